@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a Debian 12 machine.
+#   ./build.sh run    install what is missing, build, start Orbelanto
+#   ./build.sh test   install what is missing, build (with sanitizers), run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() { echo "usage: $0 run|test" >&2; exit 2; }
+[ $# -eq 1 ] || usage
+mode=$1
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+install_missing_packages() {
+  local missing=()
+  while read -r pkg; do
+    pkg=${pkg%%#*}
+    pkg=$(echo "$pkg" | tr -d '[:space:]')
+    [ -n "$pkg" ] || continue
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done < deps/debian-packages.txt
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  run)
+    install_missing_packages
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBELANTO_TESTS=OFF
+    if [ -x build/Orbelanto ]; then
+      exec build/Orbelanto
+    fi
+    echo "Built the libraries:"
+    find build -name 'liborbelanto_*.a' -printf '  %f\n' | sort
+    echo "The Orbelanto program itself is not built yet."
+    ;;
+  test)
+    install_missing_packages
+    configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DORBELANTO_SANITIZE=ON -DORBELANTO_TESTS=ON
+    export QT_QPA_PLATFORM=offscreen
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    ;;
+  *) usage ;;
+esac

@@ -1,0 +1,24 @@
+#include "core/date_time.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+TEST(DateTime, DaysSinceTheEpoch) {
+  EXPECT_DOUBLE_EQ(ToDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+  EXPECT_DOUBLE_EQ(ToDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+  EXPECT_DOUBLE_EQ(ToDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+  const QDateTime t(QDate(2026, 12, 15), QTime(10, 20, 30, 400));
+  EXPECT_EQ(FromDateTime(ToDateTime(t)), t);
+  EXPECT_EQ(ToDateTime(QDateTime()), 0.0);
+}
+
+TEST(DateTime, FileTimesKeepTheirUtcClock) {
+  const QDateTime utc(QDate(2020, 6, 1), QTime(8, 30), QTimeZone::utc());
+  const QDateTime shifted = utc.toTimeZone(QTimeZone(3600 * 5));
+  const TDateTime expected = ToDateTime(QDateTime(QDate(2020, 6, 1), QTime(8, 30)));
+  EXPECT_DOUBLE_EQ(FileTimeToDate(utc), expected);
+  EXPECT_DOUBLE_EQ(FileTimeToDate(shifted), expected);
+  EXPECT_EQ(FileTimeToDate(QDateTime()), 0.0);
+}
