@@ -48,7 +48,7 @@ case "$mode" in
     ;;
   test)
     install_missing_packages
-    configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DORBELANTO_SANITIZE=ON -DORBELANTO_TESTS=ON
+    configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DORBELANTO_SANITIZE=ON -DORBELANTO_TESTS=ON -DORBELANTO_BENCH=ON
     export QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

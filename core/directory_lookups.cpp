@@ -1,0 +1,260 @@
+#include "core/directory_lookups.h"
+
+#include "core/path_text.h"
+#include "core/threads.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace core {
+
+namespace detail {
+
+struct FindState {
+  QString folder;   // with its trailing "/", or empty for the working folder
+  QString pattern;  // case-folded; empty when the search names one entry
+  std::uint32_t attr = 0;
+  bool single = false;     // no wildcard: the entry named exactly
+  bool started = false;    // the listing is open
+  bool exhausted = false;  // the listing reached its end
+  int dotsPending = 0;     // "." and ".." still to report
+  fs::directory_iterator it;
+  std::deque<FindData> ready;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::FindState;
+
+// How many matching entries one trip to the wait thread reads ahead.
+constexpr int kReadAhead = 256;
+
+bool hasWildcard(const QString& name) {
+  return name.contains(u'*') || name.contains(u'?');
+}
+
+// Glob match of a case-folded name: "*" any run, "?" one character.
+bool wildcardMatch(const QString& pattern, const QString& name) {
+  qsizetype p = 0, n = 0, starP = -1, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP >= 0) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+QDateTime validOrNull(const QDateTime& time) { return time.isValid() ? time : QDateTime(); }
+
+FindData describe(const QString& folder, const QString& name) {
+  FindData data;
+  data.name = name;
+  const QFileInfo info(folder + name);
+  const bool link = info.isSymLink();
+  if (link) data.attributes |= kFaSymLink;
+  if (info.isDir()) {
+    data.attributes |= kFaDirectory;
+  } else if (!info.isFile() && !link) {
+    data.attributes |= kFaSysFile;
+  } else {
+    data.size = info.size();
+  }
+  if (info.exists() && !info.permission(QFile::WriteOwner)) data.attributes |= kFaReadOnly;
+  if (name.startsWith(u'.') && name != QStringLiteral(".") && name != QStringLiteral(".."))
+    data.attributes |= kFaHidden;
+  if (info.exists()) {
+    data.lastWriteTime = validOrNull(info.lastModified());
+    data.lastAccessTime = validOrNull(info.lastRead());
+    data.creationTime = validOrNull(info.birthTime());
+  }
+  return data;
+}
+
+// Hidden entries, folders and other kinds need their bit in Attr.
+bool allowed(const FindData& data, std::uint32_t attr) {
+  const std::uint32_t needs = data.attributes & (kFaHidden | kFaSysFile | kFaDirectory);
+  return (needs & ~attr) == 0;
+}
+
+QString folderForListing(const QString& folder) {
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+// Fills State.ready with up to kReadAhead entries; 0 or the system's error.
+int readAhead(FindState& state) {
+  if (state.single) {
+    if (!state.started) {
+      state.started = true;
+      state.exhausted = true;
+      const QString name = state.pattern;
+      const QFileInfo info(state.folder + name);
+      if (!info.exists() && !info.isSymLink()) return ENOENT;
+      FindData data = describe(state.folder, name);
+      if (allowed(data, state.attr)) state.ready.push_back(std::move(data));
+    }
+    return 0;
+  }
+  if (!state.started) {
+    std::error_code error;
+    state.it = fs::directory_iterator(QFile::encodeName(folderForListing(state.folder)).toStdString(),
+                                      error);
+    if (error) return error.value() ? error.value() : ENOENT;
+    state.started = true;
+    if (state.attr & kFaDirectory) {
+      for (const char* dot : {".", ".."}) {
+        if (wildcardMatch(state.pattern, QString::fromLatin1(dot)))
+          state.ready.push_back(describe(state.folder, QString::fromLatin1(dot)));
+      }
+    }
+  }
+  int added = 0;
+  std::error_code error;
+  while (!state.exhausted && added < kReadAhead) {
+    if (state.it == fs::directory_iterator()) {
+      state.exhausted = true;
+      break;
+    }
+    const QString name = QFile::decodeName(state.it->path().filename().c_str());
+    if (wildcardMatch(state.pattern, name.toCaseFolded())) {
+      FindData data = describe(state.folder, name);
+      if (allowed(data, state.attr)) {
+        state.ready.push_back(std::move(data));
+        ++added;
+      }
+    }
+    state.it.increment(error);
+    if (error) state.exhausted = true;
+  }
+  return 0;
+}
+
+// Runs Call on a wait thread; on the calling thread when that fails.
+void runWaiting(const std::function<void()>& call) {
+  struct Block {
+    const std::function<void()>* call;
+    bool done = false;
+  } block{&call};
+  try {
+    TWaitThread* thread = nullptr;
+    RunInWaitThread(
+        thread,
+        [](void* data) {
+          auto* b = static_cast<Block*>(data);
+          try {
+            (*b->call)();
+            b->done = true;
+          } catch (...) {
+          }
+        },
+        &block);
+  } catch (...) {
+  }
+  if (!block.done) call();
+}
+
+// Hands the next ready entry to Search; kFindNoMoreEntries when none is left.
+int takeNext(SearchRec& search) {
+  FindState& state = *search.state;
+  if (state.ready.empty() && !state.exhausted) {
+    int result = 0;
+    runWaiting([&] { result = readAhead(state); });
+    if (result != 0) return result;
+  }
+  if (state.ready.empty()) return kFindNoMoreEntries;
+  search.data = std::move(state.ready.front());
+  state.ready.pop_front();
+  return kFindFound;
+}
+
+}  // namespace
+
+int ThreadedFindFirst(const QString& path, std::uint32_t attr, SearchRec& search) {
+  CloseSearchRec(search);
+  try {
+    auto state = std::make_shared<FindState>();
+    state->folder = ExtractCleanPath(path);
+    const QString name = ExtractCleanName(path);
+    state->attr = attr;
+    if (name.isEmpty()) return ENOENT;
+    if (hasWildcard(name)) {
+      state->pattern = name == QStringLiteral("*.*") ? QStringLiteral("*") : name.toCaseFolded();
+    } else {
+      state->single = true;
+      state->pattern = name;
+    }
+    search.state = state;
+    const int result = takeNext(search);
+    if (result != kFindFound) CloseSearchRec(search);
+    return result;
+  } catch (const std::exception&) {
+    CloseSearchRec(search);
+    return ENOENT;
+  }
+}
+
+int ThreadedFindNext(SearchRec& search) {
+  if (!search.state) return kFindNoMoreEntries;
+  try {
+    return takeNext(search);
+  } catch (const std::exception&) {
+    return kFindNoMoreEntries;
+  }
+}
+
+void CloseSearchRec(SearchRec& search) { search.state.reset(); }
+
+std::int64_t ThreadedFileSize(const QString& path) { return ThreadedFindData(path).size; }
+
+FindData ThreadedFindData(const QString& path) {
+  SearchRec search;
+  FindData data;
+  if (ThreadedFindFirst(path, kFaAnyFile, search) == kFindFound) data = search.data;
+  CloseSearchRec(search);
+  return data;
+}
+
+bool MatchingFileExists(const QString& prefix, const QString& suffix) {
+  SearchRec search;
+  const bool found = ThreadedFindFirst(prefix + u'*' + suffix, kFaAnyFile, search) == kFindFound;
+  CloseSearchRec(search);
+  return found;
+}
+
+int CountFolderEntries(const QString& folder, int limit) {
+  if (folder.isEmpty()) return 0;
+  SearchRec search;
+  int count = 0;
+  int result = ThreadedFindFirst(AddTrailingDelimiter(folder) + u'*', kFaAnyFile, search);
+  while (result == kFindFound) {
+    ++count;
+    if (count > limit) break;
+    result = ThreadedFindNext(search);
+  }
+  CloseSearchRec(search);
+  return count;
+}
+
+bool FolderHasFewEntries(const QString& folder) { return CountFolderEntries(folder, 10) < 8; }
+
+}  // namespace core

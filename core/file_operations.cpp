@@ -1,0 +1,552 @@
+#include "core/file_operations.h"
+
+#include "core/directory_lookups.h"
+#include "core/file_kinds.h"
+#include "core/folder_cache.h"
+#include "core/message_pump.h"
+#include "core/path_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace core {
+
+namespace {
+
+constexpr qsizetype kCopyBlock = 32768;
+
+QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
+
+bool statPath(const QString& path, struct stat& info) {
+  return !path.isEmpty() && ::stat(nativeName(path).constData(), &info) == 0;
+}
+
+bool lstatPath(const QString& path, struct stat& info) {
+  return !path.isEmpty() && ::lstat(nativeName(path).constData(), &info) == 0;
+}
+
+bool existsNoFollow(const QString& path) {
+  struct stat info;
+  return lstatPath(path, info);
+}
+
+bool isDirectory(const QString& path) {
+  struct stat info;
+  return statPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+// The same text, or two names of one file (a hard link, a link, or a case
+// variant on a case-insensitive file system).
+bool sameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  struct stat first, second;
+  return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+bool makeParentFolder(const QString& path) {
+  const QString folder = ExtractCleanPath(path);
+  return folder.isEmpty() || QDir().mkpath(folder);
+}
+
+// The file at Target may be replaced: it is a file its owner may write.
+bool replaceable(const QString& target) {
+  struct stat info;
+  if (!lstatPath(target, info)) return true;
+  if (S_ISDIR(info.st_mode)) return false;
+  if (S_ISLNK(info.st_mode)) return true;
+  return (info.st_mode & S_IWUSR) != 0;
+}
+
+// rename() that never replaces Target; 0 or the system's error.
+int renameNoReplace(const QString& from, const QString& to) {
+  const QByteArray source = nativeName(from);
+  const QByteArray target = nativeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  const int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // A file system without the flag: a hard link fails on an existing target.
+  if (::link(source.constData(), target.constData()) == 0) {
+    ::unlink(source.constData());
+    return 0;
+  }
+  const int linkError = errno;
+  if (linkError == EEXIST || linkError == EXDEV) return linkError;
+  // No hard links either (FAT): check, then rename.
+  if (existsNoFollow(to)) return EEXIST;
+  return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+int renameInto(const QString& from, const QString& to, ExistingTarget existing) {
+  if (existing == ExistingTarget::Keep) return renameNoReplace(from, to);
+  return ::rename(nativeName(from).constData(), nativeName(to).constData()) == 0 ? 0 : errno;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool close() {
+    const int result = ::close(fd);
+    fd = -1;
+    return result == 0;
+  }
+};
+
+// A new file with a unique hidden name in Folder, for writing.
+int createTemporary(const QString& folder, QString& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + QStringLiteral(".orbelanto-%1.part")
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    const int fd =
+        ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
+  FileDescriptor in;
+  in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) return false;
+  struct stat info;
+  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+
+  QString temporary;
+  FileDescriptor out;
+  out.fd = createTemporary(ExtractCleanPath(target), temporary);
+  if (out.fd < 0) return false;
+  bool ok = true;
+  QByteArray block(kCopyBlock, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t got = ::read(in.fd, block.data(), static_cast<size_t>(block.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    if (!writeAll(out.fd, block.constData(), got)) {
+      ok = false;
+      break;
+    }
+    ProcessPendingMessages(false);
+  }
+  if (ok) {
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::fchmod(out.fd, info.st_mode & 0777);
+    ::futimens(out.fd, times);
+    ok = ::fsync(out.fd) == 0;
+  }
+  ok = out.close() && ok;
+  if (ok) ok = renameInto(temporary, target, existing) == 0;
+  if (!ok) ::unlink(nativeName(temporary).constData());
+  return ok;
+}
+
+// Copies a file, link or folder tree to a Target that does not exist yet.
+bool copyTree(const QString& source, const QString& target) {
+  struct stat info;
+  if (!lstatPath(source, info) || existsNoFollow(target)) return false;
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code error;
+    const auto link = std::filesystem::read_symlink(nativeName(source).toStdString(), error);
+    return !error && ::symlink(link.c_str(), nativeName(target).constData()) == 0;
+  }
+  if (S_ISREG(info.st_mode)) return copyRegularFile(source, target, ExistingTarget::Keep);
+  if (!S_ISDIR(info.st_mode)) return false;
+  if (::mkdir(nativeName(target).constData(), (info.st_mode & 0777) | S_IRWXU) != 0) return false;
+  const QString from = AddTrailingDelimiter(source);
+  const QString to = AddTrailingDelimiter(target);
+  bool ok = true;
+  SearchRec search;
+  for (int result = ThreadedFindFirst(from + u'*', kFaAnyFile, search); result == kFindFound;
+       result = ThreadedFindNext(search)) {
+    const QString& name = search.data.name;
+    if (name == QStringLiteral(".") || name == QStringLiteral("..")) continue;
+    ok = copyTree(from + name, to + name) && ok;
+  }
+  CloseSearchRec(search);
+  ::chmod(nativeName(target).constData(), info.st_mode & 0777);
+  return ok;
+}
+
+bool removeTree(const QString& path) {
+  std::error_code error;
+  std::filesystem::remove_all(nativeName(path).toStdString(), error);
+  return !error && !existsNoFollow(path);
+}
+
+// Drops the folder-listing cache when it lists Folder or a folder inside it.
+void forgetCachedFolderUnder(const QString& folder) {
+  const QString prefix = AddTrailingDelimiter(folder);
+  if (!prefix.isEmpty() && FolderCacheFolder().startsWith(prefix)) ClearFolderCache();
+}
+
+// Moves a file or folder to a Target that does not exist; across file systems
+// by copying and then removing the source.
+bool movePath(const QString& source, const QString& target) {
+  if (!makeParentFolder(target)) return false;
+  const int error = renameNoReplace(source, target);
+  if (error == 0) return true;
+  if (error != EXDEV) return false;
+  if (!copyTree(source, target)) {
+    removeTree(target);  // only what this copy made: Target did not exist
+    return false;
+  }
+  return removeTree(source);
+}
+
+// Moves Source into Target, merging into folders that exist on both sides.
+bool moveMerging(const QString& source, const QString& target) {
+  if (!existsNoFollow(target)) return ShellMovePath(source, target);
+  struct stat from, to;
+  if (!lstatPath(source, from) || !lstatPath(target, to) || !S_ISDIR(from.st_mode) ||
+      !S_ISDIR(to.st_mode) || sameFile(source, target))
+    return false;
+  const QString sourceFolder = AddTrailingDelimiter(source);
+  const QString targetFolder = AddTrailingDelimiter(target);
+  QStringList names;
+  SearchRec search;
+  for (int result = ThreadedFindFirst(sourceFolder + u'*', kFaAnyFile, search);
+       result == kFindFound; result = ThreadedFindNext(search)) {
+    if (search.data.name != QStringLiteral(".") && search.data.name != QStringLiteral(".."))
+      names.append(search.data.name);
+  }
+  CloseSearchRec(search);
+  bool ok = true;
+  for (const QString& name : names) ok = moveMerging(sourceFolder + name, targetFolder + name) && ok;
+  if (ok) ::rmdir(nativeName(source).constData());
+  return ok;
+}
+
+// QFile::moveToTrash with two guards. Qt 6.4 does not create the data folder
+// that holds the home Trash and, when it is missing, "trashes" into files/
+// and info/ of the working directory; so the folder is made first, and an
+// item that still lands somewhere other than an absolute Trash path is put
+// back where it was.
+bool moveToTrash(const QString& path) {
+  const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (!dataHome.isEmpty()) QDir().mkpath(dataHome);
+  QString inTrash;
+  if (!QFile::moveToTrash(path, &inTrash)) return false;
+  if (QDir::isAbsolutePath(inTrash) && inTrash.contains(QStringLiteral("Trash"))) return true;
+  qWarning("no Trash for %s; left in place", qUtf8Printable(path));
+  ::rename(nativeName(inTrash).constData(), nativeName(path).constData());
+  return false;
+}
+
+template <typename Operation>
+bool forEachPair(const QStringList& sources, const QStringList& targets, QList<bool>* results,
+                 Operation operation) {
+  if (results) results->clear();
+  bool all = true;
+  for (qsizetype i = 0; i < targets.size(); ++i) {
+    const bool ok = i < sources.size() && operation(sources.at(i), targets.at(i));
+    if (results) results->append(ok);
+    all = all && ok;
+    ProcessPendingMessages(false);
+  }
+  return all;
+}
+
+}  // namespace
+
+// ---- attributes ----------------------------------------------------------------------------
+
+bool IsReadOnlyFile(const QString& path) {
+  struct stat info;
+  return statPath(path, info) && !S_ISDIR(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+bool ClearReadOnly(const QString& path) {
+  struct stat info;
+  if (!statPath(path, info)) return true;
+  if (info.st_mode & S_IWUSR) return true;
+  ::chmod(nativeName(path).constData(), (info.st_mode & 07777) | S_IWUSR);
+  return !IsReadOnlyFile(path);
+}
+
+bool ClearArchiveAttribute(const QString& path) {
+  Q_UNUSED(path);
+  return true;
+}
+
+// ---- single files ------------------------------------------------------------------------------
+
+bool RemoveFile(const QString& path) {
+  try {
+    struct stat info;
+    if (!lstatPath(path, info)) return !path.isEmpty() && errno == ENOENT;
+    if (S_ISDIR(info.st_mode)) return false;
+    // A link is removed itself; its target's permissions stay as they are.
+    if (!S_ISLNK(info.st_mode)) ClearReadOnly(path);
+    ::unlink(nativeName(path).constData());
+    FolderCacheRemove(path);
+    return !existsNoFollow(path);
+  } catch (const std::exception&) {
+    return !existsNoFollow(path);
+  }
+}
+
+bool CopyFileData(const QString& source, const QString& target, ExistingTarget existing) {
+  try {
+    if (source.isEmpty() || target.isEmpty() || sameFile(source, target)) return false;
+    struct stat info;
+    if (!statPath(source, info) || !S_ISREG(info.st_mode)) return false;
+    if (existsNoFollow(target) && (existing == ExistingTarget::Keep || !replaceable(target)))
+      return false;
+    if (!makeParentFolder(target)) return false;
+    if (!copyRegularFile(source, target, existing)) return false;
+    FolderCacheAdd(target);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool MoveFileByCopy(const QString& source, const QString& target, ExistingTarget existing) {
+  try {
+    if (source.isEmpty() || target.isEmpty() || sameFile(source, target)) return false;
+    struct stat info;
+    if (!statPath(source, info) || !S_ISREG(info.st_mode)) return false;
+    if (existsNoFollow(target) && (existing == ExistingTarget::Keep || !replaceable(target)))
+      return false;
+    if (!makeParentFolder(target)) return false;
+    const int error = renameInto(source, target, existing);
+    if (error == EXDEV) {
+      if (CopyFileData(source, target, existing)) RemoveFile(source);
+    } else if (error != 0) {
+      return false;
+    }
+    const bool moved = !existsNoFollow(source) && existsNoFollow(target);
+    if (moved) {
+      FolderCacheRemove(source);
+      FolderCacheAdd(target);
+    }
+    return moved;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- lists ---------------------------------------------------------------------------------------
+
+bool CopyFileList(const QStringList& sources, const QStringList& targets, ExistingTarget existing,
+                  QList<bool>* results) {
+  return forEachPair(sources, targets, results, [existing](const QString& s, const QString& t) {
+    return CopyFileData(s, t, existing);
+  });
+}
+
+bool MoveFileList(const QStringList& sources, const QStringList& targets, ExistingTarget existing,
+                  QList<bool>* results) {
+  return forEachPair(sources, targets, results, [existing](const QString& s, const QString& t) {
+    return MoveFileByCopy(s, t, existing);
+  });
+}
+
+// ---- the Trash ---------------------------------------------------------------------------------------
+
+bool RecycleFolder(const QString& folder) {
+  const QString path = StripTrailingDelimiter(folder);
+  if (!existsNoFollow(path)) return true;
+  try {
+    moveToTrash(path);
+  } catch (const std::exception&) {
+  }
+  forgetCachedFolderUnder(path);
+  return !existsNoFollow(path);
+}
+
+bool RecyclePath(const QString& path) {
+  const QString name = StripTrailingDelimiter(path);
+  if (!existsNoFollow(name)) return true;
+  try {
+    moveToTrash(name);
+    ProcessPendingMessages(true);
+  } catch (const std::exception&) {
+  }
+  FolderCacheRemove(name);
+  forgetCachedFolderUnder(name);
+  return !existsNoFollow(name);
+}
+
+// ---- moves and copies of files and folders --------------------------------------------------------------
+
+bool ShellMovePath(const QString& source, const QString& target) {
+  try {
+    const QString from = StripTrailingDelimiter(source);
+    const QString to = StripTrailingDelimiter(target);
+    if (from.isEmpty() || to.isEmpty() || sameFile(from, to)) return false;
+    if (!existsNoFollow(from) || existsNoFollow(to)) return false;
+    const bool folder = isDirectory(from);
+    if (!movePath(from, to)) return false;
+    if (folder) {
+      forgetCachedFolderUnder(from);
+    } else {
+      FolderCacheRemove(from);
+      FolderCacheAdd(to);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ShellMoveFiles(const QStringList& files, const QString& folder, QList<bool>* results) {
+  if (results) results->clear();
+  if (files.isEmpty()) return true;
+  const QString into = AddTrailingDelimiter(folder);
+  const bool made = !into.isEmpty() && QDir().mkpath(into);
+  bool all = true;
+  for (const QString& file : files) {
+    const QString from = StripTrailingDelimiter(file);
+    const bool ok = made && ShellMovePath(from, into + ExtractCleanName(from));
+    if (results) results->append(ok);
+    all = all && ok;
+  }
+  return all;
+}
+
+bool ShellCopyFiles(const QStringList& files, const QString& folder, QList<bool>* results) {
+  if (results) results->clear();
+  if (files.isEmpty()) return true;
+  const QString into = AddTrailingDelimiter(folder);
+  const bool made = !into.isEmpty() && QDir().mkpath(into);
+  bool all = true;
+  for (const QString& file : files) {
+    const QString from = StripTrailingDelimiter(file);
+    const QString to = into + ExtractCleanName(from);
+    bool ok = false;
+    try {
+      if (made && !sameFile(from, to)) {
+        ok = isDirectory(from) ? copyTree(from, to) : CopyFileData(from, to);
+        if (ok) FolderCacheAdd(to);
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (results) results->append(ok);
+    all = all && ok;
+  }
+  return all;
+}
+
+bool ShellMoveAborted(const QString& source, const QString& target) {
+  const QString pattern = ExtractCleanName(source);
+  if (pattern.contains(u'*') || pattern.contains(u'?')) {
+    const QString from = ExtractCleanPath(source);
+    const QString targetName = ExtractCleanName(target);
+    const QString into = (targetName.contains(u'*') || targetName.contains(u'?'))
+                             ? ExtractCleanPath(target)
+                             : AddTrailingDelimiter(target);
+    if (from.isEmpty() || into.isEmpty()) return true;
+    QStringList names;
+    SearchRec search;
+    for (int result = ThreadedFindFirst(source, kFaAnyFile, search); result == kFindFound;
+         result = ThreadedFindNext(search)) {
+      if (search.data.name != QStringLiteral(".") && search.data.name != QStringLiteral(".."))
+        names.append(search.data.name);
+    }
+    CloseSearchRec(search);
+    bool aborted = false;
+    for (const QString& name : names) {
+      try {
+        if (!moveMerging(from + name, into + name)) aborted = true;
+      } catch (const std::exception&) {
+        aborted = true;
+      }
+    }
+    return aborted;
+  }
+  return !ShellMovePath(source, target);
+}
+
+// ---- folders -----------------------------------------------------------------------------------------------
+
+bool DeleteFolderFiles(const QString& folder, int mode) {
+  // An empty folder text must not mean the working directory.
+  if (folder.isEmpty()) return false;
+  const QString from = AddTrailingDelimiter(folder);
+  QStringList doomed;
+  SearchRec search;
+  for (int result = ThreadedFindFirst(from + u'*', kFaAnyFile, search); result == kFindFound;
+       result = ThreadedFindNext(search)) {
+    if (search.data.attributes & kFaDirectory) continue;
+    const QString& name = search.data.name;
+    const QString ext = ExtractLowerExt(name);
+    if (ext == QStringLiteral(".exe") || ext == QStringLiteral(".txt")) continue;
+    if (mode == 1 && !IsImageFile(name)) continue;
+    if (mode == 2 && !IsAudioFile(name)) continue;
+    doomed.append(from + name);
+  }
+  CloseSearchRec(search);
+  bool all = true;
+  for (const QString& path : doomed) all = RemoveFile(path) && all;
+  return all;
+}
+
+// ---- other programs ----------------------------------------------------------------------------------------
+
+bool RunHiddenAndWait(const QString& program, const QStringList& arguments) {
+  if (program.isEmpty()) return false;
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(program);
+  process->setArguments(arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start();
+  if (!process->waitForStarted(30000)) return false;
+  while (process->state() != QProcess::NotRunning) {
+    if (QCoreApplication::closingDown()) {
+      // The program goes on after ours ends; destroying the object would kill it.
+      process.release();
+      return true;
+    }
+    process->waitForFinished(20);
+    ProcessPendingMessages(false);
+  }
+  return true;
+}
+
+void RegisterServerDll(const QString& dllPath) { Q_UNUSED(dllPath); }
+
+// ---- relocation ----------------------------------------------------------------------------------------------
+
+QString RelocateMissingFile(const QString& path) { return path; }
+
+QString RelocateMissingFolder(const QString& path) { return path; }
+
+}  // namespace core

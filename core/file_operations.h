@@ -1,0 +1,110 @@
+#pragma once
+// Copy, move, delete and recycle for songs, pictures and folders.
+//
+// Rules every routine here keeps:
+//  - two paths are the same file when they have the same identity (device and
+//    inode) or exactly the same text; "a.jpg" and "A.JPG" are two files on a
+//    case-sensitive file system;
+//  - a copy never touches its source, is written to a temporary name in the
+//    target folder and renamed into place, and never replaces an existing
+//    file unless the caller passes ExistingTarget::Replace; even then a
+//    read-only target is left alone (its protection is not cleared behind the
+//    user's back);
+//  - a move renames, or copies and removes the source across file systems;
+//  - recycling goes to the freedesktop Trash of the user;
+//  - a list operation reports every item and fails when any item failed.
+// Errors are caught here and reported through the result. Main thread only;
+// long copies process pending messages between blocks.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// What a copy or move does when the target exists already. Replace is for
+// callers that showed the user the existing files first (organize's preview).
+enum class ExistingTarget { Keep, Replace };
+
+// ---- attributes ------------------------------------------------------------------
+// The file exists and its owner may not write it.
+bool IsReadOnlyFile(const QString& path);
+// Gives the owner write permission back; false only when the file still
+// exists and is still read-only.
+bool ClearReadOnly(const QString& path);
+// Linux has no archive bit: nothing to do, always true.
+bool ClearArchiveAttribute(const QString& path);
+
+// ---- single files ------------------------------------------------------------------------
+// Deletes an existing file (a link itself, never a folder), read-only or not;
+// its name leaves the folder-listing cache. True when nothing is left at Path.
+bool RemoveFile(const QString& path);
+// Copies Source's bytes, permissions and modification time to Target, making
+// Target's folder when missing. False when both are the same file, when the
+// source is not a readable file, or when Target exists and may not be replaced.
+bool CopyFileData(const QString& source, const QString& target,
+                  ExistingTarget existing = ExistingTarget::Keep);
+// Moves a file: false when both are the same file (nothing is touched); else a
+// rename, or across file systems a copy and then the removal of the source.
+// True when the source is gone and the target is there; the folder-listing
+// cache loses the source and gains the target.
+bool MoveFileByCopy(const QString& source, const QString& target,
+                    ExistingTarget existing = ExistingTarget::Keep);
+
+// ---- lists -----------------------------------------------------------------------------------
+// CopyFileData / MoveFileByCopy of Sources[i] to Targets[i] for every index of
+// Targets (a missing source fails its item), processing pending messages after
+// each. True when every item succeeded (and for an empty list); Results, when
+// given, receives one result per target.
+bool CopyFileList(const QStringList& sources, const QStringList& targets,
+                  ExistingTarget existing = ExistingTarget::Keep, QList<bool>* results = nullptr);
+bool MoveFileList(const QStringList& sources, const QStringList& targets,
+                  ExistingTarget existing = ExistingTarget::Keep, QList<bool>* results = nullptr);
+
+// ---- the Trash -------------------------------------------------------------------------------
+// True at once when Folder does not exist; else the folder goes to the Trash.
+// No question is asked: the Trash can give it back.
+bool RecycleFolder(const QString& folder);
+// A file or folder to the Trash, then pending messages are processed in full;
+// the path leaves the folder-listing cache. True when nothing is left at Path.
+bool RecyclePath(const QString& path);
+
+// ---- moves and copies of files and folders -----------------------------------------------------
+// Moves a file or folder to Target, making missing parent folders; false when
+// both are the same, when Target exists (it is never replaced) or when the
+// move fails. The cache loses the source and gains the target.
+bool ShellMovePath(const QString& source, const QString& target);
+// Moves (copies) every listed file or folder into Folder, made when missing,
+// keeping its name; an existing entry of that name is never replaced (that
+// item fails). True when every item succeeded; nothing happens for an empty
+// list. Results, when given, receives one result per file.
+bool ShellMoveFiles(const QStringList& files, const QString& folder,
+                    QList<bool>* results = nullptr);
+bool ShellCopyFiles(const QStringList& files, const QString& folder,
+                    QList<bool>* results = nullptr);
+// A move as ShellMovePath; Source may end in a pattern ("/old/*.*"), which
+// moves every matching entry of its folder into Target's folder (Target may
+// end in a pattern too), merging folders that exist on both sides. Returns
+// true when some part was not moved (the counterpart of an aborted move).
+bool ShellMoveAborted(const QString& source, const QString& target);
+
+// ---- folders ----------------------------------------------------------------------------------------
+// Deletes files directly in Folder, never sub-folders and never ".exe" or
+// ".txt" files: Mode 1 only pictures, Mode 2 only playable audio, any other
+// Mode every file. True when every file it meant to delete is gone.
+bool DeleteFolderFiles(const QString& folder, int mode);
+
+// ---- other programs --------------------------------------------------------------------------------
+// Starts Program with Arguments (one argument each, never through a shell) and
+// processes pending messages until it ends or the application closes down.
+// False when it cannot be started.
+bool RunHiddenAndWait(const QString& program, const QStringList& arguments);
+// Linux needs no registration of component libraries: does nothing.
+void RegisterServerDll(const QString& dllPath);
+
+// ---- relocation (switched off) ------------------------------------------------------------------------
+// Both return Path unchanged; callers may use Path directly.
+QString RelocateMissingFile(const QString& path);
+QString RelocateMissingFolder(const QString& path);
+
+}  // namespace core

@@ -1,0 +1,208 @@
+#include "core/message_pump.h"
+
+#include "core/program_flags.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+namespace core {
+
+namespace {
+
+// Posted to the holder when the last UILocked holder lets go, from any thread.
+const QEvent::Type kReleaseHeldInput = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+bool IsHeldInput(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Quit:
+      return true;
+    case QEvent::Close:
+      // Only the user's request; a close the program sends itself (QWidget::close)
+      // expects its answer at once.
+      return event->spontaneous();
+    default:
+      return false;
+  }
+}
+
+// Holds input back while a restricted pump runs and hands it back, in order,
+// by re-posting it once the interface is unlocked or a full pump runs. Lives
+// on the main thread as a child of the application.
+class InputHolder : public QObject {
+ public:
+  InputHolder();
+  ~InputHolder() override;
+
+  bool eventFilter(QObject* target, QEvent* event) override;
+  bool event(QEvent* event) override;
+
+  void Release();
+
+  int restricting = 0;
+  std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+};
+
+QMutex holderMutex;
+InputHolder* holderInstance = nullptr;  // guarded by holderMutex
+
+void OnUIUnlocked() {
+  QMutexLocker lock(&holderMutex);
+  if (!holderInstance) return;
+  if (QThread::currentThread() == holderInstance->thread()) {
+    if (holderInstance->restricting == 0) holderInstance->Release();
+  } else {
+    QCoreApplication::postEvent(holderInstance, new QEvent(kReleaseHeldInput));
+  }
+}
+
+InputHolder::InputHolder() : QObject(QCoreApplication::instance()) {
+  QCoreApplication::instance()->installEventFilter(this);
+  {
+    QMutexLocker lock(&holderMutex);
+    holderInstance = this;
+  }
+  SetUIUnlockedHook(&OnUIUnlocked);
+}
+
+InputHolder::~InputHolder() {
+  QMutexLocker lock(&holderMutex);
+  if (holderInstance == this) holderInstance = nullptr;
+}
+
+bool InputHolder::eventFilter(QObject* target, QEvent* event) {
+  if (restricting == 0 || target == this || !IsHeldInput(event)) return false;
+  held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
+  return true;
+}
+
+bool InputHolder::event(QEvent* event) {
+  if (event->type() == kReleaseHeldInput) {
+    if (restricting == 0 && !UILocked()) Release();
+    return true;
+  }
+  return QObject::event(event);
+}
+
+void InputHolder::Release() {
+  // Re-posted ahead of the normal queue: whatever waits there came after them
+  // (each restricted pump delivered everything else that was posted). A later
+  // restricted pump holds them again, in the same order.
+  auto events = std::move(held);
+  held.clear();
+  for (auto& [target, event] : events) {
+    if (target) QCoreApplication::postEvent(target, event.release(), Qt::HighEventPriority);
+  }
+}
+
+// The holder of this application, created on first use; null off the main
+// thread or without an application.
+InputHolder* Holder() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return nullptr;
+  {
+    QMutexLocker lock(&holderMutex);
+    if (holderInstance) return holderInstance;
+  }
+  return new InputHolder();
+}
+
+// Runs Work with input held back (restricted) or with the held input handed
+// back first and everything delivered (full).
+template <typename Work>
+void Pump(bool restricted, Work work) {
+  InputHolder* holder = Holder();
+  int saved = 0;
+  if (holder) {
+    saved = holder->restricting;
+    if (restricted) {
+      ++holder->restricting;
+    } else {
+      holder->restricting = 0;
+      holder->Release();
+    }
+  }
+  try {
+    work();
+  } catch (...) {
+    // One failing handler must not end the pump's caller.
+  }
+  if (holder) {
+    holder->restricting = saved;
+    if (saved == 0 && !UILocked()) holder->Release();
+  }
+}
+
+}  // namespace
+
+void PumpAllMessages() {
+  if (!QCoreApplication::instance()) return;
+  Pump(false, [] {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  });
+}
+
+void ProcessPendingMessages(bool full) {
+  if (!QCoreApplication::instance()) return;
+  if (full || !UILocked()) {
+    PumpAllMessages();
+    return;
+  }
+  Pump(true, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+void WaitPumping(int ms, bool pump) {
+  if (ms <= 0) return;
+  if (!pump || !QCoreApplication::instance()) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+    return;
+  }
+  const bool restricted = UILocked();
+  Pump(restricted, [ms, restricted] {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(restricted ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+  });
+}
+
+bool RestrictedPumpRunning() {
+  InputHolder* holder = Holder();
+  return holder && holder->restricting > 0;
+}
+
+int HeldInputCount() {
+  InputHolder* holder = Holder();
+  return holder ? static_cast<int>(holder->held.size()) : 0;
+}
+
+void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+// Message pumping for code that works on the main thread and keeps the window
+// alive by pumping events itself.
+//
+// The restricted pump (while UILocked) delivers painting (Paint, UpdateRequest,
+// UpdateLater), timers and other posted non-input events, but no user input:
+// key, mouse, wheel, touch, tablet, context-menu and shortcut events, window
+// close requests and Quit are held in order and handed back (re-posted) when
+// the lock ends or a full pump runs. Window-system input is kept queued by
+// QEventLoop::ExcludeUserInputEvents; input that reaches Qt's posted-event queue
+// is caught by an application event filter installed on first use.
+
+#include <functional>
+
+namespace core {
+
+// Delivers every pending event (posted events included), input held back by
+// earlier restricted pumps first.
+void PumpAllMessages();
+
+// PumpAllMessages when UILocked is clear or Full is set, else the restricted pump.
+void ProcessPendingMessages(bool full = false);
+
+// Waits Ms milliseconds; with Pump, events are delivered meanwhile (as
+// ProcessPendingMessages(false) would), else the thread sleeps. 0 returns at once.
+void WaitPumping(int ms, bool pump);
+
+// Runs Work (typically a local event loop) with input held back as in the
+// restricted pump, whatever Work itself delivers.
+void RunHoldingInput(const std::function<void()>& work);
+
+// The restricted pump runs (true inside its event processing).
+bool RestrictedPumpRunning();
+// Number of input events held back and not yet handed back.
+int HeldInputCount();
+
+}  // namespace core

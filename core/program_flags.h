@@ -1,0 +1,44 @@
+#pragma once
+// Program-wide state flags shared by long operations, the message pumps and the
+// main window. All of them may be touched from any thread.
+
+#include <atomic>
+
+namespace core {
+
+// A long operation runs (library opening, scans, organize, CD work).
+inline std::atomic<bool> Busy{false};
+// The user held Escape while Busy; long loops poll it and clear it.
+inline std::atomic<bool> AbortRequested{false};
+// An update has been downloaded; the program end starts the updater.
+inline std::atomic<bool> UpdatePending{false};
+// A setting changed since the settings were last saved.
+inline std::atomic<bool> SettingsChanged{false};
+
+// The interface is frozen: a wait thread runs, a record grid is locked or the
+// player changes track. It is a counter, so the end of one holder (a wait thread
+// finishing inside a grid lock) never unlocks the interface for the others.
+bool UILocked();
+int UILockCount();
+
+// Unpaired take and release, for holders whose lock spans calls (grid
+// BeginUpdate/EndUpdate, the audio thread's track change). A release without
+// a matching take does nothing.
+void LockUI();
+void UnlockUI();
+
+// Called (on the releasing thread) each time the count falls back to zero;
+// the message pump uses it to hand back input it held during the lock.
+using UIUnlockedHook = void (*)();
+void SetUIUnlockedHook(UIUnlockedHook hook);
+
+// Holds UILocked for one scope.
+class UILockGuard {
+ public:
+  UILockGuard() { LockUI(); }
+  ~UILockGuard() { UnlockUI(); }
+  UILockGuard(const UILockGuard&) = delete;
+  UILockGuard& operator=(const UILockGuard&) = delete;
+};
+
+}  // namespace core
