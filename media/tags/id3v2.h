@@ -1,0 +1,159 @@
+#pragma once
+// The song fields of a file's ID3v2 tag (versions 2.2, 2.3 and 2.4): read from
+// the tag's frames and written by replacing the frames of the fields.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "core/byte_stream.h"
+
+namespace media::tags {
+
+class TID3v2Class;
+
+class TID3v2 {
+ public:
+  TID3v2();
+
+  // --- File operations ------------------------------------------------------------
+  // True when the file's first 10 bytes could be read; never throws.
+  bool ReadFromFile(const QString& FileName);
+  bool ReadFromStream(core::ByteStream& stream);
+  // Writes the fields; errors of the frame engine (EID3LibException) propagate.
+  bool SaveToFile(const QString& FileName);
+  // Removes every ID3v2 tag at the start of the file; false when one stays.
+  bool RemoveFromFile(const QString& FileName);
+  void ResetData();
+
+  // --- Extra items ("frame ID|description|value") ------------------------------------
+  void GetExtraTags(QStringList& List);
+  void SetExtraTags(const QStringList& List);
+  bool ExtraTagsChanged() const { return FExtraTagsChanged; }
+
+  // --- Tag state ---------------------------------------------------------------------
+  bool Exists() const { return FExists; }
+  bool ExistsAtBegin() const { return FExistsAtBegin; }
+  std::uint8_t VersionID() const { return FVersionID; }
+  std::int32_t Size() const { return FSize; }
+
+  // --- Song fields -------------------------------------------------------------------
+  QString Title() const { return FTitle; }
+  void SetTitle(const QString& v);
+  QString Artist() const { return FArtist; }
+  void SetArtist(const QString& v);
+  QString AlbumArtist() const { return FAlbumArtist; }
+  void SetAlbumArtist(const QString& v);
+  QString Album() const { return FAlbum; }
+  void SetAlbum(const QString& v);
+  QString Track() const { return FTrack; }
+  void SetTrack(const QString& v) { FTrack = v; }
+  QString Tracks() const { return FTracks; }
+  void SetTracks(const QString& v) { FTracks = v; }
+  QString Disc() const { return FDisc; }
+  void SetDisc(const QString& v) { FDisc = v; }
+  QString Discs() const { return FDiscs; }
+  void SetDiscs(const QString& v) { FDiscs = v; }
+  QString Year() const { return FYear; }
+  void SetYear(const QString& v);
+  QString Genre() const { return FGenre; }
+  void SetGenre(const QString& v);
+  QString Comment() const { return FComment; }
+  void SetComment(const QString& v);
+  QString Composer() const { return FComposer; }
+  void SetComposer(const QString& v);
+  QString Conductor() const { return FConductor; }
+  void SetConductor(const QString& v);
+  QString Performer() const { return FPerformer; }
+  void SetPerformer(const QString& v);
+  QString OriginalYear() const { return FOriginalYear; }
+  void SetOriginalYear(const QString& v);
+  QString BPM() const { return FBPM; }
+  void SetBPM(const QString& v);
+  QString Group() const { return FGroup; }
+  void SetGroup(const QString& v);
+  QString Mood() const { return FMood; }
+  void SetMood(const QString& v);
+  QString Occasion() const { return FOccasion; }
+  void SetOccasion(const QString& v);
+  QString Memo() const { return FMemo; }
+  void SetMemo(const QString& v);
+  QString Lyrics() const { return FLyrics; }
+  void SetLyrics(const QString& v);
+  QString TSIZ() const { return FTSIZ; }
+
+  std::uint16_t Rating() const { return FRating; }
+  void SetRating(int v) { FRating = ClampStars(v); }
+  std::uint16_t AlbumRating() const { return Falbumrating; }
+  void SetAlbumRating(int v) { Falbumrating = ClampStars(v); }
+  std::uint16_t Quality() const { return FQuality; }
+  void SetQuality(int v) { FQuality = ClampStars(v); }
+  bool Compilation() const { return FCompilation; }
+  void SetCompilation(bool v) { FCompilation = v; }
+
+  QString VolumePeak() const { return FVolumePeak; }
+  void SetVolumePeak(const QString& v) { FVolumePeak = v; }
+  QString GainPeak() const { return FGainPeak; }
+  void SetGainPeak(const QString& v) { FGainPeak = v; }
+  std::int32_t Volume() const { return FVolume; }
+  void SetVolume(std::int32_t v) { FVolume = v; }
+  std::int32_t Gain() const { return FGain; }
+  void SetGain(std::int32_t v) { FGain = v; }
+  std::int32_t Play() const { return FPlay; }
+  void SetPlay(std::int32_t v) { FPlay = v; }
+
+  bool HasArchive() const { return FHasArchive; }
+  bool HasComment() const { return FHasComment; }
+  bool HasLinks() const { return FHasLinks; }
+  bool HasLyrics() const { return FHasLyrics; }
+  bool HasMemo() const { return FHasMemo; }
+  int ArtFile() const { return FArtFile; }
+
+  // --- Write options -------------------------------------------------------------------
+  bool RemoveUnused() const { return FRemoveUnused; }
+  void SetRemoveUnused(bool v) { FRemoveUnused = v; }
+  bool SavePlay() const { return FSavePlay; }
+  void SetSavePlay(bool v) { FSavePlay = v; }
+  bool RemovePICT() const { return FRemovePICT; }
+  void SetRemovePICT(bool v) { FRemovePICT = v; }
+  bool ForceRewrite() const { return FForceRewrite; }
+  void SetForceRewrite(bool v) { FForceRewrite = v; }
+  // 4 writes version 2.4 tags, any other value version 2.3.
+  std::int32_t VersionNumber() const { return FVersionNumber; }
+  void SetVersionNumber(std::int32_t v) { FVersionNumber = v; }
+
+  QString ID3Email;
+  std::int64_t ID3Counter = 0;
+  QString ReplayGainTag;
+
+ private:
+  static std::uint16_t ClampStars(int v) {
+    return static_cast<std::uint16_t>(v) >= 6 ? 5 : static_cast<std::uint16_t>(v);
+  }
+  void ReadFrames(const TID3v2Class& frames);
+  void WriteFrames(TID3v2Class& frames) const;
+
+  bool FRemoveUnused = false;
+  QStringList FExtraTags;
+  bool FExtraTagsChanged = false;
+  bool FExists = false;
+  bool FExistsAtBegin = false;
+  std::uint8_t FVersionID = 3;
+  std::int32_t FSize = 0;
+  QString FTitle, FArtist, FAlbumArtist, FAlbum, FTracks, FDiscs, FTrack, FDisc, FYear, FGenre, FComment;
+  bool FHasArchive = false, FHasComment = false, FHasLinks = false, FHasLyrics = false, FHasMemo = false;
+  QString FMemo, FLyrics, FTSIZ, FGroup;
+  int FArtFile = 0;
+  std::uint16_t FRating = 0;
+  bool FCompilation = false;
+  QString FMood, FComposer, FConductor, FPerformer, FOriginalYear, FBPM, FOccasion;
+  std::uint16_t FQuality = 0;
+  std::uint16_t Falbumrating = 0;
+  QString FVolumePeak, FGainPeak;
+  std::int32_t FVolume = 9999, FGain = 9999;
+  std::int32_t FPlay = 0;
+  bool FSavePlay = false, FRemovePICT = false, FForceRewrite = false;
+  std::int32_t FVersionNumber = 4;
+};
+
+}  // namespace media::tags
