@@ -1,0 +1,72 @@
+#pragma once
+// The attribute editor of ASF (WMA) files, over TagLib's ASF support.
+//
+// Attributes are listed per stream and by index. Stream 0 (the file) lists,
+// in this order: the content-description texts that are set ("Title",
+// "Author", "Copyright", "Description", "Rating"), the read-only stream values
+// the file implies ("Duration" in 100-ns units and "FileSize" as 64-bit
+// numbers, "Bitrate" in bit/s as a 32-bit number), then every stored
+// attribute, one entry per value, so a name with several values has several
+// indices. Indices change when an attribute is added or deleted.
+//
+// Names are found without regard to case. Every value reads as text: numbers
+// and Booleans as decimal text ("1"/"0"), binary and GUID values as empty
+// text (their bytes are kept). A modified value keeps its type: a number that
+// is given a text that is no number becomes a text attribute rather than lose
+// the text. Changes reach the file at Flush. Encrypted files are refused.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace platform::wma {
+
+enum class AttributeType { String, DWord, QWord, Word, Bool, Binary, Guid };
+
+struct AttributeValue {
+  AttributeType type = AttributeType::String;
+  QString text;      // the value as text (empty for binary and GUID values)
+  QByteArray bytes;  // the raw value of binary and GUID attributes
+};
+
+class MetadataEditor {
+ public:
+  MetadataEditor();
+  ~MetadataEditor();
+  MetadataEditor(const MetadataEditor&) = delete;
+  MetadataEditor& operator=(const MetadataEditor&) = delete;
+
+  // ---- the file ------------------------------------------------------------------
+  // False (and ErrorText) for a missing, unreadable, non-ASF or encrypted file.
+  // A file that cannot be written opens too; Flush then fails.
+  bool open(const QString& fileName);
+  // Writes the changes made since open; false when the file could not be written.
+  bool flush();
+  // Drops unflushed changes.
+  void close();
+  bool isOpen() const;
+  QString errorText() const { return error_; }
+
+  // ---- reading -------------------------------------------------------------------
+  int attributeCount(int stream) const;
+  // False for an index out of range.
+  bool attributeByIndex(int stream, int index, QString& name, AttributeValue& value) const;
+  // The indices of every value named Name (any case), in index order.
+  QList<int> attributeIndices(int stream, const QString& name) const;
+
+  // ---- changing ------------------------------------------------------------------
+  // False for an index out of range or a read-only value.
+  bool modifyAttribute(int stream, int index, const QString& text);
+  // Adds a value of the given type; Index (when given) receives its index.
+  bool addAttribute(int stream, const QString& name, AttributeType type, const QString& text, int* index = nullptr);
+  bool deleteAttribute(int stream, int index);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  QString error_;
+};
+
+}  // namespace platform::wma
