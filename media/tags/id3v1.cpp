@@ -152,47 +152,9 @@ bool TID3v1::Fail(const QString& message) {
   return false;
 }
 
-bool TID3v1::ReadTagBlocks(core::ByteStream& stream, bool ReadData, Blocks& found) {
-  found = Blocks();
-  const auto readFailed = [&] {
-    return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), stream.ErrorText()));
-  };
-  const qint64 size = stream.Size();
-  if (size < 0) return readFailed();
-
-  // Every read below lies inside the stream: its bounds are checked first, so a
-  // failing read is a read error and never a short or malformed file.
-  qint64 end = size;
-  if (size >= kRecordSize) {
-    QByteArray record;
-    if (!stream.ReadExactAt(size - kRecordSize, kRecordSize, record)) return readFailed();
-    if (record.startsWith(kTagMarker)) {
-      found.record = true;
-      end -= kRecordSize;
-      if (ReadData) ReadRecord(record);
-    }
-  }
-
-  if (end < kFooterSize) return true;
-  QByteArray footer;
-  if (!stream.ReadExactAt(end - kFooterSize, kFooterSize, footer)) return readFailed();
-  if (!footer.endsWith(kLyricsEnd)) return true;
-  const int blockSize = DigitsValue(footer.left(6));
-  const qint64 blockStart = end - kFooterSize - blockSize;
-  // A size that points before the file start, or leaves no room for the start
-  // marker, is no block.
-  if (blockSize < kLyricsBegin.size() || blockStart < 0) return true;
-  QByteArray begin;
-  if (!stream.ReadExactAt(blockStart, kLyricsBegin.size(), begin)) return readFailed();
-  if (begin != kLyricsBegin) return true;
-  found.lyrics3 = true;
-  found.lyrics3Size = blockSize;
-  if (ReadData) {
-    QByteArray block;
-    if (!stream.ReadExactAt(blockStart, blockSize, block)) return readFailed();
-    ReadLyrics3Fields(block);
-  }
-  return true;
+bool TID3v1::ReadTail(core::ByteStream& stream, FileTail& tail) {
+  if (tail.Read(stream)) return true;
+  return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), tail.ErrorText()));
 }
 
 void TID3v1::ReadRecord(const QByteArray& record) {
@@ -257,14 +219,21 @@ bool TID3v1::ReadFromFile(const QString& FileName) {
 bool TID3v1::ReadFromStream(core::ByteStream& stream) {
   lastError_.clear();
   ResetData();
-  Blocks found;
-  if (!ReadTagBlocks(stream, true, found)) {
+  FileTail tail;
+  if (!ReadTail(stream, tail)) {
     ResetData();  // half-read values are not handed out
     return false;
   }
-  FExists = found.record;
-  FExists2 = found.lyrics3;
-  FLyrics2Size = found.lyrics3Size;
+  if (!tail.Id3v1.isEmpty()) {
+    ReadRecord(tail.Id3v1);
+    FExists = true;
+  }
+  if (!tail.Lyrics3.isEmpty()) {
+    // Its fields come after the record's texts, so they override them.
+    FExists2 = true;
+    FLyrics2Size = static_cast<int>(tail.Lyrics3.size() - kFooterSize);
+    ReadLyrics3Fields(tail.Lyrics3.left(FLyrics2Size));
+  }
   return true;
 }
 
@@ -303,34 +272,24 @@ QByteArray TID3v1::BuildRecord() const {
   return record;
 }
 
-bool TID3v1::ReplaceTags(core::ByteStream& stream, const Blocks& old, const QByteArray& tail) {
-  // The new tags are built whole before anything is written, and they go
-  // where the old ones began: the audio in front of the cut is never touched.
-  const qint64 size = stream.Size();
-  const qint64 cut = size - old.TagSize();
-  QByteArray oldTail;
-  if (!stream.ReadExactAt(cut, size - cut, oldTail))
-    return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), stream.ErrorText()));
-  if (oldTail == tail) return true;
-
-  const qint64 newSize = cut + tail.size();
-  const bool written = (tail.isEmpty() || stream.WriteAt(cut, tail)) &&
-                       (newSize >= size || stream.Truncate(newSize)) && stream.Flush();
-  if (written) return true;
-
-  QString message = WithDetail(QStringLiteral("Cannot write the ID3v1 tag"), stream.ErrorText());
-  // Put the old tags back so the file stays as it was.
-  const bool restored = stream.WriteAt(cut, oldTail) && stream.Truncate(size) && stream.Flush();
-  if (!restored) message += QStringLiteral(" (the old tag could not be put back)");
+bool TID3v1::WriteTail(core::ByteStream& stream, FileTail& tail) {
+  // The new tail is built whole before anything is written, and it goes
+  // where the old one began: the audio in front of the cut is never touched.
+  const FileTail::WriteResult result = tail.Write(stream);
+  if (result == FileTail::WriteResult::Written) return true;
+  QString message = WithDetail(QStringLiteral("Cannot write the ID3v1 tag"), tail.ErrorText());
+  if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
   return Fail(message);
 }
 
 bool TID3v1::SaveToStream(core::ByteStream& stream) {
   lastError_.clear();
-  Blocks old;
-  if (!ReadTagBlocks(stream, false, old)) return false;
+  FileTail tail;
+  if (!ReadTail(stream, tail)) return false;
   const QByteArray lyrics3 = BuildLyrics3Block();
-  if (!ReplaceTags(stream, old, lyrics3 + BuildRecord())) return false;
+  tail.Lyrics3 = lyrics3;
+  tail.Id3v1 = BuildRecord();
+  if (!WriteTail(stream, tail)) return false;
   FExists = true;
   FExists2 = !lyrics3.isEmpty();
   FLyrics2Size = lyrics3.isEmpty() ? 0 : static_cast<int>(lyrics3.size() - kFooterSize);
@@ -339,10 +298,12 @@ bool TID3v1::SaveToStream(core::ByteStream& stream) {
 
 bool TID3v1::RemoveFromStream(core::ByteStream& stream, bool bLyr2Only) {
   lastError_.clear();
-  Blocks old;
-  if (!ReadTagBlocks(stream, false, old)) return false;
-  if (!old.record && !old.lyrics3) return true;
-  if (!ReplaceTags(stream, old, bLyr2Only ? BuildRecord() : QByteArray())) return false;
+  FileTail tail;
+  if (!ReadTail(stream, tail)) return false;
+  if (tail.Id3v1.isEmpty() && tail.Lyrics3.isEmpty()) return true;
+  tail.Lyrics3.clear();
+  tail.Id3v1 = bLyr2Only ? BuildRecord() : QByteArray();
+  if (!WriteTail(stream, tail)) return false;
   FExists = bLyr2Only;
   FExists2 = false;
   FLyrics2Size = 0;
@@ -363,9 +324,9 @@ bool TID3v1::RemoveFromFile(const QString& FileName, bool bLyr2Only) {
   // A file without tags is not opened for writing, so read-only ones pass.
   if (!file.Open(FileName, core::FileStream::Mode::ReadOnly))
     return Fail(WithDetail(QStringLiteral("Cannot read the ID3v1 tag"), file.ErrorText()));
-  Blocks found;
-  if (!ReadTagBlocks(file, false, found)) return false;
-  if (!found.record && !found.lyrics3) return true;
+  FileTail found;
+  if (!ReadTail(file, found)) return false;
+  if (found.Id3v1.isEmpty() && found.Lyrics3.isEmpty()) return true;
   if (!file.Open(FileName, core::FileStream::Mode::ReadWrite))
     return Fail(WithDetail(QStringLiteral("Cannot remove the ID3v1 tag"), file.ErrorText()));
   return RemoveFromStream(file, bLyr2Only);

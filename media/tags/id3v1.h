@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/byte_stream.h"
+#include "media/tags/file_tail.h"
 
 namespace media::tags {
 
@@ -61,22 +62,15 @@ class TID3v1 {
   QString Lyrics;  // Lyrics3 "LYR", lines separated by CR LF
 
  private:
-  // What the end of a stream holds, found without reading the texts.
-  struct Blocks {
-    bool record = false;
-    bool lyrics3 = false;
-    int lyrics3Size = 0;  // the block's size field
-    qint64 TagSize() const { return (record ? 128 : 0) + (lyrics3Size > 0 ? lyrics3Size + 15 : 0); }
-  };
-
-  bool ReadTagBlocks(core::ByteStream& stream, bool ReadData, Blocks& found);
+  // The end of the stream, where the record and the Lyrics3 block live next
+  // to an APEv2 tag; false (and LastError) when it cannot be read.
+  bool ReadTail(core::ByteStream& stream, FileTail& tail);
+  // Writes the tail's blocks where the old ones began; false when it failed.
+  bool WriteTail(core::ByteStream& stream, FileTail& tail);
   void ReadRecord(const QByteArray& record);
   void ReadLyrics3Fields(const QByteArray& block);
   QByteArray BuildLyrics3Block() const;
   QByteArray BuildRecord() const;
-  // Puts Tail where the old tags began and cuts the stream behind it; on a
-  // failure the old tags are written back where the stream allows.
-  bool ReplaceTags(core::ByteStream& stream, const Blocks& old, const QByteArray& tail);
   bool Fail(const QString& message);
 
   bool FExists = false;

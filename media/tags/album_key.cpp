@@ -1,0 +1,47 @@
+#include "media/tags/album_key.h"
+
+#include "core/crc.h"
+#include "core/path_text.h"
+#include "core/text_helpers.h"
+
+namespace media::tags {
+
+bool IndexOnDirectory = false;
+bool IndexWithoutDirectory = false;
+
+namespace {
+const QString kSeparator = QStringLiteral(" - ");
+
+// Only A..Z are lowered: the key of an album stored under one locale must be
+// the key computed under any other.
+QString KeyOf(const QString& text) { return core::CrcOfWideText(core::AsciiLower(text)); }
+
+QString AlbumArtistOf(const core::TTAGRec& tag) {
+  // A lone "-" is a value here, so it does not fall back to the artist.
+  return tag.albumartist.isEmpty() ? tag.artist : tag.albumartist;
+}
+}  // namespace
+
+QString MakeAlbumIndexArtist(const core::TTAGRec& Tag) { return KeyOf(AlbumArtistOf(Tag) + kSeparator + Tag.album); }
+
+QString MakeAlbumIndexFolderArtist(const core::TTAGRec& Tag) {
+  return KeyOf(core::ExtractLastFolderName(Tag.filename) + kSeparator + AlbumArtistOf(Tag) + kSeparator + Tag.album);
+}
+
+QString MakeAlbumIndexFolder(const core::TTAGRec& Tag) { return KeyOf(core::ExtractCleanPath(Tag.filename)); }
+
+QString MakeAlbumIndex(const core::TTAGRec& Tag) {
+  if (IndexOnDirectory) return MakeAlbumIndexFolder(Tag);
+  if (IndexWithoutDirectory) return MakeAlbumIndexArtist(Tag);
+  return MakeAlbumIndexFolderArtist(Tag);
+}
+
+QStringList AlbumIndexLookupKeys(const core::TTAGRec& Tag) {
+  QStringList keys;
+  for (const QString& key : {MakeAlbumIndex(Tag), MakeAlbumIndexArtist(Tag), MakeAlbumIndexFolderArtist(Tag),
+                             MakeAlbumIndexFolder(Tag)})
+    if (!keys.contains(key)) keys.append(key);
+  return keys;
+}
+
+}  // namespace media::tags
