@@ -1,0 +1,113 @@
+#include "platform/db/collation.h"
+
+#include <QList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace platform::db {
+
+namespace {
+
+bool IsAscii(const char* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+int CollationCallback(void*, int aLength, const void* a, int bLength, const void* b) {
+  return CompareNoCaseUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
+}
+
+QString TextArgument(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return QString::fromUtf8(text, sqlite3_value_bytes(value));
+}
+
+void LikeCallback(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (argc < 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const bool exact = argc > 2 && sqlite3_value_int(argv[2]) != 0;
+  sqlite3_result_int(context, LikeMatch(TextArgument(argv[0]), TextArgument(argv[1]), exact) ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive); }
+
+int CompareNoCaseUtf8(const char* a, int aLength, const char* b, int bLength) {
+  // Most tags are ASCII: fold and compare the bytes without building strings.
+  // For ASCII this orders exactly as the Unicode comparison below does.
+  if (IsAscii(a, aLength) && IsAscii(b, bLength)) {
+    const int n = std::min(aLength, bLength);
+    for (int i = 0; i < n; ++i) {
+      const char ca = AsciiLower(a[i]);
+      const char cb = AsciiLower(b[i]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+  }
+  const int r = CompareNoCase(QString::fromUtf8(a, aLength), QString::fromUtf8(b, bLength));
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool LikeMatch(const QString& pattern, const QString& value, bool exact) {
+  const QList<uint> p = (exact ? pattern : pattern.toCaseFolded()).toUcs4();
+  const QList<uint> v = (exact ? value : value.toCaseFolded()).toUcs4();
+  // Greedy match with one back-track point per "%": linear in practice.
+  qsizetype pi = 0, vi = 0, starP = -1, starV = 0;
+  while (vi < v.size()) {
+    if (pi < p.size() && p[pi] == '%') {
+      starP = pi++;
+      starV = vi;
+      continue;
+    }
+    if (pi < p.size()) {
+      uint want = p[pi];
+      qsizetype step = 1;
+      bool any = false;
+      if (want == '\\' && pi + 1 < p.size()) {
+        want = p[pi + 1];
+        step = 2;
+      } else if (want == '_') {
+        any = true;
+      }
+      if (any || want == v[vi]) {
+        pi += step;
+        ++vi;
+        continue;
+      }
+    }
+    if (starP < 0) return false;
+    pi = starP + 1;
+    vi = ++starV;
+  }
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
+}
+
+QString EscapeLikePattern(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+    out += c;
+  }
+  return out;
+}
+
+void RegisterTextFunctions(sqlite3* db) {
+  sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, CollationCallback, nullptr);
+  for (int argc : {2, 3}) {
+    sqlite3_create_function_v2(db, kLikeFunction, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeCallback,
+                               nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace platform::db

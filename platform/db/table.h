@@ -1,0 +1,221 @@
+#pragma once
+// The dataset cursor over one table: record numbers 1..RecordCount() over the
+// rows that pass the filter, in the order of the selected index. Main thread
+// only.
+//
+// Where the cursor stands after a change:
+// - Post: on the posted row when it passes the filter; otherwise on the row
+//   now at the record number it had (an edit) or the row current before
+//   Append (an insert), clamped to the last row.
+// - Delete: on the row that followed (the same record number), or the new
+//   last row when the last was deleted.
+// - An index switch keeps the current row; a filter change goes to the first.
+// - Moving while a row is being edited posts it when a field was set, else
+//   cancels it. Close cancels an unposted edit.
+// - SetRecNo outside 1..RecordCount() goes to the nearest row.
+
+#include "platform/db/filter.h"
+#include "platform/db/table_def.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::db {
+
+class Connection;
+class Statement;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// Locate options (a set, as flags).
+enum LocateOption : int {
+  loCaseInsensitive = 1,  // texts compare without regard to case (paths stay exact)
+  loPartialKey = 2,       // a text matches when it begins with the value
+};
+using LocateOptions = int;
+
+// A row's identity in the file; stable across order, filter and edits.
+using Bookmark = qint64;
+inline constexpr Bookmark kNoBookmark = -1;
+
+// What the cursor tells the controls that show it.
+enum class DataChange { Active, DataSet, Scroll, Record };
+
+class Table {
+ public:
+  Table(Connection& db, TableDef definition);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // ---- definition and file ---------------------------------------------------------
+  const TableDef& Definition() const { return def_; }
+  const QString& TableName() const { return def_.name; }
+  Connection* Database() const { return connection_; }
+  bool Exists() const;
+  // From the definition; DbError AlreadyExists when the file has the table.
+  void CreateTable();
+  // Removes every row.
+  void EmptyTable();
+
+  // ---- opening --------------------------------------------------------------------------
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  void SetActive(bool active);
+  void Open();
+  void Close();
+  DataSetState State() const { return state_; }
+
+  // ---- order and filter -------------------------------------------------------------
+  QString IndexName() const { return indexName_; }
+  // By name without regard to case; empty is the order rows were added in.
+  // DbError UnknownIndex for a name the table lacks, changing nothing.
+  void SetIndexName(const QString& name);
+  const Filter& FilterExpression() const { return filter_; }
+  // DbError UnknownField for a field the table lacks, changing nothing.
+  void SetFilter(const Filter& filter);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  // Reads the row list again, keeping the current row where it can.
+  void Refresh();
+
+  // ---- position ------------------------------------------------------------------------
+  int RecordCount() const { return int(rows_.size()); }
+  bool IsEmpty() const { return rows_.empty(); }
+  // 1-based; 0 when there is no current row (empty, inactive, or appending).
+  int RecNo() const;
+  void SetRecNo(int recNo);
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  // Moves by Distance rows, stopping at either end; returns the rows moved.
+  int MoveBy(int distance);
+  // The first row (in the current order, among the filtered rows) whose
+  // fields equal Values; false leaves the cursor where it was.
+  bool Locate(const QStringList& fields, const QVariantList& values, LocateOptions options = 0);
+  bool Locate(const QString& field, const QVariant& value, LocateOptions options = 0);
+  // Values of ResultFields of the first such row, without moving: one field
+  // gives its value, several a QVariantList; an invalid variant when none.
+  QVariant Lookup(const QStringList& keyFields, const QVariantList& keyValues, const QStringList& resultFields,
+                  LocateOptions options = 0);
+  Bookmark GetBookmark() const;
+  bool BookmarkValid(Bookmark bookmark) const;
+  // False (and no move) when the row is gone or filtered out.
+  bool GotoBookmark(Bookmark bookmark);
+
+  // ---- editing -----------------------------------------------------------------------------
+  void Append();
+  void Edit();
+  // DbError Required for a required field without value, Constraint for a
+  // unique index's refusal; the edit stays open then.
+  void Post();
+  void Cancel();
+  // False when BeforeDelete refused; the row stays.
+  bool Delete();
+  bool Modified() const { return modified_; }
+
+  // ---- fields ----------------------------------------------------------------------------
+  int FieldCount() const { return int(def_.fields.size()); }
+  QString FieldName(int index) const;
+  // Of the current row (or the row being edited, or the row a filter event
+  // is looking at); invalid for NULL or no row.
+  QVariant Value(const QString& field) const;
+  QVariant Value(int index) const;
+  void SetValue(const QString& field, const QVariant& value);
+  void SetValue(int index, const QVariant& value);
+  bool IsNull(const QString& field) const;
+  QString AsString(const QString& field) const;
+  qint64 AsInteger(const QString& field) const;
+  bool AsBoolean(const QString& field) const;
+  double AsFloat(const QString& field) const;
+  QByteArray AsBytes(const QString& field) const;
+
+  // ---- controls ----------------------------------------------------------------------
+  // Nested: listeners hear nothing until the last EnableControls, which then
+  // tells them the data set changed when anything happened meanwhile.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+  using ListenerId = int;
+  ListenerId AddListener(std::function<void(DataChange)> listener);
+  void RemoveListener(ListenerId id);
+
+  // ---- events ---------------------------------------------------------------------------
+  std::function<void(Table&)> BeforeOpen;
+  std::function<void(Table&)> AfterOpen;
+  std::function<void(Table&)> AfterScroll;
+  // Return false to refuse the deletion.
+  std::function<bool(Table&)> BeforeDelete;
+  // While Filtered is on, once for every row that passes the filter whenever
+  // the row list is read; Accept (true on entry) false leaves the row out.
+  std::function<void(Table&, bool& accept)> OnFilterRecord;
+
+ private:
+  friend class Connection;
+  struct RowBuffer {
+    qint64 id = -1;
+    QVector<QVariant> values;  // stored form
+    QVector<bool> loaded;
+  };
+
+  // table.cpp
+  void Rebuild();
+  QString OrderSql() const;
+  QString WhereSql(QVariantList& parameters) const;
+  QString SelectListSql() const;
+  void FetchRow(qint64 id, RowBuffer& row) const;
+  const QVariant& StoredValue(const RowBuffer& row, int index) const;
+  bool RowPasses(qint64 id);
+  int PlaceOf(qint64 id) const;
+  int FindFirst(const QStringList& fields, const QVariantList& values, LocateOptions options);
+  int InsertPosition(qint64 id);
+  void LoadCurrent();
+  void Notify(DataChange change);
+  void Scrolled();
+  void CheckActive() const;
+  void CheckBrowseMode();
+  void ResetStatements();
+  Statement& Cached(std::unique_ptr<Statement>& slot, const QString& sql) const;
+  int FieldIndexOrThrow(const QString& field) const;
+
+  Connection* connection_;
+  TableDef def_;
+  DataSetState state_ = DataSetState::Inactive;
+  QString indexName_;
+  std::vector<int> orderFields_;
+  std::vector<int> eagerFields_;  // read with every row; pictures only when asked for
+  Filter filter_;
+  CompiledFilter compiled_;
+  bool filtered_ = false;
+
+  std::vector<qint64> rows_;
+  int pos_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+  RowBuffer current_;
+  RowBuffer edit_;
+  bool modified_ = false;
+  QVector<bool> changed_;  // fields set since Edit or Append
+  int posBeforeAppend_ = -1;
+  const RowBuffer* evaluating_ = nullptr;
+
+  int disableCount_ = 0;
+  bool pendingChange_ = false;
+  std::vector<std::pair<ListenerId, std::function<void(DataChange)>>> listeners_;
+  ListenerId nextListener_ = 1;
+
+  mutable std::unique_ptr<Statement> fetchRow_;
+  mutable std::unique_ptr<Statement> fetchKey_;
+  mutable std::unique_ptr<Statement> insertRow_;
+};
+
+}  // namespace platform::db
