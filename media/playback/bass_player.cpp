@@ -1,0 +1,216 @@
+#include "media/playback/bass_player.h"
+
+#include "media/playback/stream_metadata.h"
+#include "platform/audio/audio_errors.h"
+#include "platform/audio/stream_open.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace media::playback {
+
+namespace audio = platform::audio;
+
+namespace {
+
+// Unicode names, decode only, float samples; the retry adds software mixing.
+constexpr unsigned kOpenFlags = audio::kUnicode | audio::kStreamDecode | audio::kSampleFloat;
+constexpr unsigned kRetryFlags = kOpenFlags | audio::kSampleSoftware;
+constexpr int kFrameBytes = PlaybackEngine::kChannels * int(sizeof(float));
+
+QString errorText() {
+  return QStringLiteral("Error starting playing with bass error code: %1").arg(audio::ErrorGetCode());
+}
+
+}  // namespace
+
+TBassPlayer::TBassPlayer(OutputFactory factory)
+    : factory_(std::move(factory)),
+      mainThreadContext_(std::make_unique<QObject>()),
+      spectrum_(std::make_unique<audio::Spectrum512>()) {
+  engine_.OnSourceEnded = [this] { onSourceEnded(); };
+  HasWASAPI = audio::DriverPresent(audio::kDriverAlsa);
+  HasASIO = audio::DriverPresent(audio::kDriverJack);
+  SetVolume(100);
+  buildDeviceList();
+  DoInitialize();
+}
+
+TBassPlayer::~TBassPlayer() {
+  abortOpen_ = true;
+  UnInitialize();
+}
+
+// ---- playing ---------------------------------------------------------------------
+
+bool TBassPlayer::openLink(const QString& link) {
+  if (!engine_.hasOutput()) DoInitialize();
+  const int rate = engine_.rate();
+  if (QFileInfo(link).isFile()) {
+    std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(link, kOpenFlags, rate, 2);
+    if (!stream) stream = audio::StreamCreateFile(link, kRetryFlags, rate, 2);
+    if (!stream) {
+      showError(errorText());
+      return false;
+    }
+    PlayType = daFile;
+    const std::int64_t length = stream->length();
+    Duration = length > 0 ? std::uint32_t(std::llround(double(length / kFrameBytes) * 1000.0 / rate)) : 0;
+    engine_.setSource(std::move(stream));
+    return true;
+  }
+  // The retry flags change nothing for an address, so a dead station is
+  // waited for once, not twice.
+  std::unique_ptr<audio::DecodeStream> stream =
+      audio::StreamCreateUrl(link, kOpenFlags | audio::kStreamStatus, rate, 2, &abortOpen_);
+  if (!stream) return false;
+  PlayType = daUrl;
+  stream->setMetaSync([this](const QByteArray& meta) {
+    if (std::optional<QString> title = StreamTitleOf(meta)) postWebData(kWebStreamTitle, *title);
+  });
+  sendStreamTags(*stream);
+  engine_.setSource(std::move(stream));
+  return true;
+}
+
+void TBassPlayer::sendStreamTags(audio::DecodeStream& stream) {
+  QList<QByteArray> lines = stream.tags(audio::kTagsIcy);
+  if (lines.isEmpty()) lines = stream.tags(audio::kTagsHttp);
+  for (const WebData& data : WebDataOfHeaders(lines)) postWebData(data.kind, data.text);
+  for (const QByteArray& meta : stream.tags(audio::kTagsMeta)) {
+    if (std::optional<QString> title = StreamTitleOf(meta)) postWebData(kWebStreamTitle, *title);
+  }
+}
+
+bool TBassPlayer::Play(const QString& link) {
+  SetFilename(link);
+  Duration = 0;
+  fire(&TBassPlayer::OnPlayLoad);
+  abortOpen_ = false;
+  const bool fromEngine = engine_.onEngineThread();
+  // From the main thread the old song stops now and its file is released;
+  // from OnPlayNext it has ended and its tail is still to be heard.
+  if (!fromEngine) engine_.dropSource();
+  const bool opened = openLink(link);
+  if (opened) {
+    Status = daPlaying;
+    engine_.start();
+  } else {
+    PlayType = daNone;
+    Status = daStopped;
+    SetFilename(QString());
+    if (!fromEngine) engine_.stop();
+  }
+  fire(&TBassPlayer::OnPlayBegin);
+  return opened;
+}
+
+void TBassPlayer::onSourceEnded() {
+  if (OnPlayNext) OnPlayNext(this);
+}
+
+void TBassPlayer::Pause() {
+  if (!engine_.hasSource() || Status == daStopped || Status == daEdit) return;
+  if (Status == daPlaying) {
+    Status = daPaused;
+    engine_.pause();
+  } else {
+    Status = daPlaying;
+    engine_.start();
+  }
+  fire(&TBassPlayer::OnPlayPause);
+}
+
+void TBassPlayer::Stop() {
+  // Every state stops, the edit state (which has no stream) included.
+  const bool wasActive = Status != daStopped || engine_.hasSource();
+  abortOpen_ = true;
+  PlayType = daNone;
+  Status = daStopped;
+  engine_.stop();
+  if (wasActive) fire(&TBassPlayer::OnEndPlay);
+  Duration = 0;
+  SetFilename(QString());
+}
+
+void TBassPlayer::StopPlaying() {
+  // A second call would save daEdit as the status to return to.
+  if (Status == daStopped || Status == daEdit) return;
+  FEditPosition = engine_.heardFrames();
+  engine_.pause();
+  engine_.dropSource();
+  Edit = Status;
+  Status = daEdit;
+}
+
+void TBassPlayer::StartPlaying() {
+  const QString file = Filename();
+  if (Status != daEdit || !QFileInfo(file).isFile()) return;
+  std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(file, kOpenFlags, engine_.rate(), 2);
+  if (!stream) stream = audio::StreamCreateFile(file, kRetryFlags, engine_.rate(), 2);
+  FChangeReset = true;
+  if (!stream) return;
+  PlayType = daFile;
+  const std::int64_t length = stream->length() / kFrameBytes;
+  const std::int64_t at = length >= 0 ? std::clamp<std::int64_t>(FEditPosition, 0, length) : 0;
+  if (at > 0) stream->setPosition(at * kFrameBytes);
+  engine_.setSource(std::move(stream));
+  engine_.setSongBase(at);
+  Status = Edit;
+  // A song that was paused before the tag write stays paused.
+  if (Edit == daPlaying) engine_.start();
+  StopDisplay = false;
+}
+
+// ---- properties ----------------------------------------------------------------------
+
+QString TBassPlayer::Filename() const {
+  std::lock_guard<std::mutex> lock(filenameMutex_);
+  return FFilename;
+}
+
+void TBassPlayer::SetFilename(const QString& value) {
+  std::lock_guard<std::mutex> lock(filenameMutex_);
+  if (FFilename != value) FFilename = value;
+}
+
+void TBassPlayer::SetVolume(int value) {
+  value = std::clamp(value, 0, 100);
+  const float v = float(value) / 100.0f;
+  engine_.setGain(v * v);
+  FVolume = value;
+}
+
+std::int64_t TBassPlayer::Position() const {
+  if (!engine_.hasSource()) return 0;
+  return engine_.heardFrames() * 1000 / engine_.rate();
+}
+
+void TBassPlayer::SetPosition(std::int64_t ms) {
+  // Streams and sources of unknown length have nothing to seek in.
+  if (!engine_.hasSource() || Duration == 0 || engine_.lengthFrames() < 0) return;
+  ms = std::clamp<std::int64_t>(ms, 0, std::int64_t(Duration.load()));
+  if (!engine_.seek(ms * engine_.rate() / 1000)) showError(errorText());
+}
+
+// ---- visualisation data ------------------------------------------------------------------
+
+void TBassPlayer::GetOutputData(float* out, int frames) const { engine_.latestAudio(out, frames); }
+
+bool TBassPlayer::GetOutputFFT(float magnitudes[256]) const {
+  float frames[512 * 2];
+  engine_.latestAudio(frames, 512);
+  std::lock_guard<std::mutex> lock(spectrumMutex_);
+  return spectrum_->compute(frames, magnitudes);
+}
+
+std::uint32_t TBassPlayer::GetOutputLevel() const {
+  const int frames = std::clamp(engine_.rate() / 50, 1, audio::OutputHistory::kFrames);
+  std::vector<float> data(std::size_t(frames) * 2);
+  engine_.latestAudio(data.data(), frames);
+  return audio::PeakLevel(data.data(), frames);
+}
+
+}  // namespace media::playback
