@@ -424,7 +424,11 @@ bool ShellMovePath(const QString& source, const QString& target) {
   }
 }
 
-bool ShellMoveFiles(const QStringList& files, const QString& folder, QList<bool>* results) {
+namespace {
+// Runs Op(source, target) for every file into Folder (created when missing),
+// collecting one result per file; fails when any file failed.
+template <typename Op>
+bool EachIntoFolder(const QStringList& files, const QString& folder, QList<bool>* results, Op op) {
   if (results) results->clear();
   if (files.isEmpty()) return true;
   const QString into = AddTrailingDelimiter(folder);
@@ -432,35 +436,30 @@ bool ShellMoveFiles(const QStringList& files, const QString& folder, QList<bool>
   bool all = true;
   for (const QString& file : files) {
     const QString from = StripTrailingDelimiter(file);
-    const bool ok = made && ShellMovePath(from, into + ExtractCleanName(from));
+    const bool ok = made && op(from, into + ExtractCleanName(from));
     if (results) results->append(ok);
     all = all && ok;
   }
   return all;
 }
+}  // namespace
+
+bool ShellMoveFiles(const QStringList& files, const QString& folder, QList<bool>* results) {
+  return EachIntoFolder(files, folder, results,
+                        [](const QString& from, const QString& to) { return ShellMovePath(from, to); });
+}
 
 bool ShellCopyFiles(const QStringList& files, const QString& folder, QList<bool>* results) {
-  if (results) results->clear();
-  if (files.isEmpty()) return true;
-  const QString into = AddTrailingDelimiter(folder);
-  const bool made = !into.isEmpty() && QDir().mkpath(into);
-  bool all = true;
-  for (const QString& file : files) {
-    const QString from = StripTrailingDelimiter(file);
-    const QString to = into + ExtractCleanName(from);
-    bool ok = false;
+  return EachIntoFolder(files, folder, results, [](const QString& from, const QString& to) {
     try {
-      if (made && !sameFile(from, to)) {
-        ok = isDirectory(from) ? copyTree(from, to) : CopyFileData(from, to);
-        if (ok) FolderCacheAdd(to);
-      }
+      if (sameFile(from, to)) return false;
+      const bool ok = isDirectory(from) ? copyTree(from, to) : CopyFileData(from, to);
+      if (ok) FolderCacheAdd(to);
+      return ok;
     } catch (const std::exception&) {
-      ok = false;
+      return false;
     }
-    if (results) results->append(ok);
-    all = all && ok;
-  }
-  return all;
+  });
 }
 
 bool ShellMoveAborted(const QString& source, const QString& target) {
