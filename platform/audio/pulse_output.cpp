@@ -110,15 +110,15 @@ bool PulseOutput::open(OutputFormat& format, RenderCallback render) {
   }
   loop_ = c.loop;
   context_ = c.context;
-  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format.rate), std::uint8_t(format.channels)};
-  stream_ = pa_stream_new(context_, "Playback", &spec, nullptr);
+  pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, std::uint32_t(format.rate), std::uint8_t(format.channels)};
+  stream_ = pa_stream_new(context_, "Playback", &sampleFormat, nullptr);
   bool ok = stream_ != nullptr;
   if (ok) {
     pa_stream_set_state_callback(stream_, &onStreamState, loop_);
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(150 * 1000, &spec));
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(150 * 1000, &sampleFormat));
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
