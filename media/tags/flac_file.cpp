@@ -7,7 +7,6 @@
 #include "core/message_pump.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
-#include "media/tags/embedded_picture.h"
 #include "media/tags/safe_rewrite.h"
 #include "media/tags/tag_extents.h"
 #include "media/tags/vorbis_comments.h"
@@ -67,6 +66,7 @@ void TFLACfile::ResetTag() {
   FExtraTagsSet = false;
   FExtraSources.clear();
   FCoverArt.clear();
+  FEmbeddedPicture.clear();
 }
 
 void TFLACfile::ResetStream() {
@@ -271,7 +271,7 @@ void TFLACfile::ReadComment(const QByteArray& entry) {
   else if (key == u"ENSEMBLE") {
     if (AlbumArtist.isEmpty()) AlbumArtist = value;
   } else if (key == u"COVERART") {
-    EmbeddedPictureData = raw;
+    FEmbeddedPicture = raw;
     FCoverArt.append(entry);
     ++AlbumArt;
   } else if (key == u"ORIGINAL RELEASE YEAR")

@@ -72,6 +72,8 @@ class TFLACfile {
   bool HasMemo() const;
   bool HasComment() const;
   bool HasArt() const { return AlbumArt > 0; }
+  // Raw content of the last COVERART comment the last read met; empty when none.
+  const QByteArray& EmbeddedPicture() const { return FEmbeddedPicture; }
   // Every metadata block after STREAMINFO, in file order.
   const QList<TMetaData>& MetaBlocks() const { return FBlocks; }
 
@@ -123,6 +125,7 @@ class TFLACfile {
   // from, and the COVERART entries.
   QList<QPair<QString, QByteArray>> FExtraSources;
   QList<QByteArray> FCoverArt;
+  QByteArray FEmbeddedPicture;
   bool FExtraTagsSet = false;
   bool FDropKeptEntries = false;  // a removal writes nothing of the old block
   QString FLastError;

@@ -1,7 +1,6 @@
 #include "media/tags/id3v2.h"
 
 #include "core/text_helpers.h"
-#include "media/tags/embedded_picture.h"
 #include "media/tags/id3v2_frame_engine.h"
 
 namespace media::tags {
@@ -60,7 +59,7 @@ void TID3v2::SetExtraTags(const QStringList& List) {
 
 bool TID3v2::ReadFromFile(const QString& FileName) {
   ResetData();
-  EmbeddedPictureData.clear();
+  FEmbeddedPicture.clear();
   core::FileStream file;
   if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) return false;
   return ReadFromStream(file);

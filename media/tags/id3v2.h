@@ -2,6 +2,7 @@
 // The song fields of a file's ID3v2 tag (versions 2.2, 2.3 and 2.4): read from
 // the tag's frames and written by replacing the frames of the fields.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -108,6 +109,9 @@ class TID3v2 {
   bool HasLyrics() const { return FHasLyrics; }
   bool HasMemo() const { return FHasMemo; }
   int ArtFile() const { return FArtFile; }
+  // Raw content of the picture the last read met (version 2.2 tags only);
+  // empty after a read that met none.
+  const QByteArray& EmbeddedPicture() const { return FEmbeddedPicture; }
 
   // --- Write options -------------------------------------------------------------------
   bool RemoveUnused() const { return FRemoveUnused; }
@@ -144,6 +148,7 @@ class TID3v2 {
   bool FHasArchive = false, FHasComment = false, FHasLinks = false, FHasLyrics = false, FHasMemo = false;
   QString FMemo, FLyrics, FTSIZ, FGroup;
   int FArtFile = 0;
+  QByteArray FEmbeddedPicture;
   std::uint16_t FRating = 0;
   bool FCompilation = false;
   QString FMood, FComposer, FConductor, FPerformer, FOriginalYear, FBPM, FOccasion;

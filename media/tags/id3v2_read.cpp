@@ -5,7 +5,6 @@
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
-#include "media/tags/embedded_picture.h"
 #include "media/tags/id3v1_genre.h"
 #include "media/tags/id3v2.h"
 #include "media/tags/id3v2_comment_frame.h"
@@ -95,6 +94,7 @@ struct Collected {
   int pictures = 0;
   bool links = false;
   QStringList extras;
+  QByteArray picture;
 };
 
 // The text a frame shows as an extra item, split into key and value.
@@ -145,7 +145,7 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
   if (id == "GEOB" || id == "NCON") return;
   if (const auto* picture = dynamic_cast<const TAPICTag*>(&frame)) {
     ++out.pictures;
-    if (version22) EmbeddedPictureData = picture->PictureBytes();
+    if (version22) out.picture = picture->PictureBytes();
     return;
   }
   if (const auto* lyrics = dynamic_cast<const TUSLTTag*>(&frame)) return void(out.texts.insert(id, lyrics->Lyrics()));
@@ -179,7 +179,7 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
 
 bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   ResetData();
-  EmbeddedPictureData.clear();
+  FEmbeddedPicture.clear();
   QByteArray header;
   if (!stream.ReadExactAt(0, 10, header)) return false;
   Collected found;
@@ -238,6 +238,7 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   FPlay = found.play;
   FHasLyrics = core::HasValue(FLyrics);
   FArtFile = found.pictures;
+  FEmbeddedPicture = found.picture;
   FHasLinks = found.links;
   return true;
 }

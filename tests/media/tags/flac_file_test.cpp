@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "media/tags/embedded_picture.h"
 #include "tests/media/tags/lossless_test_files.h"
 #include "tests/media/tags/tag_test_files.h"
 
@@ -102,7 +101,6 @@ TEST_F(FlacFileTest, CommentFieldsFollowTheKeyTable) {
                            "ORIGINAL RELEASE YEAR=1971", "URL=http://x", "MUSICBRAINZ_TRACKID=abc", "no separator",
                            "MUSICBRAINZ_TRACKID=abc", "COVERART=picturebytes"}))},
       FakeAudio(64)));
-  media::tags::EmbeddedPictureData.clear();
   TFLACfile flac;
   ASSERT_TRUE(flac.ReadFromFile(path));
   EXPECT_EQ(flac.Artist, u"First");
@@ -121,7 +119,7 @@ TEST_F(FlacFileTest, CommentFieldsFollowTheKeyTable) {
   EXPECT_EQ(flac.OriginalYear, u"1971");
   EXPECT_EQ(flac.WebLinks, u"http://x");
   EXPECT_EQ(flac.AlbumArt, 1);
-  EXPECT_EQ(media::tags::EmbeddedPictureData, "picturebytes");
+  EXPECT_EQ(flac.EmbeddedPicture(), "picturebytes");
   QStringList extra;
   flac.GetExtraTags(extra);
   EXPECT_EQ(extra, (QStringList{"FLAC|ARTIST|Second", "FLAC|PLAYCOUNT|40", "FLAC|MUSICBRAINZ_TRACKID|abc"}));

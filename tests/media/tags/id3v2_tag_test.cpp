@@ -3,7 +3,6 @@
 
 #include <QTemporaryDir>
 
-#include "media/tags/embedded_picture.h"
 #include "media/tags/id3v2.h"
 #include "media/tags/id3v2_frame_engine.h"
 #include "media/tags/id3v2_text_frame.h"
@@ -150,15 +149,14 @@ TEST(Id3v2Tag, Version22TagIsReadWhole) {
   EXPECT_EQ(tag.Comment(), QStringLiteral("Old comment"));
   EXPECT_EQ(tag.Lyrics(), QStringLiteral("Words"));
   EXPECT_EQ(tag.ArtFile(), 1);
-  EXPECT_EQ(EmbeddedPictureData, jpeg);
+  EXPECT_EQ(tag.EmbeddedPicture(), jpeg);
   EXPECT_TRUE(tag.HasLinks());
   QStringList extras;
   TID3v2 copy = tag;
   copy.GetExtraTags(extras);
   EXPECT_TRUE(extras.contains(QStringLiteral("TXXX|KEY|value")));
-  // The next read empties the picture data.
-  ReadFrames3(Text3("TIT2", "x"));
-  EXPECT_TRUE(EmbeddedPictureData.isEmpty());
+  // A read that meets no picture hands none over.
+  EXPECT_TRUE(ReadFrames3(Text3("TIT2", "x")).EmbeddedPicture().isEmpty());
 }
 
 TEST(Id3v2Tag, TagSizeCountsHeaderAndFooter) {

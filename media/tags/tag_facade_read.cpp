@@ -1,0 +1,90 @@
+// The facade's read step: the format table's reader, then the changes made
+// for showing the song.
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/path_text.h"
+#include "core/value_helpers.h"
+#include "media/tags/tag_facade.h"
+#include "media/tags/tag_format_table.h"
+
+namespace media::tags {
+
+namespace {
+
+// Size and dates of exactly this file, taken on the calling thread: the
+// readers open it there right after, so a wait thread gains nothing, and a
+// folder listing could match a name that differs only in case.
+core::FindData FileInfoOf(const QString& path) {
+  core::FindData data;
+  const QFileInfo info(path);
+  if (!info.exists()) return data;
+  data.name = info.fileName();
+  data.size = info.size();
+  data.lastWriteTime = info.lastModified();
+  data.lastAccessTime = info.lastRead();
+  data.creationTime = info.birthTime();
+  return data;
+}
+
+}  // namespace
+
+void TVELQTag::ReadCurrent() {
+  // The folder and the file exactly as named: names are case-sensitive and
+  // may hold any character but "/".
+  const QFileInfo folder(core::ExtractCleanPath(RFFileName));
+  const QFileInfo file(RFFileName);
+  if (!RFFileName.isEmpty() && folder.isDir() && file.exists() && !file.isDir()) {
+    ReadStep();
+  } else {
+    FTAG = core::NewTagRec();
+    FEmbeddedPictureData.clear();
+    FSwap = {};
+  }
+  TagFacadePump();
+}
+
+void TVELQTag::ReadStep() {
+  FTAG = core::NewTagRec();
+  FTAG.filename = RFFileName;
+  FEmbeddedPictureData.clear();
+  FSwap = {};
+  FFileInfo = FileInfoOf(RFFileName);
+  bool whole = true;
+  if (const FormatEntry* format = FindFormat(RFFileName)) {
+    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData};
+    try {
+      format->read(RFFileName, context);
+    } catch (...) {
+      // What the reader filled stays; the showing changes are left out.
+      whole = false;
+    }
+  }
+  if (whole) PostProcess();
+  FChanged = false;
+}
+
+void TVELQTag::PostProcess() {
+  core::TTAGRec& t = FTAG;
+  const QString fileArtist = t.artist, fileAlbumArtist = t.albumartist;
+  if (!FVersion.SHOW_Performer && core::IsEmptyValue(t.artist)) t.artist = t.performer;
+  if (!FVersion.SHOW_Composer && core::IsEmptyValue(t.albumartist) && core::HasValue(t.composer)) {
+    t.albumartist = t.artist;
+    t.artist = t.composer;
+  } else if (!FVersion.SHOW_Conductor && core::IsEmptyValue(t.albumartist) && core::HasValue(t.conductor)) {
+    t.albumartist = t.artist;
+    t.artist = t.conductor;
+  }
+  if (t.artist != fileArtist || t.albumartist != fileAlbumArtist)
+    FSwap = {true, fileArtist, fileAlbumArtist, t.artist, t.albumartist};
+  if (t.extratags.size() != 1)
+    std::stable_sort(t.extratags.begin(), t.extratags.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  t.songrating = t.rating != 0 ? t.rating : t.albumrating;
+  t.directory = core::ExtractCleanPath(RFFileName);
+  for (auto field : {&core::TTAGRec::tracks, &core::TTAGRec::track, &core::TTAGRec::discs, &core::TTAGRec::disc})
+    if ((t.*field).isEmpty()) t.*field = core::kNoValue;
+}
+
+}  // namespace media::tags

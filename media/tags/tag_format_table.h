@@ -1,0 +1,73 @@
+#pragma once
+// Which reader and writer the tag facade runs for a file's extension, and
+// the merge of a format's tag kinds behind the one the options prefer.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+#include "core/directory_lookups.h"
+#include "core/tag_record.h"
+#include "media/tags/tag_kind_fields.h"
+#include "media/tags/tag_options.h"
+
+namespace media::tags {
+
+struct FormatReadContext {
+  core::TTAGRec& rec;
+  const TVersionTag& version;
+  const core::FindData& info;
+  QByteArray& picture;  // the embedded picture the readers met
+};
+
+struct FormatWriteContext {
+  const core::TTAGRec& rec;
+  const TVersionTag& version;
+  KindWriteOptions options;
+};
+
+struct FormatEntry {
+  const char* extension;  // with its dot, lower case
+  void (*read)(const QString& file, FormatReadContext& context);
+  // True when every tag kind was saved or removed as asked; nullptr for
+  // formats that hold no tags.
+  bool (*write)(const QString& file, const FormatWriteContext& context);
+};
+
+// The entry for the file's extension (ignoring case); nullptr when none.
+const FormatEntry* FindFormat(const QString& file);
+
+// One tag kind of a merging format, as read from the file.
+struct KindSource {
+  bool TVersionTag::*option;  // prefers the kind when reading
+  bool exists;
+  QString text;  // the tag text the kind gives
+  core::TTAGRec fields;
+};
+// The preferred kind (the first whose option is on and that exists) merged
+// first, then every existing kind in the fixed order.
+void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array<KindSource, 3>& kinds);
+
+// Dates, archive flag and (WithSize) size from the file information.
+void CopyFileInfo(core::TTAGRec& rec, const core::FindData& info, bool withSize);
+
+// Per-format readers and writers of the table.
+void ReadMpegLike(const QString& file, FormatReadContext& context);  // ".aac", ".mp3", Musepack
+void ReadMonkey(const QString& file, FormatReadContext& context);
+void ReadFlac(const QString& file, FormatReadContext& context);
+void ReadOgg(const QString& file, FormatReadContext& context);
+void ReadMp4(const QString& file, FormatReadContext& context);
+void ReadWma(const QString& file, FormatReadContext& context);
+void ReadWavPack(const QString& file, FormatReadContext& context);
+void ReadWav(const QString& file, FormatReadContext& context);
+void ReadCdTrack(const QString& file, FormatReadContext& context);
+
+bool WriteMpegLike(const QString& file, const FormatWriteContext& context);
+bool WriteMonkey(const QString& file, const FormatWriteContext& context);
+bool WriteFlac(const QString& file, const FormatWriteContext& context);
+bool WriteOgg(const QString& file, const FormatWriteContext& context);
+bool WriteMp4(const QString& file, const FormatWriteContext& context);
+bool WriteWma(const QString& file, const FormatWriteContext& context);
+bool WriteWavPack(const QString& file, const FormatWriteContext& context);
+
+}  // namespace media::tags

@@ -1,0 +1,190 @@
+// The writers of the tag facade's format table: each puts the record into the
+// tag kinds the options select for its format and removes the others when
+// the format's Delete option asks. The first kind that fails stops the rest.
+
+#include "core/text_helpers.h"
+#include "media/tags/monkey_file.h"
+#include "media/tags/mp4_file.h"
+#include "media/tags/tag_format_table.h"
+#include "media/tags/wavpack_file.h"
+#include "media/tags/wma_file.h"
+
+namespace media::tags {
+
+namespace {
+
+// Writes the kind when Write, else removes it when Delete and it is there.
+template <typename Save, typename Remove>
+bool WriteOrRemove(bool write, bool remove, bool exists, Save save, Remove removeKind) {
+  if (write) return save();
+  if (remove && exists) return removeKind();
+  return true;
+}
+
+bool WriteId3v1(const QString& file, const FormatWriteContext& c, TID3v1& tag, bool write, bool remove) {
+  return WriteOrRemove(
+      write, remove, tag.Exists(),
+      [&] {
+        PutFields(c.rec, tag);
+        return tag.SaveToFile(file);
+      },
+      [&] { return tag.RemoveFromFile(file, false); });
+}
+
+bool WriteId3v2(const QString& file, const FormatWriteContext& c, TID3v2& tag, bool write, bool remove) {
+  return WriteOrRemove(
+      write, remove, tag.Exists(),
+      [&] {
+        PutFields(c.rec, c.options, tag);
+        return tag.SaveToFile(file);
+      },
+      [&] { return tag.RemoveFromFile(file); });
+}
+
+bool WriteApe(const QString& file, const FormatWriteContext& c, TAPETag& tag, bool write, bool remove) {
+  return WriteOrRemove(
+      write, remove, tag.Exists(),
+      [&] {
+        PutFields(c.rec, c.options, tag);
+        return tag.SaveToFile(file);
+      },
+      [&] { return tag.RemoveFromFile(file); });
+}
+
+}  // namespace
+
+bool WriteMpegLike(const QString& file, const FormatWriteContext& c) {
+  const TVersionTag& v = c.version;
+  TAPETag ape;
+  TID3v1 id3v1;
+  TID3v2 id3v2;
+  ape.ReadFromFile(file);
+  id3v1.ReadFromFile(file);
+  id3v2.ReadFromFile(file);
+  return WriteId3v1(file, c, id3v1, v.MP3_ID3v1, v.MP3_Delete) &&
+         WriteId3v2(file, c, id3v2, v.MP3_ID3v2, v.MP3_Delete) && WriteApe(file, c, ape, v.MP3_APEv2, v.MP3_Delete);
+}
+
+bool WriteMonkey(const QString& file, const FormatWriteContext& c) {
+  const TVersionTag& v = c.version;
+  TMonkey monkey;
+  monkey.ReadFromFile(file);
+  return WriteId3v1(file, c, monkey.ID3v1, v.APE_ID3v1, v.APE_Delete) &&
+         WriteApe(file, c, monkey.APEtag, v.APE_APETAg, v.APE_Delete) &&
+         WriteId3v2(file, c, monkey.ID3v2, v.APE_ID3v2, v.APE_Delete);
+}
+
+bool WriteFlac(const QString& file, const FormatWriteContext& c) {
+  const TVersionTag& v = c.version;
+  TFLACfile flac;
+  flac.ReadFromFile(file);
+  if (!WriteId3v1(file, c, flac.ID3v1, v.FLA_ID3v1, v.FLA_Delete)) return false;
+  const bool comments = WriteOrRemove(
+      v.FLA_FLATag, v.FLA_Delete, flac.Exists(),
+      [&] {
+        PutFields(c.rec, c.options, flac);
+        return flac.SaveToFile(file);
+      },
+      [&] { return flac.RemoveFromFile(file); });
+  if (!comments) return false;
+  if (v.FLA_ID3v2 && c.options.ForceRewrite && flac.ID3v2.Exists() && !flac.ID3v2.RemoveFromFile(file)) return false;
+  return WriteId3v2(file, c, flac.ID3v2, v.FLA_ID3v2, v.FLA_Delete);
+}
+
+bool WriteOgg(const QString& file, const FormatWriteContext& c) {
+  const TVersionTag& v = c.version;
+  TOggVorbis ogg;
+  TID3v1 id3v1;
+  TID3v2 id3v2;
+  ogg.ReadFromFile(file);
+  id3v1.ReadFromFile(file);
+  id3v2.ReadFromFile(file);
+  if (!WriteId3v1(file, c, id3v1, v.OGG_ID3v1, v.OGG_Delete)) return false;
+  const bool comments = WriteOrRemove(
+      v.OGG_OGGTag, v.OGG_Delete, ogg.Exists(),
+      [&] {
+        PutFields(c.rec, c.options, ogg);
+        return ogg.SaveTag(file);
+      },
+      [&] { return ogg.RemoveFromFile(file); });
+  return comments && WriteId3v2(file, c, id3v2, v.OGG_ID3v2, v.OGG_Delete);
+}
+
+bool WriteMp4(const QString& file, const FormatWriteContext& c) {
+  TMP4file mp4;
+  mp4.ReadFromFile(file);
+  const core::TTAGRec& r = c.rec;
+  mp4.SavePlay = c.options.SavePlay;
+  mp4.SetRemovePict(c.options.RemovePICT);
+  mp4.SetRemoveUnused(c.options.RemoveUnUsed);
+  mp4.ForceRewrite = c.options.ForceRewrite;
+  mp4.AlbumArtist = r.albumartist;
+  mp4.Artist = r.artist;
+  mp4.Album = r.album;
+  mp4.Title = r.title;
+  mp4.Track = r.track;
+  mp4.Tracks = r.tracks;
+  mp4.Disc = r.disc;
+  mp4.Discs = r.discs;
+  mp4.Comment = r.comment;
+  mp4.Year = r.year;
+  mp4.Genre = r.genre;
+  mp4.Group = r.group;
+  mp4.Mood = r.mood;
+  mp4.Occasion = r.occasion;
+  mp4.Rating = r.rating;
+  mp4.AlbumRating = r.albumrating;
+  mp4.VolumePeak = r.volumepeak;
+  mp4.GainPeak = r.gainpeak;
+  mp4.Volume = r.volume;
+  mp4.Gain = r.gain;
+  mp4.Play = r.play;
+  mp4.Memo = r.memo;
+  mp4.Lyrics = r.lyrics;
+  if (c.options.SaveExtraTags) mp4.SetExtraTags(r.extratags);
+  return mp4.SaveToFile(file);
+}
+
+bool WriteWma(const QString& file, const FormatWriteContext& c) {
+  TWMAfile wma;
+  if (!wma.ReadFromFile(file)) return false;
+  const core::TTAGRec& r = c.rec;
+  wma.Artist = core::Trim(r.artist);
+  wma.Album = core::Trim(r.album);
+  wma.Title = core::Trim(r.title);
+  wma.AlbumArtist = r.albumartist;
+  wma.Track = r.track;
+  wma.Tracks = r.tracks;
+  wma.Disc = r.disc;
+  wma.Discs = r.discs;
+  wma.Comment = r.comment;
+  wma.Year = r.year;
+  wma.Genre = r.genre;
+  wma.Rating = r.rating;
+  wma.AlbumRating = r.albumrating;
+  wma.Occasion = r.occasion;
+  wma.Group = r.group;
+  wma.Mood = r.mood;
+  wma.PlayCount = static_cast<std::uint16_t>(r.play);
+  wma.VolumePeak = r.volumepeak;
+  wma.GainPeak = r.gainpeak;
+  wma.Volume = r.volume;
+  wma.Gain = r.gain;
+  wma.Lyrics = r.lyrics;
+  wma.Conductor = r.conductor;
+  wma.Performer = r.performer;
+  wma.Composer = r.composer;
+  wma.OriginalYear = r.released;
+  wma.BPM = r.bpm;
+  wma.SavePlay = c.options.SavePlay;
+  return wma.SaveToFile(file);
+}
+
+bool WriteWavPack(const QString& file, const FormatWriteContext& c) {
+  TWAVPackfile wv;
+  wv.ReadFromFile(file);
+  PutFields(c.rec, c.options, wv.APEtag);
+  return wv.APEtag.SaveToFile(file);
+}
+
+}  // namespace media::tags

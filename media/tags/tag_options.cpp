@@ -1,0 +1,48 @@
+#include "media/tags/tag_options.h"
+
+namespace media::tags {
+
+namespace {
+bool On(const QString& text, int position) { return text.size() >= position && text[position - 1] == u'1'; }
+}  // namespace
+
+QString ApplyTagVersions(const QString& text, TVersionTag& v) {
+  const QString kept = text.size() == 19 && text.contains(u'1') ? text : kDefaultTagVersions;
+  v.APE_ID3v1 = On(kept, 1);
+  v.APE_ID3v2 = On(kept, 2);
+  v.APE_APETAg = On(kept, 3);
+  v.APE_Delete = On(kept, 4);
+  v.FLA_ID3v1 = On(kept, 6);
+  v.FLA_ID3v2 = On(kept, 7);
+  v.FLA_FLATag = On(kept, 8);
+  v.FLA_Delete = On(kept, 9);
+  v.OGG_ID3v1 = On(kept, 11);
+  v.OGG_ID3v2 = On(kept, 12);
+  v.OGG_OGGTag = On(kept, 13);
+  v.OGG_Delete = On(kept, 14);
+  v.MP3_ID3v1 = On(kept, 16);
+  v.MP3_ID3v2 = On(kept, 17);
+  v.MP3_APEv2 = On(kept, 18);
+  v.MP3_Delete = On(kept, 19);
+  return kept;
+}
+
+QString ApplyTagVersions2(const QString& text, TVersionTag& v) {
+  const QString kept = text.size() == 14 ? text : kDefaultTagVersions2;
+  v.SHOW_Conductor = On(kept, 1);
+  v.SHOW_Composer = On(kept, 2);
+  v.SHOW_Performer = On(kept, 3);
+  v.SHOW_Group = On(kept, 4);
+  v.SHOW_Mood = On(kept, 5);
+  v.SHOW_Archive = On(kept, 6);
+  v.SHOW_BPM = On(kept, 7);
+  v.SHOW_Released = On(kept, 8);
+  v.SHOW_Lyrics = On(kept, 9);
+  v.SHOW_Volume = On(kept, 10);
+  v.SHOW_Play = On(kept, 12);
+  v.SHOW_WebLinks = On(kept, 13);
+  v.SHOW_Art = On(kept, 14);
+  return kept;
+}
+
+}  // namespace media::tags
