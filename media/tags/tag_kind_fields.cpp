@@ -26,7 +26,10 @@ TTAGRec Blank() {
 
 }  // namespace
 
-TTAGRec FieldsOf(TID3v2& t) {
+namespace {
+// ID3v2 and APEv2 offer the same accessors for the fields they share.
+template <typename Tag>
+TTAGRec FieldsOfAccessors(Tag& t) {
   TTAGRec r = Blank();
   r.albumartist = t.AlbumArtist();
   r.artist = t.Artist();
@@ -56,52 +59,22 @@ TTAGRec FieldsOf(TID3v2& t) {
   r.play = t.Play();
   r.memo = t.Memo();
   r.lyrics = t.Lyrics();
-  r.hasart = t.ArtFile() > 0;
   r.hascomment = t.HasComment();
   r.hasweblinks = t.HasLinks();
   r.haslyrics = t.HasLyrics();
   r.hasmemo = t.HasMemo();
   t.GetExtraTags(r.extratags);
+  return r;
+}
+}  // namespace
+
+TTAGRec FieldsOf(TID3v2& t) {
+  TTAGRec r = FieldsOfAccessors(t);
+  r.hasart = t.ArtFile() > 0;
   return r;
 }
 
-TTAGRec FieldsOf(const TAPETag& t) {
-  TTAGRec r = Blank();
-  r.artist = t.Artist();
-  r.album = t.Album();
-  r.title = t.Title();
-  r.year = t.Year();
-  r.genre = t.Genre();
-  r.group = t.Group();
-  r.mood = t.Mood();
-  r.occasion = t.Occasion();
-  r.rating = t.Rating();
-  r.albumrating = t.AlbumRating();
-  r.volumepeak = t.VolumePeak();
-  r.gainpeak = t.GainPeak();
-  r.volume = t.Volume();
-  r.gain = t.Gain();
-  r.play = t.Play();
-  r.memo = t.Memo();
-  r.comment = t.Comment();
-  r.lyrics = t.Lyrics();
-  r.track = t.Track();
-  r.tracks = t.Tracks();
-  r.disc = t.Disc();
-  r.discs = t.Discs();
-  r.albumartist = t.AlbumArtist();
-  r.conductor = t.Conductor();
-  r.performer = t.Performer();
-  r.composer = t.Composer();
-  r.released = t.OriginalYear();
-  r.bpm = t.BPM();
-  r.hascomment = t.HasComment();
-  r.hasweblinks = t.HasLinks();
-  r.haslyrics = t.HasLyrics();
-  r.hasmemo = t.HasMemo();
-  t.GetExtraTags(r.extratags);
-  return r;
-}
+TTAGRec FieldsOf(const TAPETag& t) { return FieldsOfAccessors(t); }
 
 TTAGRec FieldsOf(const TID3v1& t) {
   TTAGRec r = Blank();
