@@ -102,12 +102,7 @@ const QByteArray kSetupHeader = QByteArrayLiteral("\x05vorbis");
 
 TOggVorbis::TOggVorbis() { ResetData(); }
 
-void TOggVorbis::ResetData() {
-  FFileSize = FSamples = FID3v2Size = 0;
-  FChannelModeID = FBitRateNominal = 0;
-  FBitRateBits = 0;
-  FSampleRate = 0;
-  FVendor.clear();
+void TOggVorbis::ClearFields() {
   for (QString* text : {&Title, &Artist, &AlbumArtist, &OriginalYear, &Album,    &Track,     &Tracks,     &Disc,
                         &Discs, &Year,   &Genre,       &Comment,      &Composer, &Performer, &Conductor,  &BPM,
                         &Group, &Mood,   &Occasion,    &Lyrics,       &Links,    &Memo,      &VolumePeak, &GainPeak})
@@ -116,6 +111,15 @@ void TOggVorbis::ResetData() {
   Play = 0;
   Various = false;
   FRating = FAlbumRating = FQuality = 0;
+}
+
+void TOggVorbis::ResetData() {
+  FFileSize = FSamples = FID3v2Size = 0;
+  FChannelModeID = FBitRateNominal = 0;
+  FBitRateBits = 0;
+  FSampleRate = 0;
+  FVendor.clear();
+  ClearFields();
 }
 
 // --- Properties -------------------------------------------------------------------------
@@ -381,14 +385,7 @@ bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, c
 
 bool TOggVorbis::RemoveFromFile(const QString& FileName) {
   const bool savePlay = SavePlay;
-  for (QString* text : {&Title, &Artist, &AlbumArtist, &OriginalYear, &Album,    &Track,     &Tracks,     &Disc,
-                        &Discs, &Year,   &Genre,       &Comment,      &Composer, &Performer, &Conductor,  &BPM,
-                        &Group, &Mood,   &Occasion,    &Lyrics,       &Links,    &Memo,      &VolumePeak, &GainPeak})
-    text->clear();
-  Volume = Gain = 9999;
-  Play = 0;
-  Various = false;
-  FRating = FAlbumRating = FQuality = 0;
+  ClearFields();
   SavePlay = false;
   FDropKept = true;
   const bool done = SaveTag(FileName);

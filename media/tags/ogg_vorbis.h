@@ -69,6 +69,8 @@ class TOggVorbis {
   bool HasMemo() const;
 
  private:
+  // Every tag value back to "none" (the stream values are left alone).
+  void ClearFields();
   // What one read of the file found.
   struct FileInfo {
     std::int64_t FileSize = 0;
