@@ -166,4 +166,32 @@ void BM_FacadeOverTagLib(benchmark::State& state) {
 }
 BENCHMARK(BM_FacadeOverTagLib)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same comparison for the files of one format, to show where the time goes.
+const char* const kFormats[] = {".wav", ".mp3", ".flac", ".ogg", ".wv", ".m4a", ".wma"};
+
+void BM_FacadeOverTagLibByFormat(benchmark::State& state) {
+  UsePlugins();
+  const char* format = kFormats[state.range(0)];
+  state.SetLabel(format);
+  QStringList files;
+  for (const QString& file : Corpus())
+    if (file.endsWith(QLatin1String(format))) files << file;
+  media::tags::TVELQTag facade;
+  double facadeSeconds = 0, taglibSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadAllFacade(facade, files));
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadAllTagLib(files));
+    const auto t2 = std::chrono::steady_clock::now();
+    facadeSeconds += std::chrono::duration<double>(t1 - t0).count();
+    taglibSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
+  state.counters["facade_files_per_s"] = n / facadeSeconds;
+  state.counters["taglib_files_per_s"] = n / taglibSeconds;
+  state.counters["ratio"] = taglibSeconds / facadeSeconds;
+}
+BENCHMARK(BM_FacadeOverTagLibByFormat)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

@@ -1,6 +1,14 @@
 #include "core/byte_stream.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace core {
@@ -23,15 +31,18 @@ bool ByteStream::WriteAt(qint64 position, const QByteArray& bytes) {
   return Seek(position) && Write(bytes.constData(), bytes.size());
 }
 
-bool FileStream::Fail(const QString& what) {
-  error_ = QStringLiteral("%1 %2: %3").arg(what, file_.fileName(), file_.errorString());
+FileStream::~FileStream() { Close(); }
+
+bool FileStream::Fail(const QString& what, int error) {
+  error_ = QStringLiteral("%1 %2: %3").arg(what, fileName_, qt_error_string(error));
   return false;
 }
 
 bool FileStream::Open(const QString& fileName, Mode mode) {
   Close();
   error_.clear();
-  file_.setFileName(fileName);
+  fileName_ = fileName;
+  mode_ = mode;
   if (mode == Mode::ReadWrite) {
     const QFileInfo info(fileName);
     // A tag writer must never create a file that was not there.
@@ -47,37 +58,129 @@ bool FileStream::Open(const QString& fileName, Mode mode) {
       return false;
     }
   }
-  const auto flags = mode == Mode::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite;
-  if (!file_.open(flags)) return Fail(QStringLiteral("Cannot open"));
+  // Non-blocking, so that a named pipe among the songs cannot hang the open;
+  // it is refused just below with every other file that is not regular.
+  const int flags = (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
+  int fd;
+  do {
+    fd = ::open(QFile::encodeName(fileName).constData(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(QStringLiteral("Cannot open"), errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
+    ::close(fd);
+    return Fail(QStringLiteral("Cannot open"), error);
+  }
+  fd_ = fd;
+  size_ = info.st_size;
+  position_ = 0;
   return true;
 }
 
 void FileStream::Close() {
-  if (file_.isOpen()) file_.close();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = position_ = 0;
+  for (Block& block : blocks_) block = Block{};
 }
 
-qint64 FileStream::Size() const { return file_.size(); }
-bool FileStream::Seek(qint64 position) { return file_.seek(position) || Fail(QStringLiteral("Cannot seek in")); }
-qint64 FileStream::Position() const { return file_.pos(); }
+bool FileStream::Seek(qint64 position) {
+  if (fd_ < 0 || position < 0) return Fail(QStringLiteral("Cannot seek in"), fd_ < 0 ? EBADF : EINVAL);
+  position_ = position;
+  return true;
+}
+
+qint64 FileStream::ReadDirect(char* data, qint64 count, qint64 position) {
+  qint64 done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, data + done, static_cast<size_t>(count - done), position + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fail(QStringLiteral("Cannot read"), errno);
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+const FileStream::Block* FileStream::CachedBlock(qint64 start) {
+  Block* oldest = &blocks_[0];
+  for (Block& block : blocks_) {
+    if (block.start == start) {
+      block.lastUse = ++useClock_;
+      return &block;
+    }
+    if (block.lastUse < oldest->lastUse) oldest = &block;
+  }
+  if (!oldest->bytes) oldest->bytes = std::make_unique<char[]>(kBlockSize);
+  const qint64 length = ReadDirect(oldest->bytes.get(), std::min(kBlockSize, size_ - start), start);
+  if (length < 0) {
+    oldest->start = -1;
+    return nullptr;
+  }
+  oldest->start = start;
+  oldest->length = length;
+  oldest->lastUse = ++useClock_;
+  return oldest;
+}
+
+qint64 FileStream::ReadCached(char* data, qint64 count) {
+  qint64 done = 0;
+  while (done < count) {
+    const qint64 at = position_ + done;
+    const qint64 start = at - at % kBlockSize;
+    const Block* block = CachedBlock(start);
+    if (!block) return done > 0 ? done : -1;
+    const qint64 offset = at - start;
+    if (offset >= block->length) break;
+    const qint64 n = std::min(count - done, block->length - offset);
+    std::memcpy(data + done, block->bytes.get() + offset, static_cast<size_t>(n));
+    done += n;
+    if (block->length < kBlockSize) break;  // the file ended inside this block
+  }
+  return done;
+}
 
 qint64 FileStream::Read(char* data, qint64 count) {
-  const qint64 n = file_.read(data, count);
-  if (n < 0) Fail(QStringLiteral("Cannot read"));
+  if (fd_ < 0) {
+    Fail(QStringLiteral("Cannot read"), EBADF);
+    return -1;
+  }
+  count = std::min(count, size_ - position_);
+  if (count <= 0) return 0;
+  const qint64 n = mode_ == Mode::ReadOnly && count < kBlockSize ? ReadCached(data, count)
+                                                                 : ReadDirect(data, count, position_);
+  if (n > 0) position_ += n;
   return n;
 }
 
 bool FileStream::Write(const char* data, qint64 count) {
+  if (fd_ < 0 || mode_ != Mode::ReadWrite) return Fail(QStringLiteral("Cannot write"), EBADF);
   qint64 done = 0;
   while (done < count) {
-    const qint64 n = file_.write(data + done, count - done);
-    if (n <= 0) return Fail(QStringLiteral("Cannot write"));
+    const ssize_t n = ::pwrite(fd_, data + done, static_cast<size_t>(count - done), position_ + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(QStringLiteral("Cannot write"), n < 0 ? errno : EIO);
     done += n;
   }
+  position_ += done;
+  size_ = std::max(size_, position_);
   return true;
 }
 
-bool FileStream::Truncate(qint64 size) { return file_.resize(size) || Fail(QStringLiteral("Cannot resize")); }
-bool FileStream::Flush() { return file_.flush() || Fail(QStringLiteral("Cannot write")); }
+bool FileStream::Truncate(qint64 size) {
+  if (fd_ < 0 || mode_ != Mode::ReadWrite || size < 0) return Fail(QStringLiteral("Cannot resize"), EBADF);
+  int result;
+  do {
+    result = ::ftruncate(fd_, size);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return Fail(QStringLiteral("Cannot resize"), errno);
+  size_ = size;
+  return true;
+}
 
 bool MemoryStream::Seek(qint64 position) {
   if (position < 0) return false;

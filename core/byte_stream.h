@@ -4,8 +4,11 @@
 // any chosen point.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
 
 namespace core {
 
@@ -30,28 +33,58 @@ class ByteStream {
   bool WriteAt(qint64 position, const QByteArray& bytes);
 };
 
-// A file on disk. Opening for writing fails on a read-only file: the file's
-// permissions are never changed behind the user's back.
+// A file on disk, read and written with positioned calls on one descriptor.
+// Opening for writing fails on a read-only file: the file's permissions are
+// never changed behind the user's back. The size is taken once at opening and
+// kept up to date by this stream's own writes.
 class FileStream final : public ByteStream {
  public:
   enum class Mode { ReadOnly, ReadWrite };
   FileStream() = default;
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  // Regular files only: a folder or a device is refused.
   bool Open(const QString& fileName, Mode mode);
   void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const QString& FileName() const { return fileName_; }
 
-  qint64 Size() const override;
+  qint64 Size() const override { return size_; }
   bool Seek(qint64 position) override;
-  qint64 Position() const override;
+  qint64 Position() const override { return position_; }
   qint64 Read(char* data, qint64 count) override;
   bool Write(const char* data, qint64 count) override;
   bool Truncate(qint64 size) override;
-  bool Flush() override;
   QString ErrorText() const override { return error_; }
 
  private:
-  bool Fail(const QString& what);
-  QFile file_;
+  // Tag readers probe the head and the tail of a file many times over; a
+  // read-only stream answers small reads from a few aligned blocks.
+  static constexpr qint64 kBlockSize = 32 * 1024;
+  static constexpr int kBlockCount = 4;
+  struct Block {
+    qint64 start = -1;
+    qint64 length = 0;
+    std::uint64_t lastUse = 0;
+    std::unique_ptr<char[]> bytes;
+  };
+
+  bool Fail(const QString& what, int error);
+  // Reads Count bytes at Position straight from the file; fewer at its end.
+  qint64 ReadDirect(char* data, qint64 count, qint64 position);
+  const Block* CachedBlock(qint64 start);
+  qint64 ReadCached(char* data, qint64 count);
+
+  int fd_ = -1;
+  Mode mode_ = Mode::ReadOnly;
+  qint64 size_ = 0;
+  qint64 position_ = 0;
+  QString fileName_;
   QString error_;
+  std::array<Block, kBlockCount> blocks_;
+  std::uint64_t useClock_ = 0;
 };
 
 // Bytes in memory; Data() shows what a writer left.

@@ -1,9 +1,8 @@
 #include "core/date_time.h"
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace core {
 
@@ -12,13 +11,21 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 }  // namespace
 
-TDateTime ToDateTime(const QDateTime& value) {
-  if (!value.isValid()) return 0;
-  const double days = static_cast<double>(kEpoch.daysTo(value.date()));
-  const double fraction = value.time().msecsSinceStartOfDay() / kMsPerDay;
+namespace {
+
+TDateTime FromDateAndClock(const QDate& date, const QTime& clock) {
+  const double days = static_cast<double>(kEpoch.daysTo(date));
+  const double fraction = clock.msecsSinceStartOfDay() / kMsPerDay;
   // Before the epoch the fraction still counts forward from the day's start,
   // with the sign of the whole value, as the stored format has it.
   return days >= 0 ? days + fraction : days - fraction;
+}
+
+}  // namespace
+
+TDateTime ToDateTime(const QDateTime& value) {
+  if (!value.isValid()) return 0;
+  return FromDateAndClock(value.date(), value.time());
 }
 
 QDateTime FromDateTime(TDateTime value) {
@@ -29,12 +36,23 @@ QDateTime FromDateTime(TDateTime value) {
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999)));
 }
 
-TDateTime Now() { return ToDateTime(QDateTime::currentDateTime()); }
+TDateTime Now() {
+  // localtime_r reads the system's zone once per run; a local QDateTime would
+  // look the zone file up again on every call, and Now is called for every
+  // song read.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  if (localtime_r(&now.tv_sec, &local) == nullptr) return ToDateTime(QDateTime::currentDateTime());
+  const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  const QTime clock(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(now.tv_nsec / 1000000));
+  return FromDateAndClock(date, clock);
+}
 
 TDateTime FileTimeToDate(const QDateTime& fileTime) {
   if (!fileTime.isValid()) return 0;
-  const QDateTime utc = fileTime.toTimeZone(QTimeZone::utc());
-  return ToDateTime(QDateTime(utc.date(), utc.time()));
+  // Date and clock of the UTC value itself: no local-time look-up is made.
+  return ToDateTime(fileTime.toUTC());
 }
 
 }  // namespace core

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <deque>
 #include <exception>
@@ -65,31 +68,51 @@ bool wildcardMatch(const QString& pattern, const QString& name) {
   return p == pattern.size();
 }
 
-QDateTime validOrNull(const QDateTime& time) { return time.isValid() ? time : QDateTime(); }
+// A file-system time as a UTC date-time, which needs no time-zone look-up.
+QDateTime utcTime(const struct statx_timestamp& t) {
+  return QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000 + t.tv_nsec / 1000000, Qt::UTC);
+}
+
+bool statPath(const QByteArray& native, int flags, struct statx& out) {
+  return ::statx(AT_FDCWD, native.constData(), flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &out) == 0;
+}
 
 FindData describe(const QString& folder, const QString& name) {
   FindData data;
   data.name = name;
-  const QFileInfo info(folder + name);
-  const bool link = info.isSymLink();
+  const QByteArray native = QFile::encodeName(folder + name);
+  struct statx entry {};
+  const bool present = statPath(native, AT_SYMLINK_NOFOLLOW, entry);
+  const bool link = present && S_ISLNK(entry.stx_mode);
+  // The rest describes what a link points to; a dangling link is a link only.
+  const bool exists = present && (!link || statPath(native, 0, entry));
   if (link) data.attributes |= kFaSymLink;
-  if (info.isDir()) {
+  if (exists && S_ISDIR(entry.stx_mode)) {
     data.attributes |= kFaDirectory;
-  } else if (!info.isFile() && !link) {
+  } else if (!(exists && S_ISREG(entry.stx_mode)) && !link) {
     data.attributes |= kFaSysFile;
-  } else {
-    data.size = info.size();
+  } else if (exists) {
+    data.size = static_cast<std::int64_t>(entry.stx_size);
   }
-  if (info.exists() && !info.permission(QFile::WriteOwner)) data.attributes |= kFaReadOnly;
+  if (exists && !(entry.stx_mode & S_IWUSR)) data.attributes |= kFaReadOnly;
   if (name.startsWith(u'.') && name != QStringLiteral(".") && name != QStringLiteral(".."))
     data.attributes |= kFaHidden;
-  if (info.exists()) {
-    data.lastWriteTime = validOrNull(info.lastModified());
-    data.lastAccessTime = validOrNull(info.lastRead());
-    data.creationTime = validOrNull(info.birthTime());
+  if (exists) {
+    data.lastWriteTime = utcTime(entry.stx_mtime);
+    data.lastAccessTime = utcTime(entry.stx_atime);
+    if (entry.stx_mask & STATX_BTIME) data.creationTime = utcTime(entry.stx_btime);
   }
   return data;
 }
+
+}  // namespace
+
+FindData DescribeEntry(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/') + 1;
+  return describe(path.left(slash), path.mid(slash));
+}
+
+namespace {
 
 // Hidden entries, folders and other kinds need their bit in Attr.
 bool allowed(const FindData& data, std::uint32_t attr) {

@@ -38,6 +38,11 @@ struct FindData {
   QDateTime creationTime;
 };
 
+// What a look-up tells of exactly this path (links followed), found on the
+// calling thread: for callers about to open the file there anyway, where a
+// wait thread gains nothing. A missing entry has invalid times.
+FindData DescribeEntry(const QString& path);
+
 // ---- find first / next -------------------------------------------------------------
 namespace detail {
 struct FindState;

@@ -119,10 +119,15 @@ bool TFLACfile::ReadFromFile(const QString& sFile) {
 bool TFLACfile::ReadFlacInfo(const QString& sFile, bool ReadData) {
   ResetStream();
   FFileName = sFile;
-  ID3v1.ReadFromFile(sFile);
-  ID3v2.ReadFromFile(sFile);
   core::FileStream file;
-  if (!file.Open(sFile, core::FileStream::Mode::ReadOnly)) return false;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadOnly)) {
+    ID3v1.ReadFromFile(sFile);  // empties both and keeps the reason
+    ID3v2.ReadFromFile(sFile);
+    return false;
+  }
+  // One open serves every tag kind of the file.
+  ID3v1.ReadFromStream(file);
+  ID3v2.ReadFromStream(file);
   try {
     return ReadFlacStream(file, ReadData);
   } catch (const std::exception& error) {

@@ -26,11 +26,17 @@ double TMonkey::Ratio() const {
 
 bool TMonkey::ReadFromFile(const QString& FileName) {
   ResetData();
-  ID3v1.ReadFromFile(FileName);
-  ID3v2.ReadFromFile(FileName);
-  APEtag.ReadFromFile(FileName);
   core::FileStream file;
-  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) return false;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    ID3v1.ReadFromFile(FileName);  // empties the tags and keeps the reason
+    ID3v2.ReadFromFile(FileName);
+    APEtag.ReadFromFile(FileName);
+    return false;
+  }
+  // One open serves every tag kind of the file.
+  ID3v1.ReadFromStream(file);
+  ID3v2.ReadFromStream(file);
+  APEtag.ReadFromStream(file);
   try {
     return ReadHeader(file);
   } catch (const std::exception& error) {

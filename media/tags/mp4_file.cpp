@@ -237,7 +237,8 @@ bool TMP4file::ReadFromFile(const QString& sFile) {
   }
 
   HasCoverArt = f.MP4GetMetadataCoverArtCount(h) != 0;
-  FFileLength = core::ThreadedFileSize(sFile);
+  // The plug-in has just opened the file on this thread: a wait thread would gain nothing.
+  FFileLength = core::DescribeEntry(sFile).size;
   FBitrate = f.MP4GetTrackBitRate(h, 1) / 1000;
   // The audio track's own values; the estimates below only stand in when the
   // file does not tell them.

@@ -30,9 +30,13 @@ double TMPEGplus::Duration() const { return FSampleRate > 0 ? double(FFrameCount
 
 bool TMPEGplus::ReadFromFile(const QString& FileName) {
   ResetData();
-  ID3v2.ReadFromFile(FileName);
   core::FileStream file;
-  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) return false;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    ID3v2.ReadFromFile(FileName);  // empties the tag and keeps the reason
+    return false;
+  }
+  // One open serves every tag kind of the file.
+  ID3v2.ReadFromStream(file);
   bool readTags = false;
   bool result = false;
   try {
@@ -42,8 +46,8 @@ bool TMPEGplus::ReadFromFile(const QString& FileName) {
     return false;
   }
   if (readTags) {
-    ID3v1.ReadFromFile(FileName);
-    APEtag.ReadFromFile(FileName);
+    ID3v1.ReadFromStream(file);
+    APEtag.ReadFromStream(file);
     FHasId3v1 = HasId3v1Record(file);
     FApeSize = TrailingApeTagSize(file);
   }

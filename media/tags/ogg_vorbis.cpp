@@ -148,6 +148,10 @@ bool TOggVorbis::ReadOggInfo(const QString& FileName, FileInfo& info, bool& erro
     error = true;
     return false;
   }
+  return ReadOggInfo(file, info);
+}
+
+bool TOggVorbis::ReadOggInfo(core::ByteStream& file, FileInfo& info) {
   info.FileSize = file.Size();
   info.ID3v2Size = LeadingId3v2Size(file);
   OggPage first;
@@ -210,11 +214,20 @@ void TOggVorbis::ReadOggComments(const QByteArray& packet, FileInfo& info) {
 }
 
 bool TOggVorbis::ReadFromFile(const QString& FileName) {
+  core::FileStream file;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    ResetData();
+    return false;
+  }
+  return ReadFromStream(file);
+}
+
+bool TOggVorbis::ReadFromStream(core::ByteStream& stream) {
   ResetData();
   FileInfo info;
   bool error = false;
   try {
-    ReadOggInfo(FileName, info, error);
+    ReadOggInfo(stream, info);
   } catch (const std::exception& e) {
     qWarning("Ogg file not read whole: %s", e.what());
     error = true;

@@ -29,6 +29,7 @@ class TOggVorbis {
   // False when the file cannot be read; a file that is not Ogg Vorbis reads
   // true with empty values.
   bool ReadFromFile(const QString& FileName);
+  bool ReadFromStream(core::ByteStream& stream);
   bool SaveTag(const QString& FileName);
   bool RemoveFromFile(const QString& FileName);
   QString LastError() const { return FLastError; }
@@ -95,6 +96,7 @@ class TOggVorbis {
 
   static int Stars(int value) { return value < 0 ? 0 : value > 5 ? 5 : value; }
   static bool ReadOggInfo(const QString& FileName, FileInfo& info, bool& error);
+  static bool ReadOggInfo(core::ByteStream& file, FileInfo& info);
   static void ReadOggComments(const QByteArray& packet, FileInfo& info);
   void ResetData();
   QByteArray BuildCommentPacket(const FileInfo& info) const;

@@ -1,9 +1,9 @@
 // The facade's read step: the format table's reader, then the changes made
 // for showing the song.
 
-#include <QFileInfo>
 #include <algorithm>
 
+#include "core/directory_lookups.h"
 #include "core/path_text.h"
 #include "core/value_helpers.h"
 #include "media/tags/tag_facade.h"
@@ -11,31 +11,14 @@
 
 namespace media::tags {
 
-namespace {
-
-// Size and dates of exactly this file, taken on the calling thread: the
-// readers open it there right after, so a wait thread gains nothing, and a
-// folder listing could match a name that differs only in case.
-core::FindData FileInfoOf(const QString& path) {
-  core::FindData data;
-  const QFileInfo info(path);
-  if (!info.exists()) return data;
-  data.name = info.fileName();
-  data.size = info.size();
-  data.lastWriteTime = info.lastModified();
-  data.lastAccessTime = info.lastRead();
-  data.creationTime = info.birthTime();
-  return data;
-}
-
-}  // namespace
-
 void TVELQTag::ReadCurrent() {
-  // The folder and the file exactly as named: names are case-sensitive and
-  // may hold any character but "/".
-  const QFileInfo folder(core::ExtractCleanPath(RFFileName));
-  const QFileInfo file(RFFileName);
-  if (!RFFileName.isEmpty() && folder.isDir() && file.exists() && !file.isDir()) {
+  // The file exactly as named: names are case-sensitive and may hold any
+  // character but "/". Its size and dates are taken here, on the calling
+  // thread, since the readers open it here right after. A file that is found
+  // lies in a folder that exists.
+  FFileInfo = RFFileName.isEmpty() ? core::FindData{} : core::DescribeEntry(RFFileName);
+  const bool found = FFileInfo.lastWriteTime.isValid();  // a missing entry has no times
+  if (found && !(FFileInfo.attributes & core::kFaDirectory)) {
     ReadStep();
   } else {
     FTAG = core::NewTagRec();
@@ -50,7 +33,6 @@ void TVELQTag::ReadStep() {
   FTAG.filename = RFFileName;
   FEmbeddedPictureData.clear();
   FSwap = {};
-  FFileInfo = FileInfoOf(RFFileName);
   bool whole = true;
   if (const FormatEntry* format = FindFormat(RFFileName)) {
     FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData};

@@ -140,9 +140,13 @@ void ReadOgg(const QString& file, FormatReadContext& c) {
   TOggVorbis ogg;
   TID3v1 id3v1;
   TID3v2 id3v2;
-  ogg.ReadFromFile(file);
-  id3v1.ReadFromFile(file);
-  id3v2.ReadFromFile(file);
+  core::FileStream stream;
+  if (stream.Open(file, core::FileStream::Mode::ReadOnly)) {
+    // One open serves every tag kind of the file.
+    ogg.ReadFromStream(stream);
+    id3v1.ReadFromStream(stream);
+    id3v2.ReadFromStream(stream);
+  }
   MergeKinds(c.rec, c.version,
              {{{&TVersionTag::OGG_ID3v2, id3v2.Exists(), QStringLiteral("v2.O"), FieldsOf(id3v2)},
                {&TVersionTag::OGG_OGGTag, ogg.Exists(), QStringLiteral("vOgg"), FieldsOf(ogg)},

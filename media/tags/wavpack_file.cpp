@@ -25,9 +25,12 @@ void TWAVPackfile::ResetData() {
 
 bool TWAVPackfile::ReadFromFile(const QString& FileName) {
   ResetData();
-  APEtag.ReadFromFile(FileName);
   core::FileStream file;
-  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) return false;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    APEtag.ReadFromFile(FileName);  // empties the tag and keeps the reason
+    return false;
+  }
+  APEtag.ReadFromStream(file);  // one open serves the tag and the header
   try {
     FFileSize = file.Size();
     const qint64 tagSize = TrailingApeTagSize(file);

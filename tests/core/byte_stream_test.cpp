@@ -1,6 +1,7 @@
 #include "core/byte_stream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,4 +63,73 @@ TEST(FileStream, WritesAndTruncatesInPlace) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("01234xy"));
+}
+
+// Reads of every size at every kind of place (block edges, the end, past the
+// end) give the file's own bytes, whether served from the blocks kept or not.
+TEST(FileStream, ReadsGiveTheFileBytesAnywhere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.bin"));
+  QByteArray bytes(200 * 1024 + 77, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  FileStream s;
+  ASSERT_TRUE(s.Open(path, FileStream::Mode::ReadOnly));
+  EXPECT_EQ(s.Size(), bytes.size());
+  const qint64 block = 32 * 1024, end = bytes.size();
+  const struct {
+    qint64 position, count;
+  } cases[] = {{0, 10},           {block - 3, 10},     {block - 1, 2 * block + 2}, {end - 128, 128},
+               {end - 5, 5},      {3 * block, block},  {5, 100 * 1024},           {0, end},
+               {end - 31000, 31000}, {block * 6 - 1, 1}, {0, 10}};
+  for (const auto& c : cases) {
+    QByteArray out;
+    ASSERT_TRUE(s.ReadExactAt(c.position, c.count, out)) << c.position << "+" << c.count;
+    EXPECT_EQ(out, bytes.mid(c.position, c.count)) << c.position << "+" << c.count;
+  }
+  // Past the end: nothing, or only what is there.
+  QByteArray out;
+  EXPECT_FALSE(s.ReadExactAt(end - 4, 5, out));
+  ASSERT_TRUE(s.Seek(end - 4));
+  char tail[16];
+  EXPECT_EQ(s.Read(tail, sizeof tail), 4);
+  EXPECT_EQ(QByteArray(tail, 4), bytes.right(4));
+  EXPECT_EQ(s.Read(tail, sizeof tail), 0);
+  ASSERT_TRUE(s.Seek(end + 100));
+  EXPECT_EQ(s.Read(tail, sizeof tail), 0);
+}
+
+TEST(FileStream, RefusesFoldersAndKeepsItsSizeWhileWriting) {
+  QTemporaryDir dir;
+  FileStream s;
+  EXPECT_FALSE(s.Open(dir.path(), FileStream::Mode::ReadOnly));
+  EXPECT_FALSE(s.ErrorText().isEmpty());
+  EXPECT_FALSE(s.Open(dir.filePath(QStringLiteral("none")), FileStream::Mode::ReadOnly));
+  EXPECT_TRUE(s.ErrorText().contains(QStringLiteral("none")));
+
+  const QString path = dir.filePath(QStringLiteral("a.bin"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0123");
+  }
+  ASSERT_TRUE(s.Open(path, FileStream::Mode::ReadWrite));
+  EXPECT_TRUE(s.WriteAt(6, QByteArray("xy")));  // past the end: the gap reads as zeros
+  EXPECT_EQ(s.Size(), 8);
+  QByteArray out;
+  ASSERT_TRUE(s.ReadExactAt(0, 8, out));
+  EXPECT_EQ(out, QByteArray("0123\0\0xy", 8));
+  EXPECT_TRUE(s.Truncate(2));
+  EXPECT_EQ(s.Size(), 2);
+  EXPECT_FALSE(s.ReadExactAt(0, 3, out));
+
+  FileStream reader;
+  ASSERT_TRUE(reader.Open(path, FileStream::Mode::ReadOnly));
+  EXPECT_FALSE(reader.WriteAt(0, QByteArray("z")));  // a read-only stream never writes
+  EXPECT_FALSE(reader.Truncate(0));
+  EXPECT_EQ(QFileInfo(path).size(), 2);
 }

@@ -20,5 +20,16 @@ TEST(DateTime, FileTimesKeepTheirUtcClock) {
   const TDateTime expected = ToDateTime(QDateTime(QDate(2020, 6, 1), QTime(8, 30)));
   EXPECT_DOUBLE_EQ(FileTimeToDate(utc), expected);
   EXPECT_DOUBLE_EQ(FileTimeToDate(shifted), expected);
+  EXPECT_DOUBLE_EQ(FileTimeToDate(QDateTime::fromMSecsSinceEpoch(utc.toMSecsSinceEpoch(), Qt::UTC)), expected);
   EXPECT_EQ(FileTimeToDate(QDateTime()), 0.0);
+}
+
+TEST(DateTime, NowIsTheLocalClock) {
+  const TDateTime before = ToDateTime(QDateTime::currentDateTime());
+  const TDateTime now = Now();
+  const TDateTime after = ToDateTime(QDateTime::currentDateTime());
+  // One millisecond of slack each way for the rounding of the clock.
+  const double ms = 1.0 / 86400000.0;
+  EXPECT_GE(now, before - ms);
+  EXPECT_LE(now, after + ms);
 }
