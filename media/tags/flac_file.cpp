@@ -1,10 +1,10 @@
 #include "media/tags/flac_file.h"
+#include "media/tags/tag_pump.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 #include <exception>
 
-#include "core/message_pump.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/safe_rewrite.h"
@@ -456,7 +456,7 @@ bool TFLACfile::RewriteThroughCopy(const QString& sFile, const QByteArray& metad
     const qint64 count = qMin(kCopyPiece, FFileLength - pos);
     if (!source.ReadExactAt(pos, count, piece)) return Fail(QStringLiteral("%1: read error").arg(sFile));
     if (!out.Write(piece.constData(), piece.size())) return Fail(QStringLiteral("%1: %2").arg(sFile, out.ErrorText()));
-    core::ProcessPendingMessages();
+    TagFacadePump();
   }
   source.Close();
   if (!rewrite.Commit()) return Fail(rewrite.ErrorText());

@@ -1,6 +1,6 @@
 #include "media/tags/id3v2_frame_engine.h"
+#include "media/tags/tag_pump.h"
 
-#include "core/message_pump.h"
 #include "media/tags/id3v2_comment_frame.h"
 #include "media/tags/id3v2_conversions.h"
 #include "media/tags/id3v2_lyrics_frame.h"
@@ -126,7 +126,7 @@ void TID3v2Class::LoadFromStream(core::ByteStream& stream) {
 void TID3v2Class::LoadFrames(core::ByteStream& tag, int major, bool unsynchronised) {
   const FrameReadContext context{major, unsynchronised, tag.Size()};
   while (tag.Position() < context.tagEnd) {
-    core::ProcessPendingMessages(false);
+    TagFacadePump();
     QByteArray id;
     if (!tag.ReadExactAt(tag.Position(), 4, id) || !IsFrameId(id)) break;  // padding or damage
     tag.Seek(tag.Position() - 4);
@@ -141,7 +141,7 @@ void TID3v2Class::LoadVersion22Frames(core::ByteStream& tag) {
   constexpr qint64 kHeader22 = 6;
   qint64 at = 0;
   while (at + kHeader22 <= tag.Size()) {
-    core::ProcessPendingMessages(false);
+    TagFacadePump();
     QByteArray header;
     if (!tag.ReadExactAt(at, kHeader22, header)) break;
     const QByteArray id = header.left(3);
@@ -198,7 +198,7 @@ bool TID3v2Class::WriteRewritten(core::ByteStream& source, qint64 audioOffset, c
     const qint64 n = source.Read(block.data(), std::min(left, kCopyBlock));
     if (n <= 0 || !target.Write(block.constData(), n)) return false;
     left -= n;
-    core::ProcessPendingMessages(false);
+    TagFacadePump();
   }
   return target.Flush();
 }
@@ -235,7 +235,7 @@ void TID3v2Class::Save() {
   if (!WriteRewritten(file, fID3v2Loaded ? tagBytes_ : 0, rewrite.Stream(), newSize))
     throw EID3LibSaveException(QStringLiteral("Can not write to temporary file %1!").arg(rewrite.TemporaryName()));
   file.Close();
-  core::ProcessPendingMessages(false);
+  TagFacadePump();
   if (!rewrite.Commit())
     throw EID3LibSaveException(QStringLiteral("Can not write to temporary file %1!").arg(rewrite.ErrorText()));
   FinishSave(newSize, newSize > 0);

@@ -1,4 +1,5 @@
 #include "media/tags/mp4_file.h"
+#include "media/tags/tag_pump.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <stdexcept>
 
 #include "core/directory_lookups.h"
-#include "core/message_pump.h"
 #include "core/mp4_library.h"
 #include "core/tag_record.h"
 #include "core/text_helpers.h"
@@ -353,7 +353,7 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   check(f.MP4Close(h));
   if (ok && ForceRewrite) check(f.MP4Optimize(name.constData(), nullptr));
   MP4Exists = true;
-  core::WaitPumping(200, true);
+  TagFacadePump(200);
   if (!ok) return Fail(QStringLiteral("Unable to write the tags of %1").arg(sFile));
   return true;
 }

@@ -1,10 +1,10 @@
 #include "media/tags/ogg_vorbis.h"
+#include "media/tags/tag_pump.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 #include <exception>
 
-#include "core/message_pump.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/safe_rewrite.h"
@@ -208,7 +208,7 @@ void TOggVorbis::ReadOggComments(const QByteArray& packet, FileInfo& info) {
       known = true;
     }
     if (!known) info.kept.append(entry);
-    core::ProcessPendingMessages();
+    TagFacadePump();
   }
   info.FieldData[0] = QString::fromUtf8(info.vendor);
 }
@@ -362,7 +362,7 @@ bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, c
     sincePump += bytes.size();
     if (sincePump >= kCopyPiece) {
       sincePump = 0;
-      core::ProcessPendingMessages();
+      TagFacadePump();
     }
     return true;
   };

@@ -1,20 +1,8 @@
 #include "media/tags/tag_facade.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include "core/file_operations.h"
-#include "core/message_pump.h"
 
 namespace media::tags {
-
-void TagFacadePump(int waitMs) {
-  const QCoreApplication* app = QCoreApplication::instance();
-  // Pumping belongs to the GUI thread; readers on other threads just go on.
-  if (!app || QThread::currentThread() != app->thread()) return;
-  if (waitMs > 0) core::WaitPumping(waitMs, true);
-  core::ProcessPendingMessages(false);
-}
 
 TVELQTag::TVELQTag() : Genre(std::make_unique<TID3v1Genre>()) {
   SetTagVersions(kDefaultTagVersions);

@@ -112,8 +112,4 @@ class TVELQTag {
   } FSwap;
 };
 
-// Lets queued paint and timer events through (and waits WaitMs while doing so);
-// does nothing off the GUI thread or without an application object.
-void TagFacadePump(int waitMs = 0);
-
 }  // namespace media::tags

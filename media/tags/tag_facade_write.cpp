@@ -5,6 +5,7 @@
 
 #include "core/file_operations.h"
 #include "media/tags/tag_facade.h"
+#include "media/tags/tag_pump.h"
 #include "media/tags/tag_format_table.h"
 
 namespace media::tags {
