@@ -64,10 +64,6 @@ class TWMAfile {
   QString BPM;
 
  private:
-  // Channels and sample rate from the header; false when the file does not
-  // start with an ASF header.
-  bool ReadASFHeader(const QString& FileName);
-
   bool FValid = false;
   std::int64_t FFileSize = 0;
   int FChannelModeID = 0;

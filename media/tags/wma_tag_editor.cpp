@@ -125,7 +125,9 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
   lastError_.clear();
   TagsData = TTagsData();
   MetadataEditor editor;
-  if (!editor.open(FileName)) {
+  const bool opened = editor.open(FileName);
+  Format = editor.streamFormat();
+  if (!opened) {
     lastError_ = editor.errorText();
     return false;
   }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/wma/metadata_editor.h"
+
 namespace media::tags {
 
 struct TTagsData {
@@ -63,6 +65,9 @@ class TWMATagEditor {
   QString LastError() const { return lastError_; }
 
   TTagsData TagsData;
+  // The first audio stream's format as the last load found it; kept when the
+  // file was refused (an encrypted file still tells its format).
+  platform::wma::StreamFormat Format;
 
  private:
   QString lastError_;

@@ -1,5 +1,6 @@
 #pragma once
-// The attribute editor of ASF (WMA) files, over TagLib's ASF support.
+// The attribute editor of ASF (WMA) files. Reading parses the file's header
+// once, read-only (asf_header.h); Flush writes through TagLib's ASF support.
 //
 // Attributes are listed per stream and by index. Stream 0 (the file) lists,
 // in this order: the content-description texts that are set ("Title",
@@ -7,7 +8,10 @@
 // the file implies ("Duration" in 100-ns units and "FileSize" as 64-bit
 // numbers, "Bitrate" in bit/s as a 32-bit number), then every stored
 // attribute, one entry per value, so a name with several values has several
-// indices. Indices change when an attribute is added or deleted.
+// indices. Stored attributes are listed by name (UTF-16 code unit order); the
+// values of one name in the order of the objects that hold them (Extended
+// Content Description, Metadata, Metadata Library), in stored order within
+// each. Indices change when an attribute is added or deleted.
 //
 // Names are found without regard to case. Every value reads as text: numbers
 // and Booleans as decimal text ("1"/"0"), binary and GUID values as empty
@@ -31,6 +35,14 @@ struct AttributeValue {
   QByteArray bytes;  // the raw value of binary and GUID attributes
 };
 
+// The first audio stream's format, from its Stream Properties Object.
+struct StreamFormat {
+  bool asf = false;    // the file begins with an ASF Header Object
+  bool audio = false;  // an audio stream was found
+  int channels = 0;
+  int sampleRate = 0;
+};
+
 class MetadataEditor {
  public:
   MetadataEditor();
@@ -39,15 +51,21 @@ class MetadataEditor {
   MetadataEditor& operator=(const MetadataEditor&) = delete;
 
   // ---- the file ------------------------------------------------------------------
-  // False (and ErrorText) for a missing, unreadable, non-ASF or encrypted file.
+  // False (and ErrorText) for a missing, unreadable, non-ASF or encrypted file,
+  // and for a header whose sizes, counts or lengths do not add up.
   // A file that cannot be written opens too; Flush then fails.
   bool open(const QString& fileName);
-  // Writes the changes made since open; false when the file could not be written.
+  // Writes the changes made since open; false when the file could not be
+  // written, and (writing nothing) when its attributes changed meanwhile.
   bool flush();
   // Drops unflushed changes.
   void close();
   bool isOpen() const;
   QString errorText() const { return error_; }
+  // What the last open read of the stream format, kept also when it refused
+  // the file (protected, or a header that does not add up: then as far as
+  // the header was read) and after close.
+  StreamFormat streamFormat() const { return format_; }
 
   // ---- reading -------------------------------------------------------------------
   int attributeCount(int stream) const;
@@ -65,8 +83,11 @@ class MetadataEditor {
 
  private:
   struct State;
+  bool read(const QString& fileName);
+
   std::unique_ptr<State> state_;
   QString error_;
+  StreamFormat format_;
 };
 
 }  // namespace platform::wma
