@@ -1,6 +1,8 @@
 #include "plugins/mp4read/audio_config.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace mp4read {
@@ -11,54 +13,56 @@ namespace {
 // and marks the reader spent.
 class BitReader {
  public:
-  BitReader(const TagLib::ByteVector& bytes, unsigned offset) : bytes_(bytes), bit_(offset * 8) {}
+  BitReader(const std::uint8_t* bytes, std::size_t size, std::size_t offset)
+      : bytes_(bytes), size_(size), bit_(offset * 8) {}
   unsigned Read(int count) {
     unsigned value = 0;
     for (int i = 0; i < count; ++i, ++bit_) {
-      if (bit_ / 8 >= bytes_.size()) {
+      if (bit_ / 8 >= size_) {
         spent_ = true;
         return 0;
       }
-      value = value << 1 | ((static_cast<unsigned char>(bytes_[bit_ / 8]) >> (7 - bit_ % 8)) & 1u);
+      value = value << 1 | ((bytes_[bit_ / 8] >> (7 - bit_ % 8)) & 1u);
     }
     return value;
   }
   bool Spent() const { return spent_; }
 
  private:
-  const TagLib::ByteVector& bytes_;
-  unsigned bit_;
+  const std::uint8_t* bytes_;
+  std::size_t size_;
+  std::size_t bit_;
   bool spent_ = false;
 };
 
 // The length of an MPEG-4 descriptor (up to four 7-bit groups) at Pos, which
 // moves past it; false when the bytes end first.
-bool DescriptorLength(const TagLib::ByteVector& b, unsigned& pos, unsigned& length) {
+bool DescriptorLength(const std::uint8_t* b, std::size_t size, std::size_t& pos, unsigned& length) {
   length = 0;
   for (int i = 0; i < 4; ++i) {
-    if (pos >= b.size()) return false;
-    const unsigned char c = static_cast<unsigned char>(b[pos++]);
+    if (pos >= size) return false;
+    const unsigned char c = b[pos++];
     length = length << 7 | (c & 0x7Fu);
     if ((c & 0x80u) == 0) return true;
   }
   return true;
 }
 
-// The AudioSpecificConfig's channel configuration in an "esds" body.
-int ChannelsFromEsds(const TagLib::ByteVector& b, unsigned pos) {
+// The AudioSpecificConfig's channel configuration in an "esds" body at Pos.
+int ChannelsFromEsds(const std::uint8_t* b, std::size_t size, std::size_t pos) {
   unsigned length = 0;
   pos += 4;  // version and flags
-  if (pos >= b.size() || b[pos++] != 0x03 || !DescriptorLength(b, pos, length)) return 0;
-  if (pos + 3 > b.size()) return 0;
-  const unsigned char flags = static_cast<unsigned char>(b[pos + 2]);
+  if (pos >= size || b[pos++] != 0x03 || !DescriptorLength(b, size, pos, length)) return 0;
+  if (pos + 3 > size) return 0;
+  const unsigned char flags = b[pos + 2];
   pos += 3;
   if (flags & 0x80) pos += 2;
-  if (flags & 0x40 && pos < b.size()) pos += 1 + static_cast<unsigned char>(b[pos]);
+  if (flags & 0x40 && pos < size) pos += 1 + static_cast<std::size_t>(b[pos]);
   if (flags & 0x20) pos += 2;
-  if (pos >= b.size() || b[pos++] != 0x04 || !DescriptorLength(b, pos, length)) return 0;
+  if (pos >= size || b[pos++] != 0x04 || !DescriptorLength(b, size, pos, length)) return 0;
   pos += 13;  // object type, stream type, buffer size, bit rates
-  if (pos >= b.size() || b[pos++] != 0x05 || !DescriptorLength(b, pos, length)) return 0;
-  BitReader bits(b, pos);
+  if (pos >= size || b[pos++] != 0x05 || !DescriptorLength(b, size, pos, length)) return 0;
+  BitReader bits(b, size, pos);
   if (bits.Read(5) == 31) bits.Read(6);
   if (bits.Read(4) == 15) bits.Read(24);
   const unsigned config = bits.Read(4);
@@ -118,6 +122,14 @@ TagLib::ByteVector Body(TagLib::File& file, const Box& box) {
 
 }  // namespace
 
+int ChannelsOfSampleDescription(const std::uint8_t* body, std::size_t size) {
+  static const std::uint8_t kEsds[] = {'e', 's', 'd', 's'};
+  const std::uint8_t* end = body + size;
+  const std::uint8_t* esds = std::search(body, end, std::begin(kEsds), std::end(kEsds));
+  if (esds == end) return 0;
+  return ChannelsFromEsds(body, size, static_cast<std::size_t>(esds - body) + 4);
+}
+
 int ConfiguredChannels(TagLib::MP4::File& file) {
   const Box whole{0, static_cast<long long>(file.length())};
   for (const Box& trak : Path(file, whole, {"moov", "trak"})) {
@@ -128,9 +140,7 @@ int ConfiguredChannels(TagLib::MP4::File& file) {
     const std::vector<Box> stsd = Path(file, trak, {"mdia", "minf", "stbl", "stsd"});
     if (stsd.empty()) return 0;
     const TagLib::ByteVector entries = Body(file, stsd.front());
-    const int esds = entries.find("esds");
-    if (esds < 0) return 0;
-    return ChannelsFromEsds(entries, static_cast<unsigned>(esds) + 4);
+    return ChannelsOfSampleDescription(reinterpret_cast<const std::uint8_t*>(entries.data()), entries.size());
   }
   return 0;
 }

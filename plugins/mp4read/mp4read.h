@@ -1,13 +1,14 @@
 #pragma once
 // The C interface of the MP4 tag plug-in (mp4read.so in the program's plug-ins
 // folder). The functions carry the mp4v2 names the program binds at run time;
-// they are implemented over TagLib's MP4 support, so their exact signatures
-// are ours.
+// their exact signatures are ours.
 //
-// Handles: MP4Read opens a file for reading, MP4Modify for changing it. Changes
-// are kept in memory and written by MP4Close, which reports whether that
-// worked. Texts and bytes handed out by the getters belong to the handle and
-// stay valid until MP4Close.
+// Handles: MP4Read opens a file for reading, MP4Modify for changing it. A read
+// handle is served by our own atom parser, which reads only the movie box, and
+// refuses every change; a modify handle is served by TagLib's MP4 support and
+// answers the getters the same way. Changes are kept in memory and written by
+// MP4Close, which reports whether that worked. Texts and bytes handed out by
+// the getters belong to the handle and stay valid until MP4Close.
 //
 // Texts are UTF-8. A setter given an empty text (or a free-form value of 0
 // bytes, a track or disk pair of zeros, a compilation flag of 0) removes the

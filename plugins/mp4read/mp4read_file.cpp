@@ -3,24 +3,11 @@
 #include <taglib/mp4tag.h>
 
 #include "plugins/mp4read/audio_config.h"
+#include "plugins/mp4read/mp4_text.h"
 
 #include <utility>
 
 namespace mp4read {
-
-namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::unique_ptr<Mp4ReadFile> Mp4ReadFile::Open(const char* fileName, bool forWriting) {
   if (fileName == nullptr || *fileName == '\0') return nullptr;
@@ -74,21 +61,13 @@ bool Mp4ReadFile::RemoveAll() {
 
 std::optional<TagLib::String> Mp4ReadFile::FindFreeForm(const char* name, const char* owner) const {
   if (name == nullptr) return std::nullopt;
-  const std::string wanted(name);
   const TagLib::MP4::ItemMap& items = Tag()->itemMap();
   std::optional<TagLib::String> found;
   for (auto it = items.begin(); it != items.end(); ++it) {
-    // Free-form keys read "----:owner:name"; the owner holds no ':'.
-    const std::string key = it->first.to8Bit(true);
-    if (key.rfind("----:", 0) != 0) continue;
-    const std::size_t colon = key.find(':', 5);
-    if (colon == std::string::npos) continue;
-    const std::string keyOwner = key.substr(5, colon - 5);
-    if (!SameIgnoringAsciiCase(key.substr(colon + 1), wanted)) continue;
-    if (owner != nullptr && keyOwner != owner) continue;
-    // With any owner allowed, iTunes' own owner wins over others.
-    if (!found || keyOwner == "com.apple.iTunes") found = it->first;
-    if (keyOwner == "com.apple.iTunes") break;
+    const FreeFormMatch match = MatchFreeFormKey(it->first.to8Bit(true), name, owner);
+    if (match == FreeFormMatch::kNone) continue;
+    if (!found || match == FreeFormMatch::kITunes) found = it->first;
+    if (match == FreeFormMatch::kITunes) break;
   }
   return found;
 }
