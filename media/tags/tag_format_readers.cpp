@@ -5,18 +5,18 @@
 
 #include "core/byte_stream.h"
 #include "core/value_helpers.h"
-#include "media/tags/aac_file.h"
+#include "media/tags/headers/aac_file.h"
 #include "media/tags/album_key.h"
-#include "media/tags/cda_track.h"
-#include "media/tags/monkey_file.h"
-#include "media/tags/mp4_file.h"
-#include "media/tags/mpeg_audio.h"
-#include "media/tags/musepack_file.h"
-#include "media/tags/tag_extents.h"
+#include "media/tags/headers/cda_track.h"
+#include "media/tags/headers/monkey_file.h"
+#include "media/tags/mp4/mp4_file.h"
+#include "media/tags/headers/mpeg_audio.h"
+#include "media/tags/headers/musepack_file.h"
+#include "media/tags/headers/tag_extents.h"
 #include "media/tags/tag_format_table.h"
-#include "media/tags/wav_file.h"
-#include "media/tags/wavpack_file.h"
-#include "media/tags/wma_file.h"
+#include "media/tags/headers/wav_file.h"
+#include "media/tags/headers/wavpack_file.h"
+#include "media/tags/wma/wma_file.h"
 
 namespace media::tags {
 

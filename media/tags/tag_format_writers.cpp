@@ -3,11 +3,11 @@
 // the format's Delete option asks. The first kind that fails stops the rest.
 
 #include "core/text_helpers.h"
-#include "media/tags/monkey_file.h"
-#include "media/tags/mp4_file.h"
+#include "media/tags/headers/monkey_file.h"
+#include "media/tags/mp4/mp4_file.h"
 #include "media/tags/tag_format_table.h"
-#include "media/tags/wavpack_file.h"
-#include "media/tags/wma_file.h"
+#include "media/tags/headers/wavpack_file.h"
+#include "media/tags/wma/wma_file.h"
 
 namespace media::tags {
 

@@ -3,11 +3,11 @@
 // values as a record (for merging), and a record put into a kind (for writing).
 
 #include "core/tag_record.h"
-#include "media/tags/ape_tag.h"
-#include "media/tags/flac_file.h"
+#include "media/tags/ape/ape_tag.h"
+#include "media/tags/vorbis/flac_file.h"
 #include "media/tags/id3v1.h"
-#include "media/tags/id3v2.h"
-#include "media/tags/ogg_vorbis.h"
+#include "media/tags/id3v2/id3v2.h"
+#include "media/tags/vorbis/ogg_vorbis.h"
 
 namespace media::tags {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/byte_stream.h"
-#include "media/tags/id3v2.h"
-#include "media/tags/id3v2_frame_engine.h"
+#include "media/tags/id3v2/id3v2.h"
+#include "media/tags/id3v2/id3v2_frame_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/byte_stream.h"
-#include "media/tags/ape_tag.h"
+#include "media/tags/ape/ape_tag.h"
 #include "media/tags/file_tail.h"
 #include "media/tags/id3v1.h"
 #include "tests/media/tags/stream_fixtures.h"

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
-#include "media/tags/ogg_pages.h"
-#include "media/tags/vorbis_comments.h"
+#include "media/tags/vorbis/ogg_pages.h"
+#include "media/tags/vorbis/vorbis_comments.h"
 
 namespace lossless_tests {
 

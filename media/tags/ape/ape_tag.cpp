@@ -1,0 +1,422 @@
+#include "media/tags/ape/ape_tag.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+#include "core/ansi_codec.h"
+#include "core/text_helpers.h"
+#include "core/value_helpers.h"
+
+namespace media::tags {
+
+namespace {
+constexpr int kFooterSize = 32;
+constexpr std::uint32_t kHasHeader = 1u << 31;
+constexpr std::uint32_t kIsHeader = 1u << 29;
+constexpr std::uint32_t kReadOnly = 1u;
+constexpr std::uint32_t kItemTypeMask = 3u << 1;  // 0 UTF-8 text, 1 binary, 2 external link
+const QByteArray kMagic = QByteArrayLiteral("APETAGEX");
+
+// Keys that name one value; the first is the one the program writes.
+const QList<QStringList>& AliasGroups() {
+  static const QList<QStringList> groups = {
+      {QStringLiteral("AlbumArtist"), QStringLiteral("Album Artist")},
+      {QStringLiteral("Album Rating"), QStringLiteral("AlbumRating")},
+  };
+  return groups;
+}
+
+QStringList NamesOf(const QString& field) {
+  for (const QStringList& group : AliasGroups())
+    if (group.contains(field, Qt::CaseInsensitive)) return group;
+  return {field};
+}
+
+bool IsKnownKey(const QString& key) {
+  static const QStringList known = {
+      "Title", "Artist", "Album", "Track", "Year", "Genre", "Comment", "Rating", "Group", "Mood", "Occasion", "VA",
+      "Quality", "Tempo", "Links", "Lyrics", "Memo", "Played", "Disc", "Tracks", "Discs", "Composer", "Performer",
+      "Conductor", "Original release year", "BPM", "replaygain_album_gain", "replaygain_album_peak",
+      "replaygain_track_gain", "replaygain_track_peak", "Replay Gain (album)", "Replay Gain (radio)",
+      "Album Artist", "Album Rating",
+      "AlbumArtist",  // the key this tag itself writes
+  };
+  return known.contains(key, Qt::CaseInsensitive);
+}
+
+// A binary or link item is kept while it has bytes (they may start with a
+// zero byte); a text item while its text, or any value behind the first, is
+// more than blanks.
+bool ItemHasValue(const RField& item) {
+  if ((item.Flags & kItemTypeMask) != 0) return !item.Data.isEmpty();
+  if (core::HasValue(item.Value)) return true;
+  return std::any_of(item.Data.begin(), item.Data.end(), [](char c) { return static_cast<std::uint8_t>(c) > 32; });
+}
+
+QByteArray Word(std::uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToLittleEndian(value, bytes.data());
+  return bytes;
+}
+
+QString WithDetail(const QString& message, const QString& detail) {
+  return detail.isEmpty() ? message : QStringLiteral("%1: %2").arg(message, detail);
+}
+
+std::uint8_t Stars(int stars) { return static_cast<std::uint8_t>(std::clamp(stars, 0, 5)); }
+}  // namespace
+
+TAPETag::TAPETag() { ResetData(); }
+
+void TAPETag::ResetData() {
+  FFields.clear();
+  FExtraTags.clear();
+  FExists = false;
+  FVersion = 0;
+  FSize = 0;
+  FTagFlags = 0;
+  for (QString* text : {&FTitle, &FArtist, &FAlbumArtist, &FAlbum, &FTrack, &FTracks, &FDisc, &FDiscs, &FYear,
+                        &FGenre, &FComment, &FGroup, &FBPM, &FComposer, &FConductor, &FPerformer, &FOriginalYear,
+                        &FMood, &FOccasion, &FVolumePeak, &FGainPeak, &FLyrics, &FMemo})
+    text->clear();
+  FRating = FAlbumRating = FQuality = 0;
+  FCompilation = false;
+  FVolume = FGain = 9999;
+  FPlay = 0;
+  FHasComment = FHasLyrics = FHasMemo = false;
+  FSavePlay = false;
+  FRemoveUnused = false;
+}
+
+bool TAPETag::Fail(const QString& message) {
+  lastError_ = message;
+  return false;
+}
+
+// --- Items ------------------------------------------------------------------------------
+
+void TAPETag::SetField(const QString& Field, const QString& Value) {
+  const QStringList names = NamesOf(Field);
+  const auto matches = [&](const RField& item) { return names.contains(item.Name, Qt::CaseInsensitive); };
+  qsizetype first = -1;
+  for (qsizetype i = 0; i < FFields.size() && first < 0; ++i)
+    if (QString::compare(FFields[i].Name, Field, Qt::CaseInsensitive) == 0) first = i;
+  for (qsizetype i = 0; i < FFields.size() && first < 0; ++i)
+    if (matches(FFields[i])) first = i;
+  // Every other item of the same value goes, or a reader would find the old
+  // value again behind the one set here.
+  for (qsizetype i = FFields.size() - 1; i >= 0; --i) {
+    if (i != first && matches(FFields[i])) {
+      FFields.removeAt(i);
+      if (i < first) --first;
+    }
+  }
+  if (!core::HasValue(Value)) {
+    if (first >= 0) FFields.removeAt(first);
+    return;
+  }
+  if (first < 0) {
+    AppendField(Field, Value);
+    return;
+  }
+  RField& item = FFields[first];
+  // The same text on a text item keeps its bytes (and any values behind the first).
+  if ((item.Flags & kItemTypeMask) == 0 && item.Value == Value && QString::compare(item.Name, Field, Qt::CaseInsensitive) == 0)
+    return;
+  if (QString::compare(item.Name, Field, Qt::CaseInsensitive) != 0) {
+    item.Name = Field;  // an alias becomes the key this tag writes
+    item.Key = core::TextToAnsi(Field);
+  }
+  item.Value = Value;
+  item.Data = core::Utf8EncodeSafe(Value);
+  item.Flags &= kReadOnly;
+}
+
+void TAPETag::AppendField(const QString& Name, const QString& Value) {
+  RField item;
+  item.Name = Name;
+  item.Value = Value;
+  item.Key = core::TextToAnsi(Name);
+  item.Data = core::Utf8EncodeSafe(Value);
+  FFields.append(item);
+}
+
+void TAPETag::RemoveField(int Pos) {
+  if (Pos >= 0 && Pos < FFields.size()) FFields.removeAt(Pos);
+}
+
+void TAPETag::GetExtraTags(QStringList& List) const {
+  List.clear();
+  if (FExists) List = FExtraTags;
+}
+
+// --- Setters --------------------------------------------------------------------------------
+
+QString TAPETag::SetText(const char* key, const QString& v) {
+  const QString value = core::Trim(v);
+  SetField(QString::fromLatin1(key), value);
+  return value;
+}
+
+void TAPETag::SetTitle(const QString& v) { FTitle = SetText("Title", v); }
+void TAPETag::SetArtist(const QString& v) { FArtist = SetText("Artist", v); }
+void TAPETag::SetAlbumArtist(const QString& v) { FAlbumArtist = SetText("AlbumArtist", v); }
+void TAPETag::SetAlbum(const QString& v) { FAlbum = SetText("Album", v); }
+void TAPETag::SetTrack(const QString& v) { FTrack = SetText("Track", v); }
+void TAPETag::SetTracks(const QString& v) { FTracks = SetText("Tracks", v); }
+void TAPETag::SetDisc(const QString& v) { FDisc = SetText("Disc", v); }
+void TAPETag::SetDiscs(const QString& v) { FDiscs = SetText("Discs", v); }
+void TAPETag::SetYear(const QString& v) { FYear = SetText("Year", v); }
+void TAPETag::SetGenre(const QString& v) { FGenre = SetText("Genre", v); }
+void TAPETag::SetComment(const QString& v) {
+  FComment = SetText("Comment", v);
+  FHasComment = !FComment.isEmpty();
+}
+void TAPETag::SetGroup(const QString& v) { FGroup = SetText("Group", v); }
+void TAPETag::SetBPM(const QString& v) { FBPM = SetText("BPM", v); }
+void TAPETag::SetComposer(const QString& v) { FComposer = SetText("Composer", v); }
+void TAPETag::SetConductor(const QString& v) { FConductor = SetText("Conductor", v); }
+void TAPETag::SetPerformer(const QString& v) { FPerformer = SetText("Performer", v); }
+void TAPETag::SetOriginalYear(const QString& v) { FOriginalYear = SetText("Original release year", v); }
+void TAPETag::SetMood(const QString& v) { FMood = SetText("Mood", v); }
+void TAPETag::SetOccasion(const QString& v) { FOccasion = SetText("Occasion", v); }
+void TAPETag::SetLyrics(const QString& v) {
+  FLyrics = SetText("Lyrics", v);
+  FHasLyrics = !FLyrics.isEmpty();
+}
+void TAPETag::SetMemo(const QString& v) {
+  FMemo = SetText("Memo", v);
+  FHasMemo = !FMemo.isEmpty();
+}
+
+void TAPETag::SetRating(int stars) {
+  FRating = Stars(stars);
+  SetField(QStringLiteral("Rating"), QString::fromLatin1(core::StarsToPercentText(FRating)));
+}
+void TAPETag::SetAlbumRating(int stars) {
+  FAlbumRating = Stars(stars);
+  SetField(QStringLiteral("Album Rating"), QString::fromLatin1(core::StarsToPercentText(FAlbumRating)));
+}
+void TAPETag::SetQuality(int stars) {
+  FQuality = Stars(stars);
+  SetField(QStringLiteral("Quality"), QString::fromLatin1(core::StarsToPercentText(FQuality)));
+}
+
+void TAPETag::SetCompilation(bool v) {
+  FCompilation = v;
+  SetField(QStringLiteral("VA"), v ? core::BoolText(true) : QString());
+}
+
+void TAPETag::SetPlay(std::int32_t v) {
+  if (!FSavePlay) return;
+  SetField(QStringLiteral("Played"), v == 0 ? QString() : QString::number(v));
+  FPlay = v;
+}
+
+// --- Reading --------------------------------------------------------------------------------
+
+bool TAPETag::DispatchItem(const QString& key, const QString& value) {
+  const auto is = [&](const char* name) { return QString::compare(key, QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  const struct {
+    const char* key;
+    QString* text;
+  } texts[] = {
+      {"Title", &FTitle},       {"Artist", &FArtist},       {"Album", &FAlbum},         {"Year", &FYear},
+      {"Genre", &FGenre},       {"Group", &FGroup},         {"Mood", &FMood},           {"Occasion", &FOccasion},
+      {"Comment", &FComment},   {"Composer", &FComposer},   {"Performer", &FPerformer}, {"Conductor", &FConductor},
+      {"BPM", &FBPM},           {"AlbumArtist", &FAlbumArtist}, {"Album Artist", &FAlbumArtist},
+      {"Original release year", &FOriginalYear},
+      {"replaygain_track_peak", &FGainPeak}, {"replaygain_album_peak", &FVolumePeak},
+  };
+  for (const auto& entry : texts) {
+    if (is(entry.key)) {
+      *entry.text = value;
+      if (entry.text == &FComment) FHasComment = !value.isEmpty();
+      return true;
+    }
+  }
+  if (is("Track")) {
+    FTrack = core::TwoDigitNumber(value);
+    if (!core::TwoDigitTotal(value).isEmpty()) FTracks = core::TwoDigitTotal(value);
+  } else if (is("Disc")) {
+    FDisc = core::TwoDigitNumber(value);
+    if (!core::TwoDigitTotal(value).isEmpty()) FDiscs = core::TwoDigitTotal(value);
+  } else if (is("Tracks")) {
+    FTracks = core::TwoDigitNumber(value);
+  } else if (is("Discs")) {
+    FDiscs = core::TwoDigitNumber(value);
+  } else if (is("Rating")) {
+    FRating = Stars(core::PercentToStars(value));
+  } else if (is("Quality")) {
+    FQuality = Stars(core::PercentToStars(value));
+  } else if (is("Album Rating") || is("AlbumRating")) {
+    FAlbumRating = Stars(core::PercentToStars(value));
+  } else if (is("replaygain_track_gain")) {
+    FGain = core::ParseReplayGain(value);
+  } else if (is("replaygain_album_gain")) {
+    FVolume = core::ParseReplayGain(value);
+  } else if (is("Replay Gain (radio)")) {
+    if (FGain == 9999) FGain = core::ParseReplayGain(value);
+  } else if (is("Replay Gain (album)")) {
+    if (FVolume == 9999) FVolume = core::ParseReplayGain(value);
+  } else if (is("Lyrics")) {
+    FLyrics = value;
+    FHasLyrics = !value.isEmpty();
+  } else if (is("Memo")) {
+    FMemo = value;
+    FHasMemo = !value.isEmpty();
+  } else if (is("Played")) {
+    FPlay = core::StrToIntDef(value, 0);
+  } else if (is("VA")) {
+    FCompilation = core::TextIsTrue(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TAPETag::ReadItems(const QByteArray& block) {
+  const ApeTagFooter footer = ParseApeFooter(block.right(kFooterSize));
+  const qsizetype end = block.size() - kFooterSize;
+  qsizetype pos = block.size() - footer.TagSize;  // the first item, behind any header
+  const auto word = [&](qsizetype at) { return qFromLittleEndian<std::uint32_t>(block.constData() + at); };
+  for (std::uint32_t i = 0; i < footer.ItemCount; ++i) {
+    // An item that does not fit the tag ends the walk: where the next one
+    // starts is then unknown.
+    if (end - pos < 8) break;
+    const std::uint32_t size = word(pos);
+    const std::uint32_t flags = word(pos + 4);
+    const qsizetype keyStart = pos + 8;
+    const qsizetype nul = block.indexOf('\0', keyStart);
+    if (nul < 0 || nul >= end || static_cast<qint64>(size) > end - nul - 1) break;
+    RField item;
+    item.Key = block.mid(keyStart, nul - keyStart);
+    item.Data = block.mid(nul + 1, size);
+    item.Flags = flags;
+    item.Name = core::Trim(core::AnsiToText(item.Key));
+    const qsizetype textEnd = item.Data.indexOf('\0');
+    item.Value = core::Trim(core::DecodeTagText(textEnd < 0 ? item.Data : item.Data.left(textEnd)));
+    pos = nul + 1 + size;
+    FFields.append(item);
+    if (!DispatchItem(item.Name, item.Value))
+      FExtraTags.append(QStringLiteral("APE|%1|%2").arg(item.Name, item.Value));
+  }
+  if (FCompilation && FAlbumArtist.isEmpty()) FAlbumArtist = QStringLiteral("Various Artists");
+}
+
+bool TAPETag::ReadFromFile(const QString& sFile) {
+  ResetData();
+  lastError_.clear();
+  core::FileStream file;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadOnly))
+    return Fail(WithDetail(QStringLiteral("Cannot read the APEv2 tag"), file.ErrorText()));
+  return ReadFromStream(file);
+}
+
+bool TAPETag::ReadFromStream(core::ByteStream& stream) {
+  ResetData();
+  lastError_.clear();
+  FileTail tail;
+  if (!tail.Read(stream)) return Fail(WithDetail(QStringLiteral("Cannot read the APEv2 tag"), tail.ErrorText()));
+  if (tail.Ape.isEmpty()) return true;
+  const ApeTagFooter footer = ParseApeFooter(tail.Ape.right(kFooterSize));
+  FVersion = static_cast<int>(footer.Version);
+  ReadItems(tail.Ape);
+  FSize = static_cast<int>(footer.TagSize);
+  FTagFlags = footer.Flags & kReadOnly;
+  FExists = true;
+  return true;
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+void TAPETag::RefreshItems() {
+  SetBPM(FBPM);
+  SetRating(FRating);
+  SetQuality(FQuality);
+  SetAlbumRating(FAlbumRating);
+  SetCompilation(FCompilation);
+  SetField(QStringLiteral("replaygain_track_peak"), FGainPeak);
+  SetField(QStringLiteral("replaygain_album_peak"), FVolumePeak);
+  if (FGain != 9999) SetField(QStringLiteral("replaygain_track_gain"), core::FormatReplayGain(FGain));
+  if (FVolume != 9999) SetField(QStringLiteral("replaygain_album_gain"), core::FormatReplayGain(FVolume));
+}
+
+QByteArray TAPETag::BuildTag() const {
+  QByteArray items;
+  std::uint32_t count = 0;
+  for (const RField& item : FFields) {
+    if (!ItemHasValue(item) || item.Key.isEmpty()) continue;
+    if (FRemoveUnused && !IsKnownKey(item.Name)) continue;
+    items += Word(static_cast<std::uint32_t>(item.Data.size()));
+    items += Word(item.Flags);
+    items += item.Key;
+    items += '\0';
+    items += item.Data;
+    ++count;
+  }
+  const std::uint32_t tagSize = static_cast<std::uint32_t>(items.size() + kFooterSize);
+  const auto block = [&](std::uint32_t flags) {
+    return kMagic + Word(2000) + Word(tagSize) + Word(count) + Word(flags | FTagFlags) + QByteArray(8, '\0');
+  };
+  return block(kHasHeader | kIsHeader) + items + block(kHasHeader);
+}
+
+bool TAPETag::SaveToFile(const QString& sFile) {
+  lastError_.clear();
+  core::FileStream file;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadWrite))
+    return Fail(WithDetail(QStringLiteral("Cannot save the APEv2 tag"), file.ErrorText()));
+  return SaveToStream(file);
+}
+
+bool TAPETag::SaveToStream(core::ByteStream& stream) {
+  lastError_.clear();
+  RefreshItems();
+  FileTail tail;
+  if (!tail.Read(stream)) return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), tail.ErrorText()));
+  tail.Ape = BuildTag();
+  const FileTail::WriteResult result = tail.Write(stream);
+  if (result != FileTail::WriteResult::Written) {
+    QString message = WithDetail(QStringLiteral("Cannot write the APEv2 tag"), tail.ErrorText());
+    if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
+    return Fail(message);
+  }
+  FExists = true;
+  FVersion = 2000;
+  FSize = static_cast<int>(tail.Ape.size() - kFooterSize);
+  return true;
+}
+
+bool TAPETag::RemoveFromFile(const QString& sFile) {
+  lastError_.clear();
+  core::FileStream file;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadOnly))
+    return Fail(WithDetail(QStringLiteral("Cannot read the APEv2 tag"), file.ErrorText()));
+  FileTail tail;
+  if (!tail.Read(file)) return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), tail.ErrorText()));
+  // A file without a tag is not opened for writing, so read-only ones pass.
+  if (tail.Ape.isEmpty()) return true;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadWrite))
+    return Fail(WithDetail(QStringLiteral("Cannot remove the APEv2 tag"), file.ErrorText()));
+  return RemoveFromStream(file);
+}
+
+bool TAPETag::RemoveFromStream(core::ByteStream& stream) {
+  lastError_.clear();
+  FileTail tail;
+  if (!tail.Read(stream)) return Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), tail.ErrorText()));
+  if (tail.Ape.isEmpty()) return true;
+  tail.Ape.clear();
+  const FileTail::WriteResult result = tail.Write(stream);
+  if (result != FileTail::WriteResult::Written) {
+    QString message = WithDetail(QStringLiteral("Cannot remove the APEv2 tag"), tail.ErrorText());
+    if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
+    return Fail(message);
+  }
+  FExists = false;
+  FSize = 0;
+  return true;
+}
+
+}  // namespace media::tags

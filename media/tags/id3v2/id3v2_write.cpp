@@ -1,0 +1,142 @@
+// Writing the song fields into the frames of the tag.
+#include <QSet>
+
+#include "core/text_helpers.h"
+#include "core/value_helpers.h"
+#include "media/tags/id3v2/id3v2.h"
+#include "media/tags/id3v2/id3v2_comment_frame.h"
+#include "media/tags/id3v2/id3v2_frame_engine.h"
+#include "media/tags/id3v2/id3v2_lyrics_frame.h"
+#include "media/tags/id3v2/id3v2_text_frame.h"
+#include "media/tags/id3v2/id3v2_types.h"
+#include "media/tags/id3v2/id3v2_unknown_frame.h"
+#include "media/tags/id3v2/id3v2_user_frame.h"
+
+namespace media::tags {
+
+namespace {
+const QSet<QByteArray>& KeptByPurge() {
+  // The field frames, less those of the purge list (TIT1, TOAL, TDRA, TDGR and
+  // the frames no field reads: TENC, TCOP, TLAN, TSIZ, MEMO, TDVA, TDVO, TDQA, TDOC).
+  static const QSet<QByteArray> ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM", "TDRC", "TPE2",
+                                       "TDMD", "TBPM", "PCNT", "USLT", "APIC", "TPOS", "POPM", "TPE3", "TORE", "TPE4"};
+  return ids;
+}
+
+template <class F>
+void MarkFrames(TID3v2Class& frames, F&& matches) {
+  for (int i = 0; i < frames.TagCount(); ++i)
+    if (!frames.GetTag(i)->DeleteTag() && matches(*frames.GetTag(i))) frames.DeleteTag(i);
+}
+
+bool IsUserText(const TTag& frame, const QString& key) {
+  const auto* user = dynamic_cast<const TWXXXTag*>(&frame);
+  return user && frame.TagID() == "TXXX" && core::Trim(user->URL_Description()).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+// Every frame of the ID goes (a second one would be read in place of the new
+// value); an unchanged single frame is kept as it is.
+void SetTextFrame(TID3v2Class& frames, const QByteArray& id, const QString& value) {
+  int count = 0, match = -1;
+  for (int i = 0; i < frames.TagCount(); ++i) {
+    const TTag* frame = frames.GetTag(i);
+    if (frame->DeleteTag() || frame->TagID() != id) continue;
+    ++count;
+    const auto* text = dynamic_cast<const TTxxxTag*>(frame);
+    if (text && text->Readable() && text->Text() == value) match = i;
+  }
+  if (count == 1 && match >= 0 && !value.isEmpty()) return;
+  MarkFrames(frames, [&](const TTag& f) { return f.TagID() == id; });
+  if (!value.isEmpty()) frames.AddTag(std::make_unique<TTxxxTag>(id, value));
+}
+
+void SetUserText(TID3v2Class& frames, const QString& key, const QString& value) {
+  MarkFrames(frames, [&](const TTag& f) { return IsUserText(f, key); });
+  if (!core::Trim(value).isEmpty()) frames.AddTag(std::unique_ptr<TTag>(TWXXXTag::NewUserText(key, value)));
+}
+
+void ReplaceFrames(TID3v2Class& frames, const QByteArray& id, std::unique_ptr<TTag> frame) {
+  MarkFrames(frames, [&](const TTag& f) { return f.TagID() == id; });
+  if (frame) frames.AddTag(std::move(frame));
+}
+
+// Drops what no field holds, before the fields are set, so that every frame
+// this save writes stays.
+void PurgeUnused(TID3v2Class& frames) {
+  MarkFrames(frames, [](const TTag& f) {
+    const QByteArray id = f.TagID();
+    if (id == "USLT" || id == "APIC" || id == "POPM") return false;
+    if (const auto* comment = dynamic_cast<const TCOMMTag*>(&f); comment && id == "COMM")
+      return !core::Trim(comment->Description()).isEmpty();
+    if (id == "TXXX") return true;
+    return !KeptByPurge().contains(id);
+  });
+}
+}  // namespace
+
+bool TID3v2::SaveToFile(const QString& FileName) {
+  TID3v2Class frames(FileName);
+  WriteFrames(frames);
+  frames.Save();
+  return true;
+}
+
+void TID3v2::WriteFrames(TID3v2Class& frames) const {
+  const int version = FVersionNumber == 4 ? 4 : 3;
+  frames.SetVersionNumber(version);
+  if (FRemoveUnused) PurgeUnused(frames);
+
+  SetTextFrame(frames, "TPE1", FArtist);
+  SetTextFrame(frames, "TALB", FAlbum);
+  SetTextFrame(frames, "TCOM", FComposer);
+  SetTextFrame(frames, "TPE3", FConductor);
+  SetTextFrame(frames, "TPE4", FPerformer);
+  SetTextFrame(frames, "TPE2", FAlbumArtist);
+  SetTextFrame(frames, "TIT2", FTitle);
+  SetTextFrame(frames, "TRCK", core::JoinNumberTotal(FTrack, FTracks));
+  SetTextFrame(frames, "TPOS", core::JoinNumberTotal(FDisc, FDiscs));
+  SetTextFrame(frames, version == 4 ? "TYER" : "TDRC", QString());
+  SetTextFrame(frames, version == 4 ? "TDRC" : "TYER", FYear);
+  SetTextFrame(frames, "TCON", FGenre);
+  SetTextFrame(frames, "TDGR", FGroup);
+  SetTextFrame(frames, "TDMD", FMood);
+  ReplaceFrames(frames, "USLT", FLyrics.isEmpty() ? nullptr : std::make_unique<TUSLTTag>("eng", QString(), FLyrics));
+  SetTextFrame(frames, "TORE", FOriginalYear);
+  if (FSavePlay)
+    ReplaceFrames(
+        frames, "PCNT",
+        std::make_unique<TUnknownTag>("PCNT", BigEndianBytes(static_cast<std::uint32_t>(std::max(0, FPlay)), 4)));
+  SetTextFrame(frames, "TBPM", FBPM);
+
+  frames.SetForceRewrite(FForceRewrite && FRemoveUnused);
+  if (FRemovePICT) MarkFrames(frames, [](const TTag& f) { return f.TagID() == "APIC"; });
+
+  MarkFrames(frames, [](const TTag& f) {
+    const auto* comment = dynamic_cast<const TCOMMTag*>(&f);
+    return comment && f.TagID() == "COMM" && core::IsEmptyValue(comment->Description());
+  });
+  if (!FComment.isEmpty()) frames.AddTag(std::make_unique<TCOMMTag>("eng", QString(), FComment));
+
+  // "VA ARTIST" is read as the album artist too, so it must not outlive a change of it.
+  SetUserText(frames, QStringLiteral("ALBUMARTIST"), QString());
+  SetUserText(frames, QStringLiteral("VA ARTIST"), QString());
+  SetUserText(frames, QStringLiteral("ALBUMRATING"), QString());
+  SetUserText(frames, QStringLiteral("ALBUM ARTIST"), FAlbumArtist);
+  SetUserText(frames, QStringLiteral("RATING"), QString::fromLatin1(core::StarsToPercentText(FRating)));
+  SetUserText(frames, QStringLiteral("ALBUM RATING"), QString::fromLatin1(core::StarsToPercentText(Falbumrating)));
+
+  const QByteArray popm = core::StarsToPopmByte(Falbumrating);
+  ReplaceFrames(frames, "POPM",
+                popm.isEmpty() ? nullptr
+                               : std::make_unique<TUnknownTag>(
+                                     "POPM", QByteArray("Windows Media Player 9 Series", 29) + '\0' + popm));
+
+  if (ReplayGainTag == u"REPLAYGAIN") {
+    SetUserText(frames, QStringLiteral("REPLAYGAIN_TRACK_PEAK"), FGainPeak);
+    SetUserText(frames, QStringLiteral("REPLAYGAIN_ALBUM_PEAK"), FVolumePeak);
+    SetUserText(frames, QStringLiteral("REPLAYGAIN_TRACK_GAIN"), core::FormatReplayGain(FGain));
+    SetUserText(frames, QStringLiteral("REPLAYGAIN_ALBUM_GAIN"), core::FormatReplayGain(FVolume));
+  }
+}
+
+}  // namespace media::tags

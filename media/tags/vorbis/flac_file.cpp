@@ -1,0 +1,480 @@
+#include "media/tags/vorbis/flac_file.h"
+#include "media/tags/tag_pump.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <exception>
+
+#include "core/text_helpers.h"
+#include "core/value_helpers.h"
+#include "media/tags/safe_rewrite.h"
+#include "media/tags/headers/tag_extents.h"
+#include "media/tags/vorbis/vorbis_comments.h"
+
+namespace media::tags {
+
+namespace {
+
+enum BlockType : std::uint8_t { kStreamInfo = 0, kPadding = 1, kVorbisComment = 4, kPicture = 6 };
+constexpr qint64 kMaxBlockLength = 0xFFFFFF;
+constexpr qint64 kNewPadding = 4096;
+constexpr qint64 kCopyPiece = 16 * 1024;
+
+QByteArray BlockHeader(std::uint8_t type, bool last, qint64 length) {
+  QByteArray header(4, '\0');
+  header[0] = static_cast<char>((last ? 0x80 : 0) | (type & 0x7F));
+  header[1] = static_cast<char>((length >> 16) & 0xFF);
+  header[2] = static_cast<char>((length >> 8) & 0xFF);
+  header[3] = static_cast<char>(length & 0xFF);
+  return header;
+}
+
+qint64 BlockLength(const QByteArray& header) {
+  return (qint64(quint8(header[1])) << 16) | (qint64(quint8(header[2])) << 8) | quint8(header[3]);
+}
+
+// The key as the reader matches it: upper case, one pair of quotes removed.
+QString CommentKey(const QByteArray& entry) { return core::StripQuotes(VorbisCommentKey(entry).toUpper()); }
+
+QString ExtraLine(const QString& key, const QString& value) { return QStringLiteral("FLAC|") + key + u'|' + value; }
+
+// Sets Field from Value unless it already has one; false when it had one.
+bool SetOnce(QString& field, const QString& value) {
+  if (!field.isEmpty()) return false;
+  field = value;
+  return true;
+}
+
+}  // namespace
+
+TFLACfile::TFLACfile() {
+  ResetTag();
+  ResetStream();
+}
+
+void TFLACfile::ResetTag() {
+  for (QString* text : {&Title,    &Artist,   &Album,     &Year,      &Genre,        &Comment, &Memo,       &Mood,
+                        &Occasion, &Lyrics,   &WebLinks,  &Group,     &AlbumArtist,  &Tracks,  &Track,      &Discs,
+                        &Disc,     &Composer, &Conductor, &Performer, &OriginalYear, &BPM,     &VolumePeak, &GainPeak})
+    text->clear();
+  Quality = Rating = AlbumRating = Play = AlbumArt = 0;
+  Volume = Gain = 9999;
+  Various = false;
+  FVendor.clear();
+  FExists = false;
+  FExtraTags.clear();
+  FExtraTagsSet = false;
+  FExtraSources.clear();
+  FCoverArt.clear();
+  FEmbeddedPicture.clear();
+}
+
+void TFLACfile::ResetStream() {
+  FHeader = {};
+  FStreamInfoData.clear();
+  FFileName.clear();
+  FChannels = 0;
+  FSampleRate.clear();
+  FSampleRateHz = 0;
+  FBitsPerSample = 0;
+  FFileLength = FSamples = FAudioOffset = FStreamOffset = 0;
+  FMetadataWhole = false;
+  FBlocks.clear();
+  FVorbisIndex = 0;
+}
+
+// --- Properties ---------------------------------------------------------------------
+
+bool TFLACfile::Valid() const {
+  return FHeader.StreamMarker == "fLaC" && FSampleRateHz >= 1 && FBitsPerSample != 0 && FSamples > 0;
+}
+
+std::int32_t TFLACfile::Duration() const {
+  if (!Valid()) return 0;
+  return static_cast<std::int32_t>(core::RoundHalfEven(double(FSamples) / FSampleRateHz * 1000.0));
+}
+
+double TFLACfile::Ratio() const {
+  if (!Valid()) return 0;
+  return double(FFileLength) / (double(FSamples) * FChannels * FBitsPerSample / 8.0) * 100.0;
+}
+
+bool TFLACfile::HasLyrics() const { return !core::Trim(Lyrics).isEmpty(); }
+bool TFLACfile::HasLinks() const { return !core::Trim(WebLinks).isEmpty(); }
+bool TFLACfile::HasMemo() const { return !core::Trim(Memo).isEmpty(); }
+bool TFLACfile::HasComment() const { return !core::Trim(Comment).isEmpty(); }
+
+void TFLACfile::GetExtraTags(QStringList& List) const {
+  List.clear();
+  if (FExists) List = FExtraTags;
+}
+
+// --- Reading -------------------------------------------------------------------------
+
+bool TFLACfile::ReadFromFile(const QString& sFile) {
+  ResetTag();
+  return ReadFlacInfo(sFile, true);
+}
+
+bool TFLACfile::ReadFlacInfo(const QString& sFile, bool ReadData) {
+  ResetStream();
+  FFileName = sFile;
+  core::FileStream file;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadOnly)) {
+    ID3v1.ReadFromFile(sFile);  // empties both and keeps the reason
+    ID3v2.ReadFromFile(sFile);
+    return false;
+  }
+  // One open serves every tag kind of the file.
+  ID3v1.ReadFromStream(file);
+  ID3v2.ReadFromStream(file);
+  try {
+    return ReadFlacStream(file, ReadData);
+  } catch (const std::exception& error) {
+    qWarning("FLAC file not read whole: %s", error.what());
+    return Valid();
+  }
+}
+
+bool TFLACfile::ReadFlacStream(core::ByteStream& stream, bool ReadData) {
+  FFileLength = stream.Size();
+  FStreamOffset = LeadingId3v2Size(stream);
+  QByteArray head;
+  if (!stream.ReadExactAt(FStreamOffset, 42, head)) return false;
+  FHeader.StreamMarker = head.left(4);
+  FHeader.MetaDataBlockHeader = head.mid(4, 4);
+  FHeader.Info = head.mid(8, 18);
+  FHeader.MD5Sum = head.mid(26, 16);
+  if (FHeader.StreamMarker != "fLaC" || (quint8(head[4]) & 0x7F) != kStreamInfo || BlockLength(head.mid(4, 4)) < 34)
+    return false;
+  if (!stream.ReadExactAt(FStreamOffset + 8, BlockLength(FHeader.MetaDataBlockHeader), FStreamInfoData)) return false;
+
+  // Rate (20 bits), channels - 1 (3), bits - 1 (5) and total samples (36).
+  const quint64 packed = qFromBigEndian<quint64>(FHeader.Info.constData() + 10);
+  FSampleRateHz = static_cast<std::uint32_t>(packed >> 44);
+  FSampleRate = QString::number(FSampleRateHz);
+  FChannels = static_cast<std::uint8_t>(((packed >> 41) & 0x7) + 1);
+  FBitsPerSample = static_cast<std::uint8_t>(((packed >> 36) & 0x1F) + 1);
+  FSamples = static_cast<std::int64_t>(packed & 0xFFFFFFFFFull);
+
+  // Every block is stepped over by its length until the one marked last:
+  // empty blocks and types this reader does not know are kept, never taken for audio.
+  qint64 pos = FStreamOffset + 8 + BlockLength(FHeader.MetaDataBlockHeader);
+  bool last = quint8(head[4]) & 0x80;
+  while (!last) {
+    QByteArray header;
+    if (!stream.ReadExactAt(pos, 4, header)) break;
+    TMetaData block;
+    block.type = quint8(header[0]) & 0x7F;
+    block.last = quint8(header[0]) & 0x80;
+    const qint64 length = BlockLength(header);
+    if (length > 0 && !stream.ReadExactAt(pos + 4, length, block.Data)) break;
+    pos += 4 + length;
+    last = block.last;
+    FBlocks.append(block);
+    if (block.type == kVorbisComment && FVorbisIndex == 0) {
+      FVorbisIndex = static_cast<int>(FBlocks.size());
+      ReadComments(block.Data, ReadData);
+    } else if (block.type == kPicture) {
+      ++AlbumArt;
+    }
+  }
+  FMetadataWhole = last && pos <= FFileLength;
+  FAudioOffset = pos;
+  return Valid();
+}
+
+void TFLACfile::ReadComments(const QByteArray& block, bool ReadData) {
+  VorbisComments list;
+  ParseVorbisComments(block, 0, list);
+  FVendor = QString::fromUtf8(list.vendor);
+  FExists = !list.comments.isEmpty();
+  if (!ReadData) return;
+  for (const QByteArray& entry : list.comments) ReadComment(entry);
+  if (Various && AlbumArtist.isEmpty()) AlbumArtist = QStringLiteral("Various Artists");
+}
+
+void TFLACfile::ReadComment(const QByteArray& entry) {
+  if (!VorbisCommentHasSeparator(entry)) return;
+  const QString key = CommentKey(entry);
+  const QByteArray raw = VorbisCommentValue(entry);
+  const QString value = core::DecodeTagText(raw);
+  auto extra = [&] {
+    const QString line = ExtraLine(key, value);
+    FExtraSources.append({line, entry});
+    if (!FExtraTags.contains(line)) FExtraTags.append(line);
+  };
+  auto once = [&](QString& field) {
+    if (!SetOnce(field, value)) extra();
+  };
+  auto number = [&](int& field) {
+    if (field != 0) return extra();
+    field = core::StrToIntDef(value, 0);
+  };
+
+  if (key == u"TRACKNUMBER" || key == u"DISCNUMBER") {
+    QString& one = key == u"TRACKNUMBER" ? Track : Disc;
+    QString& total = key == u"TRACKNUMBER" ? Tracks : Discs;
+    if (one.isEmpty()) one = core::Trim(core::TwoDigitNumber(value));
+    if (!core::HasValue(total)) total = core::Trim(core::TwoDigitTotal(value));
+  } else if (key == u"TOTALTRACKS") {
+    if (Tracks.isEmpty()) Tracks = core::TwoDigitNumber(value);
+  } else if (key == u"TOTALDISCS") {
+    if (Discs.isEmpty()) Discs = core::TwoDigitNumber(value);
+  } else if (key == u"ALBUM ARTIST" || key == u"ALBUMARTIST") {
+    AlbumArtist = value;
+  } else if (key == u"ARTIST")
+    once(Artist);
+  else if (key == u"ALBUM")
+    once(Album);
+  else if (key == u"TITLE")
+    once(Title);
+  else if (key == u"DATE")
+    once(Year);
+  else if (key == u"GENRE")
+    once(Genre);
+  else if (key == u"COMMENT")
+    once(Comment);
+  else if (key == u"URL")
+    once(WebLinks);
+  else if (key == u"MEMO")
+    once(Memo);
+  else if (key == u"MOOD")
+    once(Mood);
+  else if (key == u"OCCASION")
+    once(Occasion);
+  else if (key == u"GROUP")
+    once(Group);
+  else if (key == u"LYRICS")
+    once(Lyrics);
+  else if (key == u"COMPOSER")
+    once(Composer);
+  else if (key == u"CONDUCTOR")
+    once(Conductor);
+  else if (key == u"PERFORMER")
+    once(Performer);
+  else if (key == u"BPM")
+    once(BPM);
+  else if (key == u"PLAYCOUNT")
+    number(Play);
+  else if (key == u"QUALITY")
+    number(Quality);
+  else if (key == u"ALBUMRATING" || key == u"ALBUM RATING")
+    AlbumRating = core::PercentToStars(value);
+  else if (key == u"RATING")
+    Rating = core::PercentToStars(value);
+  else if (key == u"VARIOUS")
+    Various = value.toLower() == u"true";
+  else if (key == u"REPLAYGAIN_TRACK_GAIN")
+    Gain = core::ParseReplayGain(value);
+  else if (key == u"REPLAYGAIN_ALBUM_GAIN")
+    Volume = core::ParseReplayGain(value);
+  else if (key == u"REPLAYGAIN_TRACK_PEAK")
+    GainPeak = value;
+  else if (key == u"REPLAYGAIN_ALBUM_PEAK")
+    VolumePeak = value;
+  else if (key == u"ENSEMBLE") {
+    if (AlbumArtist.isEmpty()) AlbumArtist = value;
+  } else if (key == u"COVERART") {
+    FEmbeddedPicture = raw;
+    FCoverArt.append(entry);
+    ++AlbumArt;
+  } else if (key == u"ORIGINAL RELEASE YEAR")
+    OriginalYear = value;
+  else
+    extra();
+}
+
+// --- Writing ---------------------------------------------------------------------------
+
+bool TFLACfile::Fail(const QString& message) {
+  FLastError = message;
+  qWarning("FLAC tag not saved: %s", qPrintable(message));
+  return false;
+}
+
+bool TFLACfile::SaveToFile(const QString& sFile) {
+  FLastError.clear();
+  // The caller's fields, extra lines and the entries kept from an earlier read
+  // must survive the layout read.
+  const QList<QPair<QString, QByteArray>> sources = FExtraSources;
+  const QList<QByteArray> coverArt = FCoverArt;
+  const QString vendor = FVendor;
+  const int albumArt = AlbumArt;
+  ReadFlacInfo(sFile, false);
+  AlbumArt = albumArt;
+  // A writer that did not read the file keeps its vendor; a removal writes the default.
+  if (!vendor.isEmpty() || FDropKeptEntries) FVendor = vendor;
+  FExtraSources = sources;
+  FCoverArt = coverArt;
+  if (!Valid()) return Fail(QStringLiteral("%1: not a FLAC file").arg(sFile));
+  if (!FMetadataWhole) return Fail(QStringLiteral("%1: the metadata blocks run past the end of the file").arg(sFile));
+  // The rewrite could replace a read-only file through its folder: refuse it as an in-place write would.
+  if (!QFileInfo(sFile).isWritable()) return Fail(QStringLiteral("%1: the file is read-only").arg(sFile));
+
+  // A writer that did not read this file first still keeps what the block holds
+  // beyond the fields it sets.
+  if (FVorbisIndex > 0 && !FDropKeptEntries && FExtraSources.isEmpty() && FCoverArt.isEmpty()) {
+    TFLACfile found;
+    found.ReadComments(FBlocks[FVorbisIndex - 1].Data, true);
+    FExtraSources = found.FExtraSources;
+    FCoverArt = found.FCoverArt;
+  }
+
+  VorbisComments list;
+  list.vendor = (FVendor.isEmpty() ? QStringLiteral("reference libFLAC 1.2.1 20070917") : FVendor).toUtf8();
+  list.comments = BuildComments();
+  const QByteArray data = BuildVorbisComments(list);
+  if (data.size() > kMaxBlockLength) return Fail(QStringLiteral("%1: the comments exceed 16 MB").arg(sFile));
+  const bool done = RebuildFile(sFile, data);
+  FExists = done && !list.comments.isEmpty();
+  return done;
+}
+
+QList<QByteArray> TFLACfile::BuildComments() const {
+  QList<QByteArray> out;
+  auto add = [&](const QString& key, const QString& value) {
+    if (core::HasValue(key) && core::HasValue(value)) out.append(MakeVorbisComment(key, value));
+  };
+  add(QStringLiteral("ALBUMARTIST"), AlbumArtist);
+  add(QStringLiteral("ARTIST"), Artist);
+  add(QStringLiteral("ALBUM"), Album);
+  add(QStringLiteral("TRACKNUMBER"), Track);
+  add(QStringLiteral("TOTALTRACKS"), Tracks);
+  add(QStringLiteral("DISCNUMBER"), Disc);
+  add(QStringLiteral("TOTALDISCS"), Discs);
+  add(QStringLiteral("TITLE"), Title);
+  add(QStringLiteral("DATE"), Year);
+  add(QStringLiteral("GENRE"), Genre);
+  add(QStringLiteral("COMMENT"), Comment);
+  add(QStringLiteral("MOOD"), Mood);
+  add(QStringLiteral("OCCASION"), Occasion);
+  add(QStringLiteral("GROUP"), Group);
+  add(QStringLiteral("ORIGINAL RELEASE YEAR"), OriginalYear);
+  add(QStringLiteral("CONDUCTOR"), Conductor);
+  add(QStringLiteral("PERFORMER"), Performer);
+  add(QStringLiteral("COMPOSER"), Composer);
+  add(QStringLiteral("BPM"), BPM);
+  if (Volume != 9999) add(QStringLiteral("REPLAYGAIN_ALBUM_GAIN"), core::FormatReplayGain(Volume));
+  add(QStringLiteral("REPLAYGAIN_ALBUM_PEAK"), VolumePeak);
+  if (Gain != 9999) add(QStringLiteral("REPLAYGAIN_TRACK_GAIN"), core::FormatReplayGain(Gain));
+  add(QStringLiteral("REPLAYGAIN_TRACK_PEAK"), GainPeak);
+  if (AlbumRating != 0) add(QStringLiteral("ALBUMRATING"), QString::fromLatin1(core::StarsToPercentText(AlbumRating)));
+  if (Rating != 0) add(QStringLiteral("RATING"), QString::fromLatin1(core::StarsToPercentText(Rating)));
+  add(QStringLiteral("LYRICS"), Lyrics);
+  if (!RemoveUnused) {
+    add(QStringLiteral("URL"), WebLinks);
+    add(QStringLiteral("MEMO"), Memo);
+    if (Various) add(QStringLiteral("VARIOUS"), QStringLiteral("true"));
+    if (Play != 0) add(QStringLiteral("PLAYCOUNT"), QString::number(Play));
+    if (Quality != 0) add(QStringLiteral("QUALITY"), QString::number(Quality));
+    // An extra line read from this file goes back as the bytes it came from.
+    QList<bool> used(FExtraSources.size(), false);
+    if (!FExtraTagsSet)
+      for (const auto& source : FExtraSources) out.append(source.second);
+    for (const QString& line : FExtraTagsSet ? FExtraTags : QStringList()) {
+      const QStringList parts = core::SplitText(line, u'|');
+      if (parts.size() != 3) continue;
+      bool fromFile = false;
+      for (qsizetype i = 0; i < FExtraSources.size(); ++i) {
+        if (used[i] || FExtraSources[i].first != line) continue;
+        used[i] = true;
+        fromFile = true;
+        out.append(FExtraSources[i].second);
+      }
+      if (!fromFile) add(parts[1], parts[2]);
+    }
+  }
+  // Pictures stored as comments are not fields the user edits: they stay.
+  out.append(FCoverArt);
+  return out;
+}
+
+QByteArray TFLACfile::BuildMetadata(const QByteArray& commentData, qint64 paddingSize) const {
+  QList<QPair<std::uint8_t, QByteArray>> blocks;
+  bool placed = false;
+  for (qsizetype i = 0; i < FBlocks.size(); ++i) {
+    if (i + 1 == FVorbisIndex) {
+      blocks.append({kVorbisComment, commentData});
+      placed = true;
+    } else if (FBlocks[i].type != kPadding) {
+      blocks.append({FBlocks[i].type, FBlocks[i].Data});
+    }
+  }
+  if (!placed) blocks.prepend({kVorbisComment, commentData});
+  if (paddingSize >= 0) blocks.append({kPadding, QByteArray(paddingSize, '\0')});
+
+  // STREAMINFO as found (its length may exceed 34), then the blocks; only the final one is marked last.
+  QByteArray out = BlockHeader(kStreamInfo, false, BlockLength(FHeader.MetaDataBlockHeader));
+  out.append(FStreamInfoData);
+  for (qsizetype i = 0; i < blocks.size(); ++i) {
+    out.append(BlockHeader(blocks[i].first, i + 1 == blocks.size(), blocks[i].second.size()));
+    out.append(blocks[i].second);
+  }
+  return out;
+}
+
+bool TFLACfile::RebuildFile(const QString& sFile, const QByteArray& commentData) {
+  const qint64 space = FAudioOffset - (FStreamOffset + 4);
+  const qint64 needed = BuildMetadata(commentData, -1).size();
+  if (needed == space) return WriteInPlace(sFile, BuildMetadata(commentData, -1));
+  if (space - needed >= 4) return WriteInPlace(sFile, BuildMetadata(commentData, space - needed - 4));
+  return RewriteThroughCopy(sFile, BuildMetadata(commentData, kNewPadding));
+}
+
+bool TFLACfile::WriteInPlace(const QString& sFile, const QByteArray& metadata) {
+  core::FileStream file;
+  if (!file.Open(sFile, core::FileStream::Mode::ReadWrite)) return Fail(file.ErrorText());
+  const qint64 start = FStreamOffset + 4;
+  QByteArray old;
+  if (!file.ReadExactAt(start, metadata.size(), old))
+    return Fail(QStringLiteral("%1: file changed while saving").arg(sFile));
+  // Only the bytes that differ are written: a tag that grows into the padding
+  // touches the comment and padding blocks alone.
+  qsizetype first = 0;
+  while (first < metadata.size() && metadata[first] == old[first]) ++first;
+  if (first == metadata.size()) return true;
+  qsizetype end = metadata.size();
+  while (end > first && metadata[end - 1] == old[end - 1]) --end;
+  if (!file.WriteAt(start + first, metadata.mid(first, end - first)) || !file.Flush()) return Fail(file.ErrorText());
+  return true;
+}
+
+bool TFLACfile::RewriteThroughCopy(const QString& sFile, const QByteArray& metadata) {
+  core::FileStream source;
+  if (!source.Open(sFile, core::FileStream::Mode::ReadOnly)) return Fail(source.ErrorText());
+  SafeRewrite rewrite(sFile, QStringLiteral("~"));
+  if (!rewrite.Create()) return Fail(rewrite.ErrorText());
+  core::ByteStream& out = rewrite.Stream();
+  QByteArray piece;
+  if (FStreamOffset > 0 &&
+      (!source.ReadExactAt(0, FStreamOffset, piece) || !out.Write(piece.constData(), piece.size())))
+    return Fail(QStringLiteral("%1: %2").arg(sFile, out.ErrorText()));
+  const QByteArray head = QByteArrayLiteral("fLaC") + metadata;
+  if (!out.Write(head.constData(), head.size())) return Fail(QStringLiteral("%1: %2").arg(sFile, out.ErrorText()));
+  for (qint64 pos = FAudioOffset; pos < FFileLength; pos += kCopyPiece) {
+    const qint64 count = qMin(kCopyPiece, FFileLength - pos);
+    if (!source.ReadExactAt(pos, count, piece)) return Fail(QStringLiteral("%1: read error").arg(sFile));
+    if (!out.Write(piece.constData(), piece.size())) return Fail(QStringLiteral("%1: %2").arg(sFile, out.ErrorText()));
+    TagFacadePump();
+  }
+  source.Close();
+  if (!rewrite.Commit()) return Fail(rewrite.ErrorText());
+  return true;
+}
+
+bool TFLACfile::RemoveFromFile(const QString& sFile) {
+  const bool savePlay = SavePlay;
+  const bool existed = FExists;
+  SavePlay = false;
+  ResetTag();
+  AlbumArt = 0;
+  FDropKeptEntries = true;
+  const bool done = SaveToFile(sFile);
+  FDropKeptEntries = false;
+  if (existed) FExists = !done;
+  SavePlay = savePlay;
+  return done;
+}
+
+}  // namespace media::tags

@@ -1,0 +1,410 @@
+#include "media/tags/vorbis/ogg_vorbis.h"
+#include "media/tags/tag_pump.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <exception>
+
+#include "core/text_helpers.h"
+#include "core/value_helpers.h"
+#include "media/tags/safe_rewrite.h"
+#include "media/tags/headers/tag_extents.h"
+#include "media/tags/vorbis/vorbis_comments.h"
+
+namespace media::tags {
+
+const std::array<const char*, TOggVorbis::kKeyCount + 1> TOggVorbis::kKeys = {"",
+                                                                              "TITLE",
+                                                                              "ARTIST",
+                                                                              "ALBUM",
+                                                                              "TRACKNUMBER",
+                                                                              "DATE",
+                                                                              "GENRE",
+                                                                              "COMMENT",
+                                                                              "PERFORMER",
+                                                                              "DESCRIPTION",
+                                                                              "RATING",
+                                                                              "GROUP",
+                                                                              "VA",
+                                                                              "MOOD",
+                                                                              "OCCASION",
+                                                                              "LINKS",
+                                                                              "LYRICS",
+                                                                              "MEMO",
+                                                                              "QUALITY",
+                                                                              "TEMPO",
+                                                                              "VOLUME",
+                                                                              "PLAYCOUNT",
+                                                                              "DISCNUMBER",
+                                                                              "TOTALTRACKS",
+                                                                              "TOTALDISCS",
+                                                                              "ALBUMARTIST",
+                                                                              "ALBUMRATING",
+                                                                              "BPM",
+                                                                              "COMPOSER",
+                                                                              "CONDUCTOR",
+                                                                              "PERFORMER",
+                                                                              "ORIGINAL YEAR",
+                                                                              "REPLAYGAIN_TRACK_GAIN",
+                                                                              "REPLAYGAIN_ALBUM_GAIN",
+                                                                              "REPLAYGAIN_TRACK_PEAK",
+                                                                              "REPLAYGAIN_ALBUM_PEAK"};
+
+namespace {
+
+// Indices into the key table.
+enum Key {
+  kTitle = 1,
+  kArtist,
+  kAlbum,
+  kTrackNumber,
+  kDate,
+  kGenre,
+  kComment,
+  kPerformer,
+  kDescription,
+  kRating,
+  kGroup,
+  kVA,
+  kMood,
+  kOccasion,
+  kLinks,
+  kLyrics,
+  kMemo,
+  kQuality,
+  kTempo,
+  kVolume,
+  kPlayCount,
+  kDiscNumber,
+  kTotalTracks,
+  kTotalDiscs,
+  kAlbumArtist,
+  kAlbumRating,
+  kBPM,
+  kComposer,
+  kConductor,
+  kPerformer2,
+  kOriginalYear,
+  kTrackGain,
+  kAlbumGain,
+  kTrackPeak,
+  kAlbumPeak
+};
+
+// The vendor counts as the first entry.
+constexpr int kMaxEntriesRead = 200;
+constexpr qint64 kCopyPiece = 16 * 1024;
+const QByteArray kIdentification = QByteArrayLiteral("\x01vorbis");
+const QByteArray kCommentHeader = QByteArrayLiteral("\x03vorbis");
+const QByteArray kSetupHeader = QByteArrayLiteral("\x05vorbis");
+
+}  // namespace
+
+TOggVorbis::TOggVorbis() { ResetData(); }
+
+void TOggVorbis::ClearFields() {
+  for (QString* text : {&Title, &Artist, &AlbumArtist, &OriginalYear, &Album,    &Track,     &Tracks,     &Disc,
+                        &Discs, &Year,   &Genre,       &Comment,      &Composer, &Performer, &Conductor,  &BPM,
+                        &Group, &Mood,   &Occasion,    &Lyrics,       &Links,    &Memo,      &VolumePeak, &GainPeak})
+    text->clear();
+  Volume = Gain = 9999;
+  Play = 0;
+  Various = false;
+  FRating = FAlbumRating = FQuality = 0;
+}
+
+void TOggVorbis::ResetData() {
+  FFileSize = FSamples = FID3v2Size = 0;
+  FChannelModeID = FBitRateNominal = 0;
+  FBitRateBits = 0;
+  FSampleRate = 0;
+  FVendor.clear();
+  ClearFields();
+}
+
+// --- Properties -------------------------------------------------------------------------
+
+double TOggVorbis::Duration() const {
+  if (FSamples > 0 && FSampleRate > 0) return double(FSamples) / FSampleRate * 1000.0;
+  // The nominal rate counts every channel already.
+  if (FBitRateBits > 0 && FChannelModeID > 0) return double(FFileSize - FID3v2Size) * 8.0 / FBitRateBits * 1000.0;
+  return 0;
+}
+
+bool TOggVorbis::Exists() const {
+  return !Album.isEmpty() || !Artist.isEmpty() || !Title.isEmpty() || !Comment.isEmpty() || !Track.isEmpty();
+}
+bool TOggVorbis::HasComment() const { return !core::Trim(Comment).isEmpty(); }
+bool TOggVorbis::HasLinks() const { return !core::Trim(Links).isEmpty(); }
+bool TOggVorbis::HasLyrics() const { return !core::Trim(Lyrics).isEmpty(); }
+bool TOggVorbis::HasMemo() const { return !core::Trim(Memo).isEmpty(); }
+
+// --- Reading --------------------------------------------------------------------------------
+
+bool TOggVorbis::ReadOggInfo(const QString& FileName, FileInfo& info, bool& error) {
+  error = false;
+  core::FileStream file;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    error = true;
+    return false;
+  }
+  return ReadOggInfo(file, info);
+}
+
+bool TOggVorbis::ReadOggInfo(core::ByteStream& file, FileInfo& info) {
+  info.FileSize = file.Size();
+  info.ID3v2Size = LeadingId3v2Size(file);
+  OggPage first;
+  if (!ReadOggPage(file, info.ID3v2Size, first)) return false;
+  info.serial = first.serial;
+  info.firstSequence = first.sequence;
+  OggPacketReader reader(file, info.ID3v2Size, first.serial);
+  QByteArray packet;
+  if (!reader.Next(packet) || packet.size() < 30 || !packet.startsWith(kIdentification)) return false;
+  info.found = true;
+  info.channels = quint8(packet[11]);
+  info.sampleRate = qFromLittleEndian<quint32>(packet.constData() + 12);
+  info.bitRateNominal = qFromLittleEndian<qint32>(packet.constData() + 20);
+  const bool idAlone = reader.AtPageEnd() && reader.PagesRead() == 1;
+  info.firstPageEnd = reader.Offset();
+
+  QByteArray comments;
+  if (reader.Next(comments) && comments.startsWith(kCommentHeader)) {
+    ReadOggComments(comments, info);
+    if (reader.Next(info.setup) && info.setup.startsWith(kSetupHeader) && reader.AtPageEnd()) {
+      info.headersWhole = idAlone;
+      info.headersEnd = reader.Offset();
+      info.headerPages = reader.PagesRead();
+    }
+  }
+  const std::uint64_t granule = FindLastGranule(file, info.serial, info.firstPageEnd);
+  info.Samples = granule == kNoGranule || granule > std::uint64_t(INT64_MAX) ? 0 : std::int64_t(granule);
+  return true;
+}
+
+void TOggVorbis::ReadOggComments(const QByteArray& packet, FileInfo& info) {
+  VorbisComments list;
+  ParseVorbisComments(packet, kCommentHeader.size(), list);
+  info.vendor = list.vendor;
+  for (qsizetype i = 0; i < list.comments.size(); ++i) {
+    const QByteArray& entry = list.comments[i];
+    // Entries past the read limit are not taken into fields, but a save keeps them.
+    if (i + 1 >= kMaxEntriesRead) {
+      info.kept.append(entry);
+      continue;
+    }
+    if (!VorbisCommentHasSeparator(entry)) {
+      if (info.vendor.isEmpty())
+        info.vendor = entry;
+      else
+        info.kept.append(entry);
+      continue;
+    }
+    const QString key = core::Trim(VorbisCommentKey(entry)).toUpper();
+    bool known = false;
+    for (int k = 1; k <= kKeyCount; ++k) {
+      if (key != QLatin1String(kKeys[k])) continue;
+      info.FieldData[k] = core::DecodeTagText(VorbisCommentValue(entry));
+      known = true;
+    }
+    if (!known) info.kept.append(entry);
+    TagFacadePump();
+  }
+  info.FieldData[0] = QString::fromUtf8(info.vendor);
+}
+
+bool TOggVorbis::ReadFromFile(const QString& FileName) {
+  core::FileStream file;
+  if (!file.Open(FileName, core::FileStream::Mode::ReadOnly)) {
+    ResetData();
+    return false;
+  }
+  return ReadFromStream(file);
+}
+
+bool TOggVorbis::ReadFromStream(core::ByteStream& stream) {
+  ResetData();
+  FileInfo info;
+  bool error = false;
+  try {
+    ReadOggInfo(stream, info);
+  } catch (const std::exception& e) {
+    qWarning("Ogg file not read whole: %s", e.what());
+    error = true;
+  }
+  FFileSize = info.FileSize;
+  FChannelModeID = info.channels;
+  FSampleRate = info.sampleRate;
+  FBitRateBits = qMax(0, info.bitRateNominal);
+  FBitRateNominal = static_cast<int>(core::RoundHalfEven(FBitRateBits / 1000.0));
+  FSamples = info.Samples;
+  FID3v2Size = info.ID3v2Size;
+
+  const auto& f = info.FieldData;
+  Title = f[kTitle];
+  Album = f[kAlbum];
+  Year = f[kDate];
+  Genre = f[kGenre];
+  Group = f[kGroup];
+  Mood = f[kMood];
+  Occasion = f[kOccasion];
+  Links = f[kLinks];
+  Lyrics = f[kLyrics];
+  Memo = f[kMemo];
+  Composer = f[kComposer];
+  Conductor = f[kConductor];
+  Performer = f[kPerformer2];
+  BPM = f[kBPM];
+  OriginalYear = f[kOriginalYear];
+  FVendor = f[0];
+  VolumePeak = f[kAlbumPeak];
+  GainPeak = f[kTrackPeak];
+  AlbumArtist = f[kAlbumArtist];
+  Artist = core::ValueOrFallback(f[kArtist], f[kPerformer]);
+  Comment = core::ValueOrFallback(f[kComment], f[kDescription]);
+  Track = core::TwoDigitNumber(f[kTrackNumber]);
+  Tracks = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalTracks]), core::TwoDigitTotal(f[kTrackNumber]));
+  Disc = core::ValueOrFallback(core::DiscFromTrackNumber(f[kTrackNumber]), core::TwoDigitNumber(f[kDiscNumber]));
+  Discs = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalDiscs]), core::TwoDigitTotal(f[kDiscNumber]));
+  FRating = core::PercentToStars(f[kRating]);
+  FQuality = core::PercentToStars(f[kQuality]);
+  FAlbumRating = core::PercentToStars(f[kAlbumRating]);
+  Volume = core::ParseReplayGain(f[kAlbumGain]);
+  Gain = core::ParseReplayGain(f[kTrackGain]);
+  std::int64_t play = 0;
+  Play = !f[kPlayCount].contains(u'/') && core::TryParseInt64(f[kPlayCount], play) && play > 0 ? play : 0;
+  Various = f[kVA] == u"true";
+  if (AlbumArtist.isEmpty()) AlbumArtist = f[kPerformer];
+  if (AlbumArtist.isEmpty() && Various) AlbumArtist = QStringLiteral("Various Artists");
+  return !error;
+}
+
+// --- Writing ----------------------------------------------------------------------------------
+
+bool TOggVorbis::Fail(const QString& message) {
+  FLastError = message;
+  qWarning("Ogg tag not saved: %s", qPrintable(message));
+  return false;
+}
+
+QByteArray TOggVorbis::BuildCommentPacket(const FileInfo& info) const {
+  VorbisComments list;
+  list.vendor = info.vendor;
+  for (int k = 1; k <= kKeyCount; ++k) {
+    const QString& value = info.FieldData[k];
+    if (value.isEmpty() || k == kVolume || (k == kVA && value == u"false")) continue;
+    list.comments.append(MakeVorbisComment(QLatin1String(kKeys[k]), value));
+  }
+  if (!FDropKept) list.comments.append(info.kept);
+  return kCommentHeader + BuildVorbisComments(list) + '\x01';
+}
+
+bool TOggVorbis::SaveTag(const QString& FileName) {
+  FLastError.clear();
+  FileInfo info;
+  bool error = false;
+  try {
+    if (!ReadOggInfo(FileName, info, error)) return Fail(QStringLiteral("%1: not an Ogg Vorbis file").arg(FileName));
+  } catch (const std::exception& e) {
+    return Fail(QStringLiteral("%1: %2").arg(FileName, QString::fromLocal8Bit(e.what())));
+  }
+  if (!info.headersWhole)
+    return Fail(QStringLiteral("%1: the Vorbis headers are not laid out as expected").arg(FileName));
+  if (!QFileInfo(FileName).isWritable()) return Fail(QStringLiteral("%1: the file is read-only").arg(FileName));
+
+  auto& f = info.FieldData;
+  auto stars = [](int value) { return QString::fromLatin1(core::StarsToPercentText(value)); };
+  f[kTitle] = Title;
+  f[kArtist] = Artist;
+  f[kAlbum] = Album;
+  f[kTrackNumber] = Track;
+  f[kDate] = Year;
+  f[kGenre] = Genre;
+  f[kComment] = Comment;
+  f[kPerformer].clear();
+  f[kDescription].clear();
+  f[kRating] = stars(FRating);
+  f[kQuality] = stars(FQuality);
+  f[kAlbumRating] = stars(FAlbumRating);
+  f[kGroup] = Group;
+  f[kVA] = Various ? QStringLiteral("true") : QStringLiteral("false");
+  f[kMood] = Mood;
+  f[kOccasion] = Occasion;
+  f[kLinks] = Links;
+  f[kLyrics] = Lyrics;
+  f[kMemo] = Memo;
+  f[kTrackGain] = core::FormatReplayGain(Gain);
+  f[kAlbumGain] = core::FormatReplayGain(Volume);
+  f[kAlbumPeak] = VolumePeak;
+  f[kTrackPeak] = GainPeak;
+  if (SavePlay) f[kPlayCount] = Play > 0 ? QString::number(Play) : QString();
+  f[kDiscNumber] = Disc;
+  f[kTotalTracks] = Tracks;
+  f[kTotalDiscs] = Discs;
+  f[kAlbumArtist] = AlbumArtist;
+  f[kBPM] = BPM;
+  f[kComposer] = Composer;
+  f[kConductor] = Conductor;
+  f[kPerformer2] = Performer;
+  f[kOriginalYear] = OriginalYear;
+  return RebuildOggFile(FileName, info, BuildCommentPacket(info));
+}
+
+bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, const QByteArray& packet) {
+  core::FileStream source;
+  if (!source.Open(FileName, core::FileStream::Mode::ReadOnly)) return Fail(source.ErrorText());
+  SafeRewrite rewrite(FileName, QStringLiteral("~"));
+  if (!rewrite.Create()) return Fail(rewrite.ErrorText());
+  core::ByteStream& out = rewrite.Stream();
+  qint64 sincePump = 0;
+  auto write = [&](const QByteArray& bytes) {
+    if (!out.Write(bytes.constData(), bytes.size())) return false;
+    sincePump += bytes.size();
+    if (sincePump >= kCopyPiece) {
+      sincePump = 0;
+      TagFacadePump();
+    }
+    return true;
+  };
+  auto copy = [&](qint64 from, qint64 to) {
+    QByteArray piece;
+    for (qint64 pos = from; pos < to; pos += kCopyPiece)
+      if (!source.ReadExactAt(pos, qMin(kCopyPiece, to - pos), piece) || !write(piece)) return false;
+    return true;
+  };
+  const QString writeError = QStringLiteral("%1: %2").arg(FileName);
+
+  // A leading ID3v2 tag and the identification page stay as they are.
+  if (!copy(0, info.firstPageEnd)) return Fail(writeError.arg(out.ErrorText()));
+  const QList<OggPage> pages = PaginatePackets({packet, info.setup}, info.serial, info.firstSequence + 1, 0);
+  for (const OggPage& page : pages)
+    if (!write(page.Serialize())) return Fail(writeError.arg(out.ErrorText()));
+
+  // The pages after the headers move by as many numbers as the header pages changed.
+  const std::int64_t shift = std::int64_t(pages.size()) - (info.headerPages - 1);
+  qint64 pos = info.headersEnd;
+  while (shift != 0 && pos < info.FileSize) {
+    OggPage page;
+    if (!ReadOggPage(source, pos, page)) break;  // what follows the stream is copied as it is
+    pos += page.Size();
+    if (page.serial == info.serial) page.sequence = static_cast<std::uint32_t>(page.sequence + shift);
+    if (!write(page.Serialize())) return Fail(writeError.arg(out.ErrorText()));
+  }
+  if (!copy(pos, info.FileSize)) return Fail(writeError.arg(out.ErrorText()));
+  source.Close();
+  if (!rewrite.Commit()) return Fail(rewrite.ErrorText());
+  return true;
+}
+
+bool TOggVorbis::RemoveFromFile(const QString& FileName) {
+  const bool savePlay = SavePlay;
+  ClearFields();
+  SavePlay = false;
+  FDropKept = true;
+  const bool done = SaveTag(FileName);
+  FDropKept = false;
+  SavePlay = savePlay;
+  return done;
+}
+
+}  // namespace media::tags

@@ -1,0 +1,348 @@
+// FLAC metadata on hand-built files: the block walk, the comment fields, and
+// saves that keep every block, the audio and the verbatim comments.
+
+#include "media/tags/vorbis/flac_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/media/tags/lossless_test_files.h"
+#include "tests/media/tags/tag_test_files.h"
+
+namespace {
+
+using media::tags::TFLACfile;
+using namespace lossless_tests;
+using tag_tests::ReadFile;
+using tag_tests::WriteFile;
+
+class FlacFileTest : public ::testing::Test {
+ protected:
+  QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("song.flac")) {
+    const QString path = dir_.filePath(name);
+    EXPECT_TRUE(WriteFile(path, bytes));
+    return path;
+  }
+  static QByteArray Comments(const QList<QByteArray>& entries) { return CommentBlockData("test vendor", entries); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(FlacFileTest, StreamInfoUsesAll36BitsOfTheSampleCount) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint64_t samples;
+    std::int32_t durationMs;
+  };
+  const Case cases[] = {
+      {44100, 441000, 10000},
+      {96000, 0x123456789ull, 50903316},  // past 32 bits: about 14 hours
+      {8000, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const QString path = Write(FlacFile({FlacBlock(1, true, QByteArray(16, '\0'))}, FakeAudio(64), c.samples, c.rate));
+    TFLACfile flac;
+    EXPECT_TRUE(flac.ReadFromFile(path));
+    EXPECT_EQ(flac.Samples(), std::int64_t(c.samples));
+    EXPECT_EQ(flac.SampleRate(), QString::number(c.rate));
+    EXPECT_EQ(flac.Duration(), c.durationMs) << c.samples;
+    EXPECT_EQ(flac.Channels(), 2);
+    EXPECT_EQ(flac.BitsPerSample(), 16);
+  }
+}
+
+TEST_F(FlacFileTest, NoSamplesOrNoMarkerIsNotValid) {
+  TFLACfile flac;
+  EXPECT_FALSE(flac.ReadFromFile(Write(FlacFile({}, FakeAudio(10), 0))));
+  EXPECT_EQ(flac.Duration(), 0);
+  EXPECT_EQ(flac.Ratio(), 0);
+  QByteArray other = FlacFile({}, FakeAudio(10));
+  other[0] = 'X';
+  EXPECT_FALSE(flac.ReadFromFile(Write(other)));
+  EXPECT_FALSE(flac.ReadFromFile(dir_.filePath(QStringLiteral("missing.flac"))));
+}
+
+TEST_F(FlacFileTest, EmptyAndUnknownBlocksAreSteppedOverNotTakenForAudio) {
+  const QByteArray audio = FakeAudio(500);
+  const QByteArray file = FlacFile({FlacBlock(2, false, {}),  // empty APPLICATION block
+                                    FlacBlock(4, false, Comments({"TITLE=Song"})),
+                                    FlacBlock(9, false, QByteArray(7, 'u')),  // a type no reader knows
+                                    FlacBlock(1, true, QByteArray(100, '\0'))},
+                                   audio);
+  const QString path = Write(file);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Title, u"Song");
+  EXPECT_EQ(flac.AudioOffset(), file.size() - audio.size());
+
+  flac.Title = QStringLiteral("A longer title than before");
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QByteArray saved = ReadFile(path);
+  EXPECT_TRUE(saved.endsWith(audio));
+  EXPECT_EQ(saved.size(), file.size());  // fits the padding
+  const QList<BlockInfo> blocks = FlacBlocks(saved);
+  ASSERT_EQ(blocks.size(), 5);
+  EXPECT_EQ(blocks[1].type, 2);
+  EXPECT_EQ(blocks[1].length, 0);
+  EXPECT_EQ(blocks[3].type, 9);
+  EXPECT_EQ(blocks[3].length, 7);
+  EXPECT_EQ(blocks[4].type, 1);
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Title, u"A longer title than before");
+}
+
+TEST_F(FlacFileTest, CommentFieldsFollowTheKeyTable) {
+  const QString path = Write(FlacFile(
+      {FlacBlock(4, true,
+                 Comments({"ARTIST=First", "artist=Second", "\"TRACKNUMBER\"=3/12", "DISCNUMBER=1/2", "TOTALTRACKS=99",
+                           "VARIOUS=TRUE", "RATING=60", "ALBUM RATING=100", "REPLAYGAIN_TRACK_GAIN=-6.52 dB",
+                           "REPLAYGAIN_ALBUM_PEAK=0.98", "ENSEMBLE=Band", "PLAYCOUNT=12", "PLAYCOUNT=40",
+                           "ORIGINAL RELEASE YEAR=1971", "URL=http://x", "MUSICBRAINZ_TRACKID=abc", "no separator",
+                           "MUSICBRAINZ_TRACKID=abc", "COVERART=picturebytes"}))},
+      FakeAudio(64)));
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Artist, u"First");
+  EXPECT_EQ(flac.Track, u"03");
+  EXPECT_EQ(flac.Tracks, u"12");
+  EXPECT_EQ(flac.Disc, u"01");
+  EXPECT_EQ(flac.Discs, u"02");
+  EXPECT_TRUE(flac.Various);
+  EXPECT_EQ(flac.AlbumArtist, u"Band");
+  EXPECT_EQ(flac.Rating, 3);
+  EXPECT_EQ(flac.AlbumRating, 5);
+  EXPECT_EQ(flac.Gain, -652);
+  EXPECT_EQ(flac.Volume, 9999);
+  EXPECT_EQ(flac.VolumePeak, u"0.98");
+  EXPECT_EQ(flac.Play, 12);
+  EXPECT_EQ(flac.OriginalYear, u"1971");
+  EXPECT_EQ(flac.WebLinks, u"http://x");
+  EXPECT_EQ(flac.AlbumArt, 1);
+  EXPECT_EQ(flac.EmbeddedPicture(), "picturebytes");
+  QStringList extra;
+  flac.GetExtraTags(extra);
+  EXPECT_EQ(extra, (QStringList{"FLAC|ARTIST|Second", "FLAC|PLAYCOUNT|40", "FLAC|MUSICBRAINZ_TRACKID|abc"}));
+}
+
+TEST_F(FlacFileTest, VariousWithoutAlbumArtistReadsVariousArtists) {
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(Write(FlacFile({FlacBlock(4, true, Comments({"VARIOUS=true"}))}, FakeAudio(8)))));
+  EXPECT_EQ(flac.AlbumArtist, u"Various Artists");
+}
+
+TEST_F(FlacFileTest, SaveKeepsUnknownCommentsAndCoverArtVerbatimAndInOrder) {
+  // Not valid UTF-8 and a lower-case key: a decode and re-encode would change both.
+  const QByteArray odd("custom_Key=caf\xE9", 14);
+  const QByteArray file = FlacFile({FlacBlock(4, false, Comments({"ARTIST=One", odd, "COVERART=AAAA", "ZZZ=last"})),
+                                    FlacBlock(6, false, QByteArray(300, 'p')), FlacBlock(1, true, QByteArray(64, 0))},
+                                   FakeAudio(64));
+  const QString path = Write(file);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  flac.Artist = QStringLiteral("Two");
+  flac.Play = 0;
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QByteArray saved = ReadFile(path);
+  EXPECT_GT(saved.indexOf(odd), 0);
+  EXPECT_LT(saved.indexOf(odd), saved.indexOf("ZZZ=last"));
+  EXPECT_GT(saved.indexOf("COVERART=AAAA"), 0);
+  EXPECT_GT(saved.indexOf(QByteArray(300, 'p')), 0);
+  EXPECT_EQ(saved.indexOf("ARTIST=One"), -1);
+
+  // A writer that never read the file keeps them too.
+  TFLACfile writer;
+  writer.Title = QStringLiteral("Fresh");
+  ASSERT_TRUE(writer.SaveToFile(path));
+  const QByteArray again = ReadFile(path);
+  EXPECT_GT(again.indexOf(odd), 0);
+  EXPECT_GT(again.indexOf("COVERART=AAAA"), 0);
+  EXPECT_EQ(again.indexOf("ARTIST=Two"), -1);
+
+  // Extra lines the caller dropped are dropped; RemoveUnused drops them all.
+  TFLACfile editor;
+  ASSERT_TRUE(editor.ReadFromFile(path));
+  QStringList extra;
+  editor.GetExtraTags(extra);
+  ASSERT_EQ(extra.size(), 2);
+  editor.SetExtraTags({extra[1], QStringLiteral("ID3|NEWKEY|new value")});
+  ASSERT_TRUE(editor.SaveToFile(path));
+  const QByteArray edited = ReadFile(path);
+  EXPECT_EQ(edited.indexOf(odd), -1);
+  EXPECT_GT(edited.indexOf("ZZZ=last"), 0);
+  EXPECT_GT(edited.indexOf("NEWKEY=new value"), 0);
+  editor.RemoveUnused = true;
+  ASSERT_TRUE(editor.SaveToFile(path));
+  EXPECT_EQ(ReadFile(path).indexOf("ZZZ=last"), -1);
+  EXPECT_GT(ReadFile(path).indexOf("COVERART=AAAA"), 0);
+}
+
+TEST_F(FlacFileTest, RepeatedKeyIsWrittenBackAsASecondComment) {
+  const QString path = Write(FlacFile({FlacBlock(4, true, Comments({"ARTIST=A", "ARTIST=B"}))}, FakeAudio(8)));
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  ASSERT_TRUE(flac.SaveToFile(path));
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Artist, u"A");
+  QStringList extra;
+  flac.GetExtraTags(extra);
+  EXPECT_EQ(extra, QStringList{"FLAC|ARTIST|B"});
+}
+
+TEST_F(FlacFileTest, TagThatFitsThePaddingIsWrittenInPlace) {
+  const QByteArray audio = FakeAudio(2000);
+  const QByteArray file =
+      FlacFile({FlacBlock(3, false, QByteArray(18, 's')), FlacBlock(4, false, Comments({"TITLE=x"})),
+                FlacBlock(1, true, QByteArray(8192, '\0'))},
+               audio);
+  const QString path = Write(file);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  flac.Title = QStringLiteral("a somewhat longer title");
+  flac.Gain = -652;
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QByteArray saved = ReadFile(path);
+  ASSERT_EQ(saved.size(), file.size());
+  EXPECT_TRUE(saved.endsWith(audio));
+  EXPECT_EQ(saved.left(4 + 38 + 22), file.left(4 + 38 + 22));  // STREAMINFO and the seek table untouched
+  const QList<BlockInfo> blocks = FlacBlocks(saved);
+  ASSERT_EQ(blocks.size(), 4);
+  EXPECT_EQ(blocks[2].type, 4);
+  EXPECT_EQ(blocks[3].type, 1);
+  EXPECT_TRUE(blocks[3].last);
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Title, u"a somewhat longer title");
+  EXPECT_EQ(flac.Gain, -652);
+}
+
+TEST_F(FlacFileTest, GrowingTagRewritesTheFileWithNewPaddingLast) {
+  const QByteArray audio = FakeAudio(3000);
+  const QByteArray file = FlacFile({FlacBlock(1, false, QByteArray(10, '\0')), FlacBlock(4, false, Comments({})),
+                                    FlacBlock(6, false, QByteArray(50, 'p')), FlacBlock(1, true, QByteArray(20, '\0'))},
+                                   audio);
+  const QString path = Write(file);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  flac.Lyrics = QString(500, u'l');
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QByteArray saved = ReadFile(path);
+  EXPECT_TRUE(saved.endsWith(audio));
+  const QList<BlockInfo> blocks = FlacBlocks(saved);
+  ASSERT_EQ(blocks.size(), 4);  // STREAMINFO, comments, picture, one padding block
+  EXPECT_EQ(blocks[3].type, 1);
+  EXPECT_EQ(blocks[3].length, 4096);
+  for (qsizetype i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i].last, i == 3) << i;
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.flac"});
+}
+
+TEST_F(FlacFileTest, FileWithoutCommentBlockGetsOne) {
+  const QByteArray audio = FakeAudio(400);
+  struct Case {
+    const char* name;
+    QList<QByteArray> blocks;
+    bool sameSize;
+  };
+  const Case cases[] = {
+      {"padding with room", {FlacBlock(6, false, "pic"), FlacBlock(1, true, QByteArray(500, '\0'))}, true},
+      {"padding too small", {FlacBlock(1, true, QByteArray(10, '\0'))}, false},
+      {"STREAMINFO alone", {}, false},
+  };
+  for (const Case& c : cases) {
+    const QByteArray file = FlacFile(c.blocks, audio);
+    const QString path = Write(file);
+    TFLACfile flac;
+    ASSERT_TRUE(flac.ReadFromFile(path)) << c.name;
+    flac.Title = QStringLiteral("Added");
+    ASSERT_TRUE(flac.SaveToFile(path)) << c.name;
+    const QByteArray saved = ReadFile(path);
+    EXPECT_EQ(saved.size() == file.size(), c.sameSize) << c.name;
+    EXPECT_TRUE(saved.endsWith(audio)) << c.name;
+    EXPECT_GT(saved.indexOf("pic"), c.blocks.size() == 2 ? 0 : -2) << c.name;
+    const QList<BlockInfo> blocks = FlacBlocks(saved);
+    int lastCount = 0;
+    for (const BlockInfo& b : blocks) lastCount += b.last;
+    EXPECT_EQ(lastCount, 1) << c.name;
+    EXPECT_TRUE(blocks.last().last) << c.name;
+    ASSERT_TRUE(flac.ReadFromFile(path));
+    EXPECT_EQ(flac.Title, u"Added") << c.name;
+  }
+}
+
+TEST_F(FlacFileTest, LeadingId3v2TagAndStreamInfoStay) {
+  QByteArray id3("ID3\x03\x00\x00\x00\x00\x00\x10", 10);
+  id3.append(QByteArray(16, '\0'));
+  const QByteArray audio = FakeAudio(100);
+  const QByteArray flacBytes = FlacFile({FlacBlock(4, true, Comments({"TITLE=t"}))}, audio);
+  const QString path = Write(id3 + flacBytes);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Title, u"t");
+  flac.Album = QStringLiteral("Needs a rewrite");
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QByteArray saved = ReadFile(path);
+  EXPECT_TRUE(saved.startsWith(id3 + flacBytes.left(42)));
+  EXPECT_TRUE(saved.endsWith(audio));
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Album, u"Needs a rewrite");
+  EXPECT_EQ(flac.Samples(), 441000);
+}
+
+TEST_F(FlacFileTest, DamagedMetadataIsNotSavedAndTheFileStays) {
+  // The last block claims more bytes than the file holds.
+  QByteArray file = FlacFile({FlacBlock(4, false, Comments({"TITLE=t"}))}, {});
+  file += FlacBlock(1, true, QByteArray(10, '\0')).left(4);
+  file[file.size() - 1] = 100;
+  const QString path = Write(file);
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Title, u"t");
+  flac.Title = QStringLiteral("new");
+  EXPECT_FALSE(flac.SaveToFile(path));
+  EXPECT_FALSE(flac.LastError().isEmpty());
+  EXPECT_EQ(ReadFile(path), file);
+}
+
+TEST_F(FlacFileTest, RemoveClearsTheCommentsAndKeepsPictureBlocks) {
+  const QString path = Write(FlacFile(
+      {FlacBlock(4, false, Comments({"TITLE=t", "X=y", "COVERART=c"})), FlacBlock(6, true, QByteArray(40, 'p'))},
+      FakeAudio(100)));
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_TRUE(flac.Exists());
+  ASSERT_TRUE(flac.RemoveFromFile(path));
+  EXPECT_FALSE(flac.Exists());
+  const QByteArray saved = ReadFile(path);
+  EXPECT_EQ(saved.indexOf("TITLE="), -1);
+  EXPECT_EQ(saved.indexOf("X=y"), -1);
+  EXPECT_GT(saved.indexOf("reference libFLAC 1.2.1 20070917"), 0);
+  EXPECT_GT(saved.indexOf(QByteArray(40, 'p')), 0);
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_FALSE(flac.Exists());
+  EXPECT_EQ(flac.AlbumArt, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix of a file reads without a fault; a save of a cut file either
+// fails and leaves the bytes alone or leaves a file that reads back.
+TEST_F(FlacFileTest, CutFilesNeverBreakReadOrSave) {
+  const QByteArray file = FlacFile({FlacBlock(4, false, Comments({"TITLE=t", "X=y"})), FlacBlock(6, false, "pic"),
+                                    FlacBlock(1, true, QByteArray(30, '\0'))},
+                                   FakeAudio(20));
+  for (qsizetype cut = 0; cut <= file.size(); ++cut) {
+    const QString path = Write(file.left(cut));
+    TFLACfile flac;
+    flac.ReadFromFile(path);
+    flac.Title = QStringLiteral("new title");
+    if (flac.SaveToFile(path)) {
+      EXPECT_TRUE(flac.ReadFromFile(path)) << cut;
+      EXPECT_EQ(flac.Title, u"new title") << cut;
+    } else {
+      EXPECT_EQ(ReadFile(path), file.left(cut)) << cut;
+    }
+  }
+}
+
+}  // namespace
