@@ -363,8 +363,8 @@ void Table::Notify(DataChange change) {
   for (const auto& [id, listener] : listeners) listener(change);
 }
 
-void Table::Scrolled() {
-  Notify(DataChange::Scroll);
+void Table::Scrolled(DataChange how) {
+  Notify(how);
   if (AfterScroll) AfterScroll(*this);
 }
 

@@ -31,6 +31,7 @@ namespace platform::db {
 
 class Connection;
 class Statement;
+struct DisplayRowData;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -45,8 +46,11 @@ using LocateOptions = int;
 using Bookmark = qint64;
 inline constexpr Bookmark kNoBookmark = -1;
 
-// What the cursor tells the controls that show it.
-enum class DataChange { Active, DataSet, Scroll, Record };
+// What the cursor tells the controls that show it. Scroll is a step
+// (Next, Prior, MoveBy): a page that shows the rows follows it by scrolling.
+// Jump is a move to a chosen row (SetRecNo, Locate, GotoBookmark, First,
+// Last): a page that shows the rows centres it.
+enum class DataChange { Active, DataSet, Scroll, Jump, Record };
 
 class Table {
  public:
@@ -149,6 +153,23 @@ class Table {
   ListenerId AddListener(std::function<void(DataChange)> listener);
   void RemoveListener(ListenerId id);
 
+  // ---- one row for display ------------------------------------------------------------
+  // While it lives, field reads and RecNo() answer for record RecNo (1-based,
+  // among the filtered rows) and the cursor neither moves nor tells anyone:
+  // a grid paints its cells through it. Nothing may edit or move the table
+  // meanwhile. An empty scope (RecNo out of range) reads as no row.
+  class DisplayRow {
+   public:
+    DisplayRow(Table& table, int recNo);
+    ~DisplayRow();
+    DisplayRow(const DisplayRow&) = delete;
+    DisplayRow& operator=(const DisplayRow&) = delete;
+
+   private:
+    Table& table_;
+    std::unique_ptr<DisplayRowData> data_;
+  };
+
   // ---- events ---------------------------------------------------------------------------
   std::function<void(Table&)> BeforeOpen;
   std::function<void(Table&)> AfterOpen;
@@ -161,6 +182,7 @@ class Table {
 
  private:
   friend class Connection;
+  friend struct DisplayRowData;
   struct RowBuffer {
     qint64 id = -1;
     QVector<QVariant> values;  // stored form
@@ -180,7 +202,7 @@ class Table {
   int InsertPosition(qint64 id);
   void LoadCurrent();
   void Notify(DataChange change);
-  void Scrolled();
+  void Scrolled(DataChange how = DataChange::Jump);
   void CheckActive() const;
   void CheckBrowseMode();
   void ResetStatements();
@@ -207,6 +229,7 @@ class Table {
   QVector<bool> changed_;  // fields set since Edit or Append
   int posBeforeAppend_ = -1;
   const RowBuffer* evaluating_ = nullptr;
+  int displayRecNo_ = 0;  // the record number a DisplayRow answers for, else 0
 
   int disableCount_ = 0;
   bool pendingChange_ = false;

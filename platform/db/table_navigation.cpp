@@ -12,6 +12,7 @@
 namespace platform::db {
 
 int Table::RecNo() const {
+  if (displayRecNo_ > 0) return displayRecNo_;
   if (state_ == DataSetState::Inactive || state_ == DataSetState::Insert || pos_ < 0) return 0;
   return pos_ + 1;
 }
@@ -70,7 +71,7 @@ int Table::MoveBy(int distance) {
   if (moved != 0) {
     pos_ = target;
     LoadCurrent();
-    Scrolled();
+    Scrolled(DataChange::Scroll);
   }
   return moved;
 }

@@ -303,3 +303,44 @@ TEST_F(TableTest, PicturesAreReadWhenAskedFor) {
   table->Post();
   EXPECT_TRUE(table->IsNull(QStringLiteral("pic")));
 }
+
+// A grid paints other rows than the current one through DisplayRow: the
+// reads answer for that row, the cursor stays, nothing is told.
+TEST_F(TableTest, DisplayRowReadsOneRowWithoutMovingOrTelling) {
+  table->SetRecNo(2);  // "/b"
+  int scrolls = 0;
+  int changes = 0;
+  table->AfterScroll = [&](platform::db::Table&) { ++scrolls; };
+  const auto listener = table->AddListener([&](platform::db::DataChange) { ++changes; });
+  {
+    platform::db::Table::DisplayRow row(*table, 4);
+    EXPECT_EQ(Current(), QStringLiteral("/d"));
+    EXPECT_EQ(table->RecNo(), 4);
+    {
+      platform::db::Table::DisplayRow outOfRange(*table, 9);
+      EXPECT_EQ(Current(), QString());
+      EXPECT_EQ(table->RecNo(), 2) << "no display row: the cursor's own number";
+    }
+    EXPECT_EQ(Current(), QStringLiteral("/d")) << "scopes nest";
+  }
+  EXPECT_EQ(Current(), QStringLiteral("/b"));
+  EXPECT_EQ(table->RecNo(), 2);
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(changes, 0);
+  table->RemoveListener(listener);
+  table->AfterScroll = nullptr;
+}
+
+TEST_F(TableTest, StepsScrollAndChosenRowsJump) {
+  std::vector<platform::db::DataChange> heard;
+  const auto listener = table->AddListener([&](platform::db::DataChange c) { heard.push_back(c); });
+  using platform::db::DataChange;
+  table->Next();
+  table->MoveBy(1);
+  table->SetRecNo(1);
+  table->Last();
+  table->Locate(QStringLiteral("path"), QStringLiteral("/b"));
+  EXPECT_EQ(heard, (std::vector<DataChange>{DataChange::Scroll, DataChange::Scroll, DataChange::Jump,
+                                            DataChange::Jump, DataChange::Jump}));
+  table->RemoveListener(listener);
+}
