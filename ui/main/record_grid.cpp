@@ -80,6 +80,7 @@ void TDBCtrlGrid::LayoutGrid() {
   layingOut_ = true;
   resize(panelWidth_ * colCount_, panelHeight_ * rowCount_);
   layingOut_ = false;
+  updateGeometry();
   link_.SetBufferCount(colCount_ * rowCount_);
   Invalidate();
 }

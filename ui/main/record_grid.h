@@ -77,6 +77,9 @@ class TDBCtrlGrid : public QWidget {
   // The cell at Point, -1 outside every cell.
   int CellAt(const QPoint& point) const;
 
+  // The size of ColCount x RowCount panels, so layouts keep the grid whole.
+  QSize sizeHint() const override { return QSize(panelWidth_ * colCount_, panelHeight_ * rowCount_); }
+
   // ---- painting ------------------------------------------------------------------------------
   std::function<void(TDBCtrlGrid* grid, int index)> OnPaintPanel;
   // Valid only inside OnPaintPanel.

@@ -1,0 +1,235 @@
+#pragma once
+// The main window: a frameless, custom-painted form of a header (player
+// buttons, song line, spectrum), a page control with the views and a footer.
+// One instance, Form1, which the rest of the program reaches through that
+// pointer.
+//
+// The class is defined across the files of its roles; this header groups
+// the members the same way:
+//   main_form.cpp            the component tree
+//   main_form_window.cpp     moving, sizing, tray, maximize and minimize
+//   main_form_hooks.cpp      the application input gate, dialog centring, exceptions
+//   main_form_confirm.cpp    the numbered confirm box
+//   main_menu.cpp            the main pop-up menu
+//   views.cpp                choosing and recognising views
+//   footer.cpp               the footer's panels, labels and buttons
+// Visibility in the view rules is a widget's own flag (!isHidden()), so a
+// view is known whether or not the window is on screen.
+
+#include "platform/ini/ini_file.h"
+#include "ui/main/databases.h"
+#include "ui/main/form_controls.h"
+#include "ui/main/page_control.h"
+#include "ui/main/record_grid.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace platform::web {
+class WebPane;
+}
+
+namespace ui {
+
+// A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
+// page, 4 station list, 5 station page, 6 album grid, 7 album songs.
+using TMainView = int;
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- stores and databases -----------------------------------------------------------------
+  platform::ini::IniFile LMDIniCtrl1;  // the settings file
+  platform::ini::IniFile LMDIniCtrl2;  // the language file
+  Databases Data;                      // ACRDatabase1..4, ACRTable1..4
+  TDataSource DataSource1;             // "master"
+  TDataSource DataSource2;             // "songs"
+  TDataSource DataSource3;             // "playlist"
+  TDataSource DataSource4;             // "Radio"
+
+  // ---- the frame ---------------------------------------------------------------------------------
+  TPanel* MainPanelBorder = nullptr;
+  TPanel* MainPanelClient = nullptr;
+
+  // ---- the header ---------------------------------------------------------------------------------
+  TPanel* MainPanelHeader = nullptr;
+  TPaintBox* HeaderBackGround = nullptr;
+  TSpeedButton* HeaderMainMenu = nullptr;
+  TSpeedButton* HeaderMainExit = nullptr;
+  TSpeedButton* HeaderPlayerPrev = nullptr;
+  TSpeedButton* HeaderPlayerStop = nullptr;
+  TSpeedButton* HeaderPlayerPlay = nullptr;
+  TSpeedButton* HeaderPlayerNext = nullptr;
+  TPaintBox* HeaderPlayerPosition = nullptr;
+  TPaintBox* HeaderPlayerVolume = nullptr;
+  TPaintBox* HeaderSpectrum = nullptr;
+  TLabel* HeaderSongInfo = nullptr;
+  TLabel* HeaderSongInfoWeb = nullptr;
+  TLabel* HeaderSongInfoTime = nullptr;
+
+  // ---- the pages ----------------------------------------------------------------------------------
+  TPanel* MainPanelControl = nullptr;
+  TPageControl* MainPageControl = nullptr;
+  QWidget* MainSettingsTab = nullptr;  // page 0
+  QWidget* MainPlayerTab = nullptr;    // page 1 "Playlist"
+  QWidget* MainRadioTab = nullptr;     // page 2 "Radio"
+  QWidget* MainAlbumTab = nullptr;     // page 3 "Album"
+
+  // Page 1: the play queue, the playing station, the radio index page.
+  TPanel* PanelPlayList = nullptr;
+  TPanel* PanelPlaylistPanel = nullptr;       // its header
+  TPanel* PanelPlaylistBackground = nullptr;  // the header's button strip
+  TPaintBox* PanelPlaylistAlbumPaint = nullptr;
+  TPanel* PanelPlaylistPanelSongs = nullptr;
+  TDBCtrlGrid* DBCtrlGrid3 = nullptr;         // the queue
+  TPanel* PanelPlaylistPanelBrowser = nullptr;
+  platform::web::WebPane* PanelPlaylistBrowser = nullptr;
+  TPanel* PanelPlayRadio = nullptr;
+  TPanel* PanelPlayRadioPanel = nullptr;
+  TPanel* PanelPlayRadioBackground = nullptr;
+  TPaintBox* PanelPlayRadioPanelPaint = nullptr;
+  platform::web::WebPane* PanelPlayRadioPanelBrowser = nullptr;
+  TPanel* PanelPlayWeb = nullptr;
+  platform::web::WebPane* PanelPlayWebBrowser = nullptr;
+
+  // Page 2: the station list and a station's page.
+  TPanel* PanelRadios = nullptr;
+  TDBCtrlGrid* DBCtrlGrid4 = nullptr;
+  TPanel* PanelRadio = nullptr;
+  TPanel* PanelRadioPanel = nullptr;
+  TPanel* PanelRadioBackground = nullptr;
+  TPaintBox* PanelRadioRadioPaint = nullptr;
+  TPanel* PanelRadioPanelBrowser = nullptr;
+  platform::web::WebPane* PanelRadioBrowser = nullptr;
+
+  // Page 3: the album grid and an album's songs.
+  TPanel* PanelAlbums = nullptr;
+  TDBCtrlGrid* DBCtrlGrid1 = nullptr;
+  TPanel* PanelAlbum = nullptr;
+  TPanel* PanelAlbumPanel = nullptr;
+  TPanel* PanelAlbumBackground = nullptr;
+  TPaintBox* PanelAlbumAlbumPaint = nullptr;
+  TPanel* PanelAlbumPanelSongs = nullptr;
+  TDBCtrlGrid* DBCtrlGrid2 = nullptr;
+  TPanel* PanelAlbumPanelBrowser = nullptr;
+  platform::web::WebPane* PanelAlbumBrowser = nullptr;
+
+  // The view buttons of the four headers' strips.
+  TSpeedButton* MainAlbumViewAlbum = nullptr;
+  TSpeedButton* MainAlbumViewAlbumWiki = nullptr;
+  TSpeedButton* MainAlbumViewArtistWiki = nullptr;
+  TSpeedButton* MainAlbumViewSongLyrics = nullptr;
+  TSpeedButton* MainAlbumViewMenu = nullptr;
+  TSpeedButton* MainPlayerViewAlbum = nullptr;
+  TSpeedButton* MainPlayerViewAlbumWiki = nullptr;
+  TSpeedButton* MainPlayerViewArtistWiki = nullptr;
+  TSpeedButton* MainPlayerViewLyricsWiki = nullptr;
+  TSpeedButton* MainPlayerViewMenu = nullptr;
+  TSpeedButton* MainPlayerViewRadioArtist = nullptr;
+  TSpeedButton* MainPlayerViewRadioLyrics = nullptr;
+  TSpeedButton* MainPlayerViewRadio = nullptr;
+  TSpeedButton* MainRadioViewRadio = nullptr;
+  TSpeedButton* MainRadioViewMenu = nullptr;
+
+  // ---- the footer ----------------------------------------------------------------------------------
+  TPanel* MainPanelFooter = nullptr;
+  TPaintBox* FooterBackground1 = nullptr;  // behind each footer panel
+  TPaintBox* FooterBackground2 = nullptr;
+  TPaintBox* FooterBackground3 = nullptr;
+  TPaintBox* FooterBackground4 = nullptr;
+  TPaintBox* FooterBackground5 = nullptr;
+  TPaintBox* FooterSizeGrip1 = nullptr;
+  TPaintBox* FooterSizeGrip2 = nullptr;
+  TPaintBox* FooterSizeGrip3 = nullptr;
+  // Views 4 and 6: filter letters, page and column steps, the count.
+  TPanel* FooterView1 = nullptr;
+  TSpeedButton* FooterClearFilter = nullptr;
+  std::vector<TSpeedButton*> FooterFilters;  // FooterFilter01 "#", FooterFilter02..27 "A".."Z"
+  TSpeedButton* FooterPrevPage = nullptr;
+  TSpeedButton* FooterPrevColumn = nullptr;
+  TSpeedButton* FooterNextColumn = nullptr;
+  TSpeedButton* FooterNextPage = nullptr;
+  TSpeedButton* FooterShowFilter = nullptr;
+  TSpeedButton* FooterHidden = nullptr;
+  TLabel* FooterInfo1 = nullptr;
+  TPanel* FooterSeperator1 = nullptr;
+  // Views 1, 2, 3, 5, 7: page, row and item steps, the count.
+  TPanel* FooterView2 = nullptr;
+  TSpeedButton* FooterPagePrev = nullptr;
+  TSpeedButton* FooterPrevPrev = nullptr;
+  TSpeedButton* FooterNextNext = nullptr;
+  TSpeedButton* FooterPageNext = nullptr;
+  TSpeedButton* FooterItemPrev = nullptr;
+  TSpeedButton* FooterItemNext = nullptr;
+  TLabel* FooterInfo2 = nullptr;
+  TPanel* FooterSeperator2 = nullptr;
+  // View 0: the size grip alone.
+  TPanel* FooterView3 = nullptr;
+  // During library operations.
+  TPanel* FooterStatus1 = nullptr;
+  TLabel* FooterStatus1label1 = nullptr;
+  TLabel* FooterStatus1label2 = nullptr;
+  TLabel* FooterStatus1label3 = nullptr;
+  TPanel* FooterStatus2 = nullptr;
+  TLabel* FooterStatus2label1 = nullptr;
+
+  // ---- menus (main_menu.cpp) ---------------------------------------------------------------------
+  // The one pop-up menu of every command; so far its View and window items.
+  // An item's Tag is its action's data().
+  QMenu* MainToolbarMenuPopup = nullptr;
+  QMenu* MainMenuView = nullptr;
+  QAction* MainMenuViewLibrary = nullptr;   // "Album"
+  QAction* MainMenuViewRadio = nullptr;     // "Radio"
+  QMenu* MainMenuViewPlaylist = nullptr;    // "Playlist"
+  QAction* MainMenuViewPlaylistPlaylist = nullptr;
+  QAction* MainMenuViewPlaylistSongs = nullptr;  // Tag 1, Ctrl+1
+  QAction* MainMenuViewPlaylistRadio = nullptr;  // Tag 2, Ctrl+2
+  QAction* MainMenuViewPlaylistWeb = nullptr;    // Tag 3, Ctrl+3
+  QAction* MainMenuViewSettings = nullptr;
+  QAction* MainMenuHelp = nullptr;
+  QAction* MainMenuSeperator2 = nullptr;
+  QAction* MainMenuMaximize = nullptr;
+  QAction* MainMenuMinimize = nullptr;
+  QAction* MainMenuTaskbar = nullptr;
+  QAction* MainMenuRestore = nullptr;
+  QAction* MainMenuExit = nullptr;
+  // Before the menu shows (and before every key press and menu copy): which
+  // items the window state and the view allow.
+  void MainMenuPopupPopup();
+
+  // ---- backgrounds and tabs (main_form_paint.cpp) -------------------------------------------
+  void HeaderBackGroundPaint(QPainter& canvas, const QRect& rect);
+  void FooterBackground1Paint(QPainter& canvas, const QRect& rect);  // all five footer boxes
+  void PageControlDrawTab(TPageControl* control, QPainter& canvas, int index, const QRect& rect, bool active);
+
+  // ---- window handling (main_form_window.cpp) --------------------------------------------------
+
+  // ---- hooks (main_form_hooks.cpp) -------------------------------------------------------------------
+
+  // ---- the confirm box (main_form_confirm.cpp) -------------------------------------------------
+
+  // ---- views (views.cpp) ----------------------------------------------------------------------------
+
+  // ---- the footer (footer.cpp) ----------------------------------------------------------------------
+
+ private:
+  // main_form.cpp
+  void CreateComponents();
+  void CreateHeader();
+  void CreatePlayerPage();
+  void CreateRadioPage();
+  void CreateAlbumPage();
+  void CreateFooter();
+  // main_menu.cpp
+  void CreateMainMenu();
+  // main_form_paint.cpp
+  void ConnectPainters();
+};
+
+// The one main form (null until it is made).
+extern TForm1* Form1;
+
+}  // namespace ui
