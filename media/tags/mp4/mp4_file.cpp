@@ -203,13 +203,12 @@ bool TMP4file::ReadFromFile(const QString& sFile) {
 
   QByteArray value;
   if (!(ReadFreeForm(f, h, "iTunNORM", value) && ReadNorm(TextOf(value)))) {
-    Gain = ReadFreeForm(f, h, "REPLAYGAIN_TRACK_GAIN", value) ? core::ParseReplayGain(TextOf(value))
-                                                             : core::kNoReplayGain;
-    Volume = ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_GAIN", value) ? core::ParseReplayGain(TextOf(value))
-                                                              : core::kNoReplayGain;
+    Gain =
+        ReadFreeForm(f, h, "REPLAYGAIN_TRACK_GAIN", value) ? core::ParseReplayGain(TextOf(value)) : core::kNoReplayGain;
+    Volume =
+        ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_GAIN", value) ? core::ParseReplayGain(TextOf(value)) : core::kNoReplayGain;
     GainPeak = ReadFreeForm(f, h, "REPLAYGAIN_TRACK_PEAK", value) ? core::Trim(TextOf(value)) : QString();
-    VolumePeak =
-        ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_PEAK", value) ? core::Trim(TextOf(value)) : QString();
+    VolumePeak = ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_PEAK", value) ? core::Trim(TextOf(value)) : QString();
     ReplayGainTag = QStringLiteral("REPLAYGAIN");
   }
 
