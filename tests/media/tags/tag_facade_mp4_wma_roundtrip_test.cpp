@@ -120,4 +120,49 @@ TEST_F(TagFacadeMp4WmaRoundTrip, Mp4EditedFieldReplacesAllItsValues) {
   ExpectSameItems(rest, after);
 }
 
+// Totals inside the numbers, one-character texts, a name with two values.
+const char kAsfScript[] = R"(
+import sys
+from mutagen.asf import ASF
+f = ASF(sys.argv[1])
+f['Title'] = ['\u00d1']
+f['Author'] = ['Artist']
+f['Description'] = ['\u00fc']
+f['WM/AlbumTitle'] = ['Album']
+f['WM/AlbumArtist'] = ['\u00c9']
+f['WM/Genre'] = ['Jazz', 'Blues']
+f['WM/Year'] = ['1999']
+f['WM/TrackNumber'] = ['3/12']
+f['WM/PartOfSet'] = ['2/3']
+f.save()
+)";
+
+TEST_F(TagFacadeMp4WmaRoundTrip, WmaSaveWithoutEditsKeepsEveryValue) {
+  const QString path = dir_.filePath("song.wma");
+  const QString error = mp4wma_tests::CopyWma(path);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  mp4wma_tests::RunMutagen(kAsfScript, path);
+  const QJsonObject before = mp4wma_tests::MutagenAsf(path);
+
+  const core::TTAGRec rec = Read(path);
+  EXPECT_EQ(rec.title, QStringLiteral("\u00d1"));
+  EXPECT_EQ(rec.comment, QStringLiteral("\u00fc"));
+  EXPECT_EQ(rec.albumartist, QStringLiteral("\u00c9"));
+  EXPECT_EQ(rec.genre, "Jazz");
+  EXPECT_EQ(rec.track, "03");
+  EXPECT_EQ(rec.tracks, "12");
+  EXPECT_EQ(rec.disc, "02");
+  EXPECT_EQ(rec.discs, "03");
+
+  ASSERT_TRUE(Write(path, rec));
+  QJsonObject after = mp4wma_tests::MutagenAsf(path);
+  // TagLib writes a content description object into every file it saves;
+  // Copyright and Rating were not in this one and come back empty.
+  for (const char* name : {"Copyright", "Rating"})
+    if (Json(after[name]) == R"([[["ASFUnicodeAttribute",""]]])") after.remove(name);
+  ExpectSameItems(before, after);
+  QString errors;
+  EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path, &errors)) << errors.toStdString();
+}
+
 }  // namespace
