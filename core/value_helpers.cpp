@@ -297,4 +297,9 @@ QString DecodeTagText(const QByteArray& bytes) {
   return Trim(ansi);
 }
 
+QString DecodeUtf8TagText(const QByteArray& bytes) {
+  if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+  return DecodeTagText(bytes);
+}
+
 }  // namespace core

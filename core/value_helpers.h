@@ -64,6 +64,9 @@ QString Utf8DecodeText(const QString& text);
 // A tag value whose encoding is not declared: UTF-16LE behind a BOM, UTF-8
 // when the bytes are valid UTF-8, else ANSI.
 QString DecodeTagText(const QByteArray& bytes);
+// A value of a tag kind whose texts are UTF-8: valid UTF-8 is taken as it
+// stands (quotes, blanks and all, however short); anything else as DecodeTagText.
+QString DecodeUtf8TagText(const QByteArray& bytes);
 constexpr std::uint16_t Swap16(std::uint16_t value) {
   return static_cast<std::uint16_t>((value << 8) | (value >> 8));
 }

@@ -12,10 +12,13 @@
 //
 // Texts are UTF-8. A setter given an empty text (or a free-form value of 0
 // bytes, a track or disk pair of zeros, a compilation flag of 0) removes the
-// item, so clearing a value leaves no empty item behind. Free-form names are
-// matched without regard to ASCII case ("replaygain_track_gain" is found as
-// "REPLAYGAIN_TRACK_GAIN"); a null owner matches any owner and writes
-// "com.apple.iTunes". Track 1 is the file's first audio track.
+// item, so clearing a value leaves no empty item behind. A text or free-form
+// setter given what the item's first value already holds leaves the item as
+// it is, with the further values other taggers stored in it; any other value
+// replaces them all. Free-form names are matched without regard to ASCII case
+// ("replaygain_track_gain" is found as "REPLAYGAIN_TRACK_GAIN"); a null owner
+// matches any owner and writes "com.apple.iTunes". Track 1 is the file's
+// first audio track.
 
 #include <cstdint>
 
@@ -89,7 +92,8 @@ bool MP4SetMetadataCompilation(MP4FileHandle file, std::uint8_t compilation);
 // The first value's bytes (text values as UTF-8).
 bool MP4GetMetadataFreeForm(MP4FileHandle file, const char* name, std::uint8_t** value, std::uint32_t* valueSize,
                             const char* owner);
-// Replaces every value of the item by Value (written as text when it is UTF-8).
+// Replaces every value of the item by Value (written as text when it is UTF-8),
+// unless Value is what the item's first value holds.
 bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uint8_t* value,
                             std::uint32_t valueSize, const char* owner);
 

@@ -53,6 +53,9 @@ class Mp4ReadFile final : public Handle {
   // The key of the free-form item Name (any owner when Owner is null), matched
   // without regard to ASCII case; nullopt when there is none.
   std::optional<TagLib::String> FindFreeForm(const char* name, const char* owner) const;
+  // The first value of the free-form item Key as GetFreeForm hands it out
+  // (a text as UTF-8, else the bytes); nullopt when it has none.
+  std::optional<std::string> FirstFreeFormValue(const TagLib::String& key) const;
 
   // Keeps Bytes until the handle closes and returns them NUL-terminated.
   char* Keep(std::string bytes);

@@ -7,6 +7,8 @@
 #include <taglib/mp4tag.h>
 #include <taglib/tstringlist.h>
 
+#include <utility>
+
 namespace mp4read {
 
 namespace {
@@ -90,20 +92,21 @@ bool Mp4ReadFile::GetCoverArt(std::uint32_t index, std::uint8_t** bytes, std::ui
   return true;
 }
 
+std::optional<std::string> Mp4ReadFile::FirstFreeFormValue(const TagLib::String& key) const {
+  const TagLib::MP4::Item item = Item(key);
+  const TagLib::StringList texts = item.toStringList();
+  if (!texts.isEmpty()) return texts.front().to8Bit(true);
+  const TagLib::ByteVectorList data = item.toByteVectorList();
+  if (!data.isEmpty()) return std::string(data.front().data(), data.front().size());
+  return std::nullopt;
+}
+
 bool Mp4ReadFile::GetFreeForm(const char* name, const char* owner, std::uint8_t** value, std::uint32_t* size) {
   const std::optional<TagLib::String> key = FindFreeForm(name, owner);
   if (!key) return false;
-  const TagLib::MP4::Item item = Item(*key);
-  std::string bytes;
-  const TagLib::StringList texts = item.toStringList();
-  const TagLib::ByteVectorList data = item.toByteVectorList();
-  if (!texts.isEmpty()) {
-    bytes = texts.front().to8Bit(true);
-  } else if (!data.isEmpty()) {
-    bytes.assign(data.front().data(), data.front().size());
-  } else {
-    return false;
-  }
+  std::optional<std::string> first = FirstFreeFormValue(*key);
+  if (!first) return false;
+  std::string bytes = std::move(*first);
   *size = static_cast<std::uint32_t>(bytes.size());
   *value = reinterpret_cast<std::uint8_t*>(Keep(std::move(bytes)));
   return true;
@@ -113,7 +116,14 @@ bool Mp4ReadFile::GetFreeForm(const char* name, const char* owner, std::uint8_t*
 
 bool Mp4ReadFile::SetText(const char* key, const char* value) {
   if (value == nullptr || *value == '\0') return RemoveItem(key);
-  return SetItem(key, TagLib::MP4::Item(TagLib::StringList(TagLib::String(value, TagLib::String::UTF8))));
+  const TagLib::String text(value, TagLib::String::UTF8);
+  // The value the item shows already: the item stays as it is, with the
+  // values other taggers stored after its first.
+  if (writable_ && Has(key)) {
+    const TagLib::StringList texts = Item(key).toStringList();
+    if (!texts.isEmpty() && texts.front() == text) return true;
+  }
+  return SetItem(key, TagLib::MP4::Item(TagLib::StringList(text)));
 }
 
 bool Mp4ReadFile::SetPair(const char* key, std::uint16_t first, std::uint16_t second) {
@@ -144,6 +154,9 @@ bool Mp4ReadFile::SetFreeForm(const char* name, const std::uint8_t* value, std::
       existing ? *existing
                : TagLib::String("----:") + TagLib::String(owner != nullptr ? owner : "com.apple.iTunes") +
                      TagLib::String(":") + TagLib::String(name, TagLib::String::UTF8);
+  // The value the item shows already: its further values stay, as for texts.
+  if (writable_ && existing && FirstFreeFormValue(*existing) == std::string(reinterpret_cast<const char*>(value), size))
+    return true;
   const TagLib::ByteVector bytes(reinterpret_cast<const char*>(value), size);
   if (IsUtf8(bytes)) {
     TagLib::MP4::Item item(TagLib::StringList(TagLib::String(bytes, TagLib::String::UTF8)));

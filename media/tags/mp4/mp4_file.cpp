@@ -26,7 +26,10 @@ using core::Mp4ReadFunctions;
 constexpr double kPeakScale = 32768.0;
 const QString kVariousArtists = QStringLiteral("Various Artists");
 
-QString TextOf(const char* bytes) { return bytes == nullptr ? QString() : core::DecodeTagText(QByteArray(bytes)); }
+// MP4 texts are UTF-8 by the format: even a one-character value is taken as
+// UTF-8, and quotes are part of the text.
+QString TextOf(const QByteArray& bytes) { return core::DecodeUtf8TagText(bytes); }
+QString TextOf(const char* bytes) { return bytes == nullptr ? QString() : TextOf(QByteArray(bytes)); }
 
 // The value of a free-form item up to its first zero byte; false when absent.
 bool ReadFreeForm(const Mp4ReadFunctions& f, MP4FileHandle h, const char* name, QByteArray& value) {
@@ -199,26 +202,25 @@ bool TMP4file::ReadFromFile(const QString& sFile) {
   Year = text(f.MP4GetMetadataYear);
 
   QByteArray value;
-  if (!(ReadFreeForm(f, h, "iTunNORM", value) && ReadNorm(core::DecodeTagText(value)))) {
-    Gain = ReadFreeForm(f, h, "REPLAYGAIN_TRACK_GAIN", value) ? core::ParseReplayGain(core::DecodeTagText(value))
-                                                             : core::kNoReplayGain;
-    Volume = ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_GAIN", value) ? core::ParseReplayGain(core::DecodeTagText(value))
-                                                              : core::kNoReplayGain;
-    GainPeak = ReadFreeForm(f, h, "REPLAYGAIN_TRACK_PEAK", value) ? core::Trim(core::DecodeTagText(value)) : QString();
-    VolumePeak =
-        ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_PEAK", value) ? core::Trim(core::DecodeTagText(value)) : QString();
+  if (!(ReadFreeForm(f, h, "iTunNORM", value) && ReadNorm(TextOf(value)))) {
+    Gain =
+        ReadFreeForm(f, h, "REPLAYGAIN_TRACK_GAIN", value) ? core::ParseReplayGain(TextOf(value)) : core::kNoReplayGain;
+    Volume =
+        ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_GAIN", value) ? core::ParseReplayGain(TextOf(value)) : core::kNoReplayGain;
+    GainPeak = ReadFreeForm(f, h, "REPLAYGAIN_TRACK_PEAK", value) ? core::Trim(TextOf(value)) : QString();
+    VolumePeak = ReadFreeForm(f, h, "REPLAYGAIN_ALBUM_PEAK", value) ? core::Trim(TextOf(value)) : QString();
     ReplayGainTag = QStringLiteral("REPLAYGAIN");
   }
 
   if (ReadFreeForm(f, h, "ALBUMRATING", value)) AlbumRating = core::PercentToStars(QString::fromLatin1(value));
   if (ReadFreeForm(f, h, "RATING", value)) Rating = core::PercentToStars(QString::fromLatin1(value));
-  if (ReadFreeForm(f, h, "PERFORMER", value)) Performer = core::DecodeTagText(value);
-  if (ReadFreeForm(f, h, "CONDUCTOR", value)) Conductor = core::DecodeTagText(value);
-  if (ReadFreeForm(f, h, "COMPOSER", value)) Composer = core::DecodeTagText(value);
+  if (ReadFreeForm(f, h, "PERFORMER", value)) Performer = TextOf(value);
+  if (ReadFreeForm(f, h, "CONDUCTOR", value)) Conductor = TextOf(value);
+  if (ReadFreeForm(f, h, "COMPOSER", value)) Composer = TextOf(value);
   if (Composer.isEmpty()) Composer = text(f.MP4GetMetadataWriter);
   performersReadFrom_ = sFile;
-  if (ReadFreeForm(f, h, "LYRICS", value)) Lyrics = core::DecodeTagText(value);
-  if (ReadFreeForm(f, h, "MOOD", value)) Mood = core::DecodeTagText(value);
+  if (ReadFreeForm(f, h, "LYRICS", value)) Lyrics = TextOf(value);
+  if (ReadFreeForm(f, h, "MOOD", value)) Mood = TextOf(value);
 
   AlbumArtist = text(f.MP4GetMetadataAlbumArtist);
   std::uint8_t compilation = 0;
@@ -310,7 +312,7 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   QByteArray value;
   if (form.isEmpty() && ReadFreeForm(f, h, "iTunNORM", value)) {
     std::array<std::int64_t, 10> n{};
-    if (ParseNorm(core::DecodeTagText(value), n)) form = QStringLiteral("iTunNORM");
+    if (ParseNorm(TextOf(value), n)) form = QStringLiteral("iTunNORM");
   }
   if (form == u"iTunNORM") {
     check(WriteFreeForm(f, h, "iTunNORM", CreateNorm().toUtf8()));

@@ -15,6 +15,35 @@ std::uint16_t Number16(const QString& text) {
   return static_cast<std::uint16_t>(std::clamp(core::StrToIntDef(core::Trim(text), 0), 0, 65535));
 }
 
+// The number before a "/"; 0 for none.
+int NumberPart(const QString& text) { return core::StrToIntDef(core::Trim(text.section(u'/', 0, 0)), 0); }
+
+struct NumberTotal {
+  QString number;
+  QString total;
+};
+
+// The track and its total as the attributes give them: the total attribute,
+// else the total of an "n/m" track number.
+NumberTotal TrackOf(const TTagsData& d) {
+  return {core::TwoDigitNumber(d.Track),
+          core::ValueOrFallback(core::TwoDigitNumber(d.Tracks), core::TwoDigitTotal(d.Track))};
+}
+
+// The disc from WM/DiscNumber, else WM/PartOfSet; its total from
+// WM/TotalDiscs, else from whichever of the two holds "n/m".
+NumberTotal DiscOf(const TTagsData& d) {
+  const QString& disc = core::HasValue(d.Disc) ? d.Disc : d.PartOfSet;
+  QString total = core::TwoDigitNumber(d.Discs);
+  if (total.isEmpty()) total = core::ValueOrFallback(core::TwoDigitTotal(d.Disc), core::TwoDigitTotal(d.PartOfSet));
+  return {core::TwoDigitNumber(disc), total};
+}
+
+// Whether Number and Total mean what Read does ("03" is 3, an empty text 0).
+bool SameNumbers(const QString& number, const QString& total, const NumberTotal& read) {
+  return NumberPart(number) == NumberPart(read.number) && NumberPart(total) == NumberPart(read.total);
+}
+
 }  // namespace
 
 TWMAfile::TWMAfile() { ResetData(); }
@@ -79,10 +108,12 @@ bool TWMAfile::ReadFromFile(const QString& FileName) {
   VolumePeak = core::Trim(d.volumepeak);
   GainPeak = core::Trim(d.gainpeak);
   FBitRate = static_cast<int>(d.BitRate / 1000);
-  Track = core::TwoDigitNumber(d.Track);
-  Tracks = core::TwoDigitNumber(d.Tracks);
-  Disc = core::TwoDigitNumber(d.Disc);
-  Discs = core::TwoDigitNumber(d.Discs);
+  const NumberTotal track = TrackOf(d);
+  Track = track.number;
+  Tracks = track.total;
+  const NumberTotal disc = DiscOf(d);
+  Disc = disc.number;
+  Discs = disc.total;
   FFileSize = d.FileSize;
   FDuration = d.Duration;
   AlbumArtist = d.AlbumArtist;
@@ -113,10 +144,19 @@ bool TWMAfile::SaveToFile(const QString& FileName) {
   TTagsData& d = editor.TagsData;
   d.Comments = Comment;
   d.Author = Artist;
-  d.Track = Track;
-  d.Tracks = Tracks;
-  d.Disc = Disc;
-  d.Discs = Discs;
+  // Numbers that did not change keep the attributes' own texts ("3/12", "2",
+  // no total attribute where the total sits in the number), so a save
+  // without edits leaves them as other programs wrote them.
+  if (!SameNumbers(Track, Tracks, TrackOf(d))) {
+    d.Track = Track;
+    d.Tracks = Tracks;
+  }
+  if (!SameNumbers(Disc, Discs, DiscOf(d))) {
+    d.Disc = Disc;
+    d.Discs = Discs;
+    // Most programs read the disc total from here only.
+    d.PartOfSet = NumberPart(Disc) > 0 && NumberPart(Discs) > 0 ? core::Trim(Disc) + u'/' + core::Trim(Discs) : Disc;
+  }
   d.Genre = Genre;
   d.Title = Title;
   d.Album = Album;

@@ -18,7 +18,9 @@ class TWMAfile {
   // whether the file had an ASF header.
   bool ReadFromFile(const QString& FileName);
   // Writes the tag values into the file's attributes; the encoder, address,
-  // copyright and lyrics attributes keep the file's values. False (and
+  // copyright and lyrics attributes keep the file's values, and a track or
+  // disc whose number and total did not change keeps the file's texts. A
+  // changed disc writes WM/PartOfSet as "n/m" when it has a total. False (and
   // LastError) when the file cannot be read or written.
   bool SaveToFile(const QString& FileName);
   QString LastError() const { return lastError_; }

@@ -58,8 +58,8 @@ const std::array<ReadField, 33> kReadFields = {{
     {"WM/ALBUMPEAK", &TTagsData::volumepeak},
     {"WM/TRACKPEAK", &TTagsData::gainpeak},
     {"WM/USERPLAYCOUNT", &TTagsData::PlayCount},
-    {"USERRATING", nullptr},    // rating "/" album rating
-    {"WM/PARTOFSET", nullptr},  // the disc, when WM/DiscNumber gave none
+    {"WM/PARTOFSET", &TTagsData::PartOfSet},
+    {"USERRATING", nullptr},  // rating "/" album rating
 }};
 
 // The attributes written, in order; UserRating is built from two fields.
@@ -82,7 +82,7 @@ const std::array<WriteField, 32> kWriteFields = {{
     {"WM/TotalTracks", &TTagsData::Tracks},
     {"WM/DiscNumber", &TTagsData::Disc},
     {"WM/TotalDiscs", &TTagsData::Discs},
-    {"WM/PartOfSet", &TTagsData::Disc},
+    {"WM/PartOfSet", &TTagsData::PartOfSet},
     {"WM/URL", &TTagsData::Url},
     {"Copyright", &TTagsData::CopyRight},
     {"Description", &TTagsData::Comments},
@@ -162,11 +162,9 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
       seen.insert(upper);
       if (read.field != nullptr) {
         TagsData.*read.field = value.text;
-      } else if (upper == u"USERRATING") {
+      } else {
         TagsData.Rating = core::TwoDigitNumber(value.text);
         TagsData.AlbumRating = core::TwoDigitTotal(value.text);
-      } else if (TagsData.Disc.isEmpty()) {
-        TagsData.Disc = value.text;
       }
       if (upper == u"WM/URL") TagsData.HasLinks = true;
       if (upper == u"WM/LYRICS") TagsData.HasLyrics = true;

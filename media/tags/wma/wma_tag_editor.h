@@ -42,6 +42,8 @@ struct TTagsData {
   QString Tracks;
   QString Disc;
   QString Discs;
+  // WM/PartOfSet as stored: the disc, often with its total ("2/3").
+  QString PartOfSet;
   QString Year;
   QString CopyRight;
   QString BPM;

@@ -201,6 +201,38 @@ TEST_F(Mp4ReadFunctions, ChangesReachMutagenAndKeepEveryOtherItemAndTheAudio) {
   }
 }
 
+TEST_F(Mp4ReadFunctions, SettingTheValueShownKeepsTheFurtherValues) {
+  Tagged();
+  mp4wma_tests::RunMutagen(R"(
+import sys
+from mutagen.mp4 import MP4, MP4FreeForm
+f = MP4(sys.argv[1])
+f['\xa9ART'] = ['First', 'Second']
+f['\xa9gen'] = ['Jazz', 'Blues']
+f['----:com.apple.iTunes:PERFORMER'] = [MP4FreeForm(b'One'), MP4FreeForm(b'Two')]
+f['----:com.apple.iTunes:CONDUCTOR'] = [MP4FreeForm(b'One'), MP4FreeForm(b'Two')]
+f.save()
+)",
+                           path_);
+  const QJsonObject before = mp4wma_tests::MutagenMp4(path_);
+  const core::Mp4ReadFunctions& f = Plugin();
+  MP4FileHandle h = f.MP4Modify(Name().constData(), 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(f.MP4SetMetadataArtist(h, "First"));
+  EXPECT_TRUE(f.MP4SetMetadataGenre(h, "Rock"));
+  EXPECT_TRUE(SetFreeForm(h, "performer", "One"));
+  EXPECT_TRUE(SetFreeForm(h, "CONDUCTOR", "Three"));
+  EXPECT_TRUE(SetFreeForm(h, "BINARY", QByteArray("\x00\x01\x02", 3)));
+  EXPECT_TRUE(f.MP4Close(h));
+  const QJsonObject after = mp4wma_tests::MutagenMp4(path_);
+  for (const char* key : {"\u00a9ART", "----:com.apple.iTunes:PERFORMER", "----:com.apple.iTunes:BINARY"})
+    EXPECT_EQ(QJsonDocument(after[QString::fromUtf8(key)].toArray()).toJson().toStdString(),
+              QJsonDocument(before[QString::fromUtf8(key)].toArray()).toJson().toStdString())
+        << key;
+  EXPECT_EQ(after["\u00a9gen"].toArray(), QJsonArray{"Rock"});
+  EXPECT_EQ(after["----:com.apple.iTunes:CONDUCTOR"].toArray().size(), 1);
+}
+
 TEST_F(Mp4ReadFunctions, EmptyValuesRemoveTheirItems) {
   Tagged();
   const core::Mp4ReadFunctions& f = Plugin();

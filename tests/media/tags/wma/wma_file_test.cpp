@@ -157,6 +157,86 @@ TEST_F(WmaFileTest, SaveWritesTheValuesAndKeepsTheOthers) {
   EXPECT_EQ(mp4wma_tests::MutagenAsf(path_), after);
 }
 
+// Attributes from JSON: name -> ["dword" or "text", value].
+const char kNumbersScript[] = R"(
+import sys, json
+from mutagen.asf import ASF, ASFDWordAttribute
+f = ASF(sys.argv[1])
+for name, (kind, value) in json.loads(sys.argv[2]).items():
+    f[name] = [ASFDWordAttribute(int(value)) if kind == 'dword' else value]
+f.save()
+)";
+
+// TagLib writes a content description object into every file it saves, so
+// a file that had none shows its five texts as empty afterwards.
+QJsonObject WithoutEmptyDescription(QJsonObject tags) {
+  for (const char* name : {"Title", "Author", "Copyright", "Description", "Rating"})
+    if (Json(tags[name]) == R"([[["ASFUnicodeAttribute",""]]])") tags.remove(name);
+  return tags;
+}
+
+TEST_F(WmaFileTest, TotalsInNumberTextsAreReadAndKeptBySavingUnchanged) {
+  const struct {
+    const char* attributes;
+    const char* track;
+    const char* tracks;
+    const char* disc;
+    const char* discs;
+  } cases[] = {
+      {R"({"WM/TrackNumber": ["text", "3/12"], "WM/PartOfSet": ["text", "2/3"]})", "03", "12", "02", "03"},
+      {R"({"WM/TrackNumber": ["dword", "3"], "WM/TotalTracks": ["text", "12"], "WM/DiscNumber": ["text", "1"],
+           "WM/TotalDiscs": ["text", "2"], "WM/PartOfSet": ["text", "1/2"]})",
+       "03", "12", "01", "02"},
+      {R"({"WM/DiscNumber": ["text", "2/3"], "WM/TrackNumber": ["text", "7"]})", "07", "", "02", "03"},
+      {R"({"WM/PartOfSet": ["text", "2"]})", "", "", "02", ""},
+      // The separate total wins over the one in the number.
+      {R"({"WM/PartOfSet": ["text", "2/3"], "WM/TotalDiscs": ["text", "5"]})", "", "", "02", "05"},
+  };
+  path_ = dir_.filePath("numbers.wma");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    ASSERT_TRUE(mp4wma_tests::CopyWma(path_).isEmpty());
+    mp4wma_tests::RunMutagen(kNumbersScript, path_, {QString::fromUtf8(c.attributes)});
+    const QJsonObject before = mp4wma_tests::MutagenAsf(path_);
+    TWMAfile wma;
+    ASSERT_TRUE(wma.ReadFromFile(path_));
+    EXPECT_EQ(wma.Track, c.track);
+    EXPECT_EQ(wma.Tracks, c.tracks);
+    EXPECT_EQ(wma.Disc, c.disc);
+    EXPECT_EQ(wma.Discs, c.discs);
+    ASSERT_TRUE(wma.SaveToFile(path_)) << wma.LastError().toStdString();
+    EXPECT_EQ(Json(WithoutEmptyDescription(mp4wma_tests::MutagenAsf(path_))), Json(before));
+  }
+}
+
+TEST_F(WmaFileTest, AChangedDiscWritesPartOfSetWithItsTotal) {
+  path_ = dir_.filePath("numbers.wma");
+  ASSERT_TRUE(mp4wma_tests::CopyWma(path_).isEmpty());
+  mp4wma_tests::RunMutagen(kNumbersScript, path_,
+                           {R"({"WM/TrackNumber": ["text", "3/12"], "WM/PartOfSet": ["text", "2/3"]})"});
+  TWMAfile wma;
+  ASSERT_TRUE(wma.ReadFromFile(path_));
+  wma.Discs = "04";
+  ASSERT_TRUE(wma.SaveToFile(path_)) << wma.LastError().toStdString();
+  QJsonObject after = mp4wma_tests::MutagenAsf(path_);
+  EXPECT_EQ(Json(after["WM/PartOfSet"]), R"([[["ASFUnicodeAttribute","02/04"]]])");
+  EXPECT_EQ(Json(after["WM/DiscNumber"]), R"([[["ASFUnicodeAttribute","02"]]])");
+  EXPECT_EQ(Json(after["WM/TotalDiscs"]), R"([[["ASFUnicodeAttribute","04"]]])");
+  // The track did not change: its text stays, and no total attribute appears.
+  EXPECT_EQ(Json(after["WM/TrackNumber"]), R"([[["ASFUnicodeAttribute","3/12"]]])");
+  EXPECT_FALSE(after.contains("WM/TotalTracks"));
+
+  // Without a total the disc goes alone.
+  ASSERT_TRUE(wma.ReadFromFile(path_));
+  EXPECT_EQ(wma.Discs, "04");
+  wma.Disc = "01";
+  wma.Discs.clear();
+  ASSERT_TRUE(wma.SaveToFile(path_)) << wma.LastError().toStdString();
+  after = mp4wma_tests::MutagenAsf(path_);
+  EXPECT_EQ(Json(after["WM/PartOfSet"]), R"([[["ASFUnicodeAttribute","01"]]])");
+  EXPECT_FALSE(after.contains("WM/TotalDiscs"));
+}
+
 TEST_F(WmaFileTest, MissingAndForeignFiles) {
   TWMAfile wma;
   EXPECT_TRUE(wma.ReadFromFile(dir_.filePath("absent.wma")));
