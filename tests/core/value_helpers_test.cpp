@@ -222,18 +222,18 @@ TEST(Encodings, DecodeUtf8TagTextTrustsTheDeclaredEncoding) {
     QByteArray bytes;
     QString text;
   } cases[] = {
-      {QByteArray("\xC3\x91"), S("Ñ")},                   // one character in two bytes, not "Ã‘"
-      {QByteArray("\xC3\x91\xC3\x96"), S("ÑÖ")},          // two characters in four bytes
+      {QByteArray("\xC3\x91"), S("Ñ")},           // one character in two bytes, not "Ã‘"
+      {QByteArray("\xC3\x91\xC3\x96"), S("ÑÖ")},  // two characters in four bytes
       {QByteArray("Ab"), S("Ab")},
       {QByteArray("A"), S("A")},
       {QByteArray("Plain ASCII"), S("Plain ASCII")},
-      {QByteArray("\"Heroes\""), S("\"Heroes\"")},          // its own quotes stay
+      {QByteArray("\"Heroes\""), S("\"Heroes\"")},  // its own quotes stay
       {QByteArray("\"-\""), S("\"-\"")},
       {QByteArray(" padded "), S(" padded ")},
       {QByteArray(), S("")},
-      {QByteArray("\xD1"), S("Ñ")},                       // not UTF-8: ANSI
-      {QByteArray(" caf\xE9 "), S("café")},               // not UTF-8: ANSI, trimmed
-      {QByteArray("\xFF\xFE\x41\x00", 4), S("A")},        // not UTF-8: UTF-16 behind a BOM
+      {QByteArray("\xD1"), S("Ñ")},                 // not UTF-8: ANSI
+      {QByteArray(" caf\xE9 "), S("café")},         // not UTF-8: ANSI, trimmed
+      {QByteArray("\xFF\xFE\x41\x00", 4), S("A")},  // not UTF-8: UTF-16 behind a BOM
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeUtf8TagText(c.bytes), c.text) << c.bytes.toHex().constData();
 }

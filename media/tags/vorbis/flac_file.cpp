@@ -253,8 +253,7 @@ void TFLACfile::ReadComment(const QByteArray& entry, const QSet<QString>& keys) 
   else if (key == u"COMMENT" || standsIn("DESCRIPTION", "COMMENT")) {
     FCommentKey = key;
     once(Comment);
-  }
-  else if (key == u"URL")
+  } else if (key == u"URL")
     once(WebLinks);
   else if (key == u"MEMO")
     once(Memo);
@@ -306,14 +305,22 @@ void TFLACfile::ReadComment(const QByteArray& entry, const QSet<QString>& keys) 
 
 QString TFLACfile::FieldText(const QString& key) const {
   static const QList<QPair<QLatin1String, QString TFLACfile::*>> kTexts = {
-      {QLatin1String("ARTIST"), &TFLACfile::Artist},       {QLatin1String("ALBUM"), &TFLACfile::Album},
-      {QLatin1String("TITLE"), &TFLACfile::Title},         {QLatin1String("DATE"), &TFLACfile::Year},
-      {QLatin1String("GENRE"), &TFLACfile::Genre},         {QLatin1String("COMMENT"), &TFLACfile::Comment},
-      {QLatin1String("DESCRIPTION"), &TFLACfile::Comment}, {QLatin1String("URL"), &TFLACfile::WebLinks},
-      {QLatin1String("MEMO"), &TFLACfile::Memo},           {QLatin1String("MOOD"), &TFLACfile::Mood},
-      {QLatin1String("OCCASION"), &TFLACfile::Occasion},   {QLatin1String("GROUP"), &TFLACfile::Group},
-      {QLatin1String("LYRICS"), &TFLACfile::Lyrics},       {QLatin1String("COMPOSER"), &TFLACfile::Composer},
-      {QLatin1String("CONDUCTOR"), &TFLACfile::Conductor}, {QLatin1String("PERFORMER"), &TFLACfile::Performer},
+      {QLatin1String("ARTIST"), &TFLACfile::Artist},
+      {QLatin1String("ALBUM"), &TFLACfile::Album},
+      {QLatin1String("TITLE"), &TFLACfile::Title},
+      {QLatin1String("DATE"), &TFLACfile::Year},
+      {QLatin1String("GENRE"), &TFLACfile::Genre},
+      {QLatin1String("COMMENT"), &TFLACfile::Comment},
+      {QLatin1String("DESCRIPTION"), &TFLACfile::Comment},
+      {QLatin1String("URL"), &TFLACfile::WebLinks},
+      {QLatin1String("MEMO"), &TFLACfile::Memo},
+      {QLatin1String("MOOD"), &TFLACfile::Mood},
+      {QLatin1String("OCCASION"), &TFLACfile::Occasion},
+      {QLatin1String("GROUP"), &TFLACfile::Group},
+      {QLatin1String("LYRICS"), &TFLACfile::Lyrics},
+      {QLatin1String("COMPOSER"), &TFLACfile::Composer},
+      {QLatin1String("CONDUCTOR"), &TFLACfile::Conductor},
+      {QLatin1String("PERFORMER"), &TFLACfile::Performer},
       {QLatin1String("BPM"), &TFLACfile::BPM}};
   for (const auto& [name, field] : kTexts)
     if (key == name) return this->*field;

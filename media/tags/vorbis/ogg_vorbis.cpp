@@ -101,21 +101,33 @@ struct ShownField {
   int key;
   QString TOggVorbis::*field;
 };
-constexpr ShownField kShownFields[] = {
-    {kTitle, &TOggVorbis::Title},         {kArtist, &TOggVorbis::Artist},
-    {kAlbum, &TOggVorbis::Album},         {kTrackNumber, &TOggVorbis::Track},
-    {kDate, &TOggVorbis::Year},           {kGenre, &TOggVorbis::Genre},
-    {kComment, &TOggVorbis::Comment},     {kDescription, &TOggVorbis::Comment},
-    {kGroup, &TOggVorbis::Group},         {kMood, &TOggVorbis::Mood},
-    {kOccasion, &TOggVorbis::Occasion},   {kLinks, &TOggVorbis::Links},
-    {kLyrics, &TOggVorbis::Lyrics},       {kMemo, &TOggVorbis::Memo},
-    {kDiscNumber, &TOggVorbis::Disc},     {kTotalTracks, &TOggVorbis::Tracks},
-    {kTotalDiscs, &TOggVorbis::Discs},    {kAlbumArtist, &TOggVorbis::AlbumArtist},
-    {kBPM, &TOggVorbis::BPM},             {kComposer, &TOggVorbis::Composer},
-    {kConductor, &TOggVorbis::Conductor}, {kPerformer2, &TOggVorbis::Performer},
-    {kOriginalYear, &TOggVorbis::OriginalYear}, {kTrackPeak, &TOggVorbis::GainPeak},
-    {kAlbumPeak, &TOggVorbis::VolumePeak}, {kTrackTotal, &TOggVorbis::Tracks},
-    {kDiscTotal, &TOggVorbis::Discs}};
+constexpr ShownField kShownFields[] = {{kTitle, &TOggVorbis::Title},
+                                       {kArtist, &TOggVorbis::Artist},
+                                       {kAlbum, &TOggVorbis::Album},
+                                       {kTrackNumber, &TOggVorbis::Track},
+                                       {kDate, &TOggVorbis::Year},
+                                       {kGenre, &TOggVorbis::Genre},
+                                       {kComment, &TOggVorbis::Comment},
+                                       {kDescription, &TOggVorbis::Comment},
+                                       {kGroup, &TOggVorbis::Group},
+                                       {kMood, &TOggVorbis::Mood},
+                                       {kOccasion, &TOggVorbis::Occasion},
+                                       {kLinks, &TOggVorbis::Links},
+                                       {kLyrics, &TOggVorbis::Lyrics},
+                                       {kMemo, &TOggVorbis::Memo},
+                                       {kDiscNumber, &TOggVorbis::Disc},
+                                       {kTotalTracks, &TOggVorbis::Tracks},
+                                       {kTotalDiscs, &TOggVorbis::Discs},
+                                       {kAlbumArtist, &TOggVorbis::AlbumArtist},
+                                       {kBPM, &TOggVorbis::BPM},
+                                       {kComposer, &TOggVorbis::Composer},
+                                       {kConductor, &TOggVorbis::Conductor},
+                                       {kPerformer2, &TOggVorbis::Performer},
+                                       {kOriginalYear, &TOggVorbis::OriginalYear},
+                                       {kTrackPeak, &TOggVorbis::GainPeak},
+                                       {kAlbumPeak, &TOggVorbis::VolumePeak},
+                                       {kTrackTotal, &TOggVorbis::Tracks},
+                                       {kDiscTotal, &TOggVorbis::Discs}};
 
 // The vendor counts as the first entry.
 constexpr int kMaxEntriesRead = 200;
@@ -299,11 +311,13 @@ void TOggVorbis::TakeFields(const FileInfo& info) {
   Artist = core::ValueOrFallback(f[kArtist], f[kPerformer]);
   Comment = core::ValueOrFallback(f[kComment], f[kDescription]);
   Track = core::TwoDigitNumber(f[kTrackNumber]);
-  Tracks = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalTracks]),
-                                 core::ValueOrFallback(core::TwoDigitNumber(f[kTrackTotal]), core::TwoDigitTotal(f[kTrackNumber])));
+  Tracks = core::ValueOrFallback(
+      core::TwoDigitNumber(f[kTotalTracks]),
+      core::ValueOrFallback(core::TwoDigitNumber(f[kTrackTotal]), core::TwoDigitTotal(f[kTrackNumber])));
   Disc = core::ValueOrFallback(core::DiscFromTrackNumber(f[kTrackNumber]), core::TwoDigitNumber(f[kDiscNumber]));
-  Discs = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalDiscs]),
-                                core::ValueOrFallback(core::TwoDigitNumber(f[kDiscTotal]), core::TwoDigitTotal(f[kDiscNumber])));
+  Discs = core::ValueOrFallback(
+      core::TwoDigitNumber(f[kTotalDiscs]),
+      core::ValueOrFallback(core::TwoDigitNumber(f[kDiscTotal]), core::TwoDigitTotal(f[kDiscNumber])));
   FRating = core::PercentToStars(f[kRating]);
   FQuality = core::PercentToStars(f[kQuality]);
   FAlbumRating = core::PercentToStars(f[kAlbumRating]);
@@ -356,7 +370,9 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
   TOggVorbis shown;
   shown.TakeFields(info);
   // A value goes under the name the file already uses for it, ours when it has none.
-  auto nameInUse = [&](int ours, int theirs) { return read[ours].isEmpty() && !read[theirs].isEmpty() ? theirs : ours; };
+  auto nameInUse = [&](int ours, int theirs) {
+    return read[ours].isEmpty() && !read[theirs].isEmpty() ? theirs : ours;
+  };
 
   auto& f = info.FieldData;
   auto stars = [](int value) { return QString::fromLatin1(core::StarsToPercentText(value)); };

@@ -152,7 +152,7 @@ TEST(APETagRead, Apev2TextIsUtf8WhateverItsLength) {
     QString shown;
   } cases[] = {
       {"\xC3\x91", QStringLiteral("Ñ")}, {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},   {"Ab", QStringLiteral("Ab")},
-      {"A", QStringLiteral("A")},       {"\"Heroes\"", QStringLiteral("\"Heroes\"")}, {"\xD1", QStringLiteral("Ñ")},
+      {"A", QStringLiteral("A")},        {"\"Heroes\"", QStringLiteral("\"Heroes\"")}, {"\xD1", QStringLiteral("Ñ")},
   };
   for (const auto& c : cases) {
     const QByteArray file = AudioStandIn() + ApeTagBytes({ApeItem("Title", c.bytes), ApeItem("Custom", c.bytes)});

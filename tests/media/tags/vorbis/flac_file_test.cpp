@@ -237,9 +237,12 @@ TEST_F(FlacFileTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) {
     QByteArray bytes;
     QString shown;
   } cases[] = {
-      {"\xC3\x91", QStringLiteral("Ñ")},          {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
-      {"Ab", QStringLiteral("Ab")},               {"A", QStringLiteral("A")},
-      {"\"Heroes\"", QStringLiteral("\"Heroes\"")}, {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
+      {"\xC3\x91", QStringLiteral("Ñ")},
+      {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
+      {"Ab", QStringLiteral("Ab")},
+      {"A", QStringLiteral("A")},
+      {"\"Heroes\"", QStringLiteral("\"Heroes\"")},
+      {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
   };
   for (const auto& c : cases) {
     const QByteArray entry = "TITLE=" + c.bytes;
@@ -261,7 +264,8 @@ TEST_F(FlacFileTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) {
 
 TEST_F(FlacFileTest, OtherTaggersNamesForTotalsAndCommentAreReadAndUpdatedInPlace) {
   const QString path = Write(FlacFile(
-      {FlacBlock(4, true, Comments({"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02", "DESCRIPTION=Note"}))},
+      {FlacBlock(4, true,
+                 Comments({"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02", "DESCRIPTION=Note"}))},
       FakeAudio(8)));
   TFLACfile flac;
   ASSERT_TRUE(flac.ReadFromFile(path));
@@ -272,8 +276,8 @@ TEST_F(FlacFileTest, OtherTaggersNamesForTotalsAndCommentAreReadAndUpdatedInPlac
   flac.GetExtraTags(extra);
   EXPECT_TRUE(extra.isEmpty()) << qPrintable(extra.join(u' '));
   ASSERT_TRUE(flac.SaveToFile(path));
-  EXPECT_EQ(CommentEntries(ReadFile(path)),
-            (QList<QByteArray>{"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02", "DESCRIPTION=Note"}));
+  EXPECT_EQ(CommentEntries(ReadFile(path)), (QList<QByteArray>{"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01",
+                                                               "DISCTOTAL=02", "DESCRIPTION=Note"}));
 
   flac.Tracks = QStringLiteral("14");
   flac.Comment = QStringLiteral("New note");

@@ -147,8 +147,9 @@ TEST_F(OggVorbisTest, SaveKeepsUnknownCommentsAndZerosAndWritesTheRightCount) {
 }
 
 TEST_F(OggVorbisTest, RepeatedValuesStayUntilTheirFieldChanges) {
-  const QList<QByteArray> entries = {"ARTIST=A",     "GENRE=Rock",    "ARTIST=B",      "GENRE=Pop",     "PERFORMER=P1",
-                                     "PERFORMER=P2", "TRACKNUMBER=3", "TRACKNUMBER=3", "ALBUMARTIST=Band"};
+  const QList<QByteArray> entries = {"ARTIST=A",      "GENRE=Rock",    "ARTIST=B",
+                                     "GENRE=Pop",     "PERFORMER=P1",  "PERFORMER=P2",
+                                     "TRACKNUMBER=3", "TRACKNUMBER=3", "ALBUMARTIST=Band"};
   const QString path = WriteWithComments(entries);
   TOggVorbis ogg;
   ASSERT_TRUE(ogg.ReadFromFile(path));
@@ -167,7 +168,7 @@ TEST_F(OggVorbisTest, RepeatedValuesStayUntilTheirFieldChanges) {
   ogg.Track = QStringLiteral("04");
   ASSERT_TRUE(ogg.SaveTag(path));
   EXPECT_EQ(CommentEntries(ReadFile(path)), (QList<QByteArray>{"ARTIST=C", "TRACKNUMBER=04", "GENRE=Rock", "GENRE=Pop",
-                                                              "ALBUMARTIST=Band", "PERFORMER=P1", "PERFORMER=P2"}));
+                                                               "ALBUMARTIST=Band", "PERFORMER=P1", "PERFORMER=P2"}));
   ASSERT_TRUE(ogg.RemoveFromFile(path));
   EXPECT_TRUE(CommentEntries(ReadFile(path)).isEmpty());
 }
@@ -177,9 +178,12 @@ TEST_F(OggVorbisTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) 
     QByteArray bytes;
     QString shown;
   } cases[] = {
-      {"\xC3\x91", QStringLiteral("Ñ")},          {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
-      {"Ab", QStringLiteral("Ab")},               {"A", QStringLiteral("A")},
-      {"\"Heroes\"", QStringLiteral("\"Heroes\"")}, {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
+      {"\xC3\x91", QStringLiteral("Ñ")},
+      {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
+      {"Ab", QStringLiteral("Ab")},
+      {"A", QStringLiteral("A")},
+      {"\"Heroes\"", QStringLiteral("\"Heroes\"")},
+      {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
   };
   for (const auto& c : cases) {
     const QString path = WriteWithComments({"TITLE=" + c.bytes, "ARTIST=" + c.bytes});
@@ -197,7 +201,8 @@ TEST_F(OggVorbisTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) 
 }
 
 TEST_F(OggVorbisTest, OtherTaggersNamesForTotalsAndCommentAreReadAndUpdatedInPlace) {
-  const QList<QByteArray> theirs = {"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02", "DESCRIPTION=Note"};
+  const QList<QByteArray> theirs = {"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02",
+                                    "DESCRIPTION=Note"};
   const QString path = WriteWithComments(theirs);
   TOggVorbis ogg;
   ASSERT_TRUE(ogg.ReadFromFile(path));
