@@ -298,6 +298,9 @@ QString DecodeTagText(const QByteArray& bytes) {
 }
 
 QString DecodeUtf8TagText(const QByteArray& bytes) {
+  // The short-value and quote rules of DecodeTagText guess at undeclared bytes;
+  // here they would turn a one-letter "Ñ" into two ANSI characters and strip a
+  // title's own quotes, and a save would then write that damage back.
   if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
   return DecodeTagText(bytes);
 }

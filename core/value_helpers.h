@@ -64,8 +64,9 @@ QString Utf8DecodeText(const QString& text);
 // A tag value whose encoding is not declared: UTF-16LE behind a BOM, UTF-8
 // when the bytes are valid UTF-8, else ANSI.
 QString DecodeTagText(const QByteArray& bytes);
-// A value of a tag kind whose texts are UTF-8: valid UTF-8 is taken as it
-// stands (quotes, blanks and all, however short); anything else as DecodeTagText.
+// A tag value whose format declares UTF-8 (Vorbis comments, APEv2, MP4): valid
+// UTF-8 is decoded as it stands, whatever its length and with any quotes kept;
+// bytes that are not UTF-8 go through DecodeTagText.
 QString DecodeUtf8TagText(const QByteArray& bytes);
 constexpr std::uint16_t Swap16(std::uint16_t value) {
   return static_cast<std::uint16_t>((value << 8) | (value >> 8));

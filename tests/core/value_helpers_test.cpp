@@ -215,6 +215,29 @@ TEST(Encodings, DecodeTagText) {
   EXPECT_EQ(DecodeTagText(QByteArray()), S(""));
 }
 
+// Formats that declare UTF-8: every valid UTF-8 value decodes as it stands;
+// only bytes that are not UTF-8 fall back to the undeclared rules.
+TEST(Encodings, DecodeUtf8TagTextTrustsTheDeclaredEncoding) {
+  const struct {
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {QByteArray("\xC3\x91"), S("Ñ")},           // one character in two bytes, not "Ã‘"
+      {QByteArray("\xC3\x91\xC3\x96"), S("ÑÖ")},  // two characters in four bytes
+      {QByteArray("Ab"), S("Ab")},
+      {QByteArray("A"), S("A")},
+      {QByteArray("Plain ASCII"), S("Plain ASCII")},
+      {QByteArray("\"Heroes\""), S("\"Heroes\"")},  // its own quotes stay
+      {QByteArray("\"-\""), S("\"-\"")},
+      {QByteArray(" padded "), S(" padded ")},
+      {QByteArray(), S("")},
+      {QByteArray("\xD1"), S("Ñ")},                 // not UTF-8: ANSI
+      {QByteArray(" caf\xE9 "), S("café")},         // not UTF-8: ANSI, trimmed
+      {QByteArray("\xFF\xFE\x41\x00", 4), S("A")},  // not UTF-8: UTF-16 behind a BOM
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeUtf8TagText(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
 TEST(Encodings, Utf8RoundTrips) {
   EXPECT_EQ(Utf8EncodeSafe(S("é€")), QByteArray("\xC3\xA9\xE2\x82\xAC"));
   // Text that holds UTF-8 bytes read as ANSI is repaired; other text is kept.

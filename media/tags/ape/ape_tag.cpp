@@ -15,6 +15,7 @@ constexpr std::uint32_t kHasHeader = 1u << 31;
 constexpr std::uint32_t kIsHeader = 1u << 29;
 constexpr std::uint32_t kReadOnly = 1u;
 constexpr std::uint32_t kItemTypeMask = 3u << 1;  // 0 UTF-8 text, 1 binary, 2 external link
+constexpr std::uint32_t kBinaryItem = 1u << 1;
 const QByteArray kMagic = QByteArrayLiteral("APETAGEX");
 
 // Keys that name one value; the first is the one the program writes.
@@ -295,7 +296,10 @@ void TAPETag::ReadItems(const QByteArray& block) {
     item.Flags = flags;
     item.Name = core::Trim(core::AnsiToText(item.Key));
     const qsizetype textEnd = item.Data.indexOf('\0');
-    item.Value = core::Trim(core::DecodeTagText(textEnd < 0 ? item.Data : item.Data.left(textEnd)));
+    const QByteArray text = textEnd < 0 ? item.Data : item.Data.left(textEnd);
+    // APEv2 declares its text and link items UTF-8; APEv1 items and binary ones declare nothing.
+    const bool utf8 = footer.Version >= 2000 && (flags & kItemTypeMask) != kBinaryItem;
+    item.Value = core::Trim(utf8 ? core::DecodeUtf8TagText(text) : core::DecodeTagText(text));
     pos = nul + 1 + size;
     FFields.append(item);
     if (!DispatchItem(item.Name, item.Value))

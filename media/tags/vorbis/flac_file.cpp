@@ -65,6 +65,10 @@ void TFLACfile::ResetTag() {
   FExtraTags.clear();
   FExtraTagsSet = false;
   FExtraSources.clear();
+  FFirstValues.clear();
+  FTracksKey = QStringLiteral("TOTALTRACKS");
+  FDiscsKey = QStringLiteral("TOTALDISCS");
+  FCommentKey = QStringLiteral("COMMENT");
   FCoverArt.clear();
   FEmbeddedPicture.clear();
 }
@@ -190,26 +194,37 @@ void TFLACfile::ReadComments(const QByteArray& block, bool ReadData) {
   FVendor = QString::fromUtf8(list.vendor);
   FExists = !list.comments.isEmpty();
   if (!ReadData) return;
-  for (const QByteArray& entry : list.comments) ReadComment(entry);
+  QSet<QString> keys;
+  for (const QByteArray& entry : list.comments)
+    if (VorbisCommentHasSeparator(entry)) keys.insert(CommentKey(entry));
+  for (const QByteArray& entry : list.comments) ReadComment(entry, keys);
   if (Various && AlbumArtist.isEmpty()) AlbumArtist = QStringLiteral("Various Artists");
 }
 
-void TFLACfile::ReadComment(const QByteArray& entry) {
+void TFLACfile::ReadComment(const QByteArray& entry, const QSet<QString>& keys) {
   if (!VorbisCommentHasSeparator(entry)) return;
   const QString key = CommentKey(entry);
   const QByteArray raw = VorbisCommentValue(entry);
-  const QString value = core::DecodeTagText(raw);
-  auto extra = [&] {
+  const QString value = core::DecodeUtf8TagText(raw);
+  auto extra = [&](const QString& repeatOf = QString()) {
     const QString line = ExtraLine(key, value);
-    FExtraSources.append({line, entry});
+    FExtraSources.append({line, entry, repeatOf});
     if (!FExtraTags.contains(line)) FExtraTags.append(line);
   };
+  // The field shows the first value; later values of the key are kept for the save.
   auto once = [&](QString& field) {
-    if (!SetOnce(field, value)) extra();
+    if (!SetOnce(field, value)) return extra(key);
+    FFirstValues.insert(key, field);
   };
   auto number = [&](int& field) {
-    if (field != 0) return extra();
+    if (field != 0) return extra(key);
     field = core::StrToIntDef(value, 0);
+    FFirstValues.insert(key, QString::number(field));
+  };
+  // Most taggers write the totals and the comment under these names: they
+  // stand in for ours when the file has none of ours, and a save keeps them.
+  auto standsIn = [&](const char* theirs, const char* ours) {
+    return key == QLatin1String(theirs) && !keys.contains(QLatin1String(ours));
   };
 
   if (key == u"TRACKNUMBER" || key == u"DISCNUMBER") {
@@ -217,9 +232,11 @@ void TFLACfile::ReadComment(const QByteArray& entry) {
     QString& total = key == u"TRACKNUMBER" ? Tracks : Discs;
     if (one.isEmpty()) one = core::Trim(core::TwoDigitNumber(value));
     if (!core::HasValue(total)) total = core::Trim(core::TwoDigitTotal(value));
-  } else if (key == u"TOTALTRACKS") {
+  } else if (key == u"TOTALTRACKS" || standsIn("TRACKTOTAL", "TOTALTRACKS")) {
+    FTracksKey = key;
     if (Tracks.isEmpty()) Tracks = core::TwoDigitNumber(value);
-  } else if (key == u"TOTALDISCS") {
+  } else if (key == u"TOTALDISCS" || standsIn("DISCTOTAL", "TOTALDISCS")) {
+    FDiscsKey = key;
     if (Discs.isEmpty()) Discs = core::TwoDigitNumber(value);
   } else if (key == u"ALBUM ARTIST" || key == u"ALBUMARTIST") {
     AlbumArtist = value;
@@ -233,9 +250,10 @@ void TFLACfile::ReadComment(const QByteArray& entry) {
     once(Year);
   else if (key == u"GENRE")
     once(Genre);
-  else if (key == u"COMMENT")
+  else if (key == u"COMMENT" || standsIn("DESCRIPTION", "COMMENT")) {
+    FCommentKey = key;
     once(Comment);
-  else if (key == u"URL")
+  } else if (key == u"URL")
     once(WebLinks);
   else if (key == u"MEMO")
     once(Memo);
@@ -285,6 +303,37 @@ void TFLACfile::ReadComment(const QByteArray& entry) {
     extra();
 }
 
+QString TFLACfile::FieldText(const QString& key) const {
+  static const QList<QPair<QLatin1String, QString TFLACfile::*>> kTexts = {
+      {QLatin1String("ARTIST"), &TFLACfile::Artist},
+      {QLatin1String("ALBUM"), &TFLACfile::Album},
+      {QLatin1String("TITLE"), &TFLACfile::Title},
+      {QLatin1String("DATE"), &TFLACfile::Year},
+      {QLatin1String("GENRE"), &TFLACfile::Genre},
+      {QLatin1String("COMMENT"), &TFLACfile::Comment},
+      {QLatin1String("DESCRIPTION"), &TFLACfile::Comment},
+      {QLatin1String("URL"), &TFLACfile::WebLinks},
+      {QLatin1String("MEMO"), &TFLACfile::Memo},
+      {QLatin1String("MOOD"), &TFLACfile::Mood},
+      {QLatin1String("OCCASION"), &TFLACfile::Occasion},
+      {QLatin1String("GROUP"), &TFLACfile::Group},
+      {QLatin1String("LYRICS"), &TFLACfile::Lyrics},
+      {QLatin1String("COMPOSER"), &TFLACfile::Composer},
+      {QLatin1String("CONDUCTOR"), &TFLACfile::Conductor},
+      {QLatin1String("PERFORMER"), &TFLACfile::Performer},
+      {QLatin1String("BPM"), &TFLACfile::BPM}};
+  for (const auto& [name, field] : kTexts)
+    if (key == name) return this->*field;
+  if (key == u"PLAYCOUNT") return QString::number(Play);
+  if (key == u"QUALITY") return QString::number(Quality);
+  return {};
+}
+
+bool TFLACfile::KeepsRepeat(const QString& key) const {
+  const auto first = FFirstValues.constFind(key);
+  return first != FFirstValues.constEnd() && FieldText(key) == *first;
+}
+
 // --- Writing ---------------------------------------------------------------------------
 
 bool TFLACfile::Fail(const QString& message) {
@@ -297,7 +346,7 @@ bool TFLACfile::SaveToFile(const QString& sFile) {
   FLastError.clear();
   // The caller's fields, extra lines and the entries kept from an earlier read
   // must survive the layout read.
-  const QList<QPair<QString, QByteArray>> sources = FExtraSources;
+  const QList<ExtraSource> sources = FExtraSources;
   const QList<QByteArray> coverArt = FCoverArt;
   const QString vendor = FVendor;
   const int albumArt = AlbumArt;
@@ -319,6 +368,10 @@ bool TFLACfile::SaveToFile(const QString& sFile) {
     found.ReadComments(FBlocks[FVorbisIndex - 1].Data, true);
     FExtraSources = found.FExtraSources;
     FCoverArt = found.FCoverArt;
+    FFirstValues = found.FFirstValues;
+    FTracksKey = found.FTracksKey;
+    FDiscsKey = found.FDiscsKey;
+    FCommentKey = found.FCommentKey;
   }
 
   VorbisComments list;
@@ -340,13 +393,13 @@ QList<QByteArray> TFLACfile::BuildComments() const {
   add(QStringLiteral("ARTIST"), Artist);
   add(QStringLiteral("ALBUM"), Album);
   add(QStringLiteral("TRACKNUMBER"), Track);
-  add(QStringLiteral("TOTALTRACKS"), Tracks);
+  add(FTracksKey, Tracks);
   add(QStringLiteral("DISCNUMBER"), Disc);
-  add(QStringLiteral("TOTALDISCS"), Discs);
+  add(FDiscsKey, Discs);
   add(QStringLiteral("TITLE"), Title);
   add(QStringLiteral("DATE"), Year);
   add(QStringLiteral("GENRE"), Genre);
-  add(QStringLiteral("COMMENT"), Comment);
+  add(FCommentKey, Comment);
   add(QStringLiteral("MOOD"), Mood);
   add(QStringLiteral("OCCASION"), Occasion);
   add(QStringLiteral("GROUP"), Group);
@@ -368,19 +421,22 @@ QList<QByteArray> TFLACfile::BuildComments() const {
     if (Various) add(QStringLiteral("VARIOUS"), QStringLiteral("true"));
     if (Play != 0) add(QStringLiteral("PLAYCOUNT"), QString::number(Play));
     if (Quality != 0) add(QStringLiteral("QUALITY"), QString::number(Quality));
-    // An extra line read from this file goes back as the bytes it came from.
+    // An extra line read from this file goes back as the bytes it came from;
+    // a later value of a field the caller changed goes with the old value.
+    auto keep = [&](const ExtraSource& source) { return source.repeatOf.isEmpty() || KeepsRepeat(source.repeatOf); };
     QList<bool> used(FExtraSources.size(), false);
     if (!FExtraTagsSet)
-      for (const auto& source : FExtraSources) out.append(source.second);
+      for (const auto& source : FExtraSources)
+        if (keep(source)) out.append(source.entry);
     for (const QString& line : FExtraTagsSet ? FExtraTags : QStringList()) {
       const QStringList parts = core::SplitText(line, u'|');
       if (parts.size() != 3) continue;
       bool fromFile = false;
       for (qsizetype i = 0; i < FExtraSources.size(); ++i) {
-        if (used[i] || FExtraSources[i].first != line) continue;
+        if (used[i] || FExtraSources[i].line != line) continue;
         used[i] = true;
         fromFile = true;
-        out.append(FExtraSources[i].second);
+        if (keep(FExtraSources[i])) out.append(FExtraSources[i].entry);
       }
       if (!fromFile) add(parts[1], parts[2]);
     }

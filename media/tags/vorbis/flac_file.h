@@ -6,8 +6,9 @@
 // larger rewrites the file through a temporary copy.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -95,7 +96,11 @@ class TFLACfile {
   bool ReadFlacInfo(const QString& sFile, bool ReadData);
   bool ReadFlacStream(core::ByteStream& stream, bool ReadData);
   void ReadComments(const QByteArray& block, bool ReadData);
-  void ReadComment(const QByteArray& entry);
+  void ReadComment(const QByteArray& entry, const QSet<QString>& keys);
+  // The field a repeatable key reads into, as text; empty for other keys.
+  QString FieldText(const QString& key) const;
+  // A repeated value goes back only while its field still shows the first value read.
+  bool KeepsRepeat(const QString& key) const;
   QList<QByteArray> BuildComments() const;
   QByteArray BuildMetadata(const QByteArray& commentData, qint64 paddingSize) const;
   bool RebuildFile(const QString& sFile, const QByteArray& commentData);
@@ -122,8 +127,18 @@ class TFLACfile {
   bool FExists = false;
   QStringList FExtraTags;
   // Entries written back as found: each extra line with the raw entry it came
-  // from, and the COVERART entries.
-  QList<QPair<QString, QByteArray>> FExtraSources;
+  // from (and the key it repeats, when it is a later value of a field), and the
+  // COVERART entries.
+  struct ExtraSource {
+    QString line;
+    QByteArray entry;
+    QString repeatOf;
+  };
+  QList<ExtraSource> FExtraSources;
+  // The first value read of each field that a key may repeat, as FieldText gives it.
+  QHash<QString, QString> FFirstValues;
+  // The names the file uses for the totals and the comment; ours when it used none.
+  QString FTracksKey, FDiscsKey, FCommentKey;
   QList<QByteArray> FCoverArt;
   QByteArray FEmbeddedPicture;
   bool FExtraTagsSet = false;

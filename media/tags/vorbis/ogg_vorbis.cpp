@@ -48,7 +48,9 @@ const std::array<const char*, TOggVorbis::kKeyCount + 1> TOggVorbis::kKeys = {""
                                                                               "REPLAYGAIN_TRACK_GAIN",
                                                                               "REPLAYGAIN_ALBUM_GAIN",
                                                                               "REPLAYGAIN_TRACK_PEAK",
-                                                                              "REPLAYGAIN_ALBUM_PEAK"};
+                                                                              "REPLAYGAIN_ALBUM_PEAK",
+                                                                              "TRACKTOTAL",
+                                                                              "DISCTOTAL"};
 
 namespace {
 
@@ -88,8 +90,44 @@ enum Key {
   kTrackGain,
   kAlbumGain,
   kTrackPeak,
-  kAlbumPeak
+  kAlbumPeak,
+  // The names most taggers write for the totals: read and written when the file lacks ours.
+  kTrackTotal,
+  kDiscTotal
 };
+
+// The text field each key shows in, for telling whether a save changes it.
+struct ShownField {
+  int key;
+  QString TOggVorbis::*field;
+};
+constexpr ShownField kShownFields[] = {{kTitle, &TOggVorbis::Title},
+                                       {kArtist, &TOggVorbis::Artist},
+                                       {kAlbum, &TOggVorbis::Album},
+                                       {kTrackNumber, &TOggVorbis::Track},
+                                       {kDate, &TOggVorbis::Year},
+                                       {kGenre, &TOggVorbis::Genre},
+                                       {kComment, &TOggVorbis::Comment},
+                                       {kDescription, &TOggVorbis::Comment},
+                                       {kGroup, &TOggVorbis::Group},
+                                       {kMood, &TOggVorbis::Mood},
+                                       {kOccasion, &TOggVorbis::Occasion},
+                                       {kLinks, &TOggVorbis::Links},
+                                       {kLyrics, &TOggVorbis::Lyrics},
+                                       {kMemo, &TOggVorbis::Memo},
+                                       {kDiscNumber, &TOggVorbis::Disc},
+                                       {kTotalTracks, &TOggVorbis::Tracks},
+                                       {kTotalDiscs, &TOggVorbis::Discs},
+                                       {kAlbumArtist, &TOggVorbis::AlbumArtist},
+                                       {kBPM, &TOggVorbis::BPM},
+                                       {kComposer, &TOggVorbis::Composer},
+                                       {kConductor, &TOggVorbis::Conductor},
+                                       {kPerformer2, &TOggVorbis::Performer},
+                                       {kOriginalYear, &TOggVorbis::OriginalYear},
+                                       {kTrackPeak, &TOggVorbis::GainPeak},
+                                       {kAlbumPeak, &TOggVorbis::VolumePeak},
+                                       {kTrackTotal, &TOggVorbis::Tracks},
+                                       {kDiscTotal, &TOggVorbis::Discs}};
 
 // The vendor counts as the first entry.
 constexpr int kMaxEntriesRead = 200;
@@ -201,13 +239,19 @@ void TOggVorbis::ReadOggComments(const QByteArray& packet, FileInfo& info) {
       continue;
     }
     const QString key = core::Trim(VorbisCommentKey(entry)).toUpper();
-    bool known = false;
-    for (int k = 1; k <= kKeyCount; ++k) {
-      if (key != QLatin1String(kKeys[k])) continue;
-      info.FieldData[k] = core::DecodeTagText(VorbisCommentValue(entry));
-      known = true;
+    int last = 0;
+    for (int k = 1; k <= kKeyCount; ++k)
+      if (key == QLatin1String(kKeys[k])) last = k;
+    if (last == 0) {
+      info.kept.append(entry);
+    } else if (!info.FieldData[last].isEmpty()) {
+      // The first value shows; a later one of the same key waits for the save.
+      info.repeats[last].append(entry);
+    } else {
+      const QString value = core::DecodeUtf8TagText(VorbisCommentValue(entry));
+      for (int k = 1; k <= last; ++k)
+        if (key == QLatin1String(kKeys[k])) info.FieldData[k] = value;
     }
-    if (!known) info.kept.append(entry);
     TagFacadePump();
   }
   info.FieldData[0] = QString::fromUtf8(info.vendor);
@@ -239,7 +283,11 @@ bool TOggVorbis::ReadFromStream(core::ByteStream& stream) {
   FBitRateNominal = static_cast<int>(core::RoundHalfEven(FBitRateBits / 1000.0));
   FSamples = info.Samples;
   FID3v2Size = info.ID3v2Size;
+  TakeFields(info);
+  return !error;
+}
 
+void TOggVorbis::TakeFields(const FileInfo& info) {
   const auto& f = info.FieldData;
   Title = f[kTitle];
   Album = f[kAlbum];
@@ -263,9 +311,13 @@ bool TOggVorbis::ReadFromStream(core::ByteStream& stream) {
   Artist = core::ValueOrFallback(f[kArtist], f[kPerformer]);
   Comment = core::ValueOrFallback(f[kComment], f[kDescription]);
   Track = core::TwoDigitNumber(f[kTrackNumber]);
-  Tracks = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalTracks]), core::TwoDigitTotal(f[kTrackNumber]));
+  Tracks = core::ValueOrFallback(
+      core::TwoDigitNumber(f[kTotalTracks]),
+      core::ValueOrFallback(core::TwoDigitNumber(f[kTrackTotal]), core::TwoDigitTotal(f[kTrackNumber])));
   Disc = core::ValueOrFallback(core::DiscFromTrackNumber(f[kTrackNumber]), core::TwoDigitNumber(f[kDiscNumber]));
-  Discs = core::ValueOrFallback(core::TwoDigitNumber(f[kTotalDiscs]), core::TwoDigitTotal(f[kDiscNumber]));
+  Discs = core::ValueOrFallback(
+      core::TwoDigitNumber(f[kTotalDiscs]),
+      core::ValueOrFallback(core::TwoDigitNumber(f[kDiscTotal]), core::TwoDigitTotal(f[kDiscNumber])));
   FRating = core::PercentToStars(f[kRating]);
   FQuality = core::PercentToStars(f[kQuality]);
   FAlbumRating = core::PercentToStars(f[kAlbumRating]);
@@ -276,7 +328,6 @@ bool TOggVorbis::ReadFromStream(core::ByteStream& stream) {
   Various = f[kVA] == u"true";
   if (AlbumArtist.isEmpty()) AlbumArtist = f[kPerformer];
   if (AlbumArtist.isEmpty() && Various) AlbumArtist = QStringLiteral("Various Artists");
-  return !error;
 }
 
 // --- Writing ----------------------------------------------------------------------------------
@@ -287,13 +338,15 @@ bool TOggVorbis::Fail(const QString& message) {
   return false;
 }
 
-QByteArray TOggVorbis::BuildCommentPacket(const FileInfo& info) const {
+QByteArray TOggVorbis::BuildCommentPacket(const FileInfo& info,
+                                          const std::array<bool, kKeyCount + 1>& keepRepeats) const {
   VorbisComments list;
   list.vendor = info.vendor;
   for (int k = 1; k <= kKeyCount; ++k) {
     const QString& value = info.FieldData[k];
     if (value.isEmpty() || k == kVolume || (k == kVA && value == u"false")) continue;
     list.comments.append(MakeVorbisComment(QLatin1String(kKeys[k]), value));
+    if (keepRepeats[k]) list.comments.append(info.repeats[k]);
   }
   if (!FDropKept) list.comments.append(info.kept);
   return kCommentHeader + BuildVorbisComments(list) + '\x01';
@@ -312,6 +365,15 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
     return Fail(QStringLiteral("%1: the Vorbis headers are not laid out as expected").arg(FileName));
   if (!QFileInfo(FileName).isWritable()) return Fail(QStringLiteral("%1: the file is read-only").arg(FileName));
 
+  // What a read of the file shows, to tell the fields this save changes.
+  const std::array<QString, kKeyCount + 1> read = info.FieldData;
+  TOggVorbis shown;
+  shown.TakeFields(info);
+  // A value goes under the name the file already uses for it, ours when it has none.
+  auto nameInUse = [&](int ours, int theirs) {
+    return read[ours].isEmpty() && !read[theirs].isEmpty() ? theirs : ours;
+  };
+
   auto& f = info.FieldData;
   auto stars = [](int value) { return QString::fromLatin1(core::StarsToPercentText(value)); };
   f[kTitle] = Title;
@@ -320,9 +382,8 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
   f[kTrackNumber] = Track;
   f[kDate] = Year;
   f[kGenre] = Genre;
-  f[kComment] = Comment;
+  f[nameInUse(kComment, kDescription)] = Comment;
   f[kPerformer].clear();
-  f[kDescription].clear();
   f[kRating] = stars(FRating);
   f[kQuality] = stars(FQuality);
   f[kAlbumRating] = stars(FAlbumRating);
@@ -339,15 +400,22 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
   f[kTrackPeak] = GainPeak;
   if (SavePlay) f[kPlayCount] = Play > 0 ? QString::number(Play) : QString();
   f[kDiscNumber] = Disc;
-  f[kTotalTracks] = Tracks;
-  f[kTotalDiscs] = Discs;
+  f[nameInUse(kTotalTracks, kTrackTotal)] = Tracks;
+  f[nameInUse(kTotalDiscs, kDiscTotal)] = Discs;
   f[kAlbumArtist] = AlbumArtist;
   f[kBPM] = BPM;
   f[kComposer] = Composer;
   f[kConductor] = Conductor;
   f[kPerformer2] = Performer;
   f[kOriginalYear] = OriginalYear;
-  return RebuildOggFile(FileName, info, BuildCommentPacket(info));
+
+  // Later values of a key stay while its field is unchanged; a changed field
+  // replaces them all with its one value.
+  std::array<bool, kKeyCount + 1> keepRepeats{};
+  for (int k = 1; k <= kKeyCount; ++k) keepRepeats[k] = f[k] == read[k];
+  for (const ShownField& shownField : kShownFields)
+    if (this->*shownField.field == shown.*shownField.field) keepRepeats[shownField.key] = true;
+  return RebuildOggFile(FileName, info, BuildCommentPacket(info, keepRepeats));
 }
 
 bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, const QByteArray& packet) {

@@ -1,7 +1,8 @@
 #pragma once
 // An Ogg Vorbis file's stream information and comment header. The comments of
-// a fixed key table become fields; every other comment is kept as found and
-// written back in its order. A save lays the comment and setup headers out on
+// a fixed key table become fields (a field shows the first of repeated values;
+// the others stay while the field keeps that value); every other comment is
+// kept as found and written back in its order. A save lays the comment and setup headers out on
 // new pages, renumbers the pages after them and replaces the file through a
 // temporary copy.
 
@@ -20,7 +21,7 @@ namespace media::tags {
 class TOggVorbis {
  public:
   // The comment keys read into fields; index 0 stands for the vendor.
-  static constexpr int kKeyCount = 35;
+  static constexpr int kKeyCount = 37;
   static const std::array<const char*, kKeyCount + 1> kKeys;
 
   TOggVorbis();
@@ -84,6 +85,8 @@ class TOggVorbis {
     std::int64_t Samples = 0;
     QByteArray vendor;
     std::array<QString, kKeyCount + 1> FieldData;
+    // Later comments of a key whose value is already set, under the last index the key fills.
+    std::array<QList<QByteArray>, kKeyCount + 1> repeats;
     QList<QByteArray> kept;  // comments no field holds, in file order
     // Layout of the header pages, for a save.
     bool headersWhole = false;  // id, comment and setup headers read, the setup ending its page
@@ -99,7 +102,9 @@ class TOggVorbis {
   static bool ReadOggInfo(core::ByteStream& file, FileInfo& info);
   static void ReadOggComments(const QByteArray& packet, FileInfo& info);
   void ResetData();
-  QByteArray BuildCommentPacket(const FileInfo& info) const;
+  // The tag fields as the comments of Info give them.
+  void TakeFields(const FileInfo& info);
+  QByteArray BuildCommentPacket(const FileInfo& info, const std::array<bool, kKeyCount + 1>& keepRepeats) const;
   bool RebuildOggFile(const QString& FileName, const FileInfo& info, const QByteArray& packet);
   bool Fail(const QString& message);
 

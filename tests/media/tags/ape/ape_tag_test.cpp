@@ -144,6 +144,30 @@ TEST(APETagRead, Apev1TagsWithoutHeaderAreRead) {
   EXPECT_EQ(t.Artist(), QStringLiteral("Band"));
 }
 
+// APEv2 text is UTF-8 by the format: short values and quotes are the
+// writer's own, and a save that sets the same texts keeps their bytes.
+TEST(APETagRead, Apev2TextIsUtf8WhateverItsLength) {
+  const struct {
+    QByteArray bytes;
+    QString shown;
+  } cases[] = {
+      {"\xC3\x91", QStringLiteral("Ñ")}, {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},   {"Ab", QStringLiteral("Ab")},
+      {"A", QStringLiteral("A")},        {"\"Heroes\"", QStringLiteral("\"Heroes\"")}, {"\xD1", QStringLiteral("Ñ")},
+  };
+  for (const auto& c : cases) {
+    const QByteArray file = AudioStandIn() + ApeTagBytes({ApeItem("Title", c.bytes), ApeItem("Custom", c.bytes)});
+    TAPETag t = ReadBytes(file);
+    EXPECT_EQ(t.Title(), c.shown) << c.bytes.toHex().constData();
+    QStringList extra;
+    t.GetExtraTags(extra);
+    EXPECT_EQ(extra, QStringList{QStringLiteral("APE|Custom|") + c.shown});
+    t.SetTitle(t.Title());
+    const QList<RawItem> items = RawItems(SaveOnto(t, file));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].value, c.bytes) << c.bytes.toHex().constData();
+  }
+}
+
 TEST(APETagRead, AnItemRunningPastTheTagEndsTheWalkKeepingEarlierItems) {
   QByteArray broken = ApeItem("Artist", "Band") + ApeItem("Title", "x");
   broken[broken.size() - 1 - 6 - 8] = '\x7F';  // the Title item claims 127 bytes

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "media/tags/vorbis/vorbis_comments.h"
 #include "tests/media/tags/lossless_test_files.h"
 #include "tests/media/tags/tag_test_files.h"
 
@@ -177,16 +179,127 @@ TEST_F(FlacFileTest, SaveKeepsUnknownCommentsAndCoverArtVerbatimAndInOrder) {
   EXPECT_GT(ReadFile(path).indexOf("COVERART=AAAA"), 0);
 }
 
-TEST_F(FlacFileTest, RepeatedKeyIsWrittenBackAsASecondComment) {
-  const QString path = Write(FlacFile({FlacBlock(4, true, Comments({"ARTIST=A", "ARTIST=B"}))}, FakeAudio(8)));
+// The entries of the file's comment block, in order.
+QList<QByteArray> CommentEntries(const QByteArray& file) {
+  for (qint64 pos = 4; pos + 4 <= file.size();) {
+    const QByteArray header = file.mid(pos, 4);
+    const qint64 length = (qint64(quint8(header[1])) << 16) | (quint8(header[2]) << 8) | quint8(header[3]);
+    if ((quint8(header[0]) & 0x7F) == 4) {
+      media::tags::VorbisComments list;
+      EXPECT_TRUE(media::tags::ParseVorbisComments(file.mid(pos + 4, length), 0, list));
+      return list.comments;
+    }
+    if (quint8(header[0]) & 0x80) break;
+    pos += 4 + length;
+  }
+  ADD_FAILURE() << "no comment block";
+  return {};
+}
+
+TEST_F(FlacFileTest, RepeatedValuesStayUntilTheirFieldChanges) {
+  const QList<QByteArray> entries = {"ARTIST=A", "GENRE=Rock", "ARTIST=B", "GENRE=Pop", "PLAYCOUNT=3", "PLAYCOUNT=4"};
+  const QString path = Write(FlacFile({FlacBlock(4, true, Comments(entries))}, FakeAudio(8)));
   TFLACfile flac;
   ASSERT_TRUE(flac.ReadFromFile(path));
-  ASSERT_TRUE(flac.SaveToFile(path));
-  ASSERT_TRUE(flac.ReadFromFile(path));
   EXPECT_EQ(flac.Artist, u"A");
+  EXPECT_EQ(flac.Genre, u"Rock");
+  ASSERT_TRUE(flac.SaveToFile(path));
+  QList<QByteArray> saved = CommentEntries(ReadFile(path));
+  for (const QByteArray& entry : entries) EXPECT_EQ(saved.count(entry), 1) << entry.constData();
+
+  // A changed field replaces every value of its key; the others stay.
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  flac.Artist = QStringLiteral("C");
+  flac.Play = 9;
+  ASSERT_TRUE(flac.SaveToFile(path));
+  saved = CommentEntries(ReadFile(path));
+  EXPECT_EQ(saved.count("ARTIST=C"), 1);
+  EXPECT_FALSE(saved.contains("ARTIST=A") || saved.contains("ARTIST=B"));
+  EXPECT_EQ(saved.count("PLAYCOUNT=9"), 1);
+  EXPECT_FALSE(saved.contains("PLAYCOUNT=4"));
+  EXPECT_TRUE(saved.contains("GENRE=Rock") && saved.contains("GENRE=Pop"));
+  QStringList extra;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  flac.GetExtraTags(extra);
+  EXPECT_EQ(extra, QStringList{"FLAC|GENRE|Pop"});
+
+  // So does a caller that passes the extra lines back, as the facade does.
+  flac.Genre = QStringLiteral("Jazz");
+  flac.SetExtraTags(extra);
+  ASSERT_TRUE(flac.SaveToFile(path));
+  saved = CommentEntries(ReadFile(path));
+  EXPECT_TRUE(saved.contains("GENRE=Jazz"));
+  EXPECT_FALSE(saved.contains("GENRE=Pop"));
+}
+
+TEST_F(FlacFileTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) {
+  const struct {
+    QByteArray bytes;
+    QString shown;
+  } cases[] = {
+      {"\xC3\x91", QStringLiteral("Ñ")},
+      {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
+      {"Ab", QStringLiteral("Ab")},
+      {"A", QStringLiteral("A")},
+      {"\"Heroes\"", QStringLiteral("\"Heroes\"")},
+      {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
+  };
+  for (const auto& c : cases) {
+    const QByteArray entry = "TITLE=" + c.bytes;
+    const QString path = Write(FlacFile({FlacBlock(4, true, Comments({entry, "COMMENT=" + c.bytes}))}, FakeAudio(8)));
+    TFLACfile flac;
+    ASSERT_TRUE(flac.ReadFromFile(path));
+    EXPECT_EQ(flac.Title, c.shown) << c.bytes.constData();
+    EXPECT_EQ(flac.Comment, c.shown) << c.bytes.constData();
+    ASSERT_TRUE(flac.SaveToFile(path));
+    const QList<QByteArray> saved = CommentEntries(ReadFile(path));
+    EXPECT_TRUE(saved.contains(entry)) << c.bytes.constData();
+    EXPECT_TRUE(saved.contains("COMMENT=" + c.bytes)) << c.bytes.constData();
+  }
+  // Bytes that are not UTF-8 are taken as ANSI text.
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(Write(FlacFile({FlacBlock(4, true, Comments({"TITLE=\xD1"}))}, FakeAudio(8)))));
+  EXPECT_EQ(flac.Title, u"Ñ");
+}
+
+TEST_F(FlacFileTest, OtherTaggersNamesForTotalsAndCommentAreReadAndUpdatedInPlace) {
+  const QString path = Write(FlacFile(
+      {FlacBlock(4, true,
+                 Comments({"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02", "DESCRIPTION=Note"}))},
+      FakeAudio(8)));
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Tracks, u"12");
+  EXPECT_EQ(flac.Discs, u"02");
+  EXPECT_EQ(flac.Comment, u"Note");
   QStringList extra;
   flac.GetExtraTags(extra);
-  EXPECT_EQ(extra, QStringList{"FLAC|ARTIST|B"});
+  EXPECT_TRUE(extra.isEmpty()) << qPrintable(extra.join(u' '));
+  ASSERT_TRUE(flac.SaveToFile(path));
+  EXPECT_EQ(CommentEntries(ReadFile(path)), (QList<QByteArray>{"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01",
+                                                               "DISCTOTAL=02", "DESCRIPTION=Note"}));
+
+  flac.Tracks = QStringLiteral("14");
+  flac.Comment = QStringLiteral("New note");
+  ASSERT_TRUE(flac.SaveToFile(path));
+  const QList<QByteArray> edited = CommentEntries(ReadFile(path));
+  EXPECT_TRUE(edited.contains("TRACKTOTAL=14") && edited.contains("DESCRIPTION=New note"));
+  for (const char* key : {"TOTALTRACKS=", "COMMENT="})
+    EXPECT_FALSE(std::any_of(edited.begin(), edited.end(), [&](const QByteArray& e) { return e.startsWith(key); }))
+        << key;
+
+  // Beside our own names theirs are other values, kept as they are.
+  const QString both = Write(FlacFile(
+      {FlacBlock(4, true, Comments({"TOTALTRACKS=12", "TRACKTOTAL=13", "COMMENT=ours", "DESCRIPTION=theirs"}))},
+      FakeAudio(8)));
+  ASSERT_TRUE(flac.ReadFromFile(both));
+  EXPECT_EQ(flac.Tracks, u"12");
+  EXPECT_EQ(flac.Comment, u"ours");
+  flac.Comment = QStringLiteral("changed");
+  ASSERT_TRUE(flac.SaveToFile(both));
+  const QList<QByteArray> saved = CommentEntries(ReadFile(both));
+  for (const char* entry : {"TOTALTRACKS=12", "TRACKTOTAL=13", "COMMENT=changed", "DESCRIPTION=theirs"})
+    EXPECT_TRUE(saved.contains(entry)) << entry;
 }
 
 TEST_F(FlacFileTest, TagThatFitsThePaddingIsWrittenInPlace) {

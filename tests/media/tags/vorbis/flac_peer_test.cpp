@@ -137,12 +137,12 @@ TEST_F(FlacPeerTest, PicturesAndCommentsWeDoNotKnowSurvive) {
   EXPECT_EQ(read.AlbumArt, 2);  // the PICTURE block and the COVERART comment
   SaveAndCheck(true, {"STREAMINFO", "SEEKTABLE", "VORBIS_COMMENT", "PICTURE", "PADDING"});
   const QStringList tags = MetaflacTags(flac_);
-  for (const char* kept :
-       {"MUSICBRAINZ_TRACKID=0c5d7e0f", "ARTIST=Second", "COVERART=QUJD", "replaygain_reference_loudness=89.0 dB"})
+  for (const char* kept : {"MUSICBRAINZ_TRACKID=0c5d7e0f", "COVERART=QUJD", "replaygain_reference_loudness=89.0 dB"})
     EXPECT_TRUE(tags.contains(QString::fromUtf8(kept))) << kept << qPrintable(tags.join(u'\n'));
   const QJsonObject peer = MutagenTags(flac_);
   EXPECT_EQ(peer[u"pictures"].toInt(), 1);
-  EXPECT_EQ(peer[u"tags"][u"ARTIST"].toArray().size(), 2);
+  // The artist was changed: its new value replaces both old ones.
+  EXPECT_EQ(peer[u"tags"][u"ARTIST"].toArray(), QJsonArray{QStringLiteral("Our Artist")});
   EXPECT_EQ(peer[u"tags"][u"TITLE"].toArray().first().toString(), u"Tîtle ünïcode");
 }
 

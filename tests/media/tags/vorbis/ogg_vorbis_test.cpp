@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/byte_stream.h"
 #include "media/tags/vorbis/ogg_pages.h"
@@ -127,9 +128,9 @@ TEST_F(OggVorbisTest, SaveKeepsUnknownCommentsAndZerosAndWritesTheRightCount) {
   const QByteArray saved = ReadFile(path);
   ExpectPagesWhole(saved);
   const QList<QByteArray> entries = CommentEntries(saved);
-  // DESCRIPTION stood in for the missing COMMENT and is written as that.
-  EXPECT_EQ(entries, (QList<QByteArray>{"TITLE=New", "COMMENT=gone", "TEMPO=0", "METADATA_BLOCK_PICTURE=AAAA", unknown,
-                                        "ALBUMART=x"}));
+  // DESCRIPTION stood in for the missing COMMENT and stays under its own name.
+  EXPECT_EQ(entries, (QList<QByteArray>{"TITLE=New", "DESCRIPTION=gone", "TEMPO=0", "METADATA_BLOCK_PICTURE=AAAA",
+                                        unknown, "ALBUMART=x"}));
   // TRACKNUMBER "0" reads as no track, so the field writes nothing back for it.
   ogg.SavePlay = true;
   ogg.Play = 1000;
@@ -145,6 +146,97 @@ TEST_F(OggVorbisTest, SaveKeepsUnknownCommentsAndZerosAndWritesTheRightCount) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.ogg"});
 }
 
+TEST_F(OggVorbisTest, RepeatedValuesStayUntilTheirFieldChanges) {
+  const QList<QByteArray> entries = {"ARTIST=A",      "GENRE=Rock",    "ARTIST=B",
+                                     "GENRE=Pop",     "PERFORMER=P1",  "PERFORMER=P2",
+                                     "TRACKNUMBER=3", "TRACKNUMBER=3", "ALBUMARTIST=Band"};
+  const QString path = WriteWithComments(entries);
+  TOggVorbis ogg;
+  ASSERT_TRUE(ogg.ReadFromFile(path));
+  EXPECT_EQ(ogg.Artist, u"A");
+  EXPECT_EQ(ogg.Genre, u"Rock");
+  EXPECT_EQ(ogg.Performer, u"P1");
+  ASSERT_TRUE(ogg.SaveTag(path));
+  const QList<QByteArray> saved = CommentEntries(ReadFile(path));
+  // Each later value follows the first of its key; the track gets its two digits.
+  EXPECT_EQ(saved, (QList<QByteArray>{"ARTIST=A", "ARTIST=B", "TRACKNUMBER=03", "TRACKNUMBER=3", "GENRE=Rock",
+                                      "GENRE=Pop", "ALBUMARTIST=Band", "PERFORMER=P1", "PERFORMER=P2"}));
+
+  // A changed field replaces every value of its key; the others stay.
+  ASSERT_TRUE(ogg.ReadFromFile(path));
+  ogg.Artist = QStringLiteral("C");
+  ogg.Track = QStringLiteral("04");
+  ASSERT_TRUE(ogg.SaveTag(path));
+  EXPECT_EQ(CommentEntries(ReadFile(path)), (QList<QByteArray>{"ARTIST=C", "TRACKNUMBER=04", "GENRE=Rock", "GENRE=Pop",
+                                                               "ALBUMARTIST=Band", "PERFORMER=P1", "PERFORMER=P2"}));
+  ASSERT_TRUE(ogg.RemoveFromFile(path));
+  EXPECT_TRUE(CommentEntries(ReadFile(path)).isEmpty());
+}
+
+TEST_F(OggVorbisTest, ValuesDeclaredUtf8ReadWhateverTheirLengthAndSurviveASave) {
+  const struct {
+    QByteArray bytes;
+    QString shown;
+  } cases[] = {
+      {"\xC3\x91", QStringLiteral("Ñ")},
+      {"\xC3\x91\xC3\x96", QStringLiteral("ÑÖ")},
+      {"Ab", QStringLiteral("Ab")},
+      {"A", QStringLiteral("A")},
+      {"\"Heroes\"", QStringLiteral("\"Heroes\"")},
+      {"Plain ASCII title", QStringLiteral("Plain ASCII title")},
+  };
+  for (const auto& c : cases) {
+    const QString path = WriteWithComments({"TITLE=" + c.bytes, "ARTIST=" + c.bytes});
+    TOggVorbis ogg;
+    ASSERT_TRUE(ogg.ReadFromFile(path));
+    EXPECT_EQ(ogg.Title, c.shown) << c.bytes.constData();
+    EXPECT_EQ(ogg.Artist, c.shown) << c.bytes.constData();
+    ASSERT_TRUE(ogg.SaveTag(path));
+    EXPECT_EQ(CommentEntries(ReadFile(path)), (QList<QByteArray>{"TITLE=" + c.bytes, "ARTIST=" + c.bytes}));
+  }
+  // Bytes that are not UTF-8 are taken as ANSI text.
+  TOggVorbis ogg;
+  ASSERT_TRUE(ogg.ReadFromFile(WriteWithComments({"TITLE=\xD1"})));
+  EXPECT_EQ(ogg.Title, u"Ñ");
+}
+
+TEST_F(OggVorbisTest, OtherTaggersNamesForTotalsAndCommentAreReadAndUpdatedInPlace) {
+  const QList<QByteArray> theirs = {"TRACKNUMBER=03", "TRACKTOTAL=12", "DISCNUMBER=01", "DISCTOTAL=02",
+                                    "DESCRIPTION=Note"};
+  const QString path = WriteWithComments(theirs);
+  TOggVorbis ogg;
+  ASSERT_TRUE(ogg.ReadFromFile(path));
+  EXPECT_EQ(ogg.Tracks, u"12");
+  EXPECT_EQ(ogg.Discs, u"02");
+  EXPECT_EQ(ogg.Comment, u"Note");
+  ASSERT_TRUE(ogg.SaveTag(path));
+  QList<QByteArray> saved = CommentEntries(ReadFile(path));
+  std::sort(saved.begin(), saved.end());
+  QList<QByteArray> expected = theirs;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(saved, expected);
+
+  ogg.Tracks = QStringLiteral("14");
+  ogg.Discs = QStringLiteral("03");
+  ogg.Comment = QStringLiteral("New note");
+  ASSERT_TRUE(ogg.SaveTag(path));
+  saved = CommentEntries(ReadFile(path));
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, (QList<QByteArray>{"DESCRIPTION=New note", "DISCNUMBER=01", "DISCTOTAL=03", "TRACKNUMBER=03",
+                                      "TRACKTOTAL=14"}));
+
+  // Beside our own names theirs are other values, kept as they are.
+  const QString both = WriteWithComments({"TOTALTRACKS=12", "TRACKTOTAL=13", "COMMENT=ours", "DESCRIPTION=theirs"});
+  ASSERT_TRUE(ogg.ReadFromFile(both));
+  EXPECT_EQ(ogg.Tracks, u"12");
+  EXPECT_EQ(ogg.Comment, u"ours");
+  ogg.Comment = QStringLiteral("changed");
+  ASSERT_TRUE(ogg.SaveTag(both));
+  saved = CommentEntries(ReadFile(both));
+  for (const char* entry : {"TOTALTRACKS=12", "TRACKTOTAL=13", "COMMENT=changed", "DESCRIPTION=theirs"})
+    EXPECT_TRUE(saved.contains(entry)) << entry;
+}
+
 TEST_F(OggVorbisTest, OnlyTheFirst200EntriesAreReadButAllAreKept) {
   QList<QByteArray> entries;
   for (int i = 0; i < 250; ++i) entries.append("GENRE=g" + QByteArray::number(i));
@@ -152,12 +244,10 @@ TEST_F(OggVorbisTest, OnlyTheFirst200EntriesAreReadButAllAreKept) {
   const QString path = WriteWithComments(entries);
   TOggVorbis ogg;
   ASSERT_TRUE(ogg.ReadFromFile(path));
-  EXPECT_EQ(ogg.Genre, u"g198");
+  EXPECT_EQ(ogg.Genre, u"g0");
   EXPECT_TRUE(ogg.Title.isEmpty());
   ASSERT_TRUE(ogg.SaveTag(path));
-  const QList<QByteArray> saved = CommentEntries(ReadFile(path));
-  EXPECT_EQ(saved.size(), 1 + 52);
-  EXPECT_TRUE(saved.contains("TITLE=late"));
+  EXPECT_EQ(CommentEntries(ReadFile(path)), entries);
 }
 
 TEST_F(OggVorbisTest, CommentHeaderThatOutgrowsItsPageIsRepaginated) {
