@@ -5,6 +5,7 @@
 #include "core/value_helpers.h"
 #include "media/tags/id3v2/id3v2.h"
 #include "media/tags/id3v2/id3v2_comment_frame.h"
+#include "media/tags/id3v2/id3v2_dates.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 #include "media/tags/id3v2/id3v2_lyrics_frame.h"
 #include "media/tags/id3v2/id3v2_text_frame.h"
@@ -60,6 +61,22 @@ void ReplaceFrames(TID3v2Class& frames, const QByteArray& id, std::unique_ptr<TT
   if (frame) frames.AddTag(std::move(frame));
 }
 
+// Version 2.4 keeps the whole text in TDRC; version 2.3 splits a date over
+// TYER, TDAT and TIME, and each frame the text has no part for goes, so no
+// day or time of an earlier year is left behind.
+void WriteYear(TID3v2Class& frames, int version, const QString& year) {
+  if (version == 4) {
+    for (const char* id : {"TYER", "TDAT", "TIME"}) SetTextFrame(frames, id, QString());
+    SetTextFrame(frames, "TDRC", year);
+    return;
+  }
+  const Version3Date date = SplitVersion3Date(year);
+  SetTextFrame(frames, "TDRC", date.other);
+  SetTextFrame(frames, "TYER", date.year);
+  SetTextFrame(frames, "TDAT", date.date);
+  SetTextFrame(frames, "TIME", date.time);
+}
+
 // Drops what no field holds, before the fields are set, so that every frame
 // this save writes stays.
 void PurgeUnused(TID3v2Class& frames) {
@@ -95,8 +112,7 @@ void TID3v2::WriteFrames(TID3v2Class& frames) const {
   SetTextFrame(frames, "TIT2", FTitle);
   SetTextFrame(frames, "TRCK", core::JoinNumberTotal(FTrack, FTracks));
   SetTextFrame(frames, "TPOS", core::JoinNumberTotal(FDisc, FDiscs));
-  SetTextFrame(frames, version == 4 ? "TYER" : "TDRC", QString());
-  SetTextFrame(frames, version == 4 ? "TDRC" : "TYER", FYear);
+  WriteYear(frames, version, FYear);
   SetTextFrame(frames, "TCON", FGenre);
   SetTextFrame(frames, "TDGR", FGroup);
   SetTextFrame(frames, "TDMD", FMood);
