@@ -330,7 +330,15 @@ bool TAPETag::ReadFromStream(core::ByteStream& stream) {
 
 // --- Writing --------------------------------------------------------------------------------
 
+// Other programs find a total only in "n/m" of "Track" and "Disc"; the
+// "Tracks" and "Discs" items stay for the readers of files written before.
 void TAPETag::RefreshItems() {
+  const auto withTotal = [this](const char* key, const QString& number, const QString& total) {
+    if (core::HasValue(number) && !number.contains(u'/'))
+      SetField(QString::fromLatin1(key), core::JoinNumberTotal(number, core::Trim(total)));
+  };
+  withTotal("Track", FTrack, FTracks);
+  withTotal("Disc", FDisc, FDiscs);
   SetBPM(FBPM);
   SetRating(FRating);
   SetQuality(FQuality);
