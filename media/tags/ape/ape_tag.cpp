@@ -145,6 +145,21 @@ void TAPETag::RemoveField(int Pos) {
   if (Pos >= 0 && Pos < FFields.size()) FFields.removeAt(Pos);
 }
 
+void TAPETag::KeepOnlyItems(const QStringList& Keys) {
+  AField kept;
+  for (const RField& item : FFields)
+    if (Keys.contains(item.Name, Qt::CaseInsensitive)) kept.append(item);
+  const bool exists = FExists;
+  const int version = FVersion, size = FSize;
+  const std::uint32_t tagFlags = FTagFlags;
+  ResetData();
+  FFields = kept;
+  FExists = exists;
+  FVersion = version;
+  FSize = size;
+  FTagFlags = tagFlags;
+}
+
 void TAPETag::GetExtraTags(QStringList& List) const {
   List.clear();
   if (FExists) List = FExtraTags;

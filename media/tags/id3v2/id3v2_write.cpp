@@ -8,6 +8,7 @@
 #include "media/tags/id3v2/id3v2_dates.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 #include "media/tags/id3v2/id3v2_lyrics_frame.h"
+#include "media/tags/id3v2/id3v2_picture_frame.h"
 #include "media/tags/id3v2/id3v2_text_frame.h"
 #include "media/tags/id3v2/id3v2_types.h"
 #include "media/tags/id3v2/id3v2_unknown_frame.h"
@@ -94,8 +95,33 @@ void PurgeUnused(TID3v2Class& frames) {
 bool TID3v2::SaveToFile(const QString& FileName) {
   TID3v2Class frames(FileName);
   WriteFrames(frames);
+  CarryPictures(frames);
   frames.Save();
   return true;
+}
+
+// A picture whose type the tag already holds is carried only when it is that
+// same picture: a second one of the type would stand beside the other.
+void TID3v2::CarryPictures(TID3v2Class& frames) {
+  for (CarriedPicture& picture : FCarriedPictures) {
+    picture.carried = false;
+    if (FRemovePICT) continue;
+    bool typeHeld = false;
+    for (int i = 0; i < frames.TagCount() && !picture.carried; ++i) {
+      const auto* apic = dynamic_cast<const TAPICTag*>(frames.GetTag(i));
+      if (!apic || apic->DeleteTag()) continue;
+      if (!apic->Readable()) {
+        typeHeld = true;  // a picture that cannot be read may be of any type
+        continue;
+      }
+      if (apic->PictureInfo() != picture.type) continue;
+      typeHeld = true;
+      picture.carried = apic->PictureBytes() == picture.data;
+    }
+    if (typeHeld) continue;
+    frames.AddTag(std::make_unique<TAPICTag>(picture.data, picture.type, picture.mime, picture.description));
+    picture.carried = true;
+  }
 }
 
 void TID3v2::WriteFrames(TID3v2Class& frames) const {
