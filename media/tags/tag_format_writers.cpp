@@ -2,7 +2,11 @@
 // tag kinds the options select for its format and removes the others when
 // the format's Delete option asks. The first kind that fails stops the rest.
 
+#include <QtGlobal>
+#include <algorithm>
+
 #include "core/text_helpers.h"
+#include "media/tags/ape/ape_pictures.h"
 #include "media/tags/headers/monkey_file.h"
 #include "media/tags/mp4/mp4_file.h"
 #include "media/tags/tag_format_table.h"
@@ -51,6 +55,32 @@ bool WriteApe(const QString& file, const FormatWriteContext& c, TAPETag& tag, bo
       [&] { return tag.RemoveFromFile(file); });
 }
 
+// The APEv2 pictures that go with the values into the ID3v2 tag written in
+// place of the APEv2 one.
+void OfferApePictures(const TAPETag& ape, TID3v2& id3v2) {
+  QList<TID3v2::CarriedPicture> offered;
+  for (const ApePicture& picture : ApePictures(ape))
+    if (picture.Usable()) offered.append({picture.data, picture.type, picture.mime, picture.description});
+  id3v2.SetCarriedPictures(offered);
+}
+
+// The APEv2 tag goes once the ID3v2 tag holds its pictures; a picture it could
+// not take stays behind in an APEv2 tag of its own, the values having moved.
+bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2) {
+  QStringList left;
+  for (const ApePicture& picture : ApePictures(ape)) {
+    const bool carried = std::any_of(
+        id3v2.CarriedPictures().begin(), id3v2.CarriedPictures().end(),
+        [&](const TID3v2::CarriedPicture& p) { return p.carried && p.type == picture.type && p.data == picture.data; });
+    if (!carried) left.append(picture.key);
+  }
+  if (left.isEmpty()) return ape.RemoveFromFile(file);
+  qWarning("Pictures kept in the APEv2 tag of %s: the ID3v2 tag cannot take %s", qUtf8Printable(file),
+           qUtf8Printable(left.join(QStringLiteral(", "))));
+  ape.KeepOnlyItems(left);
+  return ape.SaveToFile(file);
+}
+
 }  // namespace
 
 bool WriteMpegLike(const QString& file, const FormatWriteContext& c) {
@@ -61,8 +91,14 @@ bool WriteMpegLike(const QString& file, const FormatWriteContext& c) {
   ape.ReadFromFile(file);
   id3v1.ReadFromFile(file);
   id3v2.ReadFromFile(file);
-  return WriteId3v1(file, c, id3v1, v.MP3_ID3v1, v.MP3_Delete) &&
-         WriteId3v2(file, c, id3v2, v.MP3_ID3v2, v.MP3_Delete) && WriteApe(file, c, ape, v.MP3_APEv2, v.MP3_Delete);
+  // When ID3v2 is written in place of APEv2, the values move into it, and the
+  // pictures move with them (unless pictures are to go).
+  const bool apeMoves = v.MP3_ID3v2 && !v.MP3_APEv2 && v.MP3_Delete && ape.Exists() && !c.options.RemovePICT;
+  if (apeMoves) OfferApePictures(ape, id3v2);
+  if (!WriteId3v1(file, c, id3v1, v.MP3_ID3v1, v.MP3_Delete) || !WriteId3v2(file, c, id3v2, v.MP3_ID3v2, v.MP3_Delete))
+    return false;
+  if (apeMoves) return RemoveCarriedApe(file, ape, id3v2);
+  return WriteApe(file, c, ape, v.MP3_APEv2, v.MP3_Delete);
 }
 
 bool WriteMonkey(const QString& file, const FormatWriteContext& c) {

@@ -146,6 +146,21 @@ void TAPETag::RemoveField(int Pos) {
   if (Pos >= 0 && Pos < FFields.size()) FFields.removeAt(Pos);
 }
 
+void TAPETag::KeepOnlyItems(const QStringList& Keys) {
+  AField kept;
+  for (const RField& item : FFields)
+    if (Keys.contains(item.Name, Qt::CaseInsensitive)) kept.append(item);
+  const bool exists = FExists;
+  const int version = FVersion, size = FSize;
+  const std::uint32_t tagFlags = FTagFlags;
+  ResetData();
+  FFields = kept;
+  FExists = exists;
+  FVersion = version;
+  FSize = size;
+  FTagFlags = tagFlags;
+}
+
 void TAPETag::GetExtraTags(QStringList& List) const {
   List.clear();
   if (FExists) List = FExtraTags;
@@ -334,7 +349,15 @@ bool TAPETag::ReadFromStream(core::ByteStream& stream) {
 
 // --- Writing --------------------------------------------------------------------------------
 
+// Other programs find a total only in "n/m" of "Track" and "Disc"; the
+// "Tracks" and "Discs" items stay for the readers of files written before.
 void TAPETag::RefreshItems() {
+  const auto withTotal = [this](const char* key, const QString& number, const QString& total) {
+    if (core::HasValue(number) && !number.contains(u'/'))
+      SetField(QString::fromLatin1(key), core::JoinNumberTotal(number, core::Trim(total)));
+  };
+  withTotal("Track", FTrack, FTracks);
+  withTotal("Disc", FDisc, FDiscs);
   SetBPM(FBPM);
   SetRating(FRating);
   SetQuality(FQuality);

@@ -51,6 +51,9 @@ class TAPETag {
   void SetField(const QString& Field, const QString& Value);
   void AppendField(const QString& Name, const QString& Value);
   void RemoveField(int Pos);
+  // Drops every item but those with one of Keys (ignoring case) and empties
+  // the properties, so that a save writes those items alone.
+  void KeepOnlyItems(const QStringList& Keys);
   // "APE|key|value" for every item no property takes (only when the tag exists).
   void GetExtraTags(QStringList& List) const;
   void SetExtraTags(const QStringList& List) { FExtraTags = List; }

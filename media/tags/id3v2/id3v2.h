@@ -3,6 +3,7 @@
 // the tag's frames and written by replacing the frames of the fields.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -113,6 +114,19 @@ class TID3v2 {
   // empty after a read that met none.
   const QByteArray& EmbeddedPicture() const { return FEmbeddedPicture; }
 
+  // --- Pictures carried in from another tag kind -------------------------------------------
+  struct CarriedPicture {
+    QByteArray data;
+    std::uint8_t type = 0;
+    QString mime, description;
+    bool carried = false;  // after a save: the tag holds it
+  };
+  // Each is added as an APIC frame on the next save unless the tag already
+  // holds a picture of its type (with other bytes it is then not carried);
+  // none is added when RemovePICT is set.
+  void SetCarriedPictures(const QList<CarriedPicture>& pictures) { FCarriedPictures = pictures; }
+  const QList<CarriedPicture>& CarriedPictures() const { return FCarriedPictures; }
+
   // --- Write options -------------------------------------------------------------------
   bool RemoveUnused() const { return FRemoveUnused; }
   void SetRemoveUnused(bool v) { FRemoveUnused = v; }
@@ -136,6 +150,7 @@ class TID3v2 {
   }
   void ReadFrames(const TID3v2Class& frames);
   void WriteFrames(TID3v2Class& frames) const;
+  void CarryPictures(TID3v2Class& frames);
 
   bool FRemoveUnused = false;
   QStringList FExtraTags;
@@ -159,6 +174,7 @@ class TID3v2 {
   std::int32_t FPlay = 0;
   bool FSavePlay = false, FRemovePICT = false, FForceRewrite = false;
   std::int32_t FVersionNumber = 4;
+  QList<CarriedPicture> FCarriedPictures;
 };
 
 }  // namespace media::tags

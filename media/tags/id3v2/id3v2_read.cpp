@@ -8,6 +8,7 @@
 #include "media/tags/id3v1_genre.h"
 #include "media/tags/id3v2/id3v2.h"
 #include "media/tags/id3v2/id3v2_comment_frame.h"
+#include "media/tags/id3v2/id3v2_dates.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 #include "media/tags/id3v2/id3v2_lyrics_frame.h"
 #include "media/tags/id3v2/id3v2_picture_frame.h"
@@ -20,11 +21,12 @@
 namespace media::tags {
 
 namespace {
-// Frames whose text goes into a field (COMM and APIC are handled apart).
+// Frames whose text goes into a field (COMM and APIC are handled apart; TDAT
+// and TIME give the day and the time of TYER).
 const QSet<QByteArray>& SlotIds() {
-  static const QSet<QByteArray> ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
-                                       "TDRC", "TPE2", "TIT1", "TOAL", "TDRA", "TDGR", "TDMD", "TBPM",
-                                       "PCNT", "USLT", "APIC", "TPOS", "POPM", "TPE3", "TORE", "TPE4"};
+  static const QSet<QByteArray> ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM", "TDRC",
+                                       "TPE2", "TIT1", "TOAL", "TDRA", "TDGR", "TDMD", "TBPM", "PCNT", "USLT",
+                                       "APIC", "TPOS", "POPM", "TPE3", "TORE", "TPE4", "TDAT", "TIME"};
   return ids;
 }
 
@@ -221,7 +223,8 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   if (core::IsEmptyValue(FDiscs)) FDiscs = core::DiscFromTrackNumber(tpos);
 
   FComment = found.comment;
-  FYear = core::ValueOrFallback(slot("TYER"), slot("TDRC"));
+  // Version 2.3 keeps the day and the time of the year in frames of their own.
+  FYear = core::ValueOrFallback(JoinVersion3Date(slot("TYER"), slot("TDAT"), slot("TIME")), slot("TDRC"));
   FGenre = ReadableGenre(found.texts.value("TCON").replace(u'/', QChar(0)));
 
   Falbumrating = static_cast<std::uint16_t>(core::PercentToStars(slot("TDRA")));

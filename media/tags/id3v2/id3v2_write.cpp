@@ -5,8 +5,10 @@
 #include "core/value_helpers.h"
 #include "media/tags/id3v2/id3v2.h"
 #include "media/tags/id3v2/id3v2_comment_frame.h"
+#include "media/tags/id3v2/id3v2_dates.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 #include "media/tags/id3v2/id3v2_lyrics_frame.h"
+#include "media/tags/id3v2/id3v2_picture_frame.h"
 #include "media/tags/id3v2/id3v2_text_frame.h"
 #include "media/tags/id3v2/id3v2_types.h"
 #include "media/tags/id3v2/id3v2_unknown_frame.h"
@@ -60,6 +62,22 @@ void ReplaceFrames(TID3v2Class& frames, const QByteArray& id, std::unique_ptr<TT
   if (frame) frames.AddTag(std::move(frame));
 }
 
+// Version 2.4 keeps the whole text in TDRC; version 2.3 splits a date over
+// TYER, TDAT and TIME, and each frame the text has no part for goes, so no
+// day or time of an earlier year is left behind.
+void WriteYear(TID3v2Class& frames, int version, const QString& year) {
+  if (version == 4) {
+    for (const char* id : {"TYER", "TDAT", "TIME"}) SetTextFrame(frames, id, QString());
+    SetTextFrame(frames, "TDRC", year);
+    return;
+  }
+  const Version3Date date = SplitVersion3Date(year);
+  SetTextFrame(frames, "TDRC", date.other);
+  SetTextFrame(frames, "TYER", date.year);
+  SetTextFrame(frames, "TDAT", date.date);
+  SetTextFrame(frames, "TIME", date.time);
+}
+
 // Drops what no field holds, before the fields are set, so that every frame
 // this save writes stays.
 void PurgeUnused(TID3v2Class& frames) {
@@ -77,8 +95,33 @@ void PurgeUnused(TID3v2Class& frames) {
 bool TID3v2::SaveToFile(const QString& FileName) {
   TID3v2Class frames(FileName);
   WriteFrames(frames);
+  CarryPictures(frames);
   frames.Save();
   return true;
+}
+
+// A picture whose type the tag already holds is carried only when it is that
+// same picture: a second one of the type would stand beside the other.
+void TID3v2::CarryPictures(TID3v2Class& frames) {
+  for (CarriedPicture& picture : FCarriedPictures) {
+    picture.carried = false;
+    if (FRemovePICT) continue;
+    bool typeHeld = false;
+    for (int i = 0; i < frames.TagCount() && !picture.carried; ++i) {
+      const auto* apic = dynamic_cast<const TAPICTag*>(frames.GetTag(i));
+      if (!apic || apic->DeleteTag()) continue;
+      if (!apic->Readable()) {
+        typeHeld = true;  // a picture that cannot be read may be of any type
+        continue;
+      }
+      if (apic->PictureInfo() != picture.type) continue;
+      typeHeld = true;
+      picture.carried = apic->PictureBytes() == picture.data;
+    }
+    if (typeHeld) continue;
+    frames.AddTag(std::make_unique<TAPICTag>(picture.data, picture.type, picture.mime, picture.description));
+    picture.carried = true;
+  }
 }
 
 void TID3v2::WriteFrames(TID3v2Class& frames) const {
@@ -95,8 +138,7 @@ void TID3v2::WriteFrames(TID3v2Class& frames) const {
   SetTextFrame(frames, "TIT2", FTitle);
   SetTextFrame(frames, "TRCK", core::JoinNumberTotal(FTrack, FTracks));
   SetTextFrame(frames, "TPOS", core::JoinNumberTotal(FDisc, FDiscs));
-  SetTextFrame(frames, version == 4 ? "TYER" : "TDRC", QString());
-  SetTextFrame(frames, version == 4 ? "TDRC" : "TYER", FYear);
+  WriteYear(frames, version, FYear);
   SetTextFrame(frames, "TCON", FGenre);
   SetTextFrame(frames, "TDGR", FGroup);
   SetTextFrame(frames, "TDMD", FMood);

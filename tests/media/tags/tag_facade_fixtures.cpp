@@ -50,6 +50,8 @@ elif kind == "ape":
     if v("track"): t["Track"] = v("track") + "/" + v("tracks")
     if v("disc"): t["Disc"] = v("disc") + "/" + v("discs")
     for name, value in values.get("raw", {}).items(): t[name] = value
+    from mutagen.apev2 import APEValue, BINARY
+    for name, value in values.get("binary", {}).items(): t[name] = APEValue(bytes.fromhex(value), BINARY)
     t.save(path)
 elif kind == "vorbis":
     import mutagen
@@ -111,6 +113,7 @@ if kind == "id3v2":
     comms = [c for c in t.getall("COMM") if c.desc == ""]
     if comms: out["comment"] = first(comms[0].text)
     out["pictures"] = len(t.getall("APIC"))
+    out["apic"] = [{"type": int(a.type), "mime": a.mime, "desc": a.desc, "data": a.data.hex()} for a in t.getall("APIC")]
 elif kind == "id3v1":
     from mutagen.id3._id3v1 import find_id3v1
     with open(path, "rb") as f:
@@ -126,6 +129,7 @@ elif kind == "ape":
         if name in t: out[key] = str(t[name])
     if "Track" in t: pair(str(t["Track"]), "track", "tracks")
     if "Disc" in t: pair(str(t["Disc"]), "disc", "discs")
+    out["_keys"] = sorted(t.keys())
 else:
     import mutagen
     data = open(path, "rb").read()

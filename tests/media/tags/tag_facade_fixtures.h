@@ -19,15 +19,17 @@ QJsonObject SongValues();
 // "ape", "vorbis" (FLAC or Ogg by extension), "mp4" or "asf".
 void TagWith(const QString& path, const QString& kind, const QJsonObject& values);
 // Values may add "raw" (an object of item name -> text, for "ape" and
-// "vorbis") and "picture" (picture bytes, for ID3v2).
+// "vorbis"), "binary" (item name -> hex bytes of a binary item, for "ape")
+// and "picture" (picture bytes, for ID3v2).
 // An ID3v1 record by id3v2 -1 with the title, artist and genre number.
 void Id3v1With(const QString& path, const QString& title, const QString& artist, const QString& genre = {});
 
 // What mutagen reads from Kind ("id3v2", "id3v1", "ape", "vorbis", "mp4",
 // "asf", or "info" for the stream alone): the fields as in SongValues, and
 // "_length" (ms), "_rate", "_channels", "_bitrate" (kbit/s) for the stream.
-// "vorbis" also gives "present" (any comment) and "_keys"; "id3v2" gives
-// "version" and "pictures". Empty when the file holds no such tag.
+// "vorbis" and "ape" also give "_keys" (the item names), "vorbis" "present"
+// (any comment); "id3v2" gives "version", "pictures" and "apic" (per APIC
+// frame: "type", "mime", "desc", "data" in hex). Empty when the file holds no such tag.
 QJsonObject ReadWith(const QString& path, const QString& kind);
 
 // The MD5 ffmpeg gives of the decoded audio.

@@ -445,4 +445,49 @@ TEST(APETagPeers, TagsWeWriteAreReadByMutagenWithOurValues) {
   EXPECT_EQ(items.size(), 6);
 }
 
+// Other programs read a total only from "n/m"; the "Tracks" and "Discs" items
+// of files written before still give theirs.
+TEST(APETagPeers, TrackAndDiscTotalsAreWhereMutagenReadsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("song.wv"));
+  const QJsonValue kNone(QJsonValue::Undefined);  // no such item
+  const struct {
+    const char *track, *tracks, *disc, *discs;
+    QJsonValue trackItem, tracksItem, discItem, discsItem;
+  } cases[] = {
+      {"12", "12", "01", "02", Values({"12/12"}), Values({"12"}), Values({"01/02"}), Values({"02"})},
+      {"03", "", "", "02", Values({"03"}), kNone, kNone, Values({"02"})},
+      {"3/9", "12", "", "", Values({"3/9"}), Values({"12"}), kNone, kNone},  // a pair as given stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.track) + "/" + c.tracks);
+    ASSERT_TRUE(tag_tests::WriteFile(path, AudioStandIn(20)));
+    TAPETag t;
+    t.SetTrack(QString::fromLatin1(c.track));
+    t.SetTracks(QString::fromLatin1(c.tracks));
+    t.SetDisc(QString::fromLatin1(c.disc));
+    t.SetDiscs(QString::fromLatin1(c.discs));
+    ASSERT_TRUE(t.SaveToFile(path)) << qPrintable(t.LastError());
+    const QJsonObject items = MutagenItems(path);
+    EXPECT_EQ(items.value("Track"), c.trackItem);
+    EXPECT_EQ(items.value("Tracks"), c.tracksItem);
+    EXPECT_EQ(items.value("Disc"), c.discItem);
+    EXPECT_EQ(items.value("Discs"), c.discsItem);
+  }
+
+  // An unedited save of a tag written before keeps the values and shows the totals.
+  ASSERT_TRUE(tag_tests::WriteFile(path, AudioStandIn(20) + ApeTagBytes({ApeItem("Track", "5"), ApeItem("Tracks", "9"),
+                                                                         ApeItem("Disc", "2"), ApeItem("Discs", "3")})));
+  TAPETag old;
+  ASSERT_TRUE(old.ReadFromFile(path));
+  ASSERT_TRUE(old.SaveToFile(path)) << qPrintable(old.LastError());
+  const QJsonObject items = MutagenItems(path);
+  EXPECT_EQ(items.value("Track"), Values({"05/09"}));
+  EXPECT_EQ(items.value("Disc"), Values({"02/03"}));
+  TAPETag read;
+  ASSERT_TRUE(read.ReadFromFile(path));
+  EXPECT_EQ(read.Track() + read.Tracks() + read.Disc() + read.Discs(), QStringLiteral("05090203"));
+}
+
 }  // namespace

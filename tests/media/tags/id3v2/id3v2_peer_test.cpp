@@ -300,6 +300,52 @@ TEST_F(Id3v2Peers, TagsWrittenHereReadByPeers) {
   }
 }
 
+const char* kMutagenDates = R"py(
+import sys, json
+from mutagen.id3 import ID3, TDRC
+path = sys.argv[1]
+if len(sys.argv) > 2:
+    t = ID3()
+    t.add(TDRC(encoding=0, text=sys.argv[2]))
+    t.save(path, v2_version=4)
+raw = ID3(path, translate=False)
+shown = ID3(path)
+print(json.dumps({"version": raw.version[1], "raw": {k: str(raw[k]) for k in ("TYER", "TDAT", "TIME", "TDRC") if k in raw},
+                  "TDRC": str(shown["TDRC"]) if "TDRC" in shown else None}))
+)py";
+
+const char* kEyeD3Date = R"py(
+import sys, eyed3
+print(eyed3.load(sys.argv[1]).tag.getBestDate())
+)py";
+
+// A date as version 2.3 keeps it: the year in TYER, the day in TDAT, the time in TIME.
+TEST_F(Id3v2Peers, Version3DatesMatchThePeers) {
+  const QString theirs = Copy(QStringLiteral("eyed3date.mp3"));
+  const auto wrote =
+      RunTool(QStringLiteral("eyeD3"), {"--no-color", "--to-v2.3", "--recording-date", "2003-05-17T10:20", theirs});
+  ASSERT_EQ(wrote.exitCode, 0) << wrote.err.toStdString();
+  TID3v2 tag;
+  ASSERT_TRUE(tag.ReadFromFile(theirs));
+  EXPECT_EQ(tag.Year(), QStringLiteral("2003-05-17T10:20"));
+
+  // A version 2.4 date saved unedited as version 2.3.
+  const QString ours = Copy(QStringLiteral("date23.mp3"));
+  ASSERT_EQ(RunPython(QString::fromUtf8(kMutagenDates), {ours, QStringLiteral("2003-05-17")}).exitCode, 0);
+  ASSERT_TRUE(tag.ReadFromFile(ours));
+  tag.SetVersionNumber(3);
+  ASSERT_TRUE(tag.SaveToFile(ours));
+  const QJsonObject m = Json(RunPython(QString::fromUtf8(kMutagenDates), {ours}));
+  EXPECT_EQ(m["version"].toInt(), 3);
+  EXPECT_EQ(m["raw"].toObject(), (QJsonObject{{"TYER", "2003"}, {"TDAT", "1705"}}));
+  EXPECT_EQ(m["TDRC"].toString(), QStringLiteral("2003-05-17"));
+  EXPECT_EQ(RunPython(QString::fromUtf8(kEyeD3Date), {ours}).out.trimmed(), QStringLiteral("2003-05-17"));
+  const auto listed = RunTool(QStringLiteral("id3v2"), {"-l", ours});
+  EXPECT_TRUE(listed.out.contains(QStringLiteral("TYER (Year): 2003\n"))) << listed.out.toStdString();
+  EXPECT_TRUE(listed.out.contains(QStringLiteral("TDAT (Date): 1705\n"))) << listed.out.toStdString();
+  EXPECT_EQ(AudioHash(ours), ToneHash());
+}
+
 const char* kMutagenPriv = R"py(
 import sys
 from mutagen.id3 import ID3, PRIV, TIT2, GEOB
