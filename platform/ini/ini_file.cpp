@@ -277,7 +277,8 @@ struct IniFile::Data {
   WriteResult Fail(const QString& reason) const;
   WriteResult Save();
   WriteResult CheckWritable() const;
-  // Sets one value in the cached lines; false when it already had it.
+  // Sets one value in the cached lines (the index kept up to date); false
+  // when it already had it.
   bool Put(const QString& section, const QString& key, const QString& value);
 };
 
@@ -534,8 +535,11 @@ bool IniFile::Data::Put(const QString& section, const QString& key, const QStrin
     const auto it = index->first.constFind(FoldName(key));
     if (it != index->first.constEnd()) {
       const int line = it.value();
-      if (DecodeValue(ParseLine(lines[line]).raw) == value) return false;
-      lines[line] = ParseLine(lines[line]).name + u'=' + encoded;
+      const ParsedLine parsed = ParseLine(lines[line]);
+      if (DecodeValue(parsed.raw) == value) return false;
+      // Same line, same key: the index still holds.
+      lines[line] = parsed.name + u'=' + encoded;
+      return true;
     } else {
       // After the last line with content of the first occurrence, so blank
       // lines and comments leading into the next section stay in front of it.
