@@ -2,11 +2,11 @@
 // of the settings file (WriteValues) against one key alone, and against four
 // single writes. The batch should cost about what one key costs.
 
-#include "platform/ini/ini_file.h"
+#include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "platform/ini/ini_file.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ void BM_FourKeysBatch(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    benchmark::DoNotOptimize(file.ini.WriteValues(QStringLiteral("Settings"),
-                                                  {{QStringLiteral("FormHeight"), QString::number(n)},
-                                                   {QStringLiteral("FormWidth"), QString::number(n + 1)},
-                                                   {QStringLiteral("FormLeft"), QString::number(n + 2)},
-                                                   {QStringLiteral("FormTop"), QString::number(n + 3)}}));
+    benchmark::DoNotOptimize(
+        file.ini.WriteValues(QStringLiteral("Settings"), {{QStringLiteral("FormHeight"), QString::number(n)},
+                                                          {QStringLiteral("FormWidth"), QString::number(n + 1)},
+                                                          {QStringLiteral("FormLeft"), QString::number(n + 2)},
+                                                          {QStringLiteral("FormTop"), QString::number(n + 3)}}));
   }
 }
 BENCHMARK(BM_FourKeysBatch);

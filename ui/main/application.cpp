@@ -1,10 +1,10 @@
 #include "ui/main/application.h"
 
-#include "core/message_pump.h"
-#include "core/widgets/key_state.h"
-
 #include <exception>
 #include <utility>
+
+#include "core/message_pump.h"
+#include "core/widgets/key_state.h"
 
 namespace ui {
 

@@ -8,7 +8,6 @@
 // here and reported on stderr; the program goes on.
 
 #include <QApplication>
-
 #include <functional>
 
 namespace ui {

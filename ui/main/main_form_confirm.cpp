@@ -1,17 +1,16 @@
 // The numbered confirm box: its text from the language file, its width from
 // the text's first line and the window's width.
 
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <exception>
+
 #include "core/messages.h"
 #include "core/user_prompts.h"
 #include "ui/main/main_form.h"
 #include "ui/operations/confirm_dialog.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-
-#include <algorithm>
-#include <exception>
 
 namespace ui {
 

@@ -2,17 +2,17 @@
 // long operation runs, dialogs placed over the window and translated, and the
 // handlers core code asks the user through.
 
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "core/widgets/form_translation.h"
 #include "core/widgets/key_state.h"
 #include "ui/main/application.h"
 #include "ui/main/main_form.h"
-
-#include <QGuiApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QWindow>
 
 namespace ui {
 
@@ -88,9 +88,8 @@ void TForm1::InstallApplicationHooks() {
       return self->DoApplicationMessages(receiver, event);
     });
   }
-  hookConnections_.push_back(QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow*) {
-    CenterActiveForm();
-  }));
+  hookConnections_.push_back(
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow*) { CenterActiveForm(); }));
   hookConnections_.push_back(
       QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) CenterActiveForm();

@@ -1,9 +1,6 @@
 // Moving and sizing the frameless window, maximizing, minimizing and the tray,
 // and keeping the window rectangle in the settings file.
 
-#include "core/message_pump.h"
-#include "ui/main/main_form.h"
-
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +9,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+
+#include "core/message_pump.h"
+#include "ui/main/main_form.h"
 
 namespace ui {
 
@@ -110,10 +110,10 @@ QIcon TrayPicture(const QWidget* form) {
 
 void TForm1::ConnectWindowHandling() {
   auto* handle = new WindowHandle(this);
-  for (QWidget* w : std::initializer_list<QWidget*>{MainPanelHeader, HeaderBackGround, HeaderSongInfo,
-                                                    HeaderSongInfoTime, HeaderSongInfoWeb, HeaderSpectrum,
-                                                    PanelAlbums, PanelAlbumBackground, PanelPlaylistBackground,
-                                                    PanelPlayRadioPanelPaint, PanelRadioRadioPaint}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{MainPanelHeader, HeaderBackGround, HeaderSongInfo, HeaderSongInfoTime,
+                                       HeaderSongInfoWeb, HeaderSpectrum, PanelAlbums, PanelAlbumBackground,
+                                       PanelPlaylistBackground, PanelPlayRadioPanelPaint, PanelRadioRadioPaint}) {
     handle->Moves(w);
   }
   handle->TogglesOnDoubleClick(HeaderBackGround);
@@ -153,8 +153,10 @@ void TForm1::HeaderMainMenuClick() {
 }
 
 void TForm1::ToggleMaximized() {
-  if (isMaximized()) showNormal();
-  else showMaximized();
+  if (isMaximized())
+    showNormal();
+  else
+    showMaximized();
   core::ProcessPendingMessages();
 }
 
@@ -175,8 +177,10 @@ void TForm1::SetWindowStateFromMenu(Qt::WindowState state) {
 
 void TForm1::MainMenuTaskbarClick() {
   // Without a tray to come back from, the taskbar is where the window goes.
-  if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1Click();
-  else showMinimized();
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    TrayIcon1Click();
+  else
+    showMinimized();
 }
 
 void TForm1::TrayIcon1Click() {

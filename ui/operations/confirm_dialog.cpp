@@ -1,7 +1,5 @@
 #include "ui/operations/confirm_dialog.h"
 
-#include "core/user_prompts.h"
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +8,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-
 #include <algorithm>
+
+#include "core/user_prompts.h"
 
 namespace ui {
 
@@ -123,8 +122,10 @@ void TDialog1::keyPressEvent(QKeyEvent* event) {
         return;
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        if (!ButtonYes->isHidden()) ButtonYes->click();
-        else if (!ButtonOk->isHidden()) ButtonOk->click();
+        if (!ButtonYes->isHidden())
+          ButtonYes->click();
+        else if (!ButtonOk->isHidden())
+          ButtonOk->click();
         return;
       default:
         break;

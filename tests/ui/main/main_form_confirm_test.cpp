@@ -1,14 +1,7 @@
 // The numbered confirm box: button sets and answers, its width rule, tall
 // texts, and its placing and translation by the window's hooks.
 
-#include "core/folders.h"
-#include "core/messages.h"
-#include "core/user_prompts.h"
-#include "tests/support/fixtures.h"
-#include "tests/ui/main/shell_application.h"
-#include "ui/main/main_form.h"
-#include "ui/main/settings_values.h"
-#include "ui/operations/confirm_dialog.h"
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMessageBox>
@@ -18,10 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "core/folders.h"
+#include "core/messages.h"
+#include "core/user_prompts.h"
+#include "tests/support/fixtures.h"
+#include "tests/ui/main/shell_application.h"
+#include "ui/main/main_form.h"
+#include "ui/main/settings_values.h"
+#include "ui/operations/confirm_dialog.h"
 
 namespace {
 
@@ -157,11 +156,11 @@ TEST_F(ConfirmTest, WidthFollowsTheFirstLineUpToHalfTheWindow) {
     int label;
   };
   const Case cases[] = {
-      {short150, 200},                                          // at least 200
-      {middle, metrics.horizontalAdvance(middle)},              // its own width
-      {wide, 600},                                              // half the window
-      {short150 + QStringLiteral("\r\n") + wide, 200},          // only the first line counts
-      {QString(), 200},                                         // an empty text still shows the box
+      {short150, 200},                                  // at least 200
+      {middle, metrics.horizontalAdvance(middle)},      // its own width
+      {wide, 600},                                      // half the window
+      {short150 + QStringLiteral("\r\n") + wide, 200},  // only the first line counts
+      {QString(), 200},                                 // an empty text still shows the box
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.size());
@@ -180,8 +179,8 @@ TEST_F(ConfirmTest, WidthFollowsTheFirstLineUpToHalfTheWindow) {
     EXPECT_GT(box.Labelx->height(), 3 * metrics.height());
     EXPECT_EQ(box.height(), box.Labelx->height() + 80);
     EXPECT_FALSE(box.MessageArea->verticalScrollBar()->isVisible());
-    EXPECT_GT(box.ButtonYes->mapTo(&box, QPoint(0, 0)).y(), box.Labelx->mapTo(&box, QPoint(0, 0)).y() +
-                                                                box.Labelx->height());
+    EXPECT_GT(box.ButtonYes->mapTo(&box, QPoint(0, 0)).y(),
+              box.Labelx->mapTo(&box, QPoint(0, 0)).y() + box.Labelx->height());
     Grab(box, "confirm_long.png");
     box.done(0);
   });

@@ -1,12 +1,7 @@
 // The application's input gate while a long operation runs, and the order of
 // the input checks in TApplication::notify.
 
-#include "core/folders.h"
-#include "core/message_pump.h"
-#include "core/program_flags.h"
-#include "tests/ui/main/shell_application.h"
-#include "ui/main/main_form.h"
-#include "ui/main/settings_values.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
@@ -15,10 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include "core/folders.h"
+#include "core/message_pump.h"
+#include "core/program_flags.h"
+#include "tests/ui/main/shell_application.h"
+#include "ui/main/main_form.h"
+#include "ui/main/settings_values.h"
 
 namespace {
 

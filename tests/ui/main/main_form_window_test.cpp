@@ -1,10 +1,7 @@
 // Moving, sizing, maximizing and the tray of the frameless main window, on
 // two offscreen monitors, and the window rectangle in the settings file.
 
-#include "core/folders.h"
-#include "tests/ui/main/shell_application.h"
-#include "ui/main/main_form.h"
-#include "ui/main/settings_values.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QMenu>
@@ -13,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "core/folders.h"
+#include "tests/ui/main/shell_application.h"
+#include "ui/main/main_form.h"
+#include "ui/main/settings_values.h"
 
 namespace {
 
@@ -218,8 +218,8 @@ TEST_F(WindowTest, TheMenuButtonPopsTheMainMenuUnderIt) {
   Show(QRect(100, 100, 900, 600));
   QTest::mouseClick(form->HeaderMainMenu, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->MainToolbarMenuPopup->isVisible(); }));
-  const QPoint expected = form->mapToGlobal(QPoint(form->MainPanelClient->contentsMargins().left() + 12,
-                                                   form->MainPanelHeader->height() - 8));
+  const QPoint expected = form->mapToGlobal(
+      QPoint(form->MainPanelClient->contentsMargins().left() + 12, form->MainPanelHeader->height() - 8));
   EXPECT_EQ(form->MainToolbarMenuPopup->pos(), expected);
   if (!qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) {
     form->grab().save(qEnvironmentVariable("ORBELANTO_GRAB_DIR") + QStringLiteral("/shell_form.png"));

@@ -20,8 +20,10 @@ inline void EnsureShellApplication() {
   QFile file(config);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     file.write(R"({"screens": [
-      {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "right", "x": 1280, "y": 0, "width": 1600, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+      {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 1024,
+       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "right", "x": 1280, "y": 0, "width": 1600, "height": 900,
+       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
     ]})");
     file.close();
   }
