@@ -65,8 +65,10 @@ class InputHolder : public QObject {
   bool event(QEvent* event) override;
 
   void Release();
+  bool Hold(QObject* target, QEvent* event);
 
   int restricting = 0;
+  bool fed = false;  // the application hands events in itself
   std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
 };
 
@@ -97,7 +99,9 @@ InputHolder::~InputHolder() {
   if (holderInstance == this) holderInstance = nullptr;
 }
 
-bool InputHolder::eventFilter(QObject* target, QEvent* event) {
+bool InputHolder::eventFilter(QObject* target, QEvent* event) { return !fed && Hold(target, event); }
+
+bool InputHolder::Hold(QObject* target, QEvent* event) {
   if (restricting == 0 || target == this || !IsHeldInput(event)) return false;
   held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
   return true;
@@ -201,6 +205,18 @@ bool RestrictedPumpRunning() {
 int HeldInputCount() {
   InputHolder* holder = Holder();
   return holder ? static_cast<int>(holder->held.size()) : 0;
+}
+
+bool HoldBackInput(QObject* target, QEvent* event) {
+  // Only input is ever held (and making the holder sends events of its own).
+  if (!IsHeldInput(event)) return false;
+  InputHolder* holder = Holder();
+  if (!holder) return false;
+  if (!holder->fed) {
+    holder->fed = true;
+    QCoreApplication::instance()->removeEventFilter(holder);
+  }
+  return holder->Hold(target, event);
 }
 
 void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+class QEvent;
+class QObject;
+
 namespace core {
 
 // Delivers every pending event (posted events included), input held back by
@@ -28,6 +31,12 @@ void WaitPumping(int ms, bool pump);
 // Runs Work (typically a local event loop) with input held back as in the
 // restricted pump, whatever Work itself delivers.
 void RunHoldingInput(const std::function<void()>& work);
+
+// For an application that hands every event to the holder itself, after its
+// own input checks (ui::TApplication::notify): true when Event was held back
+// (the caller then delivers nothing). From the first call on, the holder's own
+// filter stands down, so its place among other filters no longer matters.
+bool HoldBackInput(QObject* target, QEvent* event);
 
 // The restricted pump runs (true inside its event processing).
 bool RestrictedPumpRunning();

@@ -18,6 +18,11 @@ class KeyStateTracker : public QObject {
   explicit KeyStateTracker(QObject* parent) : QObject(parent) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
+    if (!fed) Track(event);
+    return false;
+  }
+
+  void Track(QEvent* event) {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
@@ -42,10 +47,10 @@ class KeyStateTracker : public QObject {
       default:
         break;
     }
-    return false;
   }
 
   std::set<int> down;
+  bool fed = false;  // the application hands events in itself
 
  private:
   // The event's own key is left as the press or release says (platforms differ on
@@ -71,6 +76,27 @@ void InstallKeyStateTracker() {
   if (tracker || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   tracker = new KeyStateTracker(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+void TrackKeyEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ApplicationStateChange:
+      break;
+    default:
+      return;  // nothing to track (and making the tracker sends events of its own)
+  }
+  InstallKeyStateTracker();
+  if (!tracker) return;
+  if (!tracker->fed) {
+    tracker->fed = true;
+    QCoreApplication::instance()->removeEventFilter(tracker);
+  }
+  tracker->Track(event);
 }
 
 bool KeyIsDown(int key) {

@@ -277,6 +277,9 @@ struct IniFile::Data {
   WriteResult Fail(const QString& reason) const;
   WriteResult Save();
   WriteResult CheckWritable() const;
+  // Sets one value in the cached lines (the index kept up to date); false
+  // when it already had it.
+  bool Put(const QString& section, const QString& key, const QString& value);
 };
 
 void IniFile::Data::Refresh() {
@@ -509,37 +512,51 @@ QString BadKeyName(const QString& key) {
 }  // namespace
 
 WriteResult IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  return WriteValues(section, {{key, value}});
+}
+
+WriteResult IniFile::WriteValues(const QString& section, const QList<QPair<QString, QString>>& values) {
   Data& d = *d_;
   d.Refresh();
   if (QString bad = BadSectionName(section); !bad.isEmpty()) return d.Fail(bad);
-  if (QString bad = BadKeyName(key); !bad.isEmpty()) return d.Fail(bad);
+  for (const auto& [key, value] : values) {
+    if (QString bad = BadKeyName(key); !bad.isEmpty()) return d.Fail(bad);
+  }
   if (WriteResult check = d.CheckWritable(); !check) return check;
+  bool changed = false;
+  for (const auto& [key, value] : values) changed = d.Put(section, key, value) || changed;
+  return changed ? d.Save() : WriteResult{};
+}
 
-  const SectionIndex* index = d.Find(section);
+bool IniFile::Data::Put(const QString& section, const QString& key, const QString& value) {
+  const SectionIndex* index = Find(section);
   const QString encoded = EncodeValue(value);
   if (index) {
     const auto it = index->first.constFind(FoldName(key));
     if (it != index->first.constEnd()) {
       const int line = it.value();
-      if (DecodeValue(ParseLine(d.lines[line]).raw) == value) return {};
-      d.lines[line] = ParseLine(d.lines[line]).name + u'=' + encoded;
+      const ParsedLine parsed = ParseLine(lines[line]);
+      if (DecodeValue(parsed.raw) == value) return false;
+      // Same line, same key: the index still holds.
+      lines[line] = parsed.name + u'=' + encoded;
+      return true;
     } else {
       // After the last line with content of the first occurrence, so blank
       // lines and comments leading into the next section stay in front of it.
       int at = index->headers.front() + 1;
       for (int i = at; i < index->ends.front(); ++i) {
-        const LineKind kind = ParseLine(d.lines[i]).kind;
+        const LineKind kind = ParseLine(lines[i]).kind;
         if (kind != LineKind::Blank && kind != LineKind::Comment) at = i + 1;
       }
-      d.lines.insert(at, TrimBlanks(key) + u'=' + encoded);
+      lines.insert(at, TrimBlanks(key) + u'=' + encoded);
     }
   } else {
-    if (!d.lines.isEmpty() && !TrimBlanks(d.lines.back()).isEmpty()) d.lines.append(QString());
-    d.lines.append(u'[' + TrimBlanks(section) + u']');
-    d.lines.append(TrimBlanks(key) + u'=' + encoded);
+    if (!lines.isEmpty() && !TrimBlanks(lines.back()).isEmpty()) lines.append(QString());
+    lines.append(u'[' + TrimBlanks(section) + u']');
+    lines.append(TrimBlanks(key) + u'=' + encoded);
   }
-  d.Reindex();
-  return d.Save();
+  Reindex();
+  return true;
 }
 
 WriteResult IniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -31,6 +31,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -137,6 +138,9 @@ class IniFile {
 
   // -- writing (each call rewrites the file at once) --
   WriteResult WriteString(const QString& section, const QString& key, const QString& value);
+  // Several values of one section in one rewrite of the file (only when one of
+  // them changes). A bad key name writes none of them.
+  WriteResult WriteValues(const QString& section, const QList<QPair<QString, QString>>& values);
   WriteResult WriteInteger(const QString& section, const QString& key, int value);
   WriteResult WriteBool(const QString& section, const QString& key, bool value);
   WriteResult WriteColor(const QString& section, const QString& key, ColorValue color);

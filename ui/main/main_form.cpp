@@ -91,6 +91,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  RemoveApplicationHooks();
   core::SetMainMenuPopupPopup({});
   // The grids listen to the tables: they go before the databases do.
   delete MainPanelBorder;
@@ -127,6 +128,7 @@ void TForm1::CreateComponents() {
   client->addWidget(MainPanelFooter);
   CreateMainMenu();
   ConnectPainters();
+  ConnectWindowHandling();
 }
 
 void TForm1::CreateHeader() {

@@ -25,6 +25,8 @@
 #include <QWidget>
 
 class QMenu;
+class QSystemTrayIcon;
+class QTimer;
 
 namespace platform::web {
 class WebPane;
@@ -206,10 +208,48 @@ class TForm1 : public QWidget {
   void PageControlDrawTab(TPageControl* control, QPainter& canvas, int index, const QRect& rect, bool active);
 
   // ---- window handling (main_form_window.cpp) --------------------------------------------------
+  // The tray icon: shown exactly while the window is hidden in it.
+  QSystemTrayIcon* TrayIcon1 = nullptr;
+  // A footer size grip is being dragged.
+  bool SizeGripDragging = false;
+  // After every resize: the window stays on its monitor, its rectangle goes to
+  // [Settings] of the settings file while it is normal and visible.
+  void FormResize();
+  void ToggleMaximized();  // double-click on the header background or song line
+  void HeaderMainMenuClick();
+  void MainMenuTaskbarClick();
+  void TrayIcon1Click();
+  void FooterSizeGripMouseDown(TPaintBox* grip, QMouseEvent* event);
+  void FooterSizeGripMouseMove(TPaintBox* grip, QMouseEvent* event);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ public:
 
   // ---- hooks (main_form_hooks.cpp) -------------------------------------------------------------------
+  // Set at the window's creation and removed at its close, before the
+  // databases close: the input gate (on a TApplication), dialog placing and
+  // translation, and core's confirm and message handlers.
+  void InstallApplicationHooks();
+  void RemoveApplicationHooks();
+  // The input gate: while this window is active and a long operation runs (Busy,
+  // UILocked or the wait cursor), Escape held down sets AbortRequested, and
+  // presses, clicks, shortcuts, the wheel and context menus are swallowed
+  // (true) unless the cursor is the arrow.
+  bool DoApplicationMessages(QObject* receiver, QEvent* event);
+  // The active window, when it is a dialog: centred over this window, 80 pixels
+  // below its top, and translated.
+  void CenterActiveForm();
+  void CenterForm(QWidget* form);
 
   // ---- the confirm box (main_form_confirm.cpp) -------------------------------------------------
+  // The text of message Msg in TDialog1 with the button set ShowType
+  // (core::ConfirmButtons); the answer is a core::ConfirmResult.
+  int DoConfirm(const QString& msg, int showType);
+  // The same for a text already looked up.
+  int ConfirmBox(const QString& text, int showType);
 
   // ---- views (views.cpp) ----------------------------------------------------------------------------
 
@@ -227,6 +267,15 @@ class TForm1 : public QWidget {
   void CreateMainMenu();
   // main_form_paint.cpp
   void ConnectPainters();
+  // main_form_window.cpp
+  void ConnectWindowHandling();
+  void SetWindowStateFromMenu(Qt::WindowState state);
+  void SizeGripMove(TPaintBox* grip, const QPoint& cursor);
+  void WriteWindowRectangle();
+  QPoint gripPress_;
+  QTimer* rectangleWrite_ = nullptr;  // a moved window's rectangle, once the moving settles
+  // main_form_hooks.cpp
+  std::vector<QMetaObject::Connection> hookConnections_;
 };
 
 // The one main form (null until it is made).

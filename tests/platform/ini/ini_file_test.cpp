@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::ini {
@@ -283,6 +284,38 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
             "\r\n"
             "[New Section]\r\n"
             "Flag=1\r\n");
+}
+
+// The window rectangle goes in as one rewrite: each rewrite replaces the file
+// by rename, so the inode tells rewrites apart.
+TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
+  WriteBytes(Path(), "[Settings]\nFormTop=5\n; kept\n");
+  IniFile ini(Path());
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  // Holding the old inode open keeps it from being reused by the new file.
+  QFile holder(Path());
+  ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+  const ino_t before = inode();
+  const QList<QPair<QString, QString>> rect = {{"FormHeight", "600"}, {"FormWidth", "1024"}, {"FormLeft", "-3"},
+                                               {"FormTop", "5"}};
+  ASSERT_TRUE(ini.WriteValues("settings", rect));
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(ReadBytes(Path()), "[Settings]\nFormTop=5\nFormHeight=600\nFormWidth=1024\nFormLeft=-3\n; kept\n");
+
+  // Nothing changed: the file is not touched.
+  QFile holder2(Path());
+  ASSERT_TRUE(holder2.open(QIODevice::ReadOnly));
+  const ino_t same = inode();
+  ASSERT_TRUE(ini.WriteValues("Settings", rect));
+  EXPECT_EQ(inode(), same);
+
+  // One bad key name: none of them is written.
+  EXPECT_FALSE(ini.WriteValues("Settings", {{"FormHeight", "1"}, {"Bad=Key", "2"}}));
+  EXPECT_EQ(ini.ReadInteger("Settings", "FormHeight", 0), 600);
+  EXPECT_EQ(inode(), same);
 }
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection) {

@@ -1,0 +1,33 @@
+#pragma once
+// The program's application object. Every event passes through notify(), which
+// fixes the order of the input checks whatever order filters were installed in:
+//   1. the key-state tracker (so KeyIsDown sees the key that this event is),
+//   2. the main window's message hook (the input gate while a long operation runs),
+//   3. the input holder of the restricted message pump,
+// and then the ordinary delivery. An exception that escapes a handler is caught
+// here and reported on stderr; the program goes on.
+
+#include <QApplication>
+#include <functional>
+
+namespace ui {
+
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // The running application when it is a TApplication, else null.
+  static TApplication* Instance();
+
+  // True from the hook swallows the event. An empty hook removes it.
+  using MessageHook = std::function<bool(QObject* receiver, QEvent* event)>;
+  void SetMessageHook(MessageHook hook);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  MessageHook messageHook_;
+};
+
+}  // namespace ui
