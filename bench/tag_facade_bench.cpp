@@ -20,10 +20,12 @@
 #include <taglib/tag.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/folders.h"
@@ -123,30 +125,50 @@ void BM_TagLibRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TagLibRead)->Unit(benchmark::kMillisecond);
 
+// Files are read in turns of kTurn files, each reader in its own turn, so that
+// a load on the machine that comes and goes weighs on both alike.
+constexpr qsizetype kTurn = 50;
+
+struct Timed {
+  double seconds = 0;
+  int titled = 0;
+  double PerSecond(double files) const { return files / seconds; }
+};
+
+void Time(Timed& timed, const std::function<int()>& read) {
+  const auto t0 = std::chrono::steady_clock::now();
+  timed.titled += read();
+  timed.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class EachTurn>
+void InTurns(const QStringList& files, EachTurn eachTurn) {
+  for (qsizetype at = 0; at < files.size(); at += kTurn) eachTurn(files.mid(at, kTurn));
+}
+
+// Both readers over the same files: facade and TagLib in turns.
+void Compare(const QStringList& files, media::tags::TVELQTag& facade, Timed& ours, Timed& taglib) {
+  InTurns(files, [&](const QStringList& turn) {
+    Time(ours, [&] { return ReadAllFacade(facade, turn); });
+    Time(taglib, [&] { return ReadAllTagLib(turn); });
+  });
+}
+
 // Both readers over the same corpus in the same run: files per second of
 // each and how many times faster the facade is.
 void BM_FacadeOverTagLib(benchmark::State& state) {
   UsePlugins();
   const QStringList& files = Corpus();
   media::tags::TVELQTag facade;
-  double facadeSeconds = 0, taglibSeconds = 0;
-  int titledFacade = 0, titledTagLib = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    titledFacade = ReadAllFacade(facade, files);
-    const auto t1 = std::chrono::steady_clock::now();
-    titledTagLib = ReadAllTagLib(files);
-    const auto t2 = std::chrono::steady_clock::now();
-    facadeSeconds += std::chrono::duration<double>(t1 - t0).count();
-    taglibSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
+  Timed ours, taglib;
+  for (auto _ : state) Compare(files, facade, ours, taglib);
   const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
   state.counters["files"] = files.size();
-  state.counters["facade_files_per_s"] = n / facadeSeconds;
-  state.counters["taglib_files_per_s"] = n / taglibSeconds;
-  state.counters["ratio"] = taglibSeconds / facadeSeconds;
-  state.counters["titled_facade"] = titledFacade;
-  state.counters["titled_taglib"] = titledTagLib;
+  state.counters["facade_files_per_s"] = ours.PerSecond(n);
+  state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
+  state.counters["ratio"] = taglib.seconds / ours.seconds;
+  state.counters["titled_facade"] = ours.titled / state.iterations();
+  state.counters["titled_taglib"] = taglib.titled / state.iterations();
 }
 BENCHMARK(BM_FacadeOverTagLib)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -170,47 +192,72 @@ void BM_FacadeOverTagLibByFormat(benchmark::State& state) {
   state.SetLabel(FormatLabel(static_cast<int>(state.range(0))));
   const QStringList files = FilesOf(static_cast<int>(state.range(0)));
   media::tags::TVELQTag facade;
-  double facadeSeconds = 0, taglibSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAllFacade(facade, files));
-    const auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAllTagLib(files));
-    const auto t2 = std::chrono::steady_clock::now();
-    facadeSeconds += std::chrono::duration<double>(t1 - t0).count();
-    taglibSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
+  Timed ours, taglib;
+  for (auto _ : state) Compare(files, facade, ours, taglib);
   const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
-  state.counters["facade_files_per_s"] = n / facadeSeconds;
-  state.counters["taglib_files_per_s"] = n / taglibSeconds;
-  state.counters["ratio"] = taglibSeconds / facadeSeconds;
+  state.counters["facade_files_per_s"] = ours.PerSecond(n);
+  state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
+  state.counters["ratio"] = taglib.seconds / ours.seconds;
 }
 BENCHMARK(BM_FacadeOverTagLibByFormat)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double Seconds(const std::function<void()>& work) {
-  const auto t0 = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+// A thread that runs one job at a time while the caller waits for it.
+class Worker {
+ public:
+  Worker() : thread_([this] { Loop(); }) {}
+  ~Worker() {
+    Run({});
+    thread_.join();
+  }
+  // An empty job ends the thread.
+  void Run(std::function<void()> job) {
+    std::unique_lock lock(mutex_);
+    job_ = std::move(job);
+    pending_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !pending_; });
+  }
+
+ private:
+  void Loop() {
+    for (bool more = true; more;) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return pending_; });
+      more = static_cast<bool>(job_);
+      if (more) job_();
+      pending_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> job_;
+  bool pending_ = false;
+  std::thread thread_;
+};
 
 // The facade on a worker thread while no application object exists (a scan
 // thread), then on the GUI thread of a QApplication with a shown window, where
-// every read lets events through; TagLib on the GUI thread beside it. Ratios
-// are TagLib's time over the facade's.
+// reads let events through; TagLib in turns beside each. Ratios are TagLib's
+// time over the facade's in the same phase.
 void BM_GuiThreadOverScanThread(benchmark::State& state) {
   UsePlugins();
   const int index = static_cast<int>(state.range(0));
   state.SetLabel(FormatLabel(index));
   const QStringList files = FilesOf(index);
-  double scanSeconds = 0, guiSeconds = 0, taglibSeconds = 0;
+  Timed scan, gui, taglibScan, taglibGui;
   for (auto _ : state) {
-    scanSeconds += Seconds([&] {
-      std::thread worker([&] {
-        media::tags::TVELQTag facade;
-        benchmark::DoNotOptimize(ReadAllFacade(facade, files));
+    {
+      Worker worker;
+      std::unique_ptr<media::tags::TVELQTag> facade;
+      worker.Run([&] { facade = std::make_unique<media::tags::TVELQTag>(); });
+      InTurns(files, [&](const QStringList& turn) {
+        worker.Run([&] { Time(scan, [&] { return ReadAllFacade(*facade, turn); }); });
+        Time(taglibScan, [&] { return ReadAllTagLib(turn); });
       });
-      worker.join();
-    });
+      worker.Run([&] { facade.reset(); });
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QTemporaryDir runtime;  // created 0700, as Qt wants it
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -224,17 +271,16 @@ void BM_GuiThreadOverScanThread(benchmark::State& state) {
       window.show();
       QApplication::processEvents();
       media::tags::TVELQTag facade;
-      guiSeconds += Seconds([&] { benchmark::DoNotOptimize(ReadAllFacade(facade, files)); });
-      taglibSeconds += Seconds([&] { benchmark::DoNotOptimize(ReadAllTagLib(files)); });
+      Compare(files, facade, gui, taglibGui);
     }
     app.reset();
   }
   const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
-  state.counters["scan_files_per_s"] = n / scanSeconds;
-  state.counters["gui_files_per_s"] = n / guiSeconds;
-  state.counters["taglib_files_per_s"] = n / taglibSeconds;
-  state.counters["scan_ratio"] = taglibSeconds / scanSeconds;
-  state.counters["gui_ratio"] = taglibSeconds / guiSeconds;
+  state.counters["scan_files_per_s"] = scan.PerSecond(n);
+  state.counters["gui_files_per_s"] = gui.PerSecond(n);
+  state.counters["taglib_files_per_s"] = (taglibScan.PerSecond(n) + taglibGui.PerSecond(n)) / 2;
+  state.counters["scan_ratio"] = taglibScan.seconds / scan.seconds;
+  state.counters["gui_ratio"] = taglibGui.seconds / gui.seconds;
 }
 BENCHMARK(BM_GuiThreadOverScanThread)->DenseRange(0, kFormatCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 

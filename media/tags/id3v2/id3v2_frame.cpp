@@ -67,10 +67,12 @@ void TTag::SetFlags(std::uint16_t flags) {
   }
 }
 
-void TTag::LookUpDescriptions() {
-  const FrameDescriptionRow* row = FindFrameDescription(id_);
-  description_ = row ? QString(row->longDescription) : QString();
-  shortDescription_ = row ? QString(row->shortDescription) : QString();
+void TTag::LookUpDescriptions() { descriptions_ = FindFrameDescription(id_); }
+
+QString TTag::TagDescription() const { return descriptions_ ? QString(descriptions_->longDescription) : QString(); }
+
+QString TTag::TagShortDescription() const {
+  return descriptions_ ? QString(descriptions_->shortDescription) : QString();
 }
 
 bool TTag::ReadTag(core::ByteStream& stream, const FrameReadContext& context) {
