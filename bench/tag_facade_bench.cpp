@@ -1,88 +1,74 @@
 // Reading a library's worth of files through the tag facade against TagLib:
-// a corpus of small real files of every format the facade reads (made by
-// sox, lame, flac, oggenc, wavpack and ffmpeg, tagged by mutagen), each file
-// read whole (tags and stream values), warm cache, one thread.
+// a corpus shaped like a real collection (made by sox, lame, flac, oggenc,
+// wavpack and ffmpeg, tagged by bench/tag_corpus.py through mutagen: many
+// frames, lyrics, replay gain, padding, cover art in a quarter of the files,
+// MP3 the largest share), each file read whole (tags and stream values), warm
+// cache. Read on one thread without an application object, as a scan thread
+// reads, and on the GUI thread, where the facade lets events through.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "core/folders.h"
 #include "media/tags/tag_facade.h"
 
 namespace {
 
-constexpr int kCopiesPerFormat = 500;
-
-bool Run(const QString& program, const QStringList& arguments) {
+bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
   QProcess process;
   process.start(program, arguments);
-  return process.waitForFinished(60000) && process.exitCode() == 0;
+  const bool done = process.waitForFinished(600000) && process.exitCode() == 0;
+  if (output) *output = process.readAllStandardOutput();
+  if (!done) std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+  return done;
 }
 
-const char kTag[] = R"PY(
-import sys, mutagen
-from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TCON, TDRC
-path = sys.argv[1]
-if path.endswith(".mp3"):
-    t = ID3(); t.add(TIT2(encoding=3, text=["Title"])); t.add(TPE1(encoding=3, text=["Artist"]))
-    t.add(TALB(encoding=3, text=["Album"])); t.add(TRCK(encoding=3, text=["3/12"]))
-    t.add(TCON(encoding=3, text=["Jazz"])); t.add(TDRC(encoding=3, text=["2001"])); t.save(path)
-elif path.endswith(".wv"):
-    from mutagen.apev2 import APEv2
-    t = APEv2(); t.update({"Title": "Title", "Artist": "Artist", "Album": "Album", "Track": "3/12", "Genre": "Jazz", "Year": "2001"}); t.save(path)
-elif path.endswith(".m4a"):
-    f = mutagen.File(path); f.add_tags() if f.tags is None else None
-    f.update({"\xa9nam": ["Title"], "\xa9ART": ["Artist"], "\xa9alb": ["Album"], "trkn": [(3, 12)], "\xa9gen": ["Jazz"], "\xa9day": ["2001"]}); f.save()
-elif path.endswith(".wma"):
-    f = mutagen.File(path)
-    f.update({"Title": ["Title"], "Author": ["Artist"], "WM/AlbumTitle": ["Album"], "WM/TrackNumber": ["3"], "WM/Genre": ["Jazz"], "WM/Year": ["2001"]}); f.save()
-elif not path.endswith(".wav"):
-    f = mutagen.File(path)
-    f.update({"TITLE": ["Title"], "ARTIST": ["Artist"], "ALBUM": ["Album"], "TRACKNUMBER": ["3"], "GENRE": ["Jazz"], "DATE": ["2001"]}); f.save()
-)PY";
-
-// One tagged sample per format, copied into album folders.
+// One untagged sample per format (two for MP3: CBR and VBR), tagged into the
+// corpus by one run of the script.
 const QStringList& Corpus() {
   static QTemporaryDir dir;
   static const QStringList files = [] {
-    QStringList out;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
     Run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"});
     const QString base = dir.filePath(QStringLiteral("tone"));
     const QList<QPair<QString, QStringList>> makers = {
-        {"lame", {"--silent", "-b", "128", wav, base + ".mp3"}},
+        {"lame", {"--silent", "-b", "128", wav, base + "-cbr.mp3"}},
+        {"lame", {"--silent", "-V", "4", wav, base + "-vbr.mp3"}},
         {"flac", {"-s", "-f", wav, "-o", base + ".flac"}},
         {"oggenc", {"-Q", wav, "-o", base + ".ogg"}},
         {"wavpack", {"-q", "-y", wav, "-o", base + ".wv"}},
         {"ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "aac", "-b:a", "128k", base + ".m4a"}},
         {"ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", base + ".wma"}},
     };
-    QStringList samples{wav};
-    for (const auto& [program, arguments] : makers) {
-      if (!Run(program, arguments)) std::fprintf(stderr, "%s failed\n", qPrintable(program));
-      samples << arguments.last();
+    QStringList arguments{QStringLiteral(ORBELANTO_TAG_CORPUS_SCRIPT), dir.filePath(QStringLiteral("corpus")), wav};
+    for (const auto& [program, tool] : makers) {
+      Run(program, tool);
+      arguments << tool.last();
     }
-    for (const QString& sample : samples) Run(QStringLiteral("/usr/bin/python3"), {"-c", kTag, sample});
-    for (int copy = 0; copy < kCopiesPerFormat; ++copy) {
-      const QString folder = dir.filePath(QStringLiteral("Artist %1/Album %2").arg(copy % 37).arg(copy));
-      QDir().mkpath(folder);
-      for (const QString& sample : samples) {
-        const QString target = folder + QStringLiteral("/%1 Song%2").arg(copy).arg(sample.mid(sample.lastIndexOf(u'.')));
-        QFile::copy(sample, target);
-        out << target;
-      }
-    }
+    QByteArray listing;
+    Run(QStringLiteral("/usr/bin/python3"), arguments, &listing);
+    QStringList out;
+    for (const QByteArray& line : listing.split('\n'))
+      if (!line.isEmpty()) out << QString::fromUtf8(line);
     // Warm the cache.
     for (const QString& file : out) {
       QFile f(file);
@@ -139,59 +125,163 @@ void BM_TagLibRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TagLibRead)->Unit(benchmark::kMillisecond);
 
+// Files are read in turns of kTurn files, each reader in its own turn, so that
+// a load on the machine that comes and goes weighs on both alike.
+constexpr qsizetype kTurn = 50;
+
+struct Timed {
+  double seconds = 0;
+  int titled = 0;
+  double PerSecond(double files) const { return files / seconds; }
+};
+
+void Time(Timed& timed, const std::function<int()>& read) {
+  const auto t0 = std::chrono::steady_clock::now();
+  timed.titled += read();
+  timed.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class EachTurn>
+void InTurns(const QStringList& files, EachTurn eachTurn) {
+  for (qsizetype at = 0; at < files.size(); at += kTurn) eachTurn(files.mid(at, kTurn));
+}
+
+// Both readers over the same files: facade and TagLib in turns.
+void Compare(const QStringList& files, media::tags::TVELQTag& facade, Timed& ours, Timed& taglib) {
+  InTurns(files, [&](const QStringList& turn) {
+    Time(ours, [&] { return ReadAllFacade(facade, turn); });
+    Time(taglib, [&] { return ReadAllTagLib(turn); });
+  });
+}
+
 // Both readers over the same corpus in the same run: files per second of
 // each and how many times faster the facade is.
 void BM_FacadeOverTagLib(benchmark::State& state) {
   UsePlugins();
   const QStringList& files = Corpus();
   media::tags::TVELQTag facade;
-  double facadeSeconds = 0, taglibSeconds = 0;
-  int titledFacade = 0, titledTagLib = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    titledFacade = ReadAllFacade(facade, files);
-    const auto t1 = std::chrono::steady_clock::now();
-    titledTagLib = ReadAllTagLib(files);
-    const auto t2 = std::chrono::steady_clock::now();
-    facadeSeconds += std::chrono::duration<double>(t1 - t0).count();
-    taglibSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
+  Timed ours, taglib;
+  for (auto _ : state) Compare(files, facade, ours, taglib);
   const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
   state.counters["files"] = files.size();
-  state.counters["facade_files_per_s"] = n / facadeSeconds;
-  state.counters["taglib_files_per_s"] = n / taglibSeconds;
-  state.counters["ratio"] = taglibSeconds / facadeSeconds;
-  state.counters["titled_facade"] = titledFacade;
-  state.counters["titled_taglib"] = titledTagLib;
+  state.counters["facade_files_per_s"] = ours.PerSecond(n);
+  state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
+  state.counters["ratio"] = taglib.seconds / ours.seconds;
+  state.counters["titled_facade"] = ours.titled / state.iterations();
+  state.counters["titled_taglib"] = taglib.titled / state.iterations();
 }
 BENCHMARK(BM_FacadeOverTagLib)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same comparison for the files of one format, to show where the time goes.
 const char* const kFormats[] = {".wav", ".mp3", ".flac", ".ogg", ".wv", ".m4a", ".wma"};
+constexpr int kFormatCount = static_cast<int>(std::size(kFormats));
+
+// The files of format Index; every file for kFormatCount.
+QStringList FilesOf(int index) {
+  if (index >= kFormatCount) return Corpus();
+  QStringList files;
+  for (const QString& file : Corpus())
+    if (file.endsWith(QLatin1String(kFormats[index]))) files << file;
+  return files;
+}
+
+const char* FormatLabel(int index) { return index >= kFormatCount ? "all" : kFormats[index]; }
 
 void BM_FacadeOverTagLibByFormat(benchmark::State& state) {
   UsePlugins();
-  const char* format = kFormats[state.range(0)];
-  state.SetLabel(format);
-  QStringList files;
-  for (const QString& file : Corpus())
-    if (file.endsWith(QLatin1String(format))) files << file;
+  state.SetLabel(FormatLabel(static_cast<int>(state.range(0))));
+  const QStringList files = FilesOf(static_cast<int>(state.range(0)));
   media::tags::TVELQTag facade;
-  double facadeSeconds = 0, taglibSeconds = 0;
+  Timed ours, taglib;
+  for (auto _ : state) Compare(files, facade, ours, taglib);
+  const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
+  state.counters["facade_files_per_s"] = ours.PerSecond(n);
+  state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
+  state.counters["ratio"] = taglib.seconds / ours.seconds;
+}
+BENCHMARK(BM_FacadeOverTagLibByFormat)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A thread that runs one job at a time while the caller waits for it.
+class Worker {
+ public:
+  Worker() : thread_([this] { Loop(); }) {}
+  ~Worker() {
+    Run({});
+    thread_.join();
+  }
+  // An empty job ends the thread.
+  void Run(std::function<void()> job) {
+    std::unique_lock lock(mutex_);
+    job_ = std::move(job);
+    pending_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !pending_; });
+  }
+
+ private:
+  void Loop() {
+    for (bool more = true; more;) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return pending_; });
+      more = static_cast<bool>(job_);
+      if (more) job_();
+      pending_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> job_;
+  bool pending_ = false;
+  std::thread thread_;
+};
+
+// The facade on a worker thread while no application object exists (a scan
+// thread), then on the GUI thread of a QApplication with a shown window, where
+// reads let events through; TagLib in turns beside each. Ratios are TagLib's
+// time over the facade's in the same phase.
+void BM_GuiThreadOverScanThread(benchmark::State& state) {
+  UsePlugins();
+  const int index = static_cast<int>(state.range(0));
+  state.SetLabel(FormatLabel(index));
+  const QStringList files = FilesOf(index);
+  Timed scan, gui, taglibScan, taglibGui;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAllFacade(facade, files));
-    const auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAllTagLib(files));
-    const auto t2 = std::chrono::steady_clock::now();
-    facadeSeconds += std::chrono::duration<double>(t1 - t0).count();
-    taglibSeconds += std::chrono::duration<double>(t2 - t1).count();
+    {
+      Worker worker;
+      std::unique_ptr<media::tags::TVELQTag> facade;
+      worker.Run([&] { facade = std::make_unique<media::tags::TVELQTag>(); });
+      InTurns(files, [&](const QStringList& turn) {
+        worker.Run([&] { Time(scan, [&] { return ReadAllFacade(*facade, turn); }); });
+        Time(taglibScan, [&] { return ReadAllTagLib(turn); });
+      });
+      worker.Run([&] { facade.reset(); });
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir runtime;  // created 0700, as Qt wants it
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    static int argc = 1;
+    static char name[] = "orbelanto_tag_facade_bench";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    {
+      QWidget window;
+      window.resize(320, 200);
+      window.show();
+      QApplication::processEvents();
+      media::tags::TVELQTag facade;
+      Compare(files, facade, gui, taglibGui);
+    }
+    app.reset();
   }
   const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
-  state.counters["facade_files_per_s"] = n / facadeSeconds;
-  state.counters["taglib_files_per_s"] = n / taglibSeconds;
-  state.counters["ratio"] = taglibSeconds / facadeSeconds;
+  state.counters["scan_files_per_s"] = scan.PerSecond(n);
+  state.counters["gui_files_per_s"] = gui.PerSecond(n);
+  state.counters["taglib_files_per_s"] = (taglibScan.PerSecond(n) + taglibGui.PerSecond(n)) / 2;
+  state.counters["scan_ratio"] = taglibScan.seconds / scan.seconds;
+  state.counters["gui_ratio"] = taglibGui.seconds / gui.seconds;
 }
-BENCHMARK(BM_FacadeOverTagLibByFormat)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GuiThreadOverScanThread)->DenseRange(0, kFormatCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -23,9 +23,11 @@ int AnsiByteOf(char16_t c) {
 
 QString AnsiToText(const QByteArray& bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
+  if (bytes.isEmpty()) return out;
+  QChar* to = out.data();
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
-    out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
+    to[i] = QChar(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
   }
   return out;
 }

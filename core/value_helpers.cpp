@@ -261,7 +261,17 @@ QString FormatMilliseconds(bool showMs, std::int64_t ms) {
 
 QByteArray Utf8EncodeSafe(const QString& text) { return text.toUtf8(); }
 
+namespace {
+bool IsAsciiBytes(const QByteArray& bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 bool IsValidUtf8(const QByteArray& bytes) {
+  // ASCII is UTF-8 as it stands; most tag values are ASCII.
+  if (IsAsciiBytes(bytes)) return true;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded = decoder.decode(bytes);
   return !decoder.hasError() && decoded.toUtf8() == bytes;
@@ -293,6 +303,8 @@ QString DecodeTagText(const QByteArray& bytes) {
                                               static_cast<unsigned char>(value[i + 1]) << 8)));
     return text;
   }
+  // ASCII reads the same either way: the text made above stands.
+  if (IsAsciiBytes(value)) return ansi;
   if (IsValidUtf8(value)) return QString::fromUtf8(value);
   return Trim(ansi);
 }

@@ -5,8 +5,15 @@
 
 namespace media::tags {
 
-// Lets queued paint and timer events through (and waits WaitMs while doing so);
-// does nothing off the GUI thread or without an application object.
+// How long the GUI thread may go between two pumps while a read or a write
+// runs: shorter than a frame of a smooth window, and long enough that a
+// library's worth of small reads is not spent in the event loop.
+constexpr int kTagPumpIntervalMs = 10;
+
+// Lets queued paint and timer events through once kTagPumpIntervalMs have
+// passed since the last time it did; with WaitMs it waits that long while
+// doing so, whenever it is called. Does nothing off the GUI thread or without
+// an application object.
 void TagFacadePump(int waitMs = 0);
 
 }  // namespace media::tags

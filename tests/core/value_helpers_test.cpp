@@ -213,6 +213,9 @@ TEST(Encodings, DecodeTagText) {
   EXPECT_EQ(DecodeTagText(QByteArray("\x80\x99")), QString::fromUtf8("€™"));  // short: ANSI
   EXPECT_EQ(DecodeTagText(QByteArray("\"Rock\"")), S("Rock"));
   EXPECT_EQ(DecodeTagText(QByteArray()), S(""));
+  // ASCII reads as UTF-8 would read it: spaces and control bytes stay.
+  EXPECT_EQ(DecodeTagText(QByteArray(" Rock\x01 ")), S(" Rock\x01 "));
+  EXPECT_EQ(DecodeTagText(QByteArray("a\0b", 3)), QString::fromLatin1("a\0b", 3));
 }
 
 // Formats that declare UTF-8: every valid UTF-8 value decodes as it stands;
@@ -246,6 +249,7 @@ TEST(Encodings, Utf8RoundTrips) {
   EXPECT_EQ(Utf8DecodeText(S("日本")), S("日本"));
   EXPECT_EQ(Swap16(0x1234), 0x3412);
   EXPECT_TRUE(IsValidUtf8("abc"));
+  EXPECT_TRUE(IsValidUtf8(QByteArray("a\0\x7F", 3)));
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong NUL
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // encoded surrogate
 }

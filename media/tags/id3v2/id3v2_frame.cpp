@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 #include "media/tags/id3v2/id3v2_conversions.h"
 #include "media/tags/id3v2/id3v2_frame_table.h"
 
@@ -67,10 +69,12 @@ void TTag::SetFlags(std::uint16_t flags) {
   }
 }
 
-void TTag::LookUpDescriptions() {
-  const FrameDescriptionRow* row = FindFrameDescription(id_);
-  description_ = row ? QString(row->longDescription) : QString();
-  shortDescription_ = row ? QString(row->shortDescription) : QString();
+void TTag::LookUpDescriptions() { descriptions_ = FindFrameDescription(id_); }
+
+QString TTag::TagDescription() const { return descriptions_ ? QString(descriptions_->longDescription) : QString(); }
+
+QString TTag::TagShortDescription() const {
+  return descriptions_ ? QString(descriptions_->shortDescription) : QString();
 }
 
 bool TTag::ReadTag(core::ByteStream& stream, const FrameReadContext& context) {
@@ -83,7 +87,7 @@ bool TTag::ReadTag(core::ByteStream& stream, const FrameReadContext& context) {
   flags_ = static_cast<std::uint16_t>(static_cast<std::uint8_t>(header[8]) << 8 | static_cast<std::uint8_t>(header[9]));
   readVersion_ = context.majorVersion;
   qint64 size = 0;
-  if (header.mid(4, 4) != "    ") {
+  if (std::memcmp(header.constData() + 4, "    ", 4) != 0) {
     size = context.majorVersion >= 4 ? Version4FrameSize(stream, start, header.constData() + 4, context.tagEnd)
                                      : BigEndian32(header.constData() + 4);
   }

@@ -11,6 +11,8 @@
 
 namespace media::tags {
 
+struct FrameDescriptionRow;
+
 // What a frame reader must know of the tag around it.
 struct FrameReadContext {
   int majorVersion = 4;            // 3 or 4
@@ -31,8 +33,8 @@ class TTag {
   bool Changed() const { return changed_; }
   QByteArray TagID() const { return id_; }
   void SetTagID(const QByteArray& id);
-  QString TagDescription() const { return description_; }
-  QString TagShortDescription() const { return shortDescription_; }
+  QString TagDescription() const;
+  QString TagShortDescription() const;
   bool DeleteTag() const { return deleted_; }
   void SetDeleteTag(bool deleted) { deleted_ = deleted; }
   bool TagReaded() const { return readed_; }
@@ -42,7 +44,7 @@ class TTag {
   QByteArray OriginalID() const { return originalId_.isEmpty() ? id_ : originalId_; }
   // False for an encrypted frame: kept as it is, but its fields are not known.
   bool Readable() const { return readable_; }
-  // Fills the two descriptions from the frame table.
+  // Takes the two descriptions from the frame table.
   void LookUpDescriptions();
 
   // --- Reading and writing --------------------------------------------------------
@@ -77,8 +79,9 @@ class TTag {
   QByteArray Header(qint64 payloadSize, std::uint16_t flags) const;
 
   bool changed_ = false;
-  QString description_;
-  QString shortDescription_;
+  // The frame table's row of the ID; the descriptions are made from it when
+  // asked for, since a read asks for few of them.
+  const FrameDescriptionRow* descriptions_ = nullptr;
   QByteArray id_;
   std::uint16_t flags_ = 0;
   bool deleted_ = false;

@@ -1,5 +1,7 @@
 #include "media/tags/id3v2/id3v2_frame_table.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace media::tags {
@@ -86,9 +88,14 @@ const std::array<FrameDescriptionRow, 74> kFrames = {{
 }  // namespace
 
 const FrameDescriptionRow* FindFrameDescription(const QByteArray& frameId) {
-  for (const auto& row : kFrames)
-    if (frameId == row.id) return &row;
-  return nullptr;
+  // Every frame read looks its ID up: a hash of the table, made once.
+  static const QHash<QByteArray, const FrameDescriptionRow*> rows = [] {
+    QHash<QByteArray, const FrameDescriptionRow*> out;
+    for (const auto& row : kFrames)
+      if (!out.contains(QByteArray(row.id))) out.insert(QByteArray(row.id), &row);  // the first row of an ID wins
+    return out;
+  }();
+  return rows.value(frameId, nullptr);
 }
 
 }  // namespace media::tags

@@ -12,8 +12,22 @@ TAPICTag::TAPICTag(const QByteArray& data, std::uint8_t pictureType, const QStri
 
 std::unique_ptr<QBuffer> TAPICTag::PictureData() const {
   auto buffer = std::make_unique<QBuffer>();
-  buffer->setData(data_);
+  buffer->setData(PictureBytes());
   return buffer;
+}
+
+const QByteArray& TAPICTag::PictureBytes() const {
+  if (dataAt_ >= 0) {
+    data_ = dataAt_ < payload_.size() ? payload_.mid(dataAt_) : QByteArray();
+    payload_.clear();
+    dataAt_ = -1;
+  }
+  return data_;
+}
+
+void TAPICTag::SetPictureData(const QByteArray& data) {
+  PictureBytes();
+  SetField(data_, data);
 }
 
 void TAPICTag::ReadFields(const QByteArray& payload) {
@@ -28,7 +42,9 @@ void TAPICTag::ReadFields(const QByteArray& payload) {
   description_ = description.text;
   utf16BigEndian_ = description.bigEndian;
   at += description.consumed;
-  data_ = at < payload.size() ? payload.mid(at) : QByteArray();
+  data_.clear();
+  payload_ = payload;
+  dataAt_ = at;
 }
 
 QByteArray TAPICTag::WriteFields() const {
@@ -37,7 +53,7 @@ QByteArray TAPICTag::WriteFields() const {
   out += mime_.toLatin1() + '\0';
   out += static_cast<char>(pictureType_);
   out += EncodeString(description_, encoding, true);
-  out += data_;
+  out += PictureBytes();
   return out;
 }
 

@@ -23,8 +23,8 @@ class TAPICTag : public TEncodingTag {
   void SetDescription(const QString& description) { SetField(description_, description); }
   // A new buffer holding a copy of the picture bytes; the caller owns it.
   std::unique_ptr<QBuffer> PictureData() const;
-  const QByteArray& PictureBytes() const { return data_; }
-  void SetPictureData(const QByteArray& data) { SetField(data_, data); }
+  const QByteArray& PictureBytes() const;
+  void SetPictureData(const QByteArray& data);
 
  protected:
   void ReadFields(const QByteArray& payload) override;
@@ -34,7 +34,11 @@ class TAPICTag : public TEncodingTag {
   QString mime_;
   std::uint8_t pictureType_ = 0;
   QString description_;
-  QByteArray data_;
+  // A read frame keeps its payload (shared with the bytes kept for writing it
+  // back) and copies the picture out of it only when someone asks for it.
+  mutable QByteArray data_;
+  mutable QByteArray payload_;
+  mutable qsizetype dataAt_ = -1;  // where the picture starts in payload_; -1 when data_ holds it
 };
 
 }  // namespace media::tags

@@ -199,7 +199,8 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
       FExtraTags = found.extras;
     }
   }
-  const auto slot = [&](const char* id) { return found.texts.value(QByteArray(id)); };
+  // The IDs are literals: looked up without a copy of each.
+  const auto slot = [&](const char* id) { return found.texts.value(QByteArray::fromRawData(id, qstrlen(id))); };
 
   FBPM = slot("TBPM");
   FComposer = slot("TCOM");

@@ -22,12 +22,13 @@ QString DecodeSingleByte(const QByteArray& bytes) {
 }
 
 QString DecodeUtf16(const QByteArray& bytes, bool bigEndian) {
-  QString text;
-  text.reserve(bytes.size() / 2);
-  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto lo = U8(bytes[bigEndian ? i + 1 : i]);
-    const auto hi = U8(bytes[bigEndian ? i : i + 1]);
-    text.append(QChar(static_cast<char16_t>(lo | hi << 8)));
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  QChar* out = text.data();
+  const char* in = bytes.constData();
+  for (qsizetype i = 0; i < text.size(); ++i, in += 2) {
+    const auto lo = U8(in[bigEndian ? 1 : 0]);
+    const auto hi = U8(in[bigEndian ? 0 : 1]);
+    out[i] = QChar(static_cast<char16_t>(lo | hi << 8));
   }
   return text;
 }
@@ -138,11 +139,16 @@ QString ReadEncodedStrings(const QByteArray& data, qsizetype offset, TTextEncodi
   QStringList values;
   bool anyBigEndian = false;
   while (offset < data.size()) {
-    const DecodedString one = ReadEncodedString(data, offset, encoding);
+    DecodedString one = ReadEncodedString(data, offset, encoding);
     if (one.consumed <= 0) break;
     anyBigEndian = anyBigEndian || one.bigEndian;
-    values.append(one.text);
     offset += one.consumed;
+    // Most frames hold one value that runs to the end: it is the text as it stands.
+    if (values.isEmpty() && offset >= data.size()) {
+      if (bigEndian) *bigEndian = anyBigEndian;
+      return one.text.isEmpty() ? QString() : std::move(one.text);
+    }
+    values.append(std::move(one.text));
   }
   while (!values.isEmpty() && values.last().isEmpty()) values.removeLast();
   if (bigEndian) *bigEndian = anyBigEndian;

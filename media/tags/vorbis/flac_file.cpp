@@ -172,7 +172,12 @@ bool TFLACfile::ReadFlacStream(core::ByteStream& stream, bool ReadData) {
     block.type = quint8(header[0]) & 0x7F;
     block.last = quint8(header[0]) & 0x80;
     const qint64 length = BlockLength(header);
-    if (length > 0 && !stream.ReadExactAt(pos + 4, length, block.Data)) break;
+    // Padding is never written back, and a read for the fields only counts the
+    // pictures (a save reads the layout again, pictures and all): their bytes,
+    // often the most of the metadata, are stepped over unread.
+    const bool keep = block.type != kPadding && !(ReadData && block.type == kPicture);
+    if (length > stream.Size() - (pos + 4)) break;  // the block runs past the end of the file
+    if (length > 0 && keep && !stream.ReadExactAt(pos + 4, length, block.Data)) break;
     pos += 4 + length;
     last = block.last;
     FBlocks.append(block);

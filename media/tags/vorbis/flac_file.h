@@ -75,7 +75,9 @@ class TFLACfile {
   bool HasArt() const { return AlbumArt > 0; }
   // Raw content of the last COVERART comment the last read met; empty when none.
   const QByteArray& EmbeddedPicture() const { return FEmbeddedPicture; }
-  // Every metadata block after STREAMINFO, in file order.
+  // Every metadata block after STREAMINFO, in file order. Padding blocks hold
+  // no data; after ReadFromFile neither do picture blocks (the layout read of a
+  // save fills them).
   const QList<TMetaData>& MetaBlocks() const { return FBlocks; }
 
   // --- Tag fields -------------------------------------------------------------------
