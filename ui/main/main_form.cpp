@@ -127,6 +127,9 @@ void TForm1::CreateComponents() {
   client->addWidget(MainPanelFooter);
   CreateMainMenu();
   ConnectPainters();
+  ConnectPlainPainters();
+  ConnectViews();
+  ConnectFooter();
 }
 
 void TForm1::CreateHeader() {

@@ -94,6 +94,14 @@ void TPageControl::SetActivePage(QWidget* page) {
   }
 }
 
+void TPageControl::SetTabWidth(int width) {
+  if (tabs_->TabWidth == width) return;
+  tabs_->TabWidth = width;
+  // The bar caches its tab sizes; a new icon size (the same one) makes it
+  // measure them again.
+  tabs_->setIconSize(tabs_->iconSize());
+}
+
 bool TPageControl::TabsVisible() const { return !tabs_->isHidden(); }
 
 void TPageControl::SetTabsVisible(bool visible) { tabs_->setVisible(visible); }

@@ -48,6 +48,8 @@ class TPageControl : public QWidget {
   bool TabsVisible() const;
   void SetTabsVisible(bool visible);
   TPageTabBar& Tabs() { return *tabs_; }
+  // Every tab Width pixels wide (0: as the caption needs), laid out again at once.
+  void SetTabWidth(int width);
 
   // Before the switch; set Allow false to stay.
   std::function<void(TPageControl*, int newIndex, bool& allow)> OnPageChanging;
