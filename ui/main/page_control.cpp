@@ -14,6 +14,7 @@ TPageTabBar::TPageTabBar(TPageControl& owner) : QTabBar(&owner), owner_(owner) {
   setFocusPolicy(Qt::NoFocus);
   setDrawBase(false);
   setExpanding(false);
+  setUsesScrollButtons(false);
 }
 
 QSize TPageTabBar::tabSizeHint(int index) const {
@@ -21,6 +22,8 @@ QSize TPageTabBar::tabSizeHint(int index) const {
   if (TabWidth > 0) size.setWidth(TabWidth);
   return size;
 }
+
+QSize TPageTabBar::minimumTabSizeHint(int index) const { return QTabBar::tabSizeHint(index); }
 
 void TPageTabBar::paintEvent(QPaintEvent* event) {
   if (!owner_.OnDrawTab) {

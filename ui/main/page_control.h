@@ -24,6 +24,9 @@ class TPageTabBar : public QTabBar {
 
  protected:
   QSize tabSizeHint(int index) const override;
+  // A set TabWidth may ask for more than the bar has: the tabs then share
+  // the bar (down to their captions) instead of scrolling out of sight.
+  QSize minimumTabSizeHint(int index) const override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

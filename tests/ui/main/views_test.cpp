@@ -158,7 +158,11 @@ TEST_F(ViewsTest, ResizeSetsTheTabWidthAndLaysOutThePanels) {
   QTest::qWait(20);
   const int width = form->MainPageControl->width();
   EXPECT_EQ(form->MainPageControl->Tabs().TabWidth, width / 4 + 9);
-  EXPECT_EQ(form->MainPageControl->Tabs().tabRect(1).width(), width / 4 + 9) << "the bar measured its tabs again";
+  // Four such tabs are wider than the bar: they share it, none scrolls away.
+  auto& tabs = form->MainPageControl->Tabs();
+  EXPECT_NEAR(tabs.tabRect(1).width(), width / 4, 2) << "the bar measured its tabs again";
+  EXPECT_EQ(tabs.tabRect(0).left(), 0);
+  EXPECT_LE(tabs.tabRect(3).right(), tabs.width());
   EXPECT_GT(form->layouts, before);
 }
 
@@ -176,6 +180,54 @@ TEST_F(ViewsTest, ShowingTheSongsPageRepaintsItsGrid) {
   auto& tabs = form->MainPageControl->Tabs();
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
   EXPECT_GT(paints, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of Rect (in Image) that differ from its top-left pixel: text drawn there.
+int Ink(const QImage& image, const QRect& rect) {
+  const QColor ground = image.pixelColor(rect.topLeft());
+  int ink = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) ink += image.pixelColor(x, y) != ground;
+  }
+  return ink;
+}
+
+class ViewGrabTest : public ViewsTest {};
+
+TEST_F(ViewGrabTest, EachViewShowsItsRowsAndItsFooter) {
+  for (const char* a : {"Abbey Road", "Blue Train", "Kind of Blue", "Low"}) AddAlbum(QString::fromLatin1(a));
+  albums().First();
+  for (const char* t : {"Intro", "Theme", "Coda"}) AddSong(QString::fromLatin1(t));
+  for (const char* t : {"First in line", "Second"}) AddSong(QString::fromLatin1(t), &queue());
+  for (const char* s : {"Jazz Radio", "Classic FM"}) AddStation(QString::fromLatin1(s));
+  Show();
+  struct Case {
+    int view;
+    ui::TDBCtrlGrid* grid;
+    QLabel* label;
+  };
+  for (const Case& c : {Case{1, form->DBCtrlGrid3, form->FooterInfo2}, Case{4, form->DBCtrlGrid4, form->FooterInfo1},
+                        Case{6, form->DBCtrlGrid1, form->FooterInfo1}, Case{7, form->DBCtrlGrid2, form->FooterInfo2}}) {
+    form->ShowView(c.view);
+    QTest::qWait(20);
+    const QImage image = form->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) {
+      image.save(qEnvironmentVariable("ORBELANTO_GRAB_DIR") + QStringLiteral("/view_%1.png").arg(c.view));
+    }
+    const QRect cell = c.grid->CellRect(1).translated(c.grid->mapTo(form.get(), QPoint(0, 0)));
+    EXPECT_GT(Ink(image, cell), 20) << "a row's text in view " << c.view;
+    const QRect empty = c.grid->CellRect(c.grid->ColCount() * c.grid->RowCount() - 1)
+                            .intersected(c.grid->rect())
+                            .translated(c.grid->mapTo(form.get(), QPoint(0, 0)));
+    EXPECT_EQ(Ink(image, empty), 0) << "a cell without row in view " << c.view;
+    ASSERT_TRUE(c.label->isVisible()) << c.view;
+    const QRect label(c.label->mapTo(form.get(), QPoint(0, 0)), c.label->size());
+    EXPECT_GT(Ink(image, label), 10) << "the footer count in view " << c.view;
+  }
 }
 
 }  // namespace
