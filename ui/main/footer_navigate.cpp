@@ -8,10 +8,13 @@
 #include "core/widgets/window_helpers.h"
 #include "platform/db/collation.h"
 #include "platform/db/filter.h"
+#include "platform/db/table_def.h"
 #include "ui/main/main_form.h"
 #include "ui/main/web_navigation.h"
 
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -121,10 +124,46 @@ void FilterBy(TDBCtrlGrid& grid, Table& table, const QString& caption) {
   grid.ClearSelectedItems();
 }
 
+// Whether the rows stand sorted by Field under the no-case collation: the
+// order's first field is Field, and Field is a text compared without case.
+bool SortedNoCaseBy(const Table& table, const QString& field) {
+  const platform::db::TableDef& def = table.Definition();
+  const int index = def.IndexIndex(table.IndexName());
+  if (index < 0 || def.indexes[size_t(index)].fields.isEmpty()) return false;
+  if (def.indexes[size_t(index)].fields.front().compare(field, Qt::CaseInsensitive) != 0) return false;
+  const int f = def.FieldIndex(field);
+  return f >= 0 && !platform::db::ComparesExactly(def.fields[size_t(f)].type);
+}
+
+// The first record number from Start on whose Field sorts at or after Key;
+// past the last row when there is none. Rows are read without moving the
+// cursor. Over rows sorted by Field that is a binary search, else a walk.
+int FirstAtOrAfter(Table& table, const QString& field, const QString& key, int start) {
+  const auto before = [&](int recNo) {
+    Table::DisplayRow row(table, recNo);
+    return platform::db::CompareNoCase(table.AsString(field), key) < 0;
+  };
+  int low = std::max(start, 1);
+  int high = table.RecordCount() + 1;
+  if (!SortedNoCaseBy(table, field)) {
+    while (low < high && before(low)) ++low;
+    return low;
+  }
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (before(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 // A Ctrl or right click: "≡" goes to the first row; "#" or a letter to the
 // first row whose field sorts at or after it. The rows stand in the table's
-// collation order, so the walk compares with that same collation; it reads
-// rows without moving the cursor, which moves once, to the row found.
+// collation order, so the search compares with that same collation; it
+// reads rows without moving the cursor, which moves once, to the row found.
 void JumpTo(TDBCtrlGrid& grid, Table& table, const QString& caption) {
   if (caption != kClear && caption != kDigits && !IsAsciiLetter(caption)) return;
   table.DisableControls();
@@ -137,11 +176,8 @@ void JumpTo(TDBCtrlGrid& grid, Table& table, const QString& caption) {
     const QString key = caption.toLower();
     const QString value = table.AsString(field);  // an order without such a field throws here
     const int count = table.RecordCount();
-    int recNo = platform::db::CompareNoCase(value, key) > 0 ? 1 : table.RecNo() + 1;
-    for (; recNo <= count; ++recNo) {
-      Table::DisplayRow row(table, recNo);
-      if (platform::db::CompareNoCase(table.AsString(field), key) >= 0) break;
-    }
+    const int start = platform::db::CompareNoCase(value, key) > 0 ? 1 : table.RecNo() + 1;
+    const int recNo = FirstAtOrAfter(table, field, key, start);
     if (recNo > count) return;  // nothing found: the cursor never left its row
     // A jump centres the page on the row (see record_grid_link.h), so the
     // row found is in view without any nudge of the page; moving the link's
