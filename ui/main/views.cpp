@@ -25,6 +25,7 @@ void ShowOnly(QWidget* one, std::initializer_list<QWidget*> others) {
 }  // namespace
 
 void TForm1::ConnectViews() {
+  CreateWebPanes(*this);
   QObject::connect(MainMenuViewLibrary, &QAction::triggered, this, [this] { MainMenuViewLibraryClick(); });
   QObject::connect(MainMenuViewRadio, &QAction::triggered, this, [this] { MainMenuViewRadioClick(); });
   QObject::connect(MainMenuViewPlaylistPlaylist, &QAction::triggered, this, [this] { MainMenuViewPlaylistClick(); });

@@ -1,13 +1,18 @@
 #pragma once
-// The main form's calls into its web panes. A pane the form has not made
-// (null) ignores every call, so the views and the footer work the same with
-// or without the web engine.
+// The main form's web panes: making them, and the calls the views and the
+// footer make into them. A null pane ignores every call.
 
 namespace platform::web {
 class WebPane;
 }
 
 namespace ui {
+
+class TForm1;
+
+// Makes the form's five web panes inside their panels (the engine itself
+// starts only when a pane first shows a page).
+void CreateWebPanes(TForm1& form);
 
 void PaneGoBack(platform::web::WebPane* pane);
 void PaneGoForward(platform::web::WebPane* pane);

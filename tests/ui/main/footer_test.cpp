@@ -2,6 +2,7 @@
 // QTest on a main form over a real library.
 
 #include "core/program_flags.h"
+#include "platform/web/web_pane.h"
 #include "tests/ui/main/form_library.h"
 
 #include <QElapsedTimer>
@@ -368,6 +369,33 @@ TEST_F(FooterTest, PaintingAsksForNoFurtherPaint) {
   EXPECT_EQ(grid, 0);
   EXPECT_EQ(header, 0);
   EXPECT_EQ(footer, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FooterTest, WebStepsLeaveTheQueueGridRepaintingNormally) {
+  for (const char* t : {"Q1", "Q2"}) AddSong(QString::fromLatin1(t), &queue());
+  Show();
+  for (const char* name : {"PanelPlaylistBrowser", "PanelPlayRadioPanelBrowser", "PanelPlayWebBrowser",
+                           "PanelRadioBrowser", "PanelAlbumBrowser"}) {
+    EXPECT_NE(form->findChild<platform::web::WebPane*>(QString::fromLatin1(name)), nullptr) << name;
+  }
+  form->ShowView(3);
+  ASSERT_EQ(form->CurrentView(), 3);
+  Click(form->FooterItemPrev);
+  Click(form->FooterItemNext);
+  int paints = 0;
+  auto painter = form->DBCtrlGrid3->OnPaintPanel;
+  form->DBCtrlGrid3->OnPaintPanel = [&](ui::TDBCtrlGrid* g, int i) {
+    ++paints;
+    painter(g, i);
+  };
+  form->ShowView(1);
+  form->FooterNavigate(false, form->FooterItemPrev);  // the queue's own pane goes back
+  EXPECT_EQ(form->DBCtrlGrid3->MiddleItem, -1);
+  EXPECT_GT(paints, 0) << "the grid repainted after the pane's step";
 }
 
 }  // namespace
