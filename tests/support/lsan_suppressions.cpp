@@ -1,4 +1,9 @@
 // Linked into every test program. Fontconfig keeps its parsed configuration
 // for the life of the process, which LeakSanitizer reports once widgets have
-// loaded fonts; that is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// loaded fonts; that is no leak of ours. The web engine leaves objects of its
+// own tasks behind when its pages close (allocated and dropped inside its
+// library, never by our code).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libQt6WebEngineCore.so\n";
+}

@@ -129,6 +129,9 @@ void TForm1::CreateComponents() {
   CreateMainMenu();
   ConnectPainters();
   ConnectWindowHandling();
+  ConnectPlainPainters();
+  ConnectViews();
+  ConnectFooter();
 }
 
 void TForm1::CreateHeader() {

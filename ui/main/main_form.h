@@ -24,9 +24,11 @@
 
 #include <QWidget>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QMouseEvent;
 
 namespace platform::web {
 class WebPane;
@@ -252,8 +254,66 @@ class TForm1 : public QWidget {
   int ConfirmBox(const QString& text, int showType);
 
   // ---- views (views.cpp) ----------------------------------------------------------------------------
+  // The view is never stored: it is read from the active page and the
+  // visible panels each time. ShowView is the one way code changes views.
+  void ShowView(TMainView view);
+  TMainView CurrentView() const;
+  // The view Page would show; Fallback for the player page without a visible panel.
+  TMainView PageView(int page, TMainView fallback) const;
+  // One step back (Escape, Backspace).
+  void ViewUp();
+  // The grid whose selection the library operations use.
+  TDBCtrlGrid* SelectionGrid() const;
+  // In the album songs view: the web pane (true) or the songs pane (false).
+  void ShowAlbumBrowser(bool visible);
+  // The View menu.
+  void MainMenuViewLibraryClick();
+  void MainMenuViewRadioClick();
+  void MainMenuViewPlaylistClick();
+  void PlaylistMenuViewClick(QAction* item);
+  void MainMenuViewSettingsClick();
+  // Page events.
+  void MainPageControlPageChanging(TPageControl* control, int newIndex, bool& allow);
+  void MainPageControlResize();
+  void MainAlbumTabShow();
+  void MainPlayerTabShow();
 
-  // ---- the footer (footer.cpp) ----------------------------------------------------------------------
+  // Plain cell painters of the four grids (plain_painters.cpp), until the
+  // panel painters replace them.
+  void PlainAlbumPanelPaint(TDBCtrlGrid* grid, int index);
+  void PlainSongPanelPaint(TDBCtrlGrid* grid, int index);
+  void PlainQueuePanelPaint(TDBCtrlGrid* grid, int index);
+  void PlainStationPanelPaint(TDBCtrlGrid* grid, int index);
+
+  // Stand-ins (view_stand_ins.cpp) for routines of album and station
+  // browsing, the player and the layout settings, which the views call and
+  // which come with those parts. Virtual so tests can watch the calls.
+  virtual void AfterScrollDatabase(bool always);
+  virtual void AfterScrollRadio(bool always);
+  virtual void MainMenuAlbumFilterResetClick();
+  virtual void MainMenuRadiosFilterResetClick();
+  virtual void ApplyLibraryGridLayout();
+  virtual void ApplyPlaylistPanelLayout();
+  virtual void ApplyRadioPanelLayout();
+  virtual void ApplyAlbumPanelLayout();
+  // The player plays a web address (a station); a radio index page was played directly.
+  virtual bool PlayerPlaysWebAddress() const;
+  virtual bool PlayerPlaysDirectWebUrl() const;
+
+  // ---- the footer (footer.cpp, footer_navigate.cpp) ---------------------------------------------
+  // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
+  void ShowFooterPanel(int kind);
+  // Counts and margins of the labels; mode 0 also picks the panel and buttons
+  // for View, mode 1 (from cell painters) stops after the labels.
+  void UpdateFooter(TMainView view, int mode);
+  void FooterView1Resize();
+  void FooterView2Resize();
+  // A footer button: page, column, item and web steps, filters and jumps.
+  void FooterNavigate(bool jump, TSpeedButton* button);
+  // Table's order up to its first comma ("artist" for "artist, year").
+  static QString CurrentIndexField(const platform::db::Table& table);
+  // The release of every footer navigation and letter button.
+  void LibrarySpeedButtonMouseDown(TSpeedButton* button, QMouseEvent* event);
 
  private:
   // main_form.cpp
@@ -276,6 +336,10 @@ class TForm1 : public QWidget {
   QTimer* rectangleWrite_ = nullptr;  // a moved window's rectangle, once the moving settles
   // main_form_hooks.cpp
   std::vector<QMetaObject::Connection> hookConnections_;
+  // views.cpp, footer.cpp, plain_painters.cpp
+  void ConnectViews();
+  void ConnectFooter();
+  void ConnectPlainPainters();
 };
 
 // The one main form (null until it is made).

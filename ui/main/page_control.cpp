@@ -14,6 +14,7 @@ TPageTabBar::TPageTabBar(TPageControl& owner) : QTabBar(&owner), owner_(owner) {
   setFocusPolicy(Qt::NoFocus);
   setDrawBase(false);
   setExpanding(false);
+  setUsesScrollButtons(false);
 }
 
 QSize TPageTabBar::tabSizeHint(int index) const {
@@ -21,6 +22,8 @@ QSize TPageTabBar::tabSizeHint(int index) const {
   if (TabWidth > 0) size.setWidth(TabWidth);
   return size;
 }
+
+QSize TPageTabBar::minimumTabSizeHint(int index) const { return QTabBar::tabSizeHint(index); }
 
 void TPageTabBar::paintEvent(QPaintEvent* event) {
   if (!owner_.OnDrawTab) {
@@ -92,6 +95,14 @@ void TPageControl::SetActivePage(QWidget* page) {
   for (int i = 0; i < PageCount(); ++i) {
     if (pages_[size_t(i)] == page) SetActivePageIndex(i);
   }
+}
+
+void TPageControl::SetTabWidth(int width) {
+  if (tabs_->TabWidth == width) return;
+  tabs_->TabWidth = width;
+  // The bar caches its tab sizes; a new icon size (the same one) makes it
+  // measure them again.
+  tabs_->setIconSize(tabs_->iconSize());
 }
 
 bool TPageControl::TabsVisible() const { return !tabs_->isHidden(); }

@@ -24,6 +24,9 @@ class TPageTabBar : public QTabBar {
 
  protected:
   QSize tabSizeHint(int index) const override;
+  // A set TabWidth may ask for more than the bar has: the tabs then share
+  // the bar (down to their captions) instead of scrolling out of sight.
+  QSize minimumTabSizeHint(int index) const override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +51,8 @@ class TPageControl : public QWidget {
   bool TabsVisible() const;
   void SetTabsVisible(bool visible);
   TPageTabBar& Tabs() { return *tabs_; }
+  // Every tab Width pixels wide (0: as the caption needs), laid out again at once.
+  void SetTabWidth(int width);
 
   // Before the switch; set Allow false to stay.
   std::function<void(TPageControl*, int newIndex, bool& allow)> OnPageChanging;

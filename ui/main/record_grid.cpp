@@ -87,8 +87,11 @@ void TDBCtrlGrid::LayoutGrid() {
 
 void TDBCtrlGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (layingOut_) return;
-  // A size set from outside gives the panel size.
+  // A size set from outside gives the panel size, but only while the grid
+  // shows: layouts of hidden pages hand out placeholder sizes (100 x 30, or
+  // no height at all), and taking those would shrink the panels for good,
+  // since the grid's size hint follows its panels.
+  if (layingOut_ || !isVisible()) return;
   panelWidth_ = std::max(1, width() / colCount_);
   panelHeight_ = std::max(1, height() / rowCount_);
   Invalidate();
