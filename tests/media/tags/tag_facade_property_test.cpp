@@ -4,7 +4,7 @@
 // facade writes tags to, tagged by mutagen with randomised values from a fixed seed), each file is read
 // through the facade and its record written back unchanged; what mutagen reads before and after
 // (tests/fixtures/tag_corpus/tag_view.py: the logical fields, pictures, other items and the decoded
-// audio) must be equal. Where the options convert tag kinds (MP3: APEv2 and ID3v1 into ID3v2), the
+// audio) must be equal, and the record the facade read must show what mutagen showed. Where the options convert tag kinds (MP3: APEv2 and ID3v1 into ID3v2), the
 // logical values are compared, not the kinds that hold them.
 //
 // CI runs 8 files of each kind under the default options. The environment changes that:
@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "media/tags/tag_facade.h"
@@ -43,6 +46,13 @@ QString Script(const char* name) {
 QString Environment(const char* name, const QString& fallback) {
   const QString value = qEnvironmentVariable(name);
   return value.isEmpty() ? fallback : value;
+}
+
+// The record's fields that other programs show too, for comparing with what mutagen reads before the save.
+QJsonObject Shown(const core::TTAGRec& r) {
+  return {{"title", r.title},   {"artist", r.artist},     {"album", r.album},       {"albumartist", r.albumartist},
+          {"track", r.track},   {"tracks", r.tracks},     {"disc", r.disc},         {"discs", r.discs},
+          {"genre", r.genre},   {"comment", r.comment},   {"composer", r.composer}, {"lyrics", r.lyrics}};
 }
 
 class TagFacadeProperty : public ::testing::TestWithParam<const char*> {
@@ -88,21 +98,35 @@ TEST_P(TagFacadeProperty, SaveWithoutEditsChangesNothingVisible) {
   View(before, files);
 
   QStringList refused;
+  QJsonObject records;
   for (const QString& path : files) {
+    // The record as read from the file, without the artist swaps made only for showing.
+    TVELQTag reader;
+    reader.SetTagVersions(options);
+    reader.SetTagVersions2(QStringLiteral("11100000000000"));
+    reader.SetFilename(path);
+    records[path] = Shown(reader.TAG());
     TVELQTag facade;
     facade.SetTagVersions(options);
     facade.SetFilename(path);
     if (!facade.WriteTAG(facade.TAG())) refused << QFileInfo(path).fileName();
   }
   View(after, files);
+  const QString shown = folder + QStringLiteral("/records.json");
+  QFile out(shown);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QJsonDocument(records).toJson());
+  out.close();
 
-  const auto compared = RunTool(kPython, {Script("tag_view.py"), "compare", before, after}, kCorpusTimeoutMs);
+  const auto compared =
+      RunTool(kPython, {Script("tag_view.py"), "compare", before, after, shown}, kCorpusTimeoutMs);
   ASSERT_EQ(compared.exitCode, 0) << compared.err.toStdString();
   const QStringList mismatches = compared.out.split(u'\n', Qt::SkipEmptyParts);
   EXPECT_TRUE(refused.isEmpty()) << "options " << options.toStdString() << ": the facade reported a failed write for "
                                  << refused.join(u", ").toStdString();
   EXPECT_TRUE(mismatches.isEmpty()) << "options " << options.toStdString() << ": " << mismatches.size() << " of "
-                                    << files.size() << " files' fields changed (file, field, before, after):\n"
+                                    << files.size() << " files differ (file, field, before, after; \"record.\" fields: the facade's"
+                                    << " record against the file before the save):\n"
                                     << mismatches.join(u'\n').toStdString();
 }
 
