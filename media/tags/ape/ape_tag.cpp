@@ -400,14 +400,25 @@ bool TAPETag::ReadFromStream(core::ByteStream& stream) {
 // items as they are ("3/12" is not rewritten as "03/12").
 void TAPETag::PutNumber(const char* key, const char* totalKey, const QString& number, const QString& total,
                         bool changed) {
-  if (!changed) return;
+  if (!changed) {
+    // A total only in its own item of a file written before joins the number,
+    // where other programs read it.
+    const auto item = std::find_if(FFields.begin(), FFields.end(), [&](const RField& f) {
+      return QString::compare(f.Name, QLatin1String(key), Qt::CaseInsensitive) == 0;
+    });
+    if (item != FFields.end() && !item->Value.contains(u'/') && core::HasValue(number) && core::HasValue(total))
+      SetField(QString::fromLatin1(key), core::JoinNumberTotal(number, total));
+    return;
+  }
   if (core::HasValue(number) && number.contains(u'/'))
     SetField(QString::fromLatin1(key), number);
   else
     SetField(QString::fromLatin1(key), core::HasValue(number) ? core::JoinNumberTotal(number, total) : QString());
   const QString totalName = QString::fromLatin1(totalKey);
-  if (std::any_of(FFields.begin(), FFields.end(),
-                  [&](const RField& item) { return QString::compare(item.Name, totalName, Qt::CaseInsensitive) == 0; }))
+  // A total without its number has no "n/m" to go in: its own item holds it.
+  if (!core::HasValue(number) || std::any_of(FFields.begin(), FFields.end(), [&](const RField& item) {
+        return QString::compare(item.Name, totalName, Qt::CaseInsensitive) == 0;
+      }))
     SetField(totalName, total);
 }
 
