@@ -76,6 +76,12 @@ void WriteYear(TID3v2Class& frames, int version, const QString& year, const QStr
   // the frames it came in, as long as nobody changed it.
   const bool whole = !date.other.isEmpty() || JoinVersion3Date(date.year, date.date, date.time) == year;
   if (!whole && year == readYear) return;
+  // A year and month have no frame of version 2.3 either: TDRC keeps them, as other programs write them.
+  if (!whole && date.date.isEmpty() && year.size() == 7) {
+    for (const char* id : {"TYER", "TDAT", "TIME"}) SetTextFrame(frames, id, QString());
+    SetTextFrame(frames, "TDRC", year);
+    return;
+  }
   SetTextFrame(frames, "TDRC", date.other);
   SetTextFrame(frames, "TYER", date.year);
   SetTextFrame(frames, "TDAT", date.date);
