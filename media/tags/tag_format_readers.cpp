@@ -5,17 +5,17 @@
 
 #include "core/byte_stream.h"
 #include "core/value_helpers.h"
-#include "media/tags/headers/aac_file.h"
 #include "media/tags/album_key.h"
+#include "media/tags/headers/aac_file.h"
 #include "media/tags/headers/cda_track.h"
 #include "media/tags/headers/monkey_file.h"
-#include "media/tags/mp4/mp4_file.h"
 #include "media/tags/headers/mpeg_audio.h"
 #include "media/tags/headers/musepack_file.h"
 #include "media/tags/headers/tag_extents.h"
-#include "media/tags/tag_format_table.h"
 #include "media/tags/headers/wav_file.h"
 #include "media/tags/headers/wavpack_file.h"
+#include "media/tags/mp4/mp4_file.h"
+#include "media/tags/tag_format_table.h"
 #include "media/tags/wma/wma_file.h"
 
 namespace media::tags {
@@ -47,8 +47,7 @@ void ID3v1LyricsFlag(core::TTAGRec& rec, const TID3v1& id3v1) {
 void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, const TID3v1& id3v1,
                     const QString& apeText) {
   MergeKinds(c.rec, c.version,
-             {{{&TVersionTag::MP3_ID3v2, id3v2.Exists(), QStringLiteral("v2.") + QString::number(id3v2.VersionID()),
-                FieldsOf(id3v2)},
+             {{Id3v2Kind(&TVersionTag::MP3_ID3v2, id3v2, QStringLiteral("v2.") + QString::number(id3v2.VersionID())),
                {&TVersionTag::MP3_APEv2, ape.Exists(), apeText, FieldsOf(ape)},
                {&TVersionTag::MP3_ID3v1, id3v1.Exists(), QStringLiteral("v1.1"), FieldsOf(id3v1)}}});
   ID3v1LyricsFlag(c.rec, id3v1);
@@ -100,12 +99,12 @@ void ReadMpegLike(const QString& file, FormatReadContext& c) {
 void ReadMonkey(const QString& file, FormatReadContext& c) {
   TMonkey ape;
   ape.ReadFromFile(file);
-  MergeKinds(c.rec, c.version,
-             {{{&TVersionTag::APE_ID3v2, ape.ID3v2.Exists(),
-                QStringLiteral("v2.") + QString::number(ape.ID3v2.VersionID()), FieldsOf(ape.ID3v2)},
-               {&TVersionTag::APE_APETAg, ape.APEtag.Exists(), QStringLiteral("vA.") + ApeDigit(ape.APEtag),
-                FieldsOf(ape.APEtag)},
-               {&TVersionTag::APE_ID3v1, ape.ID3v1.Exists(), QStringLiteral("v1.1"), FieldsOf(ape.ID3v1)}}});
+  MergeKinds(
+      c.rec, c.version,
+      {{Id3v2Kind(&TVersionTag::APE_ID3v2, ape.ID3v2, QStringLiteral("v2.") + QString::number(ape.ID3v2.VersionID())),
+        {&TVersionTag::APE_APETAg, ape.APEtag.Exists(), QStringLiteral("vA.") + ApeDigit(ape.APEtag),
+         FieldsOf(ape.APEtag)},
+        {&TVersionTag::APE_ID3v1, ape.ID3v1.Exists(), QStringLiteral("v1.1"), FieldsOf(ape.ID3v1)}}});
   ID3v1LyricsFlag(c.rec, ape.ID3v1);
   c.picture = ape.ID3v2.EmbeddedPicture();
   CopyFileInfo(c.rec, c.info, true);
@@ -120,7 +119,7 @@ void ReadFlac(const QString& file, FormatReadContext& c) {
   TFLACfile flac;
   flac.ReadFromFile(file);
   MergeKinds(c.rec, c.version,
-             {{{&TVersionTag::FLA_ID3v2, flac.ID3v2.Exists(), QStringLiteral("v2.F"), FieldsOf(flac.ID3v2)},
+             {{Id3v2Kind(&TVersionTag::FLA_ID3v2, flac.ID3v2, QStringLiteral("v2.F")),
                {&TVersionTag::FLA_FLATag, flac.Exists(), QStringLiteral("vFla"), FieldsOf(flac)},
                {&TVersionTag::FLA_ID3v1, flac.ID3v1.Exists(), QStringLiteral("v1.F"), FieldsOf(flac.ID3v1)}}});
   ID3v1LyricsFlag(c.rec, flac.ID3v1);
@@ -148,7 +147,7 @@ void ReadOgg(const QString& file, FormatReadContext& c) {
     id3v2.ReadFromStream(stream);
   }
   MergeKinds(c.rec, c.version,
-             {{{&TVersionTag::OGG_ID3v2, id3v2.Exists(), QStringLiteral("v2.O"), FieldsOf(id3v2)},
+             {{Id3v2Kind(&TVersionTag::OGG_ID3v2, id3v2, QStringLiteral("v2.O")),
                {&TVersionTag::OGG_OGGTag, ogg.Exists(), QStringLiteral("vOgg"), FieldsOf(ogg)},
                {&TVersionTag::OGG_ID3v1, id3v1.Exists(), QStringLiteral("v1.O"), FieldsOf(id3v1)}}});
   ID3v1LyricsFlag(c.rec, id3v1);

@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "core/path_text.h"
+#include "core/value_helpers.h"
 
 namespace media::tags {
 
@@ -38,6 +39,16 @@ void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array
   }
   for (const KindSource& kind : kinds)
     if (kind.exists) MergeFields(rec, kind.fields, kind.text);
+  if (!core::IsEmptyValue(rec.artist)) return;
+  for (const KindSource& kind : kinds)
+    if (kind.exists && kind.artistFallsBack) return void(rec.artist = kind.fields.albumartist);
+}
+
+KindSource Id3v2Kind(bool TVersionTag::*option, TID3v2& tag, const QString& text) {
+  KindSource kind{option, tag.Exists(), text, FieldsOf(tag)};
+  kind.artistFallsBack = tag.ArtistIsFallback();
+  if (kind.artistFallsBack) kind.fields.artist.clear();
+  return kind;
 }
 
 void CopyFileInfo(core::TTAGRec& rec, const core::FindData& info, bool withSize) {

@@ -43,7 +43,12 @@ struct KindSource {
   bool exists;
   QString text;  // the tag text the kind gives
   core::TTAGRec fields;
+  // The kind's artist is only its album artist standing in for a missing one:
+  // it counts after every kind's own artist.
+  bool artistFallsBack = false;
 };
+// The ID3v2 tag as a kind to merge, its stand-in artist held back.
+KindSource Id3v2Kind(bool TVersionTag::*option, TID3v2& tag, const QString& text);
 // The preferred kind (the first whose option is on and that exists) merged
 // first, then every existing kind in the fixed order.
 void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array<KindSource, 3>& kinds);

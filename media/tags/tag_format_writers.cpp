@@ -8,9 +8,9 @@
 #include "core/text_helpers.h"
 #include "media/tags/ape/ape_pictures.h"
 #include "media/tags/headers/monkey_file.h"
+#include "media/tags/headers/wavpack_file.h"
 #include "media/tags/mp4/mp4_file.h"
 #include "media/tags/tag_format_table.h"
-#include "media/tags/headers/wavpack_file.h"
 #include "media/tags/wma/wma_file.h"
 
 namespace media::tags {
@@ -55,27 +55,56 @@ bool WriteApe(const QString& file, const FormatWriteContext& c, TAPETag& tag, bo
       [&] { return tag.RemoveFromFile(file); });
 }
 
-// The APEv2 pictures that go with the values into the ID3v2 tag written in
-// place of the APEv2 one.
-void OfferApePictures(const TAPETag& ape, TID3v2& id3v2) {
-  QList<TID3v2::CarriedPicture> offered;
-  for (const ApePicture& picture : ApePictures(ape))
-    if (picture.Usable()) offered.append({picture.data, picture.type, picture.mime, picture.description});
-  id3v2.SetCarriedPictures(offered);
+// The APEv2 text items no field takes: in the ID3v2 tag written in place of
+// the APEv2 one they become TXXX frames described by their keys. An item of
+// several values, or of bytes or a link, has no such frame and is not offered.
+QStringList ApeExtraKeys(const TAPETag& ape) {
+  QStringList extras, keys;
+  ape.GetExtraTags(extras);
+  for (const QString& line : extras) keys.append(line.section(u'|', 1, 1));
+  return keys;
 }
 
-// The APEv2 tag goes once the ID3v2 tag holds its pictures; a picture it could
-// not take stays behind in an APEv2 tag of its own, the values having moved.
-bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2) {
+bool CarriesAsText(const RField& item) { return (item.Flags & (3u << 1)) == 0 && !item.Data.contains('\0'); }
+
+// The APEv2 pictures and extra items that go with the values into the ID3v2
+// tag written in place of the APEv2 one (pictures unless pictures are to go).
+void OfferApeItems(const TAPETag& ape, bool pictures, TID3v2& id3v2) {
+  QList<TID3v2::CarriedPicture> offered;
+  if (pictures)
+    for (const ApePicture& picture : ApePictures(ape))
+      if (picture.Usable()) offered.append({picture.data, picture.type, picture.mime, picture.description});
+  id3v2.SetCarriedPictures(offered);
+  QList<TID3v2::CarriedText> texts;
+  const QStringList extras = ApeExtraKeys(ape);
+  for (const RField& item : ape.Fields())
+    if (extras.contains(item.Name) && ApePictureType(item.Name) < 0 && CarriesAsText(item))
+      texts.append({item.Name, item.Value});
+  id3v2.SetCarriedTexts(texts);
+}
+
+// The APEv2 tag goes once the ID3v2 tag holds its pictures and extra items;
+// one it could not take stays behind in an APEv2 tag of its own, the values
+// having moved.
+bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2, bool pictures) {
   QStringList left;
   for (const ApePicture& picture : ApePictures(ape)) {
-    const bool carried = std::any_of(
-        id3v2.CarriedPictures().begin(), id3v2.CarriedPictures().end(),
-        [&](const TID3v2::CarriedPicture& p) { return p.carried && p.type == picture.type && p.data == picture.data; });
+    const bool carried =
+        !pictures || std::any_of(id3v2.CarriedPictures().begin(), id3v2.CarriedPictures().end(),
+                                 [&](const TID3v2::CarriedPicture& p) {
+                                   return p.carried && p.type == picture.type && p.data == picture.data;
+                                 });
     if (!carried) left.append(picture.key);
   }
+  const QStringList extras = ApeExtraKeys(ape);
+  for (const RField& item : ape.Fields()) {
+    if (!extras.contains(item.Name) || ApePictureType(item.Name) >= 0) continue;
+    const bool carried = std::any_of(id3v2.CarriedTexts().begin(), id3v2.CarriedTexts().end(),
+                                     [&](const TID3v2::CarriedText& t) { return t.carried && t.key == item.Name; });
+    if (!carried) left.append(item.Name);
+  }
   if (left.isEmpty()) return ape.RemoveFromFile(file);
-  qWarning("Pictures kept in the APEv2 tag of %s: the ID3v2 tag cannot take %s", qUtf8Printable(file),
+  qWarning("Items kept in the APEv2 tag of %s: the ID3v2 tag cannot take %s", qUtf8Printable(file),
            qUtf8Printable(left.join(QStringLiteral(", "))));
   ape.KeepOnlyItems(left);
   return ape.SaveToFile(file);
@@ -92,12 +121,13 @@ bool WriteMpegLike(const QString& file, const FormatWriteContext& c) {
   id3v1.ReadFromFile(file);
   id3v2.ReadFromFile(file);
   // When ID3v2 is written in place of APEv2, the values move into it, and the
-  // pictures move with them (unless pictures are to go).
-  const bool apeMoves = v.MP3_ID3v2 && !v.MP3_APEv2 && v.MP3_Delete && ape.Exists() && !c.options.RemovePICT;
-  if (apeMoves) OfferApePictures(ape, id3v2);
+  // pictures (unless pictures are to go) and extra items move with them.
+  const bool apeMoves = v.MP3_ID3v2 && !v.MP3_APEv2 && v.MP3_Delete && ape.Exists();
+  const bool pictures = !c.options.RemovePICT;
+  if (apeMoves) OfferApeItems(ape, pictures, id3v2);
   if (!WriteId3v1(file, c, id3v1, v.MP3_ID3v1, v.MP3_Delete) || !WriteId3v2(file, c, id3v2, v.MP3_ID3v2, v.MP3_Delete))
     return false;
-  if (apeMoves) return RemoveCarriedApe(file, ape, id3v2);
+  if (apeMoves) return RemoveCarriedApe(file, ape, id3v2, pictures);
   return WriteApe(file, c, ape, v.MP3_APEv2, v.MP3_Delete);
 }
 

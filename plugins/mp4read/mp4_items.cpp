@@ -13,7 +13,8 @@ constexpr std::uint32_t kAnyType = 0xFFFFFFFFu;
 constexpr std::uint32_t kUtf8 = 1;
 const std::uint32_t kTextItems[] = {FourCc("\251nam"), FourCc("\251ART"), FourCc("\251alb"),
                                     FourCc("aART"),    FourCc("\251grp"), FourCc("\251cmt"),
-                                    FourCc("\251wrt"), FourCc("\251gen"), FourCc("\251day")};
+                                    FourCc("\251wrt"), FourCc("\251gen"), FourCc("\251day"),
+                                    FourCc("\251lyr")};
 
 struct Value {
   std::uint32_t type;

@@ -69,6 +69,7 @@ bool MP4GetMetadataAlbumArtist(MP4FileHandle file, char** value);
 bool MP4GetMetadataGrouping(MP4FileHandle file, char** value);
 bool MP4GetMetadataComment(MP4FileHandle file, char** value);
 bool MP4GetMetadataWriter(MP4FileHandle file, char** value);
+bool MP4GetMetadataLyrics(MP4FileHandle file, char** value);
 bool MP4GetMetadataGenre(MP4FileHandle file, char** value);
 bool MP4GetMetadataYear(MP4FileHandle file, char** value);
 bool MP4SetMetadataName(MP4FileHandle file, const char* value);
@@ -78,6 +79,8 @@ bool MP4SetMetadataAlbumArtist(MP4FileHandle file, const char* value);
 bool MP4SetMetadataGrouping(MP4FileHandle file, const char* value);
 bool MP4SetMetadataComment(MP4FileHandle file, const char* value);
 bool MP4SetMetadataGenre(MP4FileHandle file, const char* value);
+bool MP4SetMetadataWriter(MP4FileHandle file, const char* value);
+bool MP4SetMetadataLyrics(MP4FileHandle file, const char* value);
 bool MP4SetMetadataYear(MP4FileHandle file, const char* value);
 
 // ---- numbers and flags ------------------------------------------------------------
@@ -110,4 +113,5 @@ bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uin
   X(MP4GetMetadataTrack) X(MP4GetMetadataDisk) X(MP4GetMetadataName) X(MP4SetMetadataGrouping)           \
   X(MP4SetMetadataAlbum) X(MP4SetMetadataArtist) X(MP4SetMetadataName) X(MP4SetMetadataComment)          \
   X(MP4SetMetadataGenre) X(MP4SetMetadataYear) X(MP4SetMetadataTrack) X(MP4SetMetadataDisk)              \
-  X(MP4SetMetadataCompilation) X(MP4SetMetadataAlbumArtist) X(MP4SetMetadataFreeForm)
+  X(MP4SetMetadataCompilation) X(MP4SetMetadataAlbumArtist) X(MP4SetMetadataFreeForm)                   \
+  X(MP4GetMetadataLyrics) X(MP4SetMetadataWriter) X(MP4SetMetadataLyrics)

@@ -144,6 +144,7 @@ MP4READ_EXPORT bool MP4GetMetadataAlbumArtist(MP4FileHandle h, char** v) { retur
 MP4READ_EXPORT bool MP4GetMetadataGrouping(MP4FileHandle h, char** v) { return GetText(h, "\251grp", v); }
 MP4READ_EXPORT bool MP4GetMetadataComment(MP4FileHandle h, char** v) { return GetText(h, "\251cmt", v); }
 MP4READ_EXPORT bool MP4GetMetadataWriter(MP4FileHandle h, char** v) { return GetText(h, "\251wrt", v); }
+MP4READ_EXPORT bool MP4GetMetadataLyrics(MP4FileHandle h, char** v) { return GetText(h, "\251lyr", v); }
 MP4READ_EXPORT bool MP4GetMetadataGenre(MP4FileHandle h, char** v) { return GetText(h, "\251gen", v); }
 MP4READ_EXPORT bool MP4GetMetadataYear(MP4FileHandle h, char** v) { return GetText(h, "\251day", v); }
 MP4READ_EXPORT bool MP4SetMetadataName(MP4FileHandle h, const char* v) { return SetText(h, "\251nam", v); }
@@ -153,6 +154,8 @@ MP4READ_EXPORT bool MP4SetMetadataAlbumArtist(MP4FileHandle h, const char* v) { 
 MP4READ_EXPORT bool MP4SetMetadataGrouping(MP4FileHandle h, const char* v) { return SetText(h, "\251grp", v); }
 MP4READ_EXPORT bool MP4SetMetadataComment(MP4FileHandle h, const char* v) { return SetText(h, "\251cmt", v); }
 MP4READ_EXPORT bool MP4SetMetadataGenre(MP4FileHandle h, const char* v) { return SetText(h, "\251gen", v); }
+MP4READ_EXPORT bool MP4SetMetadataWriter(MP4FileHandle h, const char* v) { return SetText(h, "\251wrt", v); }
+MP4READ_EXPORT bool MP4SetMetadataLyrics(MP4FileHandle h, const char* v) { return SetText(h, "\251lyr", v); }
 MP4READ_EXPORT bool MP4SetMetadataYear(MP4FileHandle h, const char* v) { return SetText(h, "\251day", v); }
 
 // ---- numbers and flags ------------------------------------------------------------

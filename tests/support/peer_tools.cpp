@@ -4,7 +4,7 @@
 
 namespace test_support {
 
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
   ToolResult result;
   QProcess process;
   process.start(program, arguments);
@@ -14,7 +14,7 @@ ToolResult RunTool(const QString& program, const QStringList& arguments) {
   }
   result.started = true;
   process.closeWriteChannel();
-  process.waitForFinished(60000);
+  process.waitForFinished(timeoutMs);
   result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   result.out = QString::fromUtf8(process.readAllStandardOutput());
   result.err = QString::fromUtf8(process.readAllStandardError());

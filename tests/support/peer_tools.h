@@ -14,8 +14,8 @@ struct ToolResult {
   QString err;
 };
 
-// Runs Program with Arguments (no shell) and waits up to 60 s.
-ToolResult RunTool(const QString& program, const QStringList& arguments);
+// Runs Program with Arguments (no shell) and waits up to TimeoutMs (60 s unless given).
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 // Debian's python3, which has python3-mutagen, whatever python3 is first on PATH.
 ToolResult RunPython(const QString& script, const QStringList& arguments = {});
 

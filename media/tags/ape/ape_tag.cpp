@@ -35,11 +35,40 @@ QStringList NamesOf(const QString& field) {
 
 bool IsKnownKey(const QString& key) {
   static const QStringList known = {
-      "Title", "Artist", "Album", "Track", "Year", "Genre", "Comment", "Rating", "Group", "Mood", "Occasion", "VA",
-      "Quality", "Tempo", "Links", "Lyrics", "Memo", "Played", "Disc", "Tracks", "Discs", "Composer", "Performer",
-      "Conductor", "Original release year", "BPM", "replaygain_album_gain", "replaygain_album_peak",
-      "replaygain_track_gain", "replaygain_track_peak", "Replay Gain (album)", "Replay Gain (radio)",
-      "Album Artist", "Album Rating",
+      "Title",
+      "Artist",
+      "Album",
+      "Track",
+      "Year",
+      "Genre",
+      "Comment",
+      "Rating",
+      "Group",
+      "Mood",
+      "Occasion",
+      "VA",
+      "Quality",
+      "Tempo",
+      "Links",
+      "Lyrics",
+      "Memo",
+      "Played",
+      "Disc",
+      "Tracks",
+      "Discs",
+      "Composer",
+      "Performer",
+      "Conductor",
+      "Original release year",
+      "BPM",
+      "replaygain_album_gain",
+      "replaygain_album_peak",
+      "replaygain_track_gain",
+      "replaygain_track_peak",
+      "Replay Gain (album)",
+      "Replay Gain (radio)",
+      "Album Artist",
+      "Album Rating",
       "AlbumArtist",  // the key this tag itself writes
   };
   return known.contains(key, Qt::CaseInsensitive);
@@ -76,9 +105,10 @@ void TAPETag::ResetData() {
   FVersion = 0;
   FSize = 0;
   FTagFlags = 0;
-  for (QString* text : {&FTitle, &FArtist, &FAlbumArtist, &FAlbum, &FTrack, &FTracks, &FDisc, &FDiscs, &FYear,
-                        &FGenre, &FComment, &FGroup, &FBPM, &FComposer, &FConductor, &FPerformer, &FOriginalYear,
-                        &FMood, &FOccasion, &FVolumePeak, &FGainPeak, &FLyrics, &FMemo})
+  for (QString* text : {&FTitle,   &FReadTrack, &FReadTracks, &FReadDisc, &FReadDiscs, &FArtist,    &FAlbumArtist,
+                        &FAlbum,   &FTrack,     &FTracks,     &FDisc,     &FDiscs,     &FYear,      &FGenre,
+                        &FComment, &FGroup,     &FBPM,        &FComposer, &FConductor, &FPerformer, &FOriginalYear,
+                        &FMood,    &FOccasion,  &FVolumePeak, &FGainPeak, &FLyrics,    &FMemo})
     text->clear();
   FRating = FAlbumRating = FQuality = 0;
   FCompilation = false;
@@ -122,8 +152,8 @@ void TAPETag::SetField(const QString& Field, const QString& Value) {
   }
   RField& item = FFields[first];
   // The same text on a text item keeps its bytes (and any values behind the first).
-  if ((item.Flags & kItemTypeMask) == 0 && item.Value == Value && QString::compare(item.Name, Field, Qt::CaseInsensitive) == 0)
-    return;
+  // An alias holding the same text keeps its name: other programs may read only that one.
+  if ((item.Flags & kItemTypeMask) == 0 && item.Value == Value) return;
   if (QString::compare(item.Name, Field, Qt::CaseInsensitive) != 0) {
     item.Name = Field;  // an alias becomes the key this tag writes
     item.Key = core::TextToAnsi(Field);
@@ -178,10 +208,11 @@ void TAPETag::SetTitle(const QString& v) { FTitle = SetText("Title", v); }
 void TAPETag::SetArtist(const QString& v) { FArtist = SetText("Artist", v); }
 void TAPETag::SetAlbumArtist(const QString& v) { FAlbumArtist = SetText("AlbumArtist", v); }
 void TAPETag::SetAlbum(const QString& v) { FAlbum = SetText("Album", v); }
-void TAPETag::SetTrack(const QString& v) { FTrack = SetText("Track", v); }
-void TAPETag::SetTracks(const QString& v) { FTracks = SetText("Tracks", v); }
-void TAPETag::SetDisc(const QString& v) { FDisc = SetText("Disc", v); }
-void TAPETag::SetDiscs(const QString& v) { FDiscs = SetText("Discs", v); }
+// The numbers reach their items on saving, where they are set together.
+void TAPETag::SetTrack(const QString& v) { FTrack = core::Trim(v); }
+void TAPETag::SetTracks(const QString& v) { FTracks = core::Trim(v); }
+void TAPETag::SetDisc(const QString& v) { FDisc = core::Trim(v); }
+void TAPETag::SetDiscs(const QString& v) { FDiscs = core::Trim(v); }
 void TAPETag::SetYear(const QString& v) { FYear = SetText("Year", v); }
 void TAPETag::SetGenre(const QString& v) { FGenre = SetText("Genre", v); }
 void TAPETag::SetComment(const QString& v) {
@@ -232,17 +263,31 @@ void TAPETag::SetPlay(std::int32_t v) {
 // --- Reading --------------------------------------------------------------------------------
 
 bool TAPETag::DispatchItem(const QString& key, const QString& value) {
-  const auto is = [&](const char* name) { return QString::compare(key, QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  const auto is = [&](const char* name) {
+    return QString::compare(key, QLatin1String(name), Qt::CaseInsensitive) == 0;
+  };
   const struct {
     const char* key;
     QString* text;
   } texts[] = {
-      {"Title", &FTitle},       {"Artist", &FArtist},       {"Album", &FAlbum},         {"Year", &FYear},
-      {"Genre", &FGenre},       {"Group", &FGroup},         {"Mood", &FMood},           {"Occasion", &FOccasion},
-      {"Comment", &FComment},   {"Composer", &FComposer},   {"Performer", &FPerformer}, {"Conductor", &FConductor},
-      {"BPM", &FBPM},           {"AlbumArtist", &FAlbumArtist}, {"Album Artist", &FAlbumArtist},
+      {"Title", &FTitle},
+      {"Artist", &FArtist},
+      {"Album", &FAlbum},
+      {"Year", &FYear},
+      {"Genre", &FGenre},
+      {"Group", &FGroup},
+      {"Mood", &FMood},
+      {"Occasion", &FOccasion},
+      {"Comment", &FComment},
+      {"Composer", &FComposer},
+      {"Performer", &FPerformer},
+      {"Conductor", &FConductor},
+      {"BPM", &FBPM},
+      {"AlbumArtist", &FAlbumArtist},
+      {"Album Artist", &FAlbumArtist},
       {"Original release year", &FOriginalYear},
-      {"replaygain_track_peak", &FGainPeak}, {"replaygain_album_peak", &FVolumePeak},
+      {"replaygain_track_peak", &FGainPeak},
+      {"replaygain_album_peak", &FVolumePeak},
   };
   for (const auto& entry : texts) {
     if (is(entry.key)) {
@@ -317,10 +362,10 @@ void TAPETag::ReadItems(const QByteArray& block) {
     item.Value = core::Trim(utf8 ? core::DecodeUtf8TagText(text) : core::DecodeTagText(text));
     pos = nul + 1 + size;
     FFields.append(item);
-    if (!DispatchItem(item.Name, item.Value))
-      FExtraTags.append(QStringLiteral("APE|%1|%2").arg(item.Name, item.Value));
+    if (!DispatchItem(item.Name, item.Value)) FExtraTags.append(QStringLiteral("APE|%1|%2").arg(item.Name, item.Value));
   }
   if (FCompilation && FAlbumArtist.isEmpty()) FAlbumArtist = QStringLiteral("Various Artists");
+  FReadTrack = FTrack, FReadTracks = FTracks, FReadDisc = FDisc, FReadDiscs = FDiscs;
 }
 
 bool TAPETag::ReadFromFile(const QString& sFile) {
@@ -349,15 +394,37 @@ bool TAPETag::ReadFromStream(core::ByteStream& stream) {
 
 // --- Writing --------------------------------------------------------------------------------
 
-// Other programs find a total only in "n/m" of "Track" and "Disc"; the
-// "Tracks" and "Discs" items stay for the readers of files written before.
+// Other programs find a total only in "n/m" of "Track" and "Disc"; a
+// "Tracks" or "Discs" item a file has stays for the readers of files written
+// before, and none is added. A number and total nobody changed leave their
+// items as they are ("3/12" is not rewritten as "03/12").
+void TAPETag::PutNumber(const char* key, const char* totalKey, const QString& number, const QString& total,
+                        bool changed) {
+  if (!changed) {
+    // A total only in its own item of a file written before joins the number,
+    // where other programs read it.
+    const auto item = std::find_if(FFields.begin(), FFields.end(), [&](const RField& f) {
+      return QString::compare(f.Name, QLatin1String(key), Qt::CaseInsensitive) == 0;
+    });
+    if (item != FFields.end() && !item->Value.contains(u'/') && core::HasValue(number) && core::HasValue(total))
+      SetField(QString::fromLatin1(key), core::JoinNumberTotal(number, total));
+    return;
+  }
+  if (core::HasValue(number) && number.contains(u'/'))
+    SetField(QString::fromLatin1(key), number);
+  else
+    SetField(QString::fromLatin1(key), core::HasValue(number) ? core::JoinNumberTotal(number, total) : QString());
+  const QString totalName = QString::fromLatin1(totalKey);
+  // A total without its number has no "n/m" to go in: its own item holds it.
+  if (!core::HasValue(number) || std::any_of(FFields.begin(), FFields.end(), [&](const RField& item) {
+        return QString::compare(item.Name, totalName, Qt::CaseInsensitive) == 0;
+      }))
+    SetField(totalName, total);
+}
+
 void TAPETag::RefreshItems() {
-  const auto withTotal = [this](const char* key, const QString& number, const QString& total) {
-    if (core::HasValue(number) && !number.contains(u'/'))
-      SetField(QString::fromLatin1(key), core::JoinNumberTotal(number, core::Trim(total)));
-  };
-  withTotal("Track", FTrack, FTracks);
-  withTotal("Disc", FDisc, FDiscs);
+  PutNumber("Track", "Tracks", FTrack, FTracks, FTrack != FReadTrack || FTracks != FReadTracks);
+  PutNumber("Disc", "Discs", FDisc, FDiscs, FDisc != FReadDisc || FDiscs != FReadDiscs);
   SetBPM(FBPM);
   SetRating(FRating);
   SetQuality(FQuality);
@@ -406,7 +473,8 @@ bool TAPETag::SaveToStream(core::ByteStream& stream) {
   const FileTail::WriteResult result = tail.Write(stream);
   if (result != FileTail::WriteResult::Written) {
     QString message = WithDetail(QStringLiteral("Cannot write the APEv2 tag"), tail.ErrorText());
-    if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
+    if (result == FileTail::WriteResult::FailedNotRestored)
+      message += QStringLiteral(" (the old tag could not be put back)");
     return Fail(message);
   }
   FExists = true;
@@ -438,7 +506,8 @@ bool TAPETag::RemoveFromStream(core::ByteStream& stream) {
   const FileTail::WriteResult result = tail.Write(stream);
   if (result != FileTail::WriteResult::Written) {
     QString message = WithDetail(QStringLiteral("Cannot remove the APEv2 tag"), tail.ErrorText());
-    if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
+    if (result == FileTail::WriteResult::FailedNotRestored)
+      message += QStringLiteral(" (the old tag could not be put back)");
     return Fail(message);
   }
   FExists = false;

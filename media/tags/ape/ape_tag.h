@@ -146,6 +146,7 @@ class TAPETag {
   // Fills the property the key belongs to; false when no property takes it.
   bool DispatchItem(const QString& key, const QString& value);
   void RefreshItems();
+  void PutNumber(const char* key, const char* totalKey, const QString& number, const QString& total, bool changed);
   QByteArray BuildTag() const;
   QString SetText(const char* key, const QString& v);
 
@@ -157,6 +158,8 @@ class TAPETag {
   std::uint32_t FTagFlags = 0;  // the read-only bit of the tag read, kept on saving
 
   QString FTitle, FArtist, FAlbumArtist, FAlbum, FTrack, FTracks, FDisc, FDiscs, FYear, FGenre, FComment;
+  // The numbers as the file held them: unchanged ones leave their items as they are.
+  QString FReadTrack, FReadTracks, FReadDisc, FReadDiscs;
   QString FGroup, FBPM, FComposer, FConductor, FPerformer, FOriginalYear, FMood, FOccasion;
   QString FVolumePeak, FGainPeak, FLyrics, FMemo;
   std::uint8_t FRating = 0, FAlbumRating = 0, FQuality = 0;

@@ -9,6 +9,7 @@ TID3v2::TID3v2() { ResetData(); }
 
 void TID3v2::ResetData() {
   FExists = false;
+  FArtistIsFallback = false;
   FExistsAtBegin = false;
   FVersionID = 3;
   FSize = 0;

@@ -43,6 +43,8 @@ class TID3v2 {
   QString Title() const { return FTitle; }
   void SetTitle(const QString& v);
   QString Artist() const { return FArtist; }
+  // The artist is the album artist standing in for a missing TPE1.
+  bool ArtistIsFallback() const { return FArtistIsFallback; }
   void SetArtist(const QString& v);
   QString AlbumArtist() const { return FAlbumArtist; }
   void SetAlbumArtist(const QString& v);
@@ -127,6 +129,16 @@ class TID3v2 {
   void SetCarriedPictures(const QList<CarriedPicture>& pictures) { FCarriedPictures = pictures; }
   const QList<CarriedPicture>& CarriedPictures() const { return FCarriedPictures; }
 
+  // --- Items without a field carried in from another tag kind ---------------------------------
+  struct CarriedText {
+    QString key, value;
+    bool carried = false;  // after a save: the tag holds an item of the key
+  };
+  // Each becomes a TXXX frame described by its key on the next save, unless
+  // the tag already has one of that description (whose value then stands).
+  void SetCarriedTexts(const QList<CarriedText>& texts) { FCarriedTexts = texts; }
+  const QList<CarriedText>& CarriedTexts() const { return FCarriedTexts; }
+
   // --- Write options -------------------------------------------------------------------
   bool RemoveUnused() const { return FRemoveUnused; }
   void SetRemoveUnused(bool v) { FRemoveUnused = v; }
@@ -151,11 +163,13 @@ class TID3v2 {
   void ReadFrames(const TID3v2Class& frames);
   void WriteFrames(TID3v2Class& frames) const;
   void CarryPictures(TID3v2Class& frames);
+  void CarryTexts(TID3v2Class& frames);
 
   bool FRemoveUnused = false;
   QStringList FExtraTags;
   bool FExtraTagsChanged = false;
   bool FExists = false;
+  bool FArtistIsFallback = false;
   bool FExistsAtBegin = false;
   std::uint8_t FVersionID = 3;
   std::int32_t FSize = 0;
@@ -175,6 +189,9 @@ class TID3v2 {
   bool FSavePlay = false, FRemovePICT = false, FForceRewrite = false;
   std::int32_t FVersionNumber = 4;
   QList<CarriedPicture> FCarriedPictures;
+  QList<CarriedText> FCarriedTexts;
+  // The values as the file held them: a save leaves the frames of a value nobody changed as they are.
+  QString FReadAlbumArtist, FReadYear;
 };
 
 }  // namespace media::tags

@@ -215,6 +215,7 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   FTitle = core::ValueOrFallback(slot("TIT2"), slot("TIT1"));
   FAlbum = core::ValueOrFallback(slot("TALB"), slot("TOAL"));
   FArtist = core::ValueOrFallback(slot("TPE1"), FAlbumArtist);
+  FArtistIsFallback = core::IsEmptyValue(slot("TPE1")) && !FArtist.isEmpty();
 
   const QString trck = slot("TRCK"), tpos = slot("TPOS");
   FTrack = core::TwoDigitNumber(trck);
@@ -244,6 +245,8 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   FArtFile = found.pictures;
   FEmbeddedPicture = found.picture;
   FHasLinks = found.links;
+  FReadAlbumArtist = FAlbumArtist;
+  FReadYear = FYear;
   return true;
 }
 

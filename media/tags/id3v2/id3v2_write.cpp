@@ -65,13 +65,23 @@ void ReplaceFrames(TID3v2Class& frames, const QByteArray& id, std::unique_ptr<TT
 // Version 2.4 keeps the whole text in TDRC; version 2.3 splits a date over
 // TYER, TDAT and TIME, and each frame the text has no part for goes, so no
 // day or time of an earlier year is left behind.
-void WriteYear(TID3v2Class& frames, int version, const QString& year) {
+void WriteYear(TID3v2Class& frames, int version, const QString& year, const QString& readYear) {
   if (version == 4) {
     for (const char* id : {"TYER", "TDAT", "TIME"}) SetTextFrame(frames, id, QString());
     SetTextFrame(frames, "TDRC", year);
     return;
   }
   const Version3Date date = SplitVersion3Date(year);
+  // A date those frames cannot hold whole (a month without its day) stays in
+  // the frames it came in, as long as nobody changed it.
+  const bool whole = !date.other.isEmpty() || JoinVersion3Date(date.year, date.date, date.time) == year;
+  if (!whole && year == readYear) return;
+  // A year and month have no frame of version 2.3 either: TDRC keeps them, as other programs write them.
+  if (!whole && date.date.isEmpty() && year.size() == 7) {
+    for (const char* id : {"TYER", "TDAT", "TIME"}) SetTextFrame(frames, id, QString());
+    SetTextFrame(frames, "TDRC", year);
+    return;
+  }
   SetTextFrame(frames, "TDRC", date.other);
   SetTextFrame(frames, "TYER", date.year);
   SetTextFrame(frames, "TDAT", date.date);
@@ -96,8 +106,19 @@ bool TID3v2::SaveToFile(const QString& FileName) {
   TID3v2Class frames(FileName);
   WriteFrames(frames);
   CarryPictures(frames);
+  CarryTexts(frames);
   frames.Save();
   return true;
+}
+
+void TID3v2::CarryTexts(TID3v2Class& frames) {
+  for (CarriedText& text : FCarriedTexts) {
+    text.carried = true;
+    bool held = false;
+    for (int i = 0; i < frames.TagCount() && !held; ++i)
+      held = !frames.GetTag(i)->DeleteTag() && IsUserText(*frames.GetTag(i), text.key);
+    if (!held) frames.AddTag(std::unique_ptr<TTag>(TWXXXTag::NewUserText(text.key, text.value)));
+  }
 }
 
 // A picture whose type the tag already holds is carried only when it is that
@@ -129,16 +150,16 @@ void TID3v2::WriteFrames(TID3v2Class& frames) const {
   frames.SetVersionNumber(version);
   if (FRemoveUnused) PurgeUnused(frames);
 
-  SetTextFrame(frames, "TPE1", FArtist);
+  // An artist read from the album artist for want of a TPE1 adds none unless changed.
+  if (!FArtistIsFallback || FArtist != FReadAlbumArtist) SetTextFrame(frames, "TPE1", FArtist);
   SetTextFrame(frames, "TALB", FAlbum);
   SetTextFrame(frames, "TCOM", FComposer);
   SetTextFrame(frames, "TPE3", FConductor);
   SetTextFrame(frames, "TPE4", FPerformer);
-  SetTextFrame(frames, "TPE2", FAlbumArtist);
   SetTextFrame(frames, "TIT2", FTitle);
   SetTextFrame(frames, "TRCK", core::JoinNumberTotal(FTrack, FTracks));
   SetTextFrame(frames, "TPOS", core::JoinNumberTotal(FDisc, FDiscs));
-  WriteYear(frames, version, FYear);
+  WriteYear(frames, version, FYear, FReadYear);
   SetTextFrame(frames, "TCON", FGenre);
   SetTextFrame(frames, "TDGR", FGroup);
   SetTextFrame(frames, "TDMD", FMood);
@@ -159,11 +180,22 @@ void TID3v2::WriteFrames(TID3v2Class& frames) const {
   });
   if (!FComment.isEmpty()) frames.AddTag(std::make_unique<TCOMMTag>("eng", QString(), FComment));
 
-  // "VA ARTIST" is read as the album artist too, so it must not outlive a change of it.
-  SetUserText(frames, QStringLiteral("ALBUMARTIST"), QString());
-  SetUserText(frames, QStringLiteral("VA ARTIST"), QString());
+  // The album artist comes from TPE2 or one of three TXXX frames: an unchanged
+  // one keeps them as they are. A changed one goes into TPE2, and into an
+  // "ALBUM ARTIST" TXXX frame only where the tag has one (a second frame of
+  // the value would show as an item of its own elsewhere); "VA ARTIST" and
+  // "ALBUMARTIST" are read as the album artist too, so they must not outlive
+  // a change of it.
+  if (FAlbumArtist != FReadAlbumArtist || FRemoveUnused) {
+    bool userFrame = false;
+    for (int i = 0; i < frames.TagCount(); ++i)
+      userFrame = userFrame || (!frames.GetTag(i)->DeleteTag() && IsUserText(*frames.GetTag(i), "ALBUM ARTIST"));
+    SetTextFrame(frames, "TPE2", FAlbumArtist);
+    SetUserText(frames, QStringLiteral("ALBUMARTIST"), QString());
+    SetUserText(frames, QStringLiteral("VA ARTIST"), QString());
+    SetUserText(frames, QStringLiteral("ALBUM ARTIST"), userFrame ? FAlbumArtist : QString());
+  }
   SetUserText(frames, QStringLiteral("ALBUMRATING"), QString());
-  SetUserText(frames, QStringLiteral("ALBUM ARTIST"), FAlbumArtist);
   SetUserText(frames, QStringLiteral("RATING"), QString::fromLatin1(core::StarsToPercentText(FRating)));
   SetUserText(frames, QStringLiteral("ALBUM RATING"), QString::fromLatin1(core::StarsToPercentText(Falbumrating)));
 

@@ -1,19 +1,19 @@
 #include "media/tags/mp4/mp4_file.h"
-#include "media/tags/tag_pump.h"
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/directory_lookups.h"
 #include "core/mp4_library.h"
 #include "core/tag_record.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
+#include "media/tags/tag_pump.h"
 
 namespace media::tags {
 
@@ -216,10 +216,17 @@ bool TMP4file::ReadFromFile(const QString& sFile) {
   if (ReadFreeForm(f, h, "RATING", value)) Rating = core::PercentToStars(QString::fromLatin1(value));
   if (ReadFreeForm(f, h, "PERFORMER", value)) Performer = TextOf(value);
   if (ReadFreeForm(f, h, "CONDUCTOR", value)) Conductor = TextOf(value);
+  read_ = {};
   if (ReadFreeForm(f, h, "COMPOSER", value)) Composer = TextOf(value);
+  read_.composerFreeForm = !Composer.isEmpty();
   if (Composer.isEmpty()) Composer = text(f.MP4GetMetadataWriter);
   performersReadFrom_ = sFile;
   if (ReadFreeForm(f, h, "LYRICS", value)) Lyrics = TextOf(value);
+  read_.lyricsFreeForm = !Lyrics.isEmpty();
+  if (Lyrics.isEmpty()) Lyrics = text(f.MP4GetMetadataLyrics);
+  read_.composer = Composer, read_.lyrics = Lyrics, read_.performer = Performer, read_.conductor = Conductor;
+  read_.gainPeak = GainPeak, read_.volumePeak = VolumePeak, read_.gain = Gain, read_.volume = Volume;
+  read_.rating = Rating, read_.albumRating = AlbumRating;
   if (ReadFreeForm(f, h, "MOOD", value)) Mood = TextOf(value);
 
   AlbumArtist = text(f.MP4GetMetadataAlbumArtist);
@@ -314,7 +321,13 @@ bool TMP4file::SaveToFile(const QString& sFile) {
     std::array<std::int64_t, 10> n{};
     if (ParseNorm(TextOf(value), n)) form = QStringLiteral("iTunNORM");
   }
-  if (form == u"iTunNORM") {
+  // Removing unused items empties the tag first: then every value is written anew.
+  const bool readHere = performersReadFrom_ == sFile && !FRemoveUnused;
+  const bool gainsKept = readHere && Gain == read_.gain && Volume == read_.volume && GainPeak == read_.gainPeak &&
+                         VolumePeak == read_.volumePeak;
+  if (gainsKept) {
+    // Sound Check is not rebuilt from the gains it gave, nor are unchanged gains reformatted.
+  } else if (form == u"iTunNORM") {
     check(WriteFreeForm(f, h, "iTunNORM", CreateNorm().toUtf8()));
   } else {
     check(WriteFreeForm(f, h, "REPLAYGAIN_TRACK_GAIN", core::FormatReplayGain(Gain).toUtf8()));
@@ -323,18 +336,30 @@ bool TMP4file::SaveToFile(const QString& sFile) {
     check(WriteFreeForm(f, h, "REPLAYGAIN_ALBUM_PEAK", core::Trim(VolumePeak).toUtf8()));
   }
 
-  check(WriteFreeForm(f, h, "ALBUMRATING", core::StarsToPercentText(AlbumRating)));
-  check(WriteFreeForm(f, h, "RATING", core::StarsToPercentText(Rating)));
+  // A rating stored as a star count stays so while unchanged.
+  if (!readHere || AlbumRating != read_.albumRating)
+    check(WriteFreeForm(f, h, "ALBUMRATING", core::StarsToPercentText(AlbumRating)));
+  if (!readHere || Rating != read_.rating) check(WriteFreeForm(f, h, "RATING", core::StarsToPercentText(Rating)));
   // Performer, conductor and composer are set only by code that read them; an
   // object that did not read this file leaves the file's items alone unless
   // it was given a value.
-  const bool readPerformers = performersReadFrom_ == sFile;
-  const std::array<std::pair<const char*, const QString*>, 3> people = {
-      {{"PERFORMER", &Performer}, {"CONDUCTOR", &Conductor}, {"COMPOSER", &Composer}}};
-  for (const auto& [item, field] : people) {
-    if (readPerformers || !core::Trim(*field).isEmpty()) check(WriteFreeForm(f, h, item, field->toUtf8()));
+  // it was given a value. A value as it was read leaves its item alone.
+  const std::array<std::tuple<const char*, const QString*, const QString*>, 2> people = {
+      {{"PERFORMER", &Performer, &read_.performer}, {"CONDUCTOR", &Conductor, &read_.conductor}}};
+  for (const auto& [item, field, was] : people) {
+    if (readHere ? *field != *was : !core::Trim(*field).isEmpty()) check(WriteFreeForm(f, h, item, field->toUtf8()));
   }
-  check(WriteFreeForm(f, h, "LYRICS", Lyrics.toUtf8()));
+  // The composer and the lyrics go into the item the file holds them in: the
+  // atom of their own, or our freeform item.
+  // OnlyGiven: without a read of this file, only a value it was given is written.
+  const auto writeText = [&](const char* freeForm, bool (*atom)(MP4FileHandle, const char*), const QString& value,
+                             const QString& was, bool wasFreeForm, bool onlyGiven) {
+    if (readHere ? value == was : onlyGiven && core::Trim(value).isEmpty()) return;
+    if (readHere && !wasFreeForm && !was.isEmpty()) return check(atom(h, value.toUtf8().constData()));
+    check(WriteFreeForm(f, h, freeForm, value.toUtf8()));
+  };
+  writeText("COMPOSER", f.MP4SetMetadataWriter, Composer, read_.composer, read_.composerFreeForm, true);
+  writeText("LYRICS", f.MP4SetMetadataLyrics, Lyrics, read_.lyrics, read_.lyricsFreeForm, false);
   check(WriteFreeForm(f, h, "MOOD", Mood.toUtf8()));
 
   check(f.MP4SetMetadataTrack(h, NumberOf(Track), NumberOf(Tracks)));

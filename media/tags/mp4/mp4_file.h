@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 namespace media::tags {
@@ -66,12 +65,12 @@ class TMP4file {
   QString Year;
   QString Genre;
   QString Comment;
-  QString Memo;      // no MP4 item
+  QString Memo;  // no MP4 item
   QString Mood;
-  QString Occasion;  // no MP4 item
-  int Quality = 0;   // no MP4 item
-  int Volume = 9999;  // album gain, hundredths of a dB
-  int Gain = 9999;    // track gain
+  QString Occasion;       // no MP4 item
+  int Quality = 0;        // no MP4 item
+  int Volume = 9999;      // album gain, hundredths of a dB
+  int Gain = 9999;        // track gain
   QString ReplayGainTag;  // "iTunNORM" or "REPLAYGAIN": the form the gains came from
   QString VolumePeak;
   QString GainPeak;
@@ -93,12 +92,21 @@ class TMP4file {
   QString Composer;
   QString Conductor;
   QString Performer;
-  QString OriginalYear;  // no MP4 item
-  QString BPM;           // no MP4 item
+  QString OriginalYear;    // no MP4 item
+  QString BPM;             // no MP4 item
   bool MP4Exists = false;  // the plug-in opened the file in the last operation
 
  private:
   bool Fail(const QString& message);
+
+  // The values as this object read them from performersReadFrom_: a save
+  // leaves the items of a value nobody changed as they are, and writes a
+  // changed composer or lyrics into the item the file uses.
+  struct ReadValues {
+    QString composer, lyrics, performer, conductor, gainPeak, volumePeak;
+    int rating = 0, albumRating = 0, gain = 9999, volume = 9999;
+    bool composerFreeForm = false, lyricsFreeForm = false;
+  } read_;
 
   bool FExtraTagsChanged = false;
   QStringList FExtraTags;

@@ -119,6 +119,7 @@ bool TWMAfile::ReadFromFile(const QString& FileName) {
   AlbumArtist = d.AlbumArtist;
   Occasion = d.Occasion;
   Comment = d.Comments;
+  Lyrics = d.Lyrics;
   Artist = d.Author;
   Title = d.Title;
   Album = d.Album;
@@ -143,6 +144,7 @@ bool TWMAfile::SaveToFile(const QString& FileName) {
   }
   TTagsData& d = editor.TagsData;
   d.Comments = Comment;
+  d.Lyrics = Lyrics;
   d.Author = Artist;
   // Numbers that did not change keep the attributes' own texts ("3/12", "2",
   // no total attribute where the total sits in the number), so a save

@@ -446,7 +446,7 @@ TEST(APETagPeers, TagsWeWriteAreReadByMutagenWithOurValues) {
 }
 
 // Other programs read a total only from "n/m"; the "Tracks" and "Discs" items
-// of files written before still give theirs.
+// of files written before still give theirs, and a save adds none.
 TEST(APETagPeers, TrackAndDiscTotalsAreWhereMutagenReadsThem) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -456,9 +456,9 @@ TEST(APETagPeers, TrackAndDiscTotalsAreWhereMutagenReadsThem) {
     const char *track, *tracks, *disc, *discs;
     QJsonValue trackItem, tracksItem, discItem, discsItem;
   } cases[] = {
-      {"12", "12", "01", "02", Values({"12/12"}), Values({"12"}), Values({"01/02"}), Values({"02"})},
-      {"03", "", "", "02", Values({"03"}), kNone, kNone, Values({"02"})},
-      {"3/9", "12", "", "", Values({"3/9"}), Values({"12"}), kNone, kNone},  // a pair as given stays
+      {"12", "12", "01", "02", Values({"12/12"}), kNone, Values({"01/02"}), kNone},
+      {"03", "", "", "02", Values({"03"}), kNone, kNone, Values({"02"})},  // a total without its number
+      {"3/9", "12", "", "", Values({"3/9"}), kNone, kNone, kNone},  // a pair as given stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.track) + "/" + c.tracks);

@@ -267,7 +267,8 @@ TEST_F(Id3v2Peers, TagsWrittenHereReadByPeers) {
     EXPECT_EQ(m["TDRC"].toString(), QStringLiteral("2012"));  // mutagen shows TYER as TDRC
     EXPECT_EQ(m["COMM"].toArray().at(0).toString(), QString::fromUtf8("Коммент"));
     EXPECT_EQ(m["USLT"].toArray().at(0).toString(), QString::fromUtf8("Слова"));
-    EXPECT_EQ(m["TXXX"].toObject()["ALBUM ARTIST"].toString(), QString::fromUtf8("Группа"));
+    // TPE2 alone holds the album artist: a TXXX beside it would show as an item of its own.
+    EXPECT_FALSE(m["TXXX"].toObject().contains("ALBUM ARTIST"));
     EXPECT_EQ(m["TXXX"].toObject()["RATING"].toString(), QStringLiteral("60"));
     EXPECT_EQ(m["TXXX"].toObject()["REPLAYGAIN_TRACK_GAIN"].toString(), QStringLiteral("-6.50 dB"));
     EXPECT_EQ(m["POPM"].toArray().at(0).toInt(), 255);

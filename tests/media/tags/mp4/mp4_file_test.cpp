@@ -257,7 +257,9 @@ TEST_F(Mp4FileTest, ReadThenSaveKeepsTheValuesItRead) {
   EXPECT_EQ(written.VolumePeak, read.VolumePeak);
   EXPECT_EQ(FreeForm(after, "REPLAYGAIN_TRACK_GAIN"), "-3.00 dB");
   EXPECT_EQ(FreeForm(after, "PERFORMER"), FreeForm(before, "PERFORMER"));
-  EXPECT_EQ(FreeForm(after, "COMPOSER"), "Writer");
+  // The composer read from the writer atom stays there alone.
+  EXPECT_EQ(FreeForm(after, "COMPOSER"), "<none>");
+  EXPECT_EQ(after[QStringLiteral("\u00a9wrt")], before[QStringLiteral("\u00a9wrt")]);
   EXPECT_EQ(FreeForm(after, "RATING"), "80");
   EXPECT_EQ(after["cpil"], QJsonValue(true));
 

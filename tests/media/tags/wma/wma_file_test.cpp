@@ -86,7 +86,7 @@ TEST_F(WmaFileTest, ReadsAttributesAndStreamValues) {
   EXPECT_EQ(wma.GainPeak, "0.9");
   EXPECT_EQ(wma.Composer, "Composer");
   EXPECT_EQ(wma.Mood, "calm");
-  EXPECT_TRUE(wma.Lyrics.isEmpty());
+  EXPECT_EQ(wma.Lyrics, "la la");
 
   EXPECT_EQ(wma.ChannelMode(), 2);
   EXPECT_EQ(wma.SampleRate(), 44100);
