@@ -78,16 +78,27 @@ class WebPaneTest : public ::testing::Test {
   }
   // Gives the engine time to act on something that should change nothing.
   void Settle() { web_test::Spin(700); }
+  // Where link Index of the page shown lies. A load can be reported before
+  // the page's document is there (a refused link ends a load of its own), so
+  // this asks again until the link exists.
   QPoint LinkCentre(int index) {
-    QVariant rect;
-    pane->View()->page()->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('link%1').getBoundingClientRect();"
-                       "return [r.left + r.width / 2, r.top + r.height / 2];})()")
-            .arg(index),
-        [&](const QVariant& result) { rect = result; });
-    if (!web_test::WaitUntil([&] { return rect.isValid(); }, 10000)) return {};
-    const QVariantList xy = rect.toList();
-    return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      QVariant rect;
+      bool answered = false;
+      pane->View()->page()->runJavaScript(
+          QStringLiteral("(function(){var e=document.getElementById('link%1'); if (!e) return null;"
+                         "var r=e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];})()")
+              .arg(index),
+          [&](const QVariant& result) {
+            rect = result;
+            answered = true;
+          });
+      if (!web_test::WaitUntil([&] { return answered; }, 10000)) return {};
+      const QVariantList xy = rect.toList();
+      if (xy.size() >= 2) return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+      web_test::Spin(100);
+    }
+    return {};
   }
   // A real mouse click on link Index of the page shown.
   void ClickLink(int index) {
