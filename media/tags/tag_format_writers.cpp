@@ -65,7 +65,7 @@ QStringList ApeExtraKeys(const TAPETag& ape) {
   return keys;
 }
 
-bool CarriesAsText(const RField& item) { return (item.Flags & (3u << 1)) == 0 && !item.Data.contains('\0'); }
+bool CarriesAsText(const RField& item) { return (item.Flags & (3u << 1)) == 0 && !item.Data().contains('\0'); }
 
 // The APEv2 pictures and extra items that go with the values into the ID3v2
 // tag written in place of the APEv2 one (pictures unless pictures are to go).

@@ -46,13 +46,14 @@ int ApePictureType(const QString& key) {
   return -1;
 }
 
-QString ImageMimeType(const QByteArray& data) {
+QString ImageMimeType(QByteArrayView data) {
   if (data.startsWith("\xFF\xD8\xFF")) return QStringLiteral("image/jpeg");
   if (data.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("image/png");
   if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) return QStringLiteral("image/gif");
   if (data.startsWith("BM") && data.size() > 14) return QStringLiteral("image/bmp");
-  if (data.startsWith("RIFF") && data.mid(8, 4) == "WEBP") return QStringLiteral("image/webp");
-  if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)))
+  if (data.startsWith("RIFF") && data.size() >= 12 && data.sliced(8).startsWith("WEBP"))
+    return QStringLiteral("image/webp");
+  if (data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4)))
     return QStringLiteral("image/tiff");
   return {};
 }
@@ -65,15 +66,16 @@ QList<ApePicture> ApePictures(const TAPETag& tag) {
     ApePicture picture;
     picture.key = item.Name;
     picture.type = static_cast<std::uint8_t>(type);
-    const qsizetype nul = item.Data.indexOf('\0');
-    picture.description = nul < 0 ? QString() : QString::fromUtf8(item.Data.left(nul));
-    picture.data = nul < 0 ? item.Data : item.Data.mid(nul + 1);
+    const QByteArrayView bytes = item.Data();
+    const qsizetype nul = bytes.indexOf('\0');
+    picture.description = nul < 0 ? QString() : QString::fromUtf8(bytes.first(nul));
+    picture.data = (nul < 0 ? bytes : bytes.sliced(nul + 1)).toByteArray();
     picture.mime = ImageMimeType(picture.data);
     // Some writers leave the name out; the image's own bytes may hold a zero.
-    if (picture.mime.isEmpty() && !ImageMimeType(item.Data).isEmpty()) {
+    if (picture.mime.isEmpty() && !ImageMimeType(bytes).isEmpty()) {
       picture.description.clear();
-      picture.data = item.Data;
-      picture.mime = ImageMimeType(item.Data);
+      picture.data = bytes.toByteArray();
+      picture.mime = ImageMimeType(bytes);
     }
     if ((item.Flags & kItemTypeMask) == kLinkItem) picture.mime.clear();
     pictures.append(picture);

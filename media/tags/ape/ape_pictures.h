@@ -3,6 +3,7 @@
 // on, whose value is a file name or description, a zero byte and the image.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -26,7 +27,7 @@ int ApePictureType(const QString& key);
 
 // "image/jpeg", "image/png", "image/gif", "image/bmp", "image/webp" or
 // "image/tiff" by the image's first bytes; empty for anything else.
-QString ImageMimeType(const QByteArray& data);
+QString ImageMimeType(QByteArrayView data);
 
 // Every item of the tag whose key names a picture, in file order. An item that
 // links to a file, or whose bytes are no known image, is given with an empty

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 #include "core/ansi_codec.h"
 #include "core/text_helpers.h"
@@ -78,9 +79,10 @@ bool IsKnownKey(const QString& key) {
 // zero byte); a text item while its text, or any value behind the first, is
 // more than blanks.
 bool ItemHasValue(const RField& item) {
-  if ((item.Flags & kItemTypeMask) != 0) return !item.Data.isEmpty();
+  const QByteArrayView data = item.Data();
+  if ((item.Flags & kItemTypeMask) != 0) return !data.isEmpty();
   if (core::HasValue(item.Value)) return true;
-  return std::any_of(item.Data.begin(), item.Data.end(), [](char c) { return static_cast<std::uint8_t>(c) > 32; });
+  return std::any_of(data.begin(), data.end(), [](char c) { return static_cast<std::uint8_t>(c) > 32; });
 }
 
 QByteArray Word(std::uint32_t value) {
@@ -159,7 +161,7 @@ void TAPETag::SetField(const QString& Field, const QString& Value) {
     item.Key = core::TextToAnsi(Field);
   }
   item.Value = Value;
-  item.Data = core::Utf8EncodeSafe(Value);
+  item.SetData(core::Utf8EncodeSafe(Value));
   item.Flags &= kReadOnly;
 }
 
@@ -168,7 +170,7 @@ void TAPETag::AppendField(const QString& Name, const QString& Value) {
   item.Name = Name;
   item.Value = Value;
   item.Key = core::TextToAnsi(Name);
-  item.Data = core::Utf8EncodeSafe(Value);
+  item.SetData(core::Utf8EncodeSafe(Value));
   FFields.append(item);
 }
 
@@ -262,76 +264,199 @@ void TAPETag::SetPlay(std::int32_t v) {
 
 // --- Reading --------------------------------------------------------------------------------
 
+namespace {
+// What an item's key sets.
+enum class Slot {
+  Title,
+  Artist,
+  Album,
+  Year,
+  Genre,
+  Group,
+  Mood,
+  Occasion,
+  Comment,
+  Composer,
+  Performer,
+  Conductor,
+  BPM,
+  AlbumArtist,
+  OriginalYear,
+  GainPeak,
+  VolumePeak,
+  Track,
+  Disc,
+  Tracks,
+  Discs,
+  Rating,
+  Quality,
+  AlbumRating,
+  Gain,
+  Volume,
+  RadioGain,
+  AlbumGain,
+  Lyrics,
+  Memo,
+  Played,
+  Compilation
+};
+
+// An item's key is compared, ignoring case, only with the known keys of its
+// length (one to three), and no folded copy of it is made.
+struct SlotKey {
+  QLatin1String key;
+  Slot slot;
+};
+constexpr SlotKey kSlotKeys[] = {
+    {QLatin1String("Title"), Slot::Title},
+    {QLatin1String("Artist"), Slot::Artist},
+    {QLatin1String("Album"), Slot::Album},
+    {QLatin1String("Year"), Slot::Year},
+    {QLatin1String("Genre"), Slot::Genre},
+    {QLatin1String("Group"), Slot::Group},
+    {QLatin1String("Mood"), Slot::Mood},
+    {QLatin1String("Occasion"), Slot::Occasion},
+    {QLatin1String("Comment"), Slot::Comment},
+    {QLatin1String("Composer"), Slot::Composer},
+    {QLatin1String("Performer"), Slot::Performer},
+    {QLatin1String("Conductor"), Slot::Conductor},
+    {QLatin1String("BPM"), Slot::BPM},
+    {QLatin1String("AlbumArtist"), Slot::AlbumArtist},
+    {QLatin1String("Album Artist"), Slot::AlbumArtist},
+    {QLatin1String("Original release year"), Slot::OriginalYear},
+    {QLatin1String("replaygain_track_peak"), Slot::GainPeak},
+    {QLatin1String("replaygain_album_peak"), Slot::VolumePeak},
+    {QLatin1String("Track"), Slot::Track},
+    {QLatin1String("Disc"), Slot::Disc},
+    {QLatin1String("Tracks"), Slot::Tracks},
+    {QLatin1String("Discs"), Slot::Discs},
+    {QLatin1String("Rating"), Slot::Rating},
+    {QLatin1String("Quality"), Slot::Quality},
+    {QLatin1String("Album Rating"), Slot::AlbumRating},
+    {QLatin1String("AlbumRating"), Slot::AlbumRating},
+    {QLatin1String("replaygain_track_gain"), Slot::Gain},
+    {QLatin1String("replaygain_album_gain"), Slot::Volume},
+    {QLatin1String("Replay Gain (radio)"), Slot::RadioGain},
+    {QLatin1String("Replay Gain (album)"), Slot::AlbumGain},
+    {QLatin1String("Lyrics"), Slot::Lyrics},
+    {QLatin1String("Memo"), Slot::Memo},
+    {QLatin1String("Played"), Slot::Played},
+    {QLatin1String("VA"), Slot::Compilation},
+};
+
+const Slot* SlotOf(const QString& key) {
+  for (const SlotKey& entry : kSlotKeys)
+    if (entry.key.size() == key.size() && QString::compare(key, entry.key, Qt::CaseInsensitive) == 0)
+      return &entry.slot;
+  return nullptr;
+}
+}  // namespace
+
 bool TAPETag::DispatchItem(const QString& key, const QString& value) {
-  const auto is = [&](const char* name) {
-    return QString::compare(key, QLatin1String(name), Qt::CaseInsensitive) == 0;
-  };
-  const struct {
-    const char* key;
-    QString* text;
-  } texts[] = {
-      {"Title", &FTitle},
-      {"Artist", &FArtist},
-      {"Album", &FAlbum},
-      {"Year", &FYear},
-      {"Genre", &FGenre},
-      {"Group", &FGroup},
-      {"Mood", &FMood},
-      {"Occasion", &FOccasion},
-      {"Comment", &FComment},
-      {"Composer", &FComposer},
-      {"Performer", &FPerformer},
-      {"Conductor", &FConductor},
-      {"BPM", &FBPM},
-      {"AlbumArtist", &FAlbumArtist},
-      {"Album Artist", &FAlbumArtist},
-      {"Original release year", &FOriginalYear},
-      {"replaygain_track_peak", &FGainPeak},
-      {"replaygain_album_peak", &FVolumePeak},
-  };
-  for (const auto& entry : texts) {
-    if (is(entry.key)) {
-      *entry.text = value;
-      if (entry.text == &FComment) FHasComment = !value.isEmpty();
-      return true;
-    }
-  }
-  if (is("Track")) {
-    FTrack = core::TwoDigitNumber(value);
-    if (!core::TwoDigitTotal(value).isEmpty()) FTracks = core::TwoDigitTotal(value);
-  } else if (is("Disc")) {
-    FDisc = core::TwoDigitNumber(value);
-    if (!core::TwoDigitTotal(value).isEmpty()) FDiscs = core::TwoDigitTotal(value);
-  } else if (is("Tracks")) {
-    FTracks = core::TwoDigitNumber(value);
-  } else if (is("Discs")) {
-    FDiscs = core::TwoDigitNumber(value);
-  } else if (is("Rating")) {
-    FRating = Stars(core::PercentToStars(value));
-  } else if (is("Quality")) {
-    FQuality = Stars(core::PercentToStars(value));
-  } else if (is("Album Rating") || is("AlbumRating")) {
-    FAlbumRating = Stars(core::PercentToStars(value));
-  } else if (is("replaygain_track_gain")) {
-    FGain = core::ParseReplayGain(value);
-  } else if (is("replaygain_album_gain")) {
-    FVolume = core::ParseReplayGain(value);
-  } else if (is("Replay Gain (radio)")) {
-    if (FGain == 9999) FGain = core::ParseReplayGain(value);
-  } else if (is("Replay Gain (album)")) {
-    if (FVolume == 9999) FVolume = core::ParseReplayGain(value);
-  } else if (is("Lyrics")) {
-    FLyrics = value;
-    FHasLyrics = !value.isEmpty();
-  } else if (is("Memo")) {
-    FMemo = value;
-    FHasMemo = !value.isEmpty();
-  } else if (is("Played")) {
-    FPlay = core::StrToIntDef(value, 0);
-  } else if (is("VA")) {
-    FCompilation = core::TextIsTrue(value);
-  } else {
-    return false;
+  const Slot* found = SlotOf(key);
+  if (!found) return false;
+  switch (*found) {
+    case Slot::Title:
+      FTitle = value;
+      break;
+    case Slot::Artist:
+      FArtist = value;
+      break;
+    case Slot::Album:
+      FAlbum = value;
+      break;
+    case Slot::Year:
+      FYear = value;
+      break;
+    case Slot::Genre:
+      FGenre = value;
+      break;
+    case Slot::Group:
+      FGroup = value;
+      break;
+    case Slot::Mood:
+      FMood = value;
+      break;
+    case Slot::Occasion:
+      FOccasion = value;
+      break;
+    case Slot::Comment:
+      FComment = value;
+      FHasComment = !value.isEmpty();
+      break;
+    case Slot::Composer:
+      FComposer = value;
+      break;
+    case Slot::Performer:
+      FPerformer = value;
+      break;
+    case Slot::Conductor:
+      FConductor = value;
+      break;
+    case Slot::BPM:
+      FBPM = value;
+      break;
+    case Slot::AlbumArtist:
+      FAlbumArtist = value;
+      break;
+    case Slot::OriginalYear:
+      FOriginalYear = value;
+      break;
+    case Slot::GainPeak:
+      FGainPeak = value;
+      break;
+    case Slot::VolumePeak:
+      FVolumePeak = value;
+      break;
+    case Slot::Track:
+      FTrack = core::TwoDigitNumber(value);
+      if (!core::TwoDigitTotal(value).isEmpty()) FTracks = core::TwoDigitTotal(value);
+      break;
+    case Slot::Disc:
+      FDisc = core::TwoDigitNumber(value);
+      if (!core::TwoDigitTotal(value).isEmpty()) FDiscs = core::TwoDigitTotal(value);
+      break;
+    case Slot::Tracks:
+      FTracks = core::TwoDigitNumber(value);
+      break;
+    case Slot::Discs:
+      FDiscs = core::TwoDigitNumber(value);
+      break;
+    case Slot::Rating:
+      FRating = Stars(core::PercentToStars(value));
+      break;
+    case Slot::Quality:
+      FQuality = Stars(core::PercentToStars(value));
+      break;
+    case Slot::AlbumRating:
+      FAlbumRating = Stars(core::PercentToStars(value));
+      break;
+    case Slot::Gain:
+      FGain = core::ParseReplayGain(value);
+      break;
+    case Slot::Volume:
+      FVolume = core::ParseReplayGain(value);
+      break;
+    case Slot::RadioGain:
+      if (FGain == 9999) FGain = core::ParseReplayGain(value);
+      break;
+    case Slot::AlbumGain:
+      if (FVolume == 9999) FVolume = core::ParseReplayGain(value);
+      break;
+    case Slot::Lyrics:
+      FLyrics = value;
+      FHasLyrics = !value.isEmpty();
+      break;
+    case Slot::Memo:
+      FMemo = value;
+      FHasMemo = !value.isEmpty();
+      break;
+    case Slot::Played:
+      FPlay = core::StrToIntDef(value, 0);
+      break;
+    case Slot::Compilation:
+      FCompilation = core::TextIsTrue(value);
+      break;
   }
   return true;
 }
@@ -352,17 +477,18 @@ void TAPETag::ReadItems(const QByteArray& block) {
     if (nul < 0 || nul >= end || static_cast<qint64>(size) > end - nul - 1) break;
     RField item;
     item.Key = block.mid(keyStart, nul - keyStart);
-    item.Data = block.mid(nul + 1, size);
+    item.SetData(block, nul + 1, size);
     item.Flags = flags;
     item.Name = core::Trim(core::AnsiToText(item.Key));
-    const qsizetype textEnd = item.Data.indexOf('\0');
-    const QByteArray text = textEnd < 0 ? item.Data : item.Data.left(textEnd);
+    const QByteArrayView data = item.Data();
+    const qsizetype textEnd = data.indexOf('\0');
+    const QByteArray text = (textEnd < 0 ? data : data.first(textEnd)).toByteArray();
     // APEv2 declares its text and link items UTF-8; APEv1 items and binary ones declare nothing.
     const bool utf8 = footer.Version >= 2000 && (flags & kItemTypeMask) != kBinaryItem;
     item.Value = core::Trim(utf8 ? core::DecodeUtf8TagText(text) : core::DecodeTagText(text));
     pos = nul + 1 + size;
-    FFields.append(item);
     if (!DispatchItem(item.Name, item.Value)) FExtraTags.append(QStringLiteral("APE|%1|%2").arg(item.Name, item.Value));
+    FFields.append(std::move(item));
   }
   if (FCompilation && FAlbumArtist.isEmpty()) FAlbumArtist = QStringLiteral("Various Artists");
   FReadTrack = FTrack, FReadTracks = FTracks, FReadDisc = FDisc, FReadDiscs = FDiscs;
@@ -442,11 +568,11 @@ QByteArray TAPETag::BuildTag() const {
   for (const RField& item : FFields) {
     if (!ItemHasValue(item) || item.Key.isEmpty()) continue;
     if (FRemoveUnused && !IsKnownKey(item.Name)) continue;
-    items += Word(static_cast<std::uint32_t>(item.Data.size()));
+    items += Word(static_cast<std::uint32_t>(item.Data().size()));
     items += Word(item.Flags);
     items += item.Key;
     items += '\0';
-    items += item.Data;
+    items += item.Data();
     ++count;
   }
   const std::uint32_t tagSize = static_cast<std::uint32_t>(items.size() + kFooterSize);

@@ -4,6 +4,7 @@
 // into properties and the others become extra lines.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,12 +18,31 @@ namespace media::tags {
 // One item. Key, Data and Flags are the bytes as the file has them and are
 // written back unchanged, so binary items (cover art), multi-value items and
 // read-only flags survive a save; only an item the program sets is encoded anew.
+// An item read from a file keeps its bytes as a range of the tag it came
+// from, shared by every item of that tag: a read copies no cover art.
 struct RField {
   QString Name;   // the key as text
   QString Value;  // the value as text: up to its first zero byte, trimmed
   QByteArray Key;
-  QByteArray Data;
   std::uint32_t Flags = 0;
+
+  QByteArrayView Data() const { return size_ < 0 ? QByteArrayView(bytes_) : QByteArrayView(bytes_).sliced(at_, size_); }
+  void SetData(const QByteArray& data) {
+    bytes_ = data;
+    at_ = 0;
+    size_ = -1;
+  }
+  // Size bytes of Block from At on.
+  void SetData(const QByteArray& block, qsizetype at, qsizetype size) {
+    bytes_ = block;
+    at_ = at;
+    size_ = size;
+  }
+
+ private:
+  QByteArray bytes_;
+  qsizetype at_ = 0;
+  qsizetype size_ = -1;  // all of bytes_
 };
 using AField = QList<RField>;
 
