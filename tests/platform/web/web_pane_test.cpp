@@ -108,6 +108,17 @@ class WebPaneTest : public ::testing::Test {
     QTest::mouseMove(input, at);
     QTest::mouseClick(input, Qt::LeftButton, {}, at);
   }
+  // Clicks link Index until Done holds. A click that lands while the engine
+  // is still laying out a page it just took from its history can go unseen,
+  // so an unanswered click is tried again.
+  bool FollowLink(int index, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ClickLink(index);
+      if (web_test::WaitUntil(done, 8000)) return true;
+    }
+    return false;
+  }
+  bool LoadedOn(const QString& path) { return loads >= started && pane->CurrentUrl() == Url(path); }
   QStringList Asked(const QString& path) const { return server->Requested().filter(path); }
 
   std::unique_ptr<web_test::PageServer> server;
@@ -164,8 +175,7 @@ TEST_F(WebPaneTest, BackAndForwardWalkTheHistory) {
 
   // A followed link is history too.
   ++started;
-  ClickLink(0);
-  ASSERT_TRUE(EndsOn(QStringLiteral("/3")));
+  ASSERT_TRUE(FollowLink(0, [&] { return LoadedOn(QStringLiteral("/3")); }));
   ++started;
   pane->GoBack();
   ASSERT_TRUE(EndsOn(QStringLiteral("/2")));
@@ -185,7 +195,7 @@ TEST_F(WebPaneTest, BeforeNavigateCanKeepThePaneWhereItWas) {
     std::function<void()> act;
   } cases[] = {
       {"Go", [&] { EXPECT_TRUE(pane->Go(Url(QStringLiteral("/3")))); }},
-      {"a followed link", [&] { ClickLink(1); }},
+      {"a followed link", [&] { FollowLink(1, [&] { return asked.contains(Url(QStringLiteral("/3"))); }); }},
   };
   for (const Case& c : cases) {
     asked.clear();
@@ -204,8 +214,7 @@ TEST_F(WebPaneTest, BeforeNavigateCanKeepThePaneWhereItWas) {
     return false;
   };
   ++started;
-  ClickLink(1);
-  ASSERT_TRUE(EndsOn(QStringLiteral("/2")));
+  ASSERT_TRUE(FollowLink(1, [&] { return LoadedOn(QStringLiteral("/2")); }));
   EXPECT_TRUE(Asked(QStringLiteral("/3")).isEmpty());
 
   // History moves ask too.
