@@ -9,6 +9,7 @@
 #include "platform/db/collation.h"
 #include "platform/db/filter.h"
 #include "platform/db/table_def.h"
+#include "ui/main/ignore_errors.h"
 #include "ui/main/main_form.h"
 #include "ui/main/web_navigation.h"
 
@@ -22,14 +23,6 @@ using platform::db::Filter;
 using platform::db::Table;
 
 namespace {
-
-template <typename Step>
-void Ignoring(Step step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
 
 bool Shown(const QWidget* w) { return w && !w->isHidden(); }
 
@@ -53,7 +46,7 @@ void StepHistory(platform::web::WebPane* pane, bool forward) {
 // The previous or next station, which becomes the station selection alone.
 void StepStation(TForm1& form, int distance) {
   core::LockWindowUpdateNested(form.MainPanelControl);
-  Ignoring([&] {
+  IgnoringErrors([&] {
     Table& stations = form.Data.ACRTable4;
     stations.SetRecNo(stations.RecNo() + distance);
     form.DBCtrlGrid4->DoKey(TDBCtrlGridKey::gkNull);
@@ -67,7 +60,7 @@ void StepStation(TForm1& form, int distance) {
 // album selection alone, and no song of the album left stays selected.
 void StepAlbum(TForm1& form, int distance) {
   core::LockWindowUpdateNested(form.MainAlbumTab);
-  Ignoring([&] {
+  IgnoringErrors([&] {
     Table& albums = form.Data.ACRTable1;
     albums.SetRecNo(albums.RecNo() + distance);
     form.DBCtrlGrid1->DoKey(TDBCtrlGridKey::gkNull);
@@ -167,7 +160,7 @@ int FirstAtOrAfter(Table& table, const QString& field, const QString& key, int s
 void JumpTo(TDBCtrlGrid& grid, Table& table, const QString& caption) {
   if (caption != kClear && caption != kDigits && !IsAsciiLetter(caption)) return;
   table.DisableControls();
-  Ignoring([&] {
+  IgnoringErrors([&] {
     if (caption == kClear) {
       table.First();
       return;
@@ -236,7 +229,7 @@ void TForm1::FooterNavigate(bool jump, TSpeedButton* button) {
   // Held: the grid shows its last picture while the table moves.
   grid->MiddleItem = 0;
   const QString caption = button->Caption();
-  Ignoring([&] {
+  IgnoringErrors([&] {
     const int panels = grid->PanelCount();
     if (caption == QLatin1String("7")) {
       grid->SetActiveIndex(0);

@@ -4,6 +4,7 @@
 
 #include "core/message_pump.h"
 #include "core/widgets/key_state.h"
+#include "ui/main/ignore_errors.h"
 #include "ui/main/record_grid.h"
 
 #include <QKeyEvent>
@@ -16,14 +17,6 @@
 namespace ui {
 
 namespace {
-
-template <typename Step>
-void Ignoring(Step step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
 
 // One wheel notch.
 constexpr int kWheelStep = 120;
@@ -62,7 +55,7 @@ void TDBCtrlGrid::DoKey(TDBCtrlGridKey key) {
   const int across = horizontal ? rowCount_ : 1;    // Left and Right
   const int down = horizontal ? 1 : colCount_;      // Up and Down
   const int page = colCount_ * rowCount_;
-  Ignoring([&] {
+  IgnoringErrors([&] {
     platform::db::Table& table = *link_.DataSet();
     switch (key) {
       case TDBCtrlGridKey::gkLeft: Scroll(-across, false); break;
@@ -115,7 +108,7 @@ void TDBCtrlGrid::Scroll(int distance, bool keepPage) {
 void TDBCtrlGrid::ClickCell(int cell) {
   if (cell < 0 || cell == PanelIndex() || cell >= PanelCount()) return;
   clicking_ = true;
-  Ignoring([&] { link_.SetActiveRecord(cell); });
+  IgnoringErrors([&] { link_.SetActiveRecord(cell); });
   clicking_ = false;
 }
 
@@ -127,7 +120,7 @@ void TDBCtrlGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && PopupMenu) {
     PopupMenu->popup(event->globalPosition().toPoint());
   } else if (event->button() == Qt::LeftButton && link_.Active()) {
-    Ignoring([&] { AddSelectedItem(link_.DataSet()->RecNo()); });
+    IgnoringErrors([&] { AddSelectedItem(link_.DataSet()->RecNo()); });
   }
   event->accept();
 }
@@ -142,7 +135,7 @@ void TDBCtrlGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const int cell = CellAt(event->position().toPoint());
   ClickCell(cell);
   if (event->button() == Qt::LeftButton && link_.Active()) {
-    Ignoring([&] { AddSelectedItem(link_.DataSet()->RecNo()); });
+    IgnoringErrors([&] { AddSelectedItem(link_.DataSet()->RecNo()); });
   }
   core::ProcessPendingMessages(false);
   if (cell >= 0 && cell == PanelIndex() && event->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
@@ -160,7 +153,7 @@ void TDBCtrlGrid::wheelEvent(QWheelEvent* event) {
   const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
   const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
   const int step = (colCount_ == 1 || (shift && !ctrl)) ? 1 : ctrl ? PanelCount() : rowCount_;
-  Ignoring([&] {
+  IgnoringErrors([&] {
     platform::db::Table& table = *link_.DataSet();
     for (int i = 0; i < std::abs(notches); ++i) {
       if (notches > 0) {

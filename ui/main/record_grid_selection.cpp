@@ -5,23 +5,12 @@
 
 #include "core/program_flags.h"
 #include "core/widgets/key_state.h"
+#include "ui/main/ignore_errors.h"
 #include "ui/main/record_grid.h"
 
+#include <QThread>
+
 namespace ui {
-
-namespace {
-
-template <typename Step>
-bool Try(Step step) {
-  try {
-    step();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-}  // namespace
 
 // ---- selection -----------------------------------------------------------------------------------
 
@@ -101,9 +90,10 @@ void TDBCtrlGrid::LockPanel() {
   }
   if (Locked()) return;
   // The frozen picture is the page as it stands now, even when a repaint
-  // that was asked for has not run yet.
-  tempBitmap_ = PaintPage();
-  Try([&] {
+  // that was asked for has not run yet. Only the window's own thread paints;
+  // a lock taken elsewhere keeps the last picture.
+  if (QThread::currentThread() == thread()) tempBitmap_ = PaintPage();
+  IgnoringErrors([&] {
     if (!link_.Active()) return;
     platform::db::Table& table = *link_.DataSet();
     ActiveItem = link_.ActiveRecord();
@@ -117,7 +107,7 @@ void TDBCtrlGrid::LockPanel() {
 
 void TDBCtrlGrid::RestorePlace() {
   if (!Locked()) return;
-  Try([&] {
+  IgnoringErrors([&] {
     if (!link_.Active() || MiddleItem < 1) return;
     platform::db::Table& table = *link_.DataSet();
     // Centring the middle record brings back the page; the active cell then
@@ -133,7 +123,7 @@ void TDBCtrlGrid::UnLockPanel() { RestorePlace(); }
 
 void TDBCtrlGrid::UnLckPanel() {
   if (Locked()) {
-    Try([&] {
+    IgnoringErrors([&] {
       if (!link_.Active()) return;
       const int recNo = link_.DataSet()->RecNo();
       SetSelectedItem(recNo, recNo + MiddleItem - RecordItem);
@@ -159,14 +149,14 @@ void TDBCtrlGrid::ClearLockPanel() {
 
 void TDBCtrlGrid::ReloadPanel() {
   LockPanel();
-  Try([&] {
+  IgnoringErrors([&] {
     platform::db::Table* table = link_.DataSet();
     if (!table) return;
     table->Close();
     table->Open();
   });
   UnLockPanel();
-  Try([&] {
+  IgnoringErrors([&] {
     if (link_.Active()) link_.DataSet()->First();
   });
   ClearSelectedItems();
