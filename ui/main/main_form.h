@@ -278,6 +278,31 @@ class TForm1 : public QWidget {
   void MainAlbumTabShow();
   void MainPlayerTabShow();
 
+  // ---- the settings store (settings_store*.cpp) ---------------------------------------------
+  // The settings file is LMDIniCtrl1; SettingsValues::Instance() stands for the
+  // controls of the settings pages. A value that cannot be written throws
+  // platform::ini::IniWriteError ("Unable to write to ...").
+  void LoadAllSettings();
+  void SaveAllSettings();
+  void SaveWindowSettings();
+  void RestoreTableOrders();
+  void LoadWindowSettings();
+  void LoadGeneralSettings();
+  void SaveGeneralSettings();
+  void ApplyGeneralSettings();
+  void SettingsGeneralLanguageLoad();
+
+  // ---- start-up and close (form_create.cpp, form_open.cpp, form_close.cpp) ------------------
+  // The constructor only builds the components; the program calls FormCreate
+  // once after it, and the window's close runs FormClose.
+  void FormCreate();
+  void FormShow();
+  void Timer1Timer();
+  // Data null: called after a library was chosen or made (no start-up loop).
+  void OpenApplication(const void* data);
+  // False refuses the close (a long operation runs).
+  bool FormClose();
+
   // Plain cell painters of the four grids (plain_painters.cpp), until the
   // panel painters replace them.
   void PlainAlbumPanelPaint(TDBCtrlGrid* grid, int index);
