@@ -4,6 +4,7 @@
 // the window shows. The peak resident size is reported as a counter.
 
 #include "core/folders.h"
+#include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "ui/main/databases.h"
 #include "ui/main/main_form.h"
@@ -93,6 +94,7 @@ std::unique_ptr<ui::TForm1> OpenedForm() {
 }
 
 void CloseForm(std::unique_ptr<ui::TForm1> form) {
+  core::Busy = false;  // a form whose library never opened still closes
   form->close();
   form.reset();
   QCoreApplication::processEvents();
