@@ -61,6 +61,11 @@ void InitProgramFolders() {
   // naming folders relative to the working directory.
   DatabasesFolder = DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("databases/");
   RipperFolder = DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("ripper/");
+  // The plug-ins and databases folders exist from the start, so the library
+  // dialogs and the plug-in look-up never meet a missing folder.
+  for (const QString& folder : {PluginsFolder, DatabasesFolder}) {
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) qWarning("Cannot create the folder %s", qPrintable(folder));
+  }
 }
 
 // ---- folders -----------------------------------------------------------------------------

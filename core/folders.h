@@ -23,7 +23,8 @@ extern QString PluginsFolder;
 // DataFolder + "ripper/"; the rip and convert dialogs set it again.
 extern QString RipperFolder;
 
-// Fills every value above from ExecutablePath().
+// Fills every value above from ExecutablePath() and creates PluginsFolder and
+// DatabasesFolder with their missing parents.
 void InitProgramFolders();
 
 // ---- the executable ----------------------------------------------------------------

@@ -114,6 +114,8 @@ TEST_F(FoldersTest, InitKeepsTheProgramFolderExactAndDerivesTheRest) {
   EXPECT_EQ(PluginsFolder, programFolder_ + "plugins/");
   EXPECT_EQ(RipperFolder, programFolder_ + "ripper/");
   EXPECT_EQ(GetPlaylistsFolder(), programFolder_ + "playlists/");
+  EXPECT_TRUE(QFileInfo(PluginsFolder).isDir());
+  EXPECT_TRUE(QFileInfo(DatabasesFolder).isDir());
 
   bool created = false;
   EXPECT_EQ(GetTempFolder(&created), programFolder_ + "temp/");
