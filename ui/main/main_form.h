@@ -245,6 +245,9 @@ class TForm1 : public QWidget {
   // below its top, and translated.
   void CenterActiveForm();
   void CenterForm(QWidget* form);
+  // A second start of the program from this folder: the window comes back
+  // from the tray, else to the front.
+  void SecondInstanceStarted();
 
   // ---- the confirm box (main_form_confirm.cpp) -------------------------------------------------
   // The text of message Msg in TDialog1 with the button set ShowType

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 #include "core/program_flags.h"
@@ -72,6 +73,16 @@ void TForm1::CenterForm(QWidget* form) {
 }
 
 void TForm1::CenterActiveForm() { CenterForm(QApplication::activeWindow()); }
+
+void TForm1::SecondInstanceStarted() {
+  if (TrayIcon1 && TrayIcon1->isVisible()) {
+    TrayIcon1Click();
+    return;
+  }
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
 
 void TForm1::InstallApplicationHooks() {
   QPointer<TForm1> self(this);
