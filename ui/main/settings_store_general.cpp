@@ -2,6 +2,10 @@
 // templates, the language and the CDDB e-mail address; applying them chooses
 // the language file and translates the window.
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
 #include "core/directory_lookups.h"
 #include "core/folders.h"
 #include "core/messages.h"
@@ -13,10 +17,6 @@
 #include "ui/main/main_form.h"
 #include "ui/main/settings_store_io.h"
 #include "ui/main/settings_values.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QMenu>
 
 namespace ui {
 
@@ -113,7 +113,8 @@ void TForm1::LoadGeneralSettings() {
 
 void TForm1::SaveGeneralSettings() {
   const SettingsValues& s = SettingsValues::Instance();
-  for (const char* control : kGeneralSaveOrder) settings_io::WriteEntry(LMDIniCtrl1, s.Get(QString::fromLatin1(control)));
+  for (const char* control : kGeneralSaveOrder)
+    settings_io::WriteEntry(LMDIniCtrl1, s.Get(QString::fromLatin1(control)));
   // The language is kept as the chosen item's text, not as the name of the file
   // it opened: the first item ".." opens plugins/language.dll, whose name would
   // match no item at the next start, while ".." finds that item again. With no
@@ -131,9 +132,9 @@ void TForm1::ApplyGeneralSettings() {
 
   const int item = s.ItemIndex(kLanguageList);
   if (s.Boolean(kLanguageGroup) && item >= 0) {
-    QString file = item < int(languageFiles_.size())
-                       ? languageFiles_[size_t(item)]
-                       : core::ExeFolder + QStringLiteral("language/") + s.ItemText(kLanguageList) + QStringLiteral(".ini");
+    QString file = item < int(languageFiles_.size()) ? languageFiles_[size_t(item)]
+                                                     : core::ExeFolder + QStringLiteral("language/") +
+                                                           s.ItemText(kLanguageList) + QStringLiteral(".ini");
     if (!QFileInfo::exists(file)) file = QFileInfo::exists(LanguagePlugin()) ? LanguagePlugin() : QString();
     LMDIniCtrl2.SetFileName(file);
     core::SetLanguageStore(file.isEmpty() ? nullptr : &LMDIniCtrl2);

@@ -62,7 +62,8 @@ void ReadEntry(const IniFile& ini, SettingsValues& values, const SettingsValues:
       values.SetBoolean(e.control, ini.ReadBool(s, e.key, now.integer != 0));
       break;
     case SettingKind::Colour:
-      values.SetColour(e.control, ini.ReadColor(s, e.key, platform::ini::ColorToText(now.colour, ini.ColorNameTable())));
+      values.SetColour(e.control,
+                       ini.ReadColor(s, e.key, platform::ini::ColorToText(now.colour, ini.ColorNameTable())));
       break;
     case SettingKind::Font: {
       IniFont font = e.value.font;

@@ -6,10 +6,10 @@
 // cannot be written throws platform::ini::IniWriteError ("Unable to write to
 // <file>"); the values written before it stay in the file.
 
+#include <QString>
+
 #include "platform/ini/ini_file.h"
 #include "ui/main/settings_values.h"
-
-#include <QString>
 
 namespace ui::settings_io {
 

@@ -1,16 +1,15 @@
 // The window keys of section "Settings": volume, window rectangle and state,
 // and the sort orders of the album and station tables.
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVariant>
+#include <algorithm>
+
 #include "platform/db/table.h"
 #include "ui/main/main_form.h"
 #include "ui/main/settings_store_io.h"
 #include "ui/main/settings_values.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVariant>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -34,7 +33,8 @@ struct WindowKey {
 
 const WindowKey kWindowKeys[] = {
     {"Volume", WindowTarget::Volume, [] { return QVariant(80); }},
-    {"FormLeft", WindowTarget::Left, [] { return QVariant(PrimaryScreen().x() + (PrimaryScreen().width() - 1024) / 2); }},
+    {"FormLeft", WindowTarget::Left,
+     [] { return QVariant(PrimaryScreen().x() + (PrimaryScreen().width() - 1024) / 2); }},
     {"FormTop", WindowTarget::Top, [] { return QVariant(PrimaryScreen().y() + (PrimaryScreen().height() - 600) / 2); }},
     {"FormHeight", WindowTarget::Height, [] { return QVariant(600); }},
     {"FormWidth", WindowTarget::Width, [] { return QVariant(1024); }},
@@ -63,8 +63,8 @@ void ChooseIndex(platform::db::Table& table, const QString& name) {
   const QString wanted = name.trimmed();
   if (table.IndexName().compare(wanted, Qt::CaseInsensitive) == 0) return;
   if (!wanted.isEmpty() && table.Definition().IndexIndex(wanted) < 0) {
-    qWarning("the table \"%s\" has no order \"%s\"; it keeps \"%s\"", qPrintable(table.TableName()),
-             qPrintable(wanted), qPrintable(table.IndexName()));
+    qWarning("the table \"%s\" has no order \"%s\"; it keeps \"%s\"", qPrintable(table.TableName()), qPrintable(wanted),
+             qPrintable(table.IndexName()));
     return;
   }
   table.SetIndexName(wanted);
@@ -90,8 +90,9 @@ void TForm1::LoadWindowSettings() {
     const WindowKey& k = kWindowKeys[i];
     const QString key = QString::fromLatin1(k.key);
     const QVariant fallback = k.defaultValue();
-    value[i] = fallback.typeId() == QMetaType::Int ? QVariant(LMDIniCtrl1.ReadInteger(kSection, key, fallback.toInt()))
-                                                  : QVariant(LMDIniCtrl1.ReadString(kSection, key, fallback.toString()));
+    value[i] = fallback.typeId() == QMetaType::Int
+                   ? QVariant(LMDIniCtrl1.ReadInteger(kSection, key, fallback.toInt()))
+                   : QVariant(LMDIniCtrl1.ReadString(kSection, key, fallback.toString()));
   }
   auto read = [&](WindowTarget target) {
     for (size_t i = 0; i < std::size(kWindowKeys); ++i)

@@ -1,12 +1,11 @@
 #include "ui/main/settings_values.h"
 
-#include "ui/main/colour_constants.h"
-
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "ui/main/colour_constants.h"
 
 namespace ui {
 
@@ -84,10 +83,8 @@ Entry PageState(const char* control, SettingKind kind, int value, int minimum = 
 std::vector<Entry> Defaults() {
   return {
       // the frame, tabs, header and footer
-      Colour("Form", "SettingsFormLineBorderColor", "clDefault"),
-      Integer("Form", "SettingsFormBorderSize", 1),
-      Integer("Form", "SettingsFormBorderSizeRounding", 0),
-      Boolean("Form", "SettingsFormTabVisibleCheckBox", true),
+      Colour("Form", "SettingsFormLineBorderColor", "clDefault"), Integer("Form", "SettingsFormBorderSize", 1),
+      Integer("Form", "SettingsFormBorderSizeRounding", 0), Boolean("Form", "SettingsFormTabVisibleCheckBox", true),
       FontAndColour("Form", "SettingsFormColorFont", "SettingsFormColorFont", "SettingsFormColorColor", "clGray"),
       FontAndColour("Form", "SettingsFormTabColorFont", "SettingsFormTabFont", "SettingsFormTabColor", "clSilver"),
       FontAndColour("Form", "SettingsFormSelectedTabColorFont", "SettingsFormSelectedTabFont",
@@ -99,14 +96,12 @@ std::vector<Entry> Defaults() {
       // the library panels
       Integer("Library", "SettingsLibraryPanelBorderWidth", 5, 0, 25),
       Integer("Library", "SettingsLibraryPanelBorderHeight", 5, 0, 25),
-      Colour("Album", "SettingsLibraryTopColor1", "clMedGray"),
-      Colour("Album", "SettingsLibraryTopColor2", "clBlack"),
+      Colour("Album", "SettingsLibraryTopColor1", "clMedGray"), Colour("Album", "SettingsLibraryTopColor2", "clBlack"),
       // the general page; the two folder pickers show no folder until the store
       // fills them (their defaults lie in the data folder, known only at run time)
       Text("Settings", "SettingsGeneralLocationPlaylist", "PlaylistPath", {}),
       Text("Settings", "SettingsGeneralLocationDatabases", "DatabasesPath", {}),
-      Text("Settings", "SettingsGeneralFileAssociations", "SettingsGeneralFileAssociations",
-           DefaultFileAssociations()),
+      Text("Settings", "SettingsGeneralFileAssociations", "SettingsGeneralFileAssociations", DefaultFileAssociations()),
       Text("Settings", "SettingsGeneralTemplateNormal", "SettingsGeneralTemplateNormal",
            QStringLiteral("A\\ARTIST\\ALBUM\\DISCTRACK - TITLE")),
       Text("Settings", "SettingsGeneralTemplateVarious", "SettingsGeneralTemplateVarious",
@@ -115,7 +110,7 @@ std::vector<Entry> Defaults() {
       List("Settings", "SettingsGeneralLanguage", "Language", {}, -1),
       Text("Settings", "SettingsGeneralCddbEmail", "Email address", QStringLiteral("user@example.org")),
       // page state
-      PageState("SettingsGeneralLanguages", SettingKind::Boolean, 1),  // the language group is visible
+      PageState("SettingsGeneralLanguages", SettingKind::Boolean, 1),   // the language group is visible
       PageState("SettingsPageControl", SettingKind::Integer, 0, 0, 3),  // the active settings page
   };
 }

@@ -12,17 +12,16 @@
 // within -1..count-1. A few entries are page state that is never stored (the
 // visibility of a group, the active page): their section is empty.
 
-#include "platform/ini/ini_file.h"
-
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <climits>
 #include <functional>
 #include <vector>
+
+#include "platform/ini/ini_file.h"
 
 namespace ui {
 

@@ -4,12 +4,13 @@
 // leave a file alone, and writes that fail.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QScreen>
-
-#include <sys/stat.h>
+#include <csignal>
 
 #include "core/folders.h"
 #include "core/messages.h"
@@ -164,9 +165,9 @@ TEST_F(SettingsStoreTest, StoredRectangleOnNoScreenMovesOntoThePrimaryOne) {
     QRect stored, loaded;
   };
   const QRect secondMonitor(1400, 100, 1000, 700);
-  for (const Case& c : {Case{secondMonitor, secondMonitor},
-                        Case{QRect(5000, 3000, 900, 700), QRect(QPoint(), QSize(900, 700))},
-                        Case{QRect(-2000, -1500, 900, 700), QRect(QPoint(), QSize(900, 700))}}) {
+  for (const Case& c :
+       {Case{secondMonitor, secondMonitor}, Case{QRect(5000, 3000, 900, 700), QRect(QPoint(), QSize(900, 700))},
+        Case{QRect(-2000, -1500, 900, 700), QRect(QPoint(), QSize(900, 700))}}) {
     WriteSettings(QStringLiteral("[Settings]\nFormLeft=%1\nFormTop=%2\nFormWidth=%3\nFormHeight=%4\n")
                       .arg(c.stored.x())
                       .arg(c.stored.y())
@@ -247,8 +248,8 @@ TEST_F(SettingsStoreTest, DatabasesFolderAlwaysEndsWithOneDelimiter) {
   struct Case {
     QString stored, folder;
   };
-  for (const Case& c : {Case{libs, libs + "/"}, Case{libs + "/", libs + "/"},
-                        Case{QString(), core::DataFolder + "databases/"}}) {
+  for (const Case& c :
+       {Case{libs, libs + "/"}, Case{libs + "/", libs + "/"}, Case{QString(), core::DataFolder + "databases/"}}) {
     WriteSettings(("[Settings]\nDatabasesPath=" + c.stored + "\n").toUtf8());
     form->LoadGeneralSettings();
     EXPECT_EQ(core::DatabasesFolder, c.folder) << c.stored.toStdString();
@@ -397,6 +398,48 @@ TEST_F(SettingsStoreTest, WriteThatFailsRaisesAndStopsTheSave) {
   EXPECT_THROW(form->SaveWindowSettings(), platform::ini::IniWriteError);
   EXPECT_EQ(ReadBytes(settings), "[Settings]\nLibrary Order=album, artist\nRadio Order=Name\nVolume=80\n");
   QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// While it lives, no file of this process may grow beyond Bytes (as root too):
+// a write past that fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+TEST_F(SettingsStoreTest, ValuesWrittenBeforeAFailedOneStayInTheFile) {
+  const QByteArray text =
+      QStringLiteral("[Settings]\nPlaylistPath=%1/aa\nDatabasesPath=%1/db\n").arg(dir.path()).toUtf8();
+  WriteSettings(text);
+  form->LoadGeneralSettings();
+  // The first value keeps the file's size, the second would make it grow.
+  values().SetText(QStringLiteral("SettingsGeneralLocationPlaylist"), dir.path() + "/bb");
+  values().SetText(QStringLiteral("SettingsGeneralLocationDatabases"), dir.path() + "/a/much/longer/folder");
+  values().SetText(QStringLiteral("SettingsGeneralCddbEmail"), QStringLiteral("you@example.net"));
+  {
+    FileSizeLimit limit(rlim_t(text.size()));
+    ASSERT_TRUE(limit.ok());
+    EXPECT_THROW(form->SaveGeneralSettings(), platform::ini::IniWriteError);
+  }
+  QByteArray expected = text;
+  expected.replace("/aa", "/bb");
+  EXPECT_EQ(ReadBytes(settings), expected) << "the save stopped at the folder that did not fit";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The settings values: where each is stored, clamping like its control, change
 // signals, and reading and writing entries of every kind through the settings file.
 
+#include "ui/main/settings_values.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -8,7 +10,6 @@
 #include "tests/support/widget_application.h"
 #include "ui/main/colour_constants.h"
 #include "ui/main/settings_store_io.h"
-#include "ui/main/settings_values.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ TEST(SettingsValues, EntriesNameTheirSectionAndKeys) {
     const char* key;
     const char* colourKey;
   };
-  for (const Case& c : {Case{"SettingsFormTabColorFont", "Form", "SettingsFormTabFont", "SettingsFormTabColor"},
-                        Case{"SettingsFormColorFont", "Form", "SettingsFormColorFont", "SettingsFormColorColor"},
-                        Case{"SettingsLibraryPanelBorderWidth", "Library", "SettingsLibraryPanelBorderWidth", ""},
-                        Case{"SettingsLibraryTopColor2", "Album", "SettingsLibraryTopColor2", ""},
-                        Case{"SettingsGeneralLocationPlaylist", "Settings", "PlaylistPath", ""},
-                        Case{"SettingsGeneralLocationDatabases", "Settings", "DatabasesPath", ""},
-                        Case{"SettingsGeneralLanguage", "Settings", "Language", ""},
-                        Case{"SettingsGeneralCddbEmail", "Settings", "Email address", ""},
-                        Case{"SettingsPageControl", "", "", ""}}) {
+  for (const Case& c :
+       {Case{"SettingsFormTabColorFont", "Form", "SettingsFormTabFont", "SettingsFormTabColor"},
+        Case{"SettingsFormColorFont", "Form", "SettingsFormColorFont", "SettingsFormColorColor"},
+        Case{"SettingsLibraryPanelBorderWidth", "Library", "SettingsLibraryPanelBorderWidth", ""},
+        Case{"SettingsLibraryTopColor2", "Album", "SettingsLibraryTopColor2", ""},
+        Case{"SettingsGeneralLocationPlaylist", "Settings", "PlaylistPath", ""},
+        Case{"SettingsGeneralLocationDatabases", "Settings", "DatabasesPath", ""},
+        Case{"SettingsGeneralLanguage", "Settings", "Language", ""},
+        Case{"SettingsGeneralCddbEmail", "Settings", "Email address", ""}, Case{"SettingsPageControl", "", "", ""}}) {
     const SettingsValues::Entry& e = values.Get(QString::fromLatin1(c.control));
     EXPECT_EQ(e.section, QString::fromLatin1(c.section)) << c.control;
     EXPECT_EQ(e.key, QString::fromLatin1(c.key)) << c.control;
@@ -40,14 +41,15 @@ TEST(SettingsValues, EntriesNameTheirSectionAndKeys) {
   // Page state is never stored.
   for (const SettingsValues::Entry* e : values.Section(QStringLiteral("Settings")))
     EXPECT_NE(e->control, QStringLiteral("SettingsGeneralLanguages"));
-  EXPECT_EQ(values.Section(QStringLiteral("Settings")).front()->control, QStringLiteral("SettingsGeneralLocationPlaylist"));
+  EXPECT_EQ(values.Section(QStringLiteral("Settings")).front()->control,
+            QStringLiteral("SettingsGeneralLocationPlaylist"));
   EXPECT_THROW(values.Get(QStringLiteral("NoSuchControl")), std::out_of_range);
 }
 
 TEST(SettingsValues, ValuesAreClampedLikeTheirControls) {
   SettingsValues values;
   const QString spin = QStringLiteral("SettingsLibraryPanelBorderWidth");  // 0..25
-  const QString page = QStringLiteral("SettingsPageControl");               // 0..3
+  const QString page = QStringLiteral("SettingsPageControl");              // 0..3
   const QString list = QStringLiteral("SettingsGeneralLanguage");
   values.SetItems(list, {QStringLiteral(".."), QStringLiteral("deutsch"), QStringLiteral("english")});
   struct Case {
@@ -55,8 +57,7 @@ TEST(SettingsValues, ValuesAreClampedLikeTheirControls) {
     int set, shown;
   };
   for (const Case& c : {Case{spin, -3, 0}, Case{spin, 30, 25}, Case{spin, 7, 7}, Case{spin, INT_MIN, 0},
-                        Case{page, 4, 3}, Case{page, -1, 0}, Case{list, -5, -1}, Case{list, 5, 2},
-                        Case{list, 1, 1}}) {
+                        Case{page, 4, 3}, Case{page, -1, 0}, Case{list, -5, -1}, Case{list, 5, 2}, Case{list, 1, 1}}) {
     values.SetInteger(c.control, c.set);
     EXPECT_EQ(values.Integer(c.control), c.shown) << c.control.toStdString() << " " << c.set;
   }
@@ -82,8 +83,8 @@ TEST(SettingsValues, ObserversHearEachChangeOnce) {
   values.SetBoolean(QStringLiteral("SettingsGeneralLanguages"), true);       // as it was
   values.SetText(QStringLiteral("SettingsGeneralCddbEmail"), QStringLiteral("me@example.net"));
   values.SetItems(QStringLiteral("SettingsGeneralLanguage"), {QStringLiteral("..")});
-  EXPECT_EQ(heard, QStringList({"SettingsLibraryPanelBorderWidth", "SettingsGeneralCddbEmail",
-                                "SettingsGeneralLanguage"}));
+  EXPECT_EQ(heard,
+            QStringList({"SettingsLibraryPanelBorderWidth", "SettingsGeneralCddbEmail", "SettingsGeneralLanguage"}));
   values.RemoveObserver(id);
   values.Reset();
   EXPECT_EQ(heard.size(), 3);
