@@ -294,6 +294,24 @@ class TForm1 : public QWidget {
   void SaveGeneralSettings();
   void ApplyGeneralSettings();
   void SettingsGeneralLanguageLoad();
+  // The language file each item of SettingsGeneralLanguage opens, by item
+  // index: the list shows lower-case names, the file keeps its name on disk.
+  const std::vector<QString>& LanguageFiles() const { return languageFiles_; }
+  // The pieces of the look, player and tag, library-panel and header-panel
+  // sections (settings_sections.cpp), run by the whole load and save.
+  void LoadLookSettings();
+  void SaveLookSettings();
+  void ApplyLookSettings();
+  void LoadHeaderButtonPictures();  // from the language file, once it is chosen
+  void LoadLibrarySettings();
+  void SaveLibrarySettings();
+  void LoadPlayTagSettings();
+  void SavePlayTagSettings();
+  void ApplyPlayTagSettings();
+  void LoadAlbumTopSettings();
+  void SaveAlbumTopSettings();
+  void LoadAlbumSongSettings();
+  void SaveAlbumSongSettings();
 
   // ---- start-up and close (form_create.cpp, form_open.cpp, form_close.cpp) ------------------
   // The constructor only builds the components; the program calls FormCreate
@@ -364,6 +382,9 @@ class TForm1 : public QWidget {
   QTimer* rectangleWrite_ = nullptr;  // a moved window's rectangle, once the moving settles
   // main_form_hooks.cpp
   std::vector<QMetaObject::Connection> hookConnections_;
+  // settings_store_window.cpp, settings_store_general.cpp
+  void ClickStoredSortMenuItems();
+  std::vector<QString> languageFiles_;
   // views.cpp, footer.cpp, plain_painters.cpp
   void ConnectViews();
   void ConnectFooter();

@@ -1,18 +1,38 @@
-// The settings store: loads the settings file into the settings values and
-// writes them back. (Placeholder bodies until the store is built.)
+// The settings store: the whole load and save of the settings file
+// (LMDIniCtrl1) into and out of the settings values. The window keys are in
+// settings_store_window.cpp, the general keys in settings_store_general.cpp,
+// the other sections in settings_sections.cpp.
 
+#include "core/program_flags.h"
 #include "ui/main/main_form.h"
 
 namespace ui {
 
-void TForm1::LoadAllSettings() {}
-void TForm1::SaveAllSettings() {}
-void TForm1::SaveWindowSettings() {}
-void TForm1::RestoreTableOrders() {}
-void TForm1::LoadWindowSettings() {}
-void TForm1::LoadGeneralSettings() {}
-void TForm1::SaveGeneralSettings() {}
-void TForm1::ApplyGeneralSettings() {}
-void TForm1::SettingsGeneralLanguageLoad() {}
+void TForm1::LoadAllSettings() {
+  LoadWindowSettings();
+  LoadLookSettings();  // without the header button pictures: they are in the language file
+  LoadLibrarySettings();
+  LoadPlayTagSettings();
+  LoadAlbumTopSettings();
+  LoadAlbumSongSettings();
+  LoadGeneralSettings();  // chooses the language file
+  LoadHeaderButtonPictures();
+  // The page-control handler lays out the grids and panels; the play-queue and
+  // album panels' own resize handlers join here once they exist.
+  MainPageControlResize();
+  // Each piece applied its page, which marks the settings changed.
+  core::SettingsChanged = false;
+}
+
+void TForm1::SaveAllSettings() {
+  SaveLookSettings();
+  SavePlayTagSettings();
+  SaveLibrarySettings();
+  SaveAlbumTopSettings();
+  SaveAlbumSongSettings();
+  SaveGeneralSettings();
+  core::SettingsChanged = false;
+  SaveWindowSettings();
+}
 
 }  // namespace ui

@@ -1,12 +1,11 @@
 #include "ui/main/settings_values.h"
 
-#include "ui/main/colour_constants.h"
-
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "ui/main/colour_constants.h"
 
 namespace ui {
 
@@ -15,43 +14,104 @@ using platform::ini::IniFont;
 
 namespace {
 
+using Entry = SettingsValues::Entry;
+
 ColorValue Named(const char* name) {
   return platform::ini::ColorFromText(QString::fromLatin1(name), ColourConstants()).value_or(kClDefault);
 }
 
-SettingsValues::Entry Integer(const char* control, int value) {
-  return {QString::fromLatin1(control), SettingKind::Integer, value, 0, {}, {}};
+Entry Make(const char* section, const char* control, SettingKind kind) {
+  Entry e;
+  e.control = QString::fromLatin1(control);
+  e.section = QString::fromLatin1(section);
+  e.key = e.control;
+  e.kind = kind;
+  return e;
 }
-SettingsValues::Entry Boolean(const char* control, bool value) {
-  return {QString::fromLatin1(control), SettingKind::Boolean, value ? 1 : 0, 0, {}, {}};
+
+Entry Integer(const char* section, const char* control, int value, int minimum = INT_MIN, int maximum = INT_MAX) {
+  Entry e = Make(section, control, SettingKind::Integer);
+  e.minimum = minimum;
+  e.maximum = maximum;
+  e.defaults.integer = value;
+  return e;
 }
-SettingsValues::Entry Colour(const char* control, const char* colour) {
-  return {QString::fromLatin1(control), SettingKind::Colour, 0, Named(colour), {}, {}};
+Entry Boolean(const char* section, const char* control, bool value) {
+  Entry e = Make(section, control, SettingKind::Boolean);
+  e.defaults.integer = value ? 1 : 0;
+  return e;
 }
-SettingsValues::Entry FontAndColour(const char* control, const char* colour) {
-  return {QString::fromLatin1(control), SettingKind::FontAndColour, 0, Named(colour), FormFont(), {}};
+Entry Colour(const char* section, const char* control, const char* colour) {
+  Entry e = Make(section, control, SettingKind::Colour);
+  e.defaults.colour = Named(colour);
+  return e;
+}
+// A button of a font and a colour, stored as FontKey and ColourKey.
+Entry FontAndColour(const char* section, const char* control, const char* fontKey, const char* colourKey,
+                    const char* colour) {
+  Entry e = Make(section, control, SettingKind::FontAndColour);
+  e.key = QString::fromLatin1(fontKey);
+  e.colourKey = QString::fromLatin1(colourKey);
+  e.defaults.colour = Named(colour);
+  e.defaults.font = FormFont();
+  return e;
+}
+Entry Text(const char* section, const char* control, const char* key, const QString& value) {
+  Entry e = Make(section, control, SettingKind::Text);
+  e.key = QString::fromLatin1(key);
+  e.defaults.text = value;
+  return e;
+}
+Entry List(const char* section, const char* control, const char* key, const QStringList& items, int index) {
+  Entry e = Make(section, control, SettingKind::ItemIndex);
+  e.key = QString::fromLatin1(key);
+  e.items = items;
+  e.defaults.integer = index;
+  return e;
+}
+// Page state the code reads but nobody stores.
+Entry PageState(const char* control, SettingKind kind, int value, int minimum = INT_MIN, int maximum = INT_MAX) {
+  Entry e = Make("", control, kind);
+  e.key.clear();
+  e.minimum = minimum;
+  e.maximum = maximum;
+  e.defaults.integer = value;
+  return e;
 }
 
 // Built-in defaults: "as built" colours without a design colour are clDefault.
-std::vector<SettingsValues::Entry> Defaults() {
+std::vector<Entry> Defaults() {
   return {
       // the frame, tabs, header and footer
-      Colour("SettingsFormLineBorderColor", "clDefault"),
-      Integer("SettingsFormBorderSize", 1),
-      Integer("SettingsFormBorderSizeRounding", 0),
-      Boolean("SettingsFormTabVisibleCheckBox", true),
-      FontAndColour("SettingsFormColorFont", "clGray"),
-      FontAndColour("SettingsFormTabColorFont", "clSilver"),
-      FontAndColour("SettingsFormSelectedTabColorFont", "clGray"),
-      Colour("SettingsFormHeaderGradientStartColor", "clBlack"),
-      Colour("SettingsFormHeaderGradientEndColor", "clGray"),
-      Colour("SettingsFormFooterGradientStartColor", "clGray"),
-      Colour("SettingsFormFooterGradientEndColor", "clBlack"),
+      Colour("Form", "SettingsFormLineBorderColor", "clDefault"), Integer("Form", "SettingsFormBorderSize", 1),
+      Integer("Form", "SettingsFormBorderSizeRounding", 0), Boolean("Form", "SettingsFormTabVisibleCheckBox", true),
+      FontAndColour("Form", "SettingsFormColorFont", "SettingsFormColorFont", "SettingsFormColorColor", "clGray"),
+      FontAndColour("Form", "SettingsFormTabColorFont", "SettingsFormTabFont", "SettingsFormTabColor", "clSilver"),
+      FontAndColour("Form", "SettingsFormSelectedTabColorFont", "SettingsFormSelectedTabFont",
+                    "SettingsFormSelectedTabColor", "clGray"),
+      Colour("Form", "SettingsFormHeaderGradientStartColor", "clBlack"),
+      Colour("Form", "SettingsFormHeaderGradientEndColor", "clGray"),
+      Colour("Form", "SettingsFormFooterGradientStartColor", "clGray"),
+      Colour("Form", "SettingsFormFooterGradientEndColor", "clBlack"),
       // the library panels
-      Integer("SettingsLibraryPanelBorderWidth", 5),
-      Integer("SettingsLibraryPanelBorderHeight", 5),
-      Colour("SettingsLibraryTopColor1", "clMedGray"),
-      Colour("SettingsLibraryTopColor2", "clBlack"),
+      Integer("Library", "SettingsLibraryPanelBorderWidth", 5, 0, 25),
+      Integer("Library", "SettingsLibraryPanelBorderHeight", 5, 0, 25),
+      Colour("Album", "SettingsLibraryTopColor1", "clMedGray"), Colour("Album", "SettingsLibraryTopColor2", "clBlack"),
+      // the general page; the two folder pickers show no folder until the store
+      // fills them (their defaults lie in the data folder, known only at run time)
+      Text("Settings", "SettingsGeneralLocationPlaylist", "PlaylistPath", {}),
+      Text("Settings", "SettingsGeneralLocationDatabases", "DatabasesPath", {}),
+      Text("Settings", "SettingsGeneralFileAssociations", "SettingsGeneralFileAssociations", DefaultFileAssociations()),
+      Text("Settings", "SettingsGeneralTemplateNormal", "SettingsGeneralTemplateNormal",
+           QStringLiteral("A\\ARTIST\\ALBUM\\DISCTRACK - TITLE")),
+      Text("Settings", "SettingsGeneralTemplateVarious", "SettingsGeneralTemplateVarious",
+           QStringLiteral("A\\ALBUMARTIST\\ALBUM\\DISCTRACK - ARTIST - TITLE")),
+      // filled by SettingsGeneralLanguageLoad; stored as the chosen item's text
+      List("Settings", "SettingsGeneralLanguage", "Language", {}, -1),
+      Text("Settings", "SettingsGeneralCddbEmail", "Email address", QStringLiteral("user@example.org")),
+      // page state
+      PageState("SettingsGeneralLanguages", SettingKind::Boolean, 1),   // the language group is visible
+      PageState("SettingsPageControl", SettingKind::Integer, 0, 0, 3),  // the active settings page
   };
 }
 
@@ -65,6 +125,10 @@ IniFont FormFont() {
   return font;
 }
 
+QString DefaultFileAssociations() {
+  return QStringLiteral(".pdf, .rtf, .nfo, .txt, .url, .zip, .cue, .m3u, .rar, .ini, .mht, .html");
+}
+
 SettingsValues::SettingsValues() { Reset(); }
 
 SettingsValues& SettingsValues::Instance() {
@@ -74,8 +138,14 @@ SettingsValues& SettingsValues::Instance() {
 
 void SettingsValues::Reset() {
   entries_.clear();
-  for (Entry& e : Defaults()) entries_.insert(e.control, e);
-  for (const Entry& e : Defaults()) Changed(e.control);
+  order_.clear();
+  for (Entry& e : Defaults()) {
+    e.value = e.defaults;
+    order_.append(e.control);
+    entries_.insert(e.control, e);
+  }
+  const QStringList controls = order_;
+  for (const QString& control : controls) Changed(control);
 }
 
 const SettingsValues::Entry& SettingsValues::Get(const QString& control) const {
@@ -90,15 +160,31 @@ std::vector<QString> SettingsValues::Controls() const {
   return out;
 }
 
-int SettingsValues::Integer(const QString& control) const { return Get(control).integer; }
-bool SettingsValues::Boolean(const QString& control) const { return Get(control).integer != 0; }
-QColor SettingsValues::Colour(const QString& control) const {
-  return ToQColor(Get(control).colour, QGuiApplication::palette().color(QPalette::Window));
+std::vector<const SettingsValues::Entry*> SettingsValues::Section(const QString& section) const {
+  std::vector<const Entry*> out;
+  if (section.isEmpty()) return out;
+  for (const QString& control : order_) {
+    const Entry& e = Get(control);
+    if (e.section.compare(section, Qt::CaseInsensitive) == 0) out.push_back(&e);
+  }
+  return out;
 }
-QString SettingsValues::Text(const QString& control) const { return Get(control).text; }
+
+int SettingsValues::Integer(const QString& control) const { return Get(control).value.integer; }
+bool SettingsValues::Boolean(const QString& control) const { return Get(control).value.integer != 0; }
+QColor SettingsValues::Colour(const QString& control) const {
+  return ToQColor(Get(control).value.colour, QGuiApplication::palette().color(QPalette::Window));
+}
+QString SettingsValues::Text(const QString& control) const { return Get(control).value.text; }
+
+QString SettingsValues::ItemText(const QString& control) const {
+  const Entry& e = Get(control);
+  const int index = e.value.integer;
+  return index >= 0 && index < e.items.size() ? e.items[index] : QString();
+}
 
 QFont SettingsValues::Font(const QString& control) const {
-  const IniFont& f = Get(control).font;
+  const IniFont& f = Get(control).value.font;
   QFont font(f.name);
   // Tahoma is rarely installed here; the look stays close with DejaVu Sans.
   font.setFamilies({f.name, QStringLiteral("DejaVu Sans")});
@@ -110,40 +196,73 @@ QFont SettingsValues::Font(const QString& control) const {
   return font;
 }
 
-QColor SettingsValues::FontColour(const QString& control) const { return ToQColor(Get(control).font.color); }
+QColor SettingsValues::FontColour(const QString& control) const { return ToQColor(Get(control).value.font.color); }
 
 SettingsValues::Entry& SettingsValues::Editable(const QString& control, SettingKind kind) {
   Get(control);
   Entry& e = entries_[control];
   const bool fits = e.kind == kind || (kind == SettingKind::Colour && e.kind == SettingKind::FontAndColour) ||
-                    (kind == SettingKind::Font && e.kind == SettingKind::FontAndColour);
+                    (kind == SettingKind::Font && e.kind == SettingKind::FontAndColour) ||
+                    (kind == SettingKind::Integer && e.kind == SettingKind::ItemIndex);
   if (!fits) throw std::invalid_argument("setting " + control.toStdString() + " is of another kind");
   return e;
 }
 
+void SettingsValues::Store(Entry& e, const SettingValue& value) {
+  if (e.value == value) return;
+  e.value = value;
+  Changed(e.control);
+}
+
 void SettingsValues::SetInteger(const QString& control, int value) {
-  Editable(control, SettingKind::Integer).integer = value;
-  Changed(control);
+  Entry& e = Editable(control, SettingKind::Integer);
+  SettingValue v = e.value;
+  if (e.kind == SettingKind::ItemIndex)
+    v.integer = std::clamp(value, -1, int(e.items.size()) - 1);
+  else
+    v.integer = std::clamp(value, e.minimum, e.maximum);
+  Store(e, v);
 }
 
 void SettingsValues::SetBoolean(const QString& control, bool value) {
-  Editable(control, SettingKind::Boolean).integer = value ? 1 : 0;
-  Changed(control);
+  Entry& e = Editable(control, SettingKind::Boolean);
+  SettingValue v = e.value;
+  v.integer = value ? 1 : 0;
+  Store(e, v);
 }
 
 void SettingsValues::SetColour(const QString& control, ColorValue value) {
-  Editable(control, SettingKind::Colour).colour = value;
-  Changed(control);
+  Entry& e = Editable(control, SettingKind::Colour);
+  SettingValue v = e.value;
+  v.colour = value;
+  Store(e, v);
 }
 
 void SettingsValues::SetFont(const QString& control, const IniFont& value) {
-  Editable(control, SettingKind::Font).font = value;
-  Changed(control);
+  Entry& e = Editable(control, SettingKind::Font);
+  SettingValue v = e.value;
+  v.font = value;
+  Store(e, v);
 }
 
 void SettingsValues::SetText(const QString& control, const QString& value) {
-  Editable(control, SettingKind::Text).text = value;
-  Changed(control);
+  Entry& e = Editable(control, SettingKind::Text);
+  SettingValue v = e.value;
+  v.text = value;
+  Store(e, v);
+}
+
+void SettingsValues::SetItems(const QString& control, const QStringList& items) {
+  Entry& e = Editable(control, SettingKind::ItemIndex);
+  const bool same = e.items == items;
+  e.items = items;
+  SettingValue v = e.value;
+  v.integer = std::clamp(v.integer, -1, int(items.size()) - 1);
+  if (!same && v == e.value) {
+    Changed(control);  // the list itself changed
+    return;
+  }
+  Store(e, v);
 }
 
 int SettingsValues::AddObserver(Observer observer) {
