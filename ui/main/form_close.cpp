@@ -23,6 +23,7 @@ bool TForm1::FormClose() {
   if (!formCreated_) return true;
   // A long operation runs: it must end first; nothing is saved or cleaned meanwhile.
   if (core::Busy) return false;
+  Timer1.stop();
 
   GuardedStep("settings", [this] {
     if (!core::SettingsChanged) {

@@ -95,7 +95,9 @@ TEST_F(DatabasesTest, OpeningKeepsAChosenOrder) {
     EXPECT_EQ(d.ACRTable1.IndexName(), QStringLiteral("artist, year")) << open;
     EXPECT_EQ(d.ACRTable2.IndexName(), QStringLiteral("filesorting")) << open;
     QStringList albums;
-    for (d.ACRTable1.First(); !d.ACRTable1.Eof(); d.ACRTable1.Next()) albums << d.ACRTable1.AsString(QStringLiteral("album"));
+    for (d.ACRTable1.First(); !d.ACRTable1.Eof(); d.ACRTable1.Next()) {
+      albums << d.ACRTable1.AsString(QStringLiteral("album"));
+    }
     EXPECT_EQ(albums, (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")})) << open;
   }
 }

@@ -44,9 +44,9 @@ class FormCloseTest : public FormStartupTest {
   // Every value of the settings file but the window's own keys, which a
   // close with unchanged settings writes.
   QStringList ValuesBesidesWindowKeys() const {
-    static const QStringList kWindowKeys{QStringLiteral("formtop"),      QStringLiteral("formleft"),
-                                         QStringLiteral("formwidth"),    QStringLiteral("formheight"),
-                                         QStringLiteral("formstate"),    QStringLiteral("volume"),
+    static const QStringList kWindowKeys{QStringLiteral("formtop"),       QStringLiteral("formleft"),
+                                         QStringLiteral("formwidth"),     QStringLiteral("formheight"),
+                                         QStringLiteral("formstate"),     QStringLiteral("volume"),
                                          QStringLiteral("library order"), QStringLiteral("radio order")};
     platform::ini::IniFile ini(SettingsFile());
     QStringList values;
@@ -71,8 +71,8 @@ class FormCloseTest : public FormStartupTest {
     EXPECT_EQ(form->AudioPlayer, nullptr);
     EXPECT_EQ(form->TAGInfo, nullptr);
     EXPECT_EQ(form->PLAYInfo, nullptr);
-    for (auto* c : {&form->Data.ACRDatabase1, &form->Data.ACRDatabase2, &form->Data.ACRDatabase3,
-                    &form->Data.ACRDatabase4}) {
+    for (auto* c :
+         {&form->Data.ACRDatabase1, &form->Data.ACRDatabase2, &form->Data.ACRDatabase3, &form->Data.ACRDatabase4}) {
       EXPECT_FALSE(c->Connected()) << c->DatabaseName.toStdString();
     }
     EXPECT_EQ(Sqlite(QueueFile(), QStringLiteral("SELECT count(*) FROM playlist")), QStringLiteral("0"));
@@ -108,7 +108,8 @@ TEST_F(FormCloseTest, RefusedWhileBusy) {
 
 // Unchanged settings: no question, and nothing but the window's keys may change.
 TEST_F(FormCloseTest, UnchangedSettingsWriteOnlyTheWindowKeys) {
-  WriteSetting(QStringLiteral("Look"), QStringLiteral("SettingsFormTabColorFont"), QStringLiteral("Tahoma,8,$0,0,0,0,0"));
+  WriteSetting(QStringLiteral("Look"), QStringLiteral("SettingsFormTabColorFont"),
+               QStringLiteral("Tahoma,8,$0,0,0,0,0"));
   WriteSetting(QStringLiteral("Settings"), QStringLiteral("FormLeft"), QStringLiteral("12"));
   StartOn(library);
   const QStringList before = ValuesBesidesWindowKeys();

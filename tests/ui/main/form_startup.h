@@ -165,8 +165,8 @@ class FormStartupTest : public ::testing::Test {
   }
 
   void Grab(const QString& name) {
-    const QString folder = qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR") ? dir.path()
-                                                                           : qEnvironmentVariable("ORBELANTO_GRAB_DIR");
+    const QString folder =
+        qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR") ? dir.path() : qEnvironmentVariable("ORBELANTO_GRAB_DIR");
     EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + name));
   }
 

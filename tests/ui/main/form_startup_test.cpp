@@ -3,6 +3,8 @@
 
 #include "tests/ui/main/form_startup.h"
 
+#include "platform/web/web_pane.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -37,6 +39,9 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - My Music"));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow again";
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+  // Without a web site of the program the album pane stays blank and the web
+  // engine is not started.
+  EXPECT_EQ(form->PanelAlbumBrowser->View(), nullptr);
   Grab(QStringLiteral("form_started.png"));
 
   ASSERT_TRUE(form->FormClose());
@@ -85,7 +90,8 @@ TEST_F(FormStartupTest, ACancelOpensDatabase1ForBothConnections) {
   EXPECT_EQ(form->Data.ACRTable1.RecordCount(), 3);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - database1"));
   // Nothing was chosen, so nothing was stored.
-  EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), LibraryPath(QStringLiteral("gone")));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")),
+            LibraryPath(QStringLiteral("gone")));
 }
 
 // Cancelling the new-library dialog with no library anywhere ends the
@@ -100,6 +106,7 @@ TEST_F(FormStartupTest, ACancelWithoutAnyLibraryRunsWithoutOne) {
   EXPECT_FALSE(form->Data.ACRTable1.Active());
   EXPECT_FALSE(form->Data.ACRDatabase1.Connected());
   EXPECT_TRUE(QDir(core::DatabasesFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto"));
   EXPECT_TRUE(form->close());
 }
 
@@ -152,7 +159,8 @@ TEST_F(FormStartupTest, Mp4FilesAreAudioWithThePlugin) {
   Create();
   EXPECT_FALSE(core::IsAudioFile(QStringLiteral("a.m4a")));
   EXPECT_TRUE(core::IsAudioFile(QStringLiteral("a.mp3")));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), core::PluginsFolder + QStringLiteral("mp4read.so")));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), core::PluginsFolder + QStringLiteral("mp4read.so")));
   EXPECT_TRUE(core::IsAudioFile(QStringLiteral("a.m4a")));
   EXPECT_TRUE(core::IsAudioFile(QStringLiteral("/music/B.M4A")));
 }
