@@ -3,6 +3,7 @@
 
 #include "tests/ui/main/form_startup.h"
 
+#include "core/widgets/splash_form.h"
 #include "platform/web/web_pane.h"
 
 #include <QFileInfo>
@@ -22,8 +23,18 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_TRUE(QFileInfo(core::DataFolder + QStringLiteral("temp")).isDir());
   EXPECT_TRUE(form->Data.ACRTable3.Active());
   EXPECT_TRUE(form->Data.ACRTable4.Active());
-  AnswerDialogs([](QFileDialog* dialog) { TypeNameAndAccept(dialog, QStringLiteral("My Music")); });
+  // The splash goes away before the dialog shows (it would cover it) and is
+  // closed once the library is open.
+  core::Splash1 = new core::TSplash1;
+  core::Splash1->show();
+  bool splashHidden = false;
+  AnswerDialogs([&splashHidden](QFileDialog* dialog) {
+    splashHidden = core::Splash1 && !core::Splash1->isVisible();
+    TypeNameAndAccept(dialog, QStringLiteral("My Music"));
+  });
   ASSERT_TRUE(ShowAndWaitForStartUp());
+  EXPECT_TRUE(splashHidden);
+  EXPECT_TRUE(WaitFor([] { return core::Splash1.isNull(); })) << "closed (and gone)";
 
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Create new library")});
   EXPECT_EQ(dialogFolders, QStringList{core::DatabasesFolder});
