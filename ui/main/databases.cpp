@@ -103,8 +103,10 @@ void Databases::OpenLibraryTables() {
   for (Table* table : {&ACRTable1, &ACRTable2}) {
     if (!table->Exists()) table->CreateTable();
   }
-  ACRTable1.SetIndexName(QString::fromLatin1(kMasterDefaultIndex));
-  ACRTable2.SetIndexName(QString::fromLatin1(kSongsDefaultIndex));
+  // An order chosen before (the stored "Library Order") stays; only a table
+  // without one gets the default.
+  if (ACRTable1.IndexName().isEmpty()) ACRTable1.SetIndexName(QString::fromLatin1(kMasterDefaultIndex));
+  if (ACRTable2.IndexName().isEmpty()) ACRTable2.SetIndexName(QString::fromLatin1(kSongsDefaultIndex));
   ACRTable1.Open();
   ACRTable2.Open();
 }

@@ -46,8 +46,8 @@ class Databases {
   bool CreateLibraryFile(const QString& fileName);
   // Connects both library connections and checks "songs", then "master".
   OpenResult ConnectLibrary();
-  // Opens "master" and "songs" in their default orders, creating either when
-  // the file lacks it.
+  // Opens "master" and "songs", creating either when the file lacks it. A
+  // table keeps the order it was given; one without an order gets its default.
   void OpenLibraryTables();
   // The layout check of one stored table: true when the table can be used.
   // A defined field the file lacks is added ("020" is shown), a stored field

@@ -5,6 +5,8 @@
 #include "ui/main/main_form.h"
 
 #include "core/widgets/window_helpers.h"
+#include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
+#include "media/tags/tag_facade.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

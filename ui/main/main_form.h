@@ -13,6 +13,10 @@
 //   main_menu.cpp            the main pop-up menu
 //   views.cpp                choosing and recognising views
 //   footer.cpp               the footer's panels, labels and buttons
+//   form_create.cpp          start-up: shared objects, station and queue databases
+//   form_open.cpp            opening the library, the connect events
+//   library_files.cpp        the library menu's New and Open
+//   form_close.cpp           close: save, stop, close and clean in order
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -22,7 +26,10 @@
 #include "ui/main/page_control.h"
 #include "ui/main/record_grid.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -32,6 +39,12 @@ class QMouseEvent;
 
 namespace platform::web {
 class WebPane;
+}
+namespace media::playback {
+class TBassPlayer;
+}
+namespace media::tags {
+class TVELQTag;
 }
 
 namespace ui {
@@ -324,6 +337,23 @@ class TForm1 : public QWidget {
   // False refuses the close (a long operation runs).
   bool FormClose();
 
+  // Made by FormCreate, freed by FormClose (null before and after).
+  std::unique_ptr<media::playback::TBassPlayer> AudioPlayer;
+  std::unique_ptr<media::tags::TVELQTag> TAGInfo;   // the library operations' tag reader
+  std::unique_ptr<media::tags::TVELQTag> PLAYInfo;  // the playing song's tags
+  // Opens the library once the window is on the screen (armed by FormShow).
+  QTimer Timer1;
+  // The library menu's New and Open (library_files.cpp): a file dialog in the
+  // databases folder; a chosen file is stored as [Settings] "Last database"
+  // and opened (OpenApplication(nullptr)). False when the dialog was
+  // cancelled or the file could not be made.
+  bool MainMenuLibraryNewClick();
+  bool MainMenuLibraryOpenClick();
+  // Before any of the four databases connects: the caption names the library file.
+  void ACRDatabaseBeforeConnect(platform::db::Connection& sender);
+  // After the library connected: the grids' data sources follow its check.
+  void ACRDatabaseAfterConnect(OpenResult result);
+
   // Plain cell painters of the four grids (plain_painters.cpp), until the
   // panel painters replace them.
   void PlainAlbumPanelPaint(TDBCtrlGrid* grid, int index);
@@ -345,6 +375,8 @@ class TForm1 : public QWidget {
   // The player plays a web address (a station); a radio index page was played directly.
   virtual bool PlayerPlaysWebAddress() const;
   virtual bool PlayerPlaysDirectWebUrl() const;
+  // The header volume (HeaderPlayerVolume's Tag) goes to the player.
+  virtual void HeaderPlayerVolumeChange();
 
   // ---- the footer (footer.cpp, footer_navigate.cpp) ---------------------------------------------
   // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
@@ -389,6 +421,24 @@ class TForm1 : public QWidget {
   void ConnectViews();
   void ConnectFooter();
   void ConnectPlainPainters();
+  // form_create.cpp, form_open.cpp, form_close.cpp: start-up and close. The
+  // steps of parts still to come are empty until then.
+  void CreateAudioPlayInfo();    // the player's events and header pictures
+  void CreateCddbInfo();         // the CD database look-up
+  void WriteDefaultStations();   // into an empty station table
+  void ShowRipperMenuItems();    // rip and convert, when the ripper folder is there
+  void ProbeBurner();            // the disc burner and its menu items
+  void CreateHeaderBitmaps();    // the header's pictures, at the first show
+  void AskSaveQueue();           // "009": a changed queue kept as a playlist
+  void RunLibraryLoop();
+  void OpenLibrary();
+  bool ChooseLibraryFile(bool create);
+  bool formCreated_ = false;  // FormCreate ran and FormClose has not finished
+  bool formShown_ = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 };
 
 // The one main form (null until it is made).

@@ -4,6 +4,8 @@
 
 #include "ui/main/main_form.h"
 
+#include "media/playback/bass_player.h"
+
 namespace ui {
 
 void TForm1::AfterScrollDatabase(bool) {}
@@ -16,5 +18,8 @@ void TForm1::ApplyRadioPanelLayout() {}
 void TForm1::ApplyAlbumPanelLayout() {}
 bool TForm1::PlayerPlaysWebAddress() const { return false; }
 bool TForm1::PlayerPlaysDirectWebUrl() const { return false; }
+void TForm1::HeaderPlayerVolumeChange() {
+  if (AudioPlayer && HeaderPlayerVolume) AudioPlayer->SetVolume(HeaderPlayerVolume->Tag);
+}
 
 }  // namespace ui

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <tuple>
+
 using test_support::RunTool;
 using ui::Databases;
 using ui::OpenResult;
@@ -63,6 +65,41 @@ TEST_F(DatabasesTest, NewLibraryOpensEmpty) {
   d.SetLibraryFile(dir.filePath(QStringLiteral("nothing.adb")));
   EXPECT_EQ(d.ConnectLibrary(), OpenResult::Missing);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nothing.adb"))));
+}
+
+// The stored "Library Order" is set on the tables before the library opens
+// (and again before every reopen after a scan): opening keeps it, and the
+// rows come in that order. Only a table given no order gets the default.
+TEST_F(DatabasesTest, OpeningKeepsAChosenOrder) {
+  {
+    Databases maker;
+    ASSERT_TRUE(maker.CreateLibraryFile(library));
+    maker.ACRTable1.Open();
+    for (const auto& [album, artist, year] : {std::tuple{"B", "Zed", "1990"}, {"A", "Abel", "2001"},
+                                              {"C", "Abel", "1970"}}) {
+      maker.ACRTable1.Append();
+      maker.ACRTable1.SetValue(QStringLiteral("albumindex"), QString::fromLatin1(album).repeated(8));
+      maker.ACRTable1.SetValue(QStringLiteral("album"), QString::fromLatin1(album));
+      maker.ACRTable1.SetValue(QStringLiteral("artist"), QString::fromLatin1(artist));
+      maker.ACRTable1.SetValue(QStringLiteral("years"), QString::fromLatin1(year));
+      maker.ACRTable1.Post();
+    }
+    maker.CloseAll();
+  }
+  Databases d;
+  d.ACRTable1.SetIndexName(QStringLiteral("artist, year"));
+  for (int open = 0; open < 2; ++open) {  // the first open, then a reopen after a scan
+    d.SetLibraryFile(library);
+    ASSERT_EQ(d.ConnectLibrary(), OpenResult::Ready);
+    d.OpenLibraryTables();
+    EXPECT_EQ(d.ACRTable1.IndexName(), QStringLiteral("artist, year")) << open;
+    EXPECT_EQ(d.ACRTable2.IndexName(), QStringLiteral("filesorting")) << open;
+    QStringList albums;
+    for (d.ACRTable1.First(); !d.ACRTable1.Eof(); d.ACRTable1.Next()) {
+      albums << d.ACRTable1.AsString(QStringLiteral("album"));
+    }
+    EXPECT_EQ(albums, (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")})) << open;
+  }
 }
 
 // A library of an older layout (made by the real sqlite3 program): "songs"

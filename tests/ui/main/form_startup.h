@@ -1,0 +1,187 @@
+#pragma once
+// A main form started the way the program starts it (FormCreate, then the
+// window shown) over temp folders: the program, plug-ins, data and databases
+// folders all point into one temporary folder. The file dialogs of the
+// start-up loop are answered through QApplication::activeModalWidget(); the
+// user's messages and answers go through core's handlers.
+
+#include "core/file_kinds.h"
+#include "core/folders.h"
+#include "core/program_flags.h"
+#include "core/user_prompts.h"
+#include "platform/ini/ini_file.h"
+#include "tests/support/peer_tools.h"
+#include "tests/support/widget_application.h"
+#include "ui/main/databases.h"
+#include "ui/main/main_form.h"
+#include "ui/main/screen_cursor.h"
+#include "ui/main/settings_values.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace test_support {
+
+class FormStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureWidgetApplication();
+    ASSERT_TRUE(dir.isValid());
+    core::ExeFolder = Folder(QStringLiteral("program"));
+    core::PluginsFolder = Folder(QStringLiteral("program/plugins"));
+    core::DataFolder = Folder(QStringLiteral("data"));
+    core::DatabasesFolder = Folder(QStringLiteral("data/databases"));
+    core::ExeBaseName = QStringLiteral("orbelanto");
+    core::Busy = false;
+    core::SettingsChanged = false;
+    ui::SettingsValues::Instance().Reset();
+    InstallHandlers();
+  }
+
+  void TearDown() override {
+    dialogWatch_.stop();
+    form.reset();
+    core::Busy = false;
+    core::SettingsChanged = false;
+    core::SetMp4LibraryProbe({});
+    core::SetPlainMessageHandler({});
+    core::SetConfirmHandler({});
+    ui::SetScreenCursor(Qt::ArrowCursor);
+  }
+
+  // A folder below the temp folder, made, with its trailing "/".
+  QString Folder(const QString& relative) {
+    QDir().mkpath(dir.filePath(relative));
+    return dir.filePath(relative) + QLatin1Char('/');
+  }
+  QString SettingsFile() const { return core::DataFolder + QStringLiteral("orbelanto.ini"); }
+  QString QueueFile() const { return core::DataFolder + QStringLiteral("orbelanto.ldb"); }
+  QString LibraryPath(const QString& name) const { return core::DatabasesFolder + name + QStringLiteral(".adb"); }
+
+  // The messages shown and the confirm texts asked; Answer answers every confirm.
+  void InstallHandlers() {
+    core::SetPlainMessageHandler([this](const QString& text) { messages << text; });
+    core::SetConfirmHandler([this](const QString& text, int) {
+      asked << text;
+      return answer;
+    });
+  }
+
+  // The form as the program makes it. FormCreate installs the window's own
+  // message boxes; the test's handlers take their place again.
+  void Create() {
+    form = std::make_unique<ui::TForm1>();
+    form->FormCreate();
+    InstallHandlers();
+  }
+  // Created and opened over an existing library named by "Last database",
+  // the way the start-up timer opens it (without waiting for it).
+  void StartOn(const QString& library) {
+    WriteSetting(QStringLiteral("Settings"), QStringLiteral("Last database"), library);
+    Create();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->Data.ACRTable1.Active());
+    ASSERT_FALSE(core::Busy);
+  }
+
+  void WriteSetting(const QString& section, const QString& key, const QString& value) {
+    platform::ini::IniFile ini(SettingsFile());
+    ASSERT_TRUE(ini.WriteString(section, key, value).ok);
+  }
+  QString ReadSetting(const QString& section, const QString& key) const {
+    return platform::ini::IniFile(SettingsFile()).ReadString(section, key, QStringLiteral("<none>"));
+  }
+
+  // A library file with Albums album rows, made and closed by ui::Databases.
+  QString MakeLibrary(const QString& name, int albums = 0) {
+    const QString file = LibraryPath(name);
+    ui::Databases maker;
+    EXPECT_TRUE(maker.CreateLibraryFile(file));
+    maker.ACRTable1.Open();
+    for (int i = 1; i <= albums; ++i) {
+      maker.ACRTable1.Append();
+      maker.ACRTable1.SetValue(QStringLiteral("albumindex"), QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
+      maker.ACRTable1.SetValue(QStringLiteral("album"), QStringLiteral("Album %1").arg(i));
+      maker.ACRTable1.Post();
+    }
+    maker.CloseAll();
+    return file;
+  }
+
+  // Each file dialog that becomes the active modal widget is handed to
+  // Answer once (from a timer, inside the dialog's own loop).
+  void AnswerDialogs(std::function<void(QFileDialog*)> answer) {
+    answerDialog_ = std::move(answer);
+    dialogWatch_.setInterval(20);
+    QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog == answered_) return;
+      answered_ = dialog;
+      dialogCaptions << dialog->windowTitle();
+      dialogFolders << QDir(dialog->directory()).absolutePath() + QLatin1Char('/');
+      answerDialog_(dialog);
+    });
+    dialogWatch_.start();
+  }
+  static void TypeNameAndAccept(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, which reads the typed name
+  }
+
+  static bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+    for (int waited = 0; !done(); waited += 10) {
+      if (waited > ms) return false;
+      QTest::qWait(10);
+    }
+    return true;
+  }
+
+  // Shown; true once the start-up timer has opened (or given up on) the library.
+  bool ShowAndWaitForStartUp() {
+    form->show();
+    return WaitFor([this] { return !core::Busy; });
+  }
+
+  // What the real sqlite3 program reads from File.
+  static QString Sqlite(const QString& file, const QString& sql) {
+    const ToolResult r = RunTool(QStringLiteral("sqlite3"), {file, sql});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out.trimmed();
+  }
+
+  void Grab(const QString& name) {
+    const QString folder =
+        qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR") ? dir.path() : qEnvironmentVariable("ORBELANTO_GRAB_DIR");
+    EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + name));
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<ui::TForm1> form;
+  QStringList messages;
+  QStringList asked;
+  int answer = core::kResultNo;
+  QStringList dialogCaptions;
+  QStringList dialogFolders;
+
+ private:
+  QTimer dialogWatch_;
+  QPointer<QFileDialog> answered_;
+  std::function<void(QFileDialog*)> answerDialog_;
+};
+
+}  // namespace test_support
