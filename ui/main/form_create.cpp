@@ -105,6 +105,7 @@ void TForm1::FormShow() {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  FormResize();  // a rectangle stored for another screen is fitted to this one
   FormShow();
 }
 

@@ -219,11 +219,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::FormResize() {
   // The window stays on its monitor: a bottom or right edge past the monitor's
-  // is brought back to it.
+  // is brought back to it. Only a window on screen is fitted: a hidden one's
+  // resize reaches neither it nor its layout until it shows, and it is
+  // fitted then (showEvent).
   const QRect frame = geometry();
   QScreen* monitor = QGuiApplication::screenAt(frame.topLeft());
   if (!monitor) monitor = screen();
-  if (monitor && windowState() == Qt::WindowNoState) {
+  if (monitor && windowState() == Qt::WindowNoState && isVisible()) {
     const QRect bounds = monitor->geometry();
     QSize fitted = frame.size();
     if (frame.bottom() > bounds.bottom()) fitted.setHeight(bounds.bottom() - frame.top() + 1);

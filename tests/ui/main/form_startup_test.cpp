@@ -53,6 +53,9 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   // Without a web site of the program the album pane stays blank and the web
   // engine is not started.
   EXPECT_EQ(form->PanelAlbumBrowser->View(), nullptr);
+  // The window was cut to the screen as it showed; the tabs follow its width.
+  EXPECT_LE(form->geometry().right(), QGuiApplication::primaryScreen()->geometry().right());
+  EXPECT_EQ(form->MainPageControl->Tabs().TabWidth, form->MainPageControl->width() / 4 + 9);
   Grab(QStringLiteral("form_started.png"));
 
   ASSERT_TRUE(form->FormClose());
