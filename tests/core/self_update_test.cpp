@@ -1,3 +1,4 @@
+#include "tests/support/fixtures.h"
 #include "core/self_update.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,6 @@ static void AddFakeUpdater() { Q_INIT_RESOURCE(fake_updater); }
 namespace {
 
 using namespace core;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 mode_t ModeOf(const QString& path) {
   struct stat info {};
@@ -62,19 +52,19 @@ class SelfUpdateTest : public ::testing::Test {
 
 TEST_F(SelfUpdateTest, WritesTheUpdaterFreshOverAPlantedOneAndStartsItWithTheExecutablePath) {
   const QString planted = Temp() + "update";
-  WriteFile(planted, "#!/bin/sh\ntouch \"$(dirname \"$0\")/planted-ran\"\n");
+  test_support::WriteFileBytes(planted, "#!/bin/sh\ntouch \"$(dirname \"$0\")/planted-ran\"\n");
   ASSERT_TRUE(QFile::setPermissions(planted, QFile::Permissions(0x7777)));
   EXPECT_EQ(SelfUpdatePath(), planted);
 
   ASSERT_TRUE(LaunchSelfUpdate());
-  EXPECT_EQ(ReadAll(planted), ReadAll(QStringLiteral(":/AUUPG/AUUPG")));
+  EXPECT_EQ(test_support::ReadFileBytes(planted), test_support::ReadFileBytes(QStringLiteral(":/AUUPG/AUUPG")));
   EXPECT_EQ(ModeOf(planted) & 07777, mode_t{0700});
   EXPECT_TRUE(S_ISREG(ModeOf(planted)));
 
   const QString record = Temp() + "update-arguments.txt";
   QDeadlineTimer deadline(10000);
   while (!QFileInfo::exists(record) && !deadline.hasExpired()) QThread::msleep(20);
-  EXPECT_EQ(ReadAll(record), "1\n" + QFile::encodeName(exe_) + "\n");
+  EXPECT_EQ(test_support::ReadFileBytes(record), "1\n" + QFile::encodeName(exe_) + "\n");
   EXPECT_FALSE(QFileInfo::exists(Temp() + "planted-ran"));
   // Only the updater and what it wrote: no temporary file is left.
   EXPECT_EQ(QDir(Temp()).entryList(QDir::Files | QDir::Hidden),
@@ -104,15 +94,15 @@ TEST_F(SelfUpdateTest, WithoutAnEmbeddedUpdaterNothingIsWrittenOrStarted) {
 
 TEST_F(SelfUpdateTest, SaveReplacesALinkInsteadOfWritingThroughIt) {
   const QString outside = root_.path() + "/outside.txt";
-  WriteFile(outside, "keep me");
+  test_support::WriteFileBytes(outside, "keep me");
   const QString target = Temp() + "copy";
   ASSERT_TRUE(QFile::link(outside, target));
 
   ASSERT_TRUE(SaveResourceToFile(QStringLiteral(":/AUUPG/AUUPG"), target));
   EXPECT_TRUE(S_ISREG(ModeOf(target)));
   EXPECT_EQ(ModeOf(target) & 07777, mode_t{0600});
-  EXPECT_EQ(ReadAll(target), ReadAll(QStringLiteral(":/AUUPG/AUUPG")));
-  EXPECT_EQ(ReadAll(outside), "keep me");
+  EXPECT_EQ(test_support::ReadFileBytes(target), test_support::ReadFileBytes(QStringLiteral(":/AUUPG/AUUPG")));
+  EXPECT_EQ(test_support::ReadFileBytes(outside), "keep me");
 }
 
 TEST_F(SelfUpdateTest, SaveFailsCleanlyWhereNoFileCanBeMade) {

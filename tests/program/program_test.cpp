@@ -4,6 +4,7 @@
 // holds, emptying the queue, cleaning its temp folder) and start again after
 // being killed.
 
+#include "tests/support/fixtures.h"
 #include "core/folders.h"
 #include "tests/support/peer_tools.h"
 #include "tests/support/widget_application.h"
@@ -21,18 +22,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  f.write(bytes);
-}
 
 // What the sqlite3 shell says about a query on File: its output, or its error.
 test_support::ToolResult Query(const QString& file, const QString& sql) {
@@ -98,7 +87,7 @@ class ProgramTest : public ::testing::Test {
     d.ACRTable3.Close();
     d.ACRDatabase3.Disconnect();  // kept as it is: CloseAll would empty it
     d.CloseAll();
-    WriteAll(in.Settings(), QStringLiteral("[Settings]\nLast database=%1\nLibrary Order=artist, year\nVolume=250\n")
+    test_support::WriteFileBytes(in.Settings(), QStringLiteral("[Settings]\nLast database=%1\nLibrary Order=artist, year\nVolume=250\n")
                                 .arg(in.library)
                                 .toUtf8());
     return in;
@@ -151,19 +140,19 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, OneInstancePerFolderThatClosesCleanlyOnSigterm) {
   const Installation in = Install(QStringLiteral("app"));
-  WriteAll(in.folder + QStringLiteral("temp/x.tmp"), "scratch");
-  WriteAll(in.folder + QStringLiteral("temp/keep.txt"), "kept");
+  test_support::WriteFileBytes(in.folder + QStringLiteral("temp/x.tmp"), "scratch");
+  test_support::WriteFileBytes(in.folder + QStringLiteral("temp/keep.txt"), "kept");
 
   auto first = Start(in);
   ASSERT_TRUE(WaitUntilLocked(*first, in.library)) << first->readAllStandardError().toStdString();
 
   // A second start of the same copy hands over to the first and ends.
-  const QByteArray settingsBefore = ReadAll(in.Settings());
+  const QByteArray settingsBefore = test_support::ReadFileBytes(in.Settings());
   auto second = Start(in);
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_EQ(ReadAll(in.Settings()), settingsBefore);
+  EXPECT_EQ(test_support::ReadFileBytes(in.Settings()), settingsBefore);
   EXPECT_EQ(first->state(), QProcess::Running);
 
   // A copy in another folder is another program: it runs beside the first.
@@ -176,7 +165,7 @@ TEST_F(ProgramTest, OneInstancePerFolderThatClosesCleanlyOnSigterm) {
   Terminate(*first);
   ExpectCleanExit(*first);
 
-  const QString settings = QString::fromUtf8(ReadAll(in.Settings()));
+  const QString settings = QString::fromUtf8(test_support::ReadFileBytes(in.Settings()));
   EXPECT_TRUE(settings.contains(QLatin1String("Volume=100"))) << settings.toStdString();
   EXPECT_TRUE(settings.contains(QLatin1String("Library Order=artist, year"))) << settings.toStdString();
   const auto queue = Query(in.folder + QStringLiteral("orbelanto.ldb"), QStringLiteral("SELECT count(*) FROM playlist;"));

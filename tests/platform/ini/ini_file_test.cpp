@@ -1,3 +1,4 @@
+#include "tests/support/fixtures.h"
 #include "platform/ini/ini_file.h"
 
 #include "tests/support/peer_tools.h"
@@ -15,17 +16,6 @@
 
 namespace platform::ini {
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -64,7 +54,7 @@ const QByteArray kWindowsStyle =
     "Twice=third\r\n";
 
 TEST_F(IniFileTest, ReadsWindowsStyleFiles) {
-  WriteBytes(Path(), kWindowsStyle);
+  test_support::WriteFileBytes(Path(), kWindowsStyle);
   IniFile ini(Path());
   struct Case {
     const char* section;
@@ -117,7 +107,7 @@ TEST_F(IniFileTest, MissingFileOrNoNameGivesDefaults) {
 }
 
 TEST_F(IniFileTest, TypedReads) {
-  WriteBytes(Path(),
+  test_support::WriteFileBytes(Path(),
              "[T]\n"
              "dec=-42\nplus=+7\nhex=$FF\nhex2=0x10\nnegHex=$FFFFFFFF\nword=abc\nnone=\n"
              "half=12abc\nbig=99999999999\n"
@@ -154,7 +144,7 @@ TEST_F(IniFileTest, TypedReads) {
 }
 
 TEST_F(IniFileTest, Fonts) {
-  WriteBytes(Path(),
+  test_support::WriteFileBytes(Path(),
              "[F]\n"
              "full=Tahoma,8,clWindowText,0,1,0,1\n"
              "badSize=Arial,big,$000000FF,2,0,x,0\n"
@@ -237,9 +227,9 @@ TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
     ASSERT_TRUE(ini.WriteString("Values", QStringLiteral("k%1").arg(i++), value));
 
   // Every value sits on one line of its own: no raw CR or LF inside a value.
-  const QList<QByteArray> lines = ReadBytes(Path()).split('\n');
+  const QList<QByteArray> lines = test_support::ReadFileBytes(Path()).split('\n');
   EXPECT_EQ(lines.size(), qsizetype(std::size(values)) + 2);  // header, values, final newline
-  EXPECT_FALSE(ReadBytes(Path()).contains('\r'));
+  EXPECT_FALSE(test_support::ReadFileBytes(Path()).contains('\r'));
 
   IniFile fresh(Path());
   i = 0;
@@ -250,7 +240,7 @@ TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
 }
 
 TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
-  WriteBytes(Path(),
+  test_support::WriteFileBytes(Path(),
              "\xEF\xBB\xBF"
              "; settings written by hand\r\n"
              "[Settings]\r\n"
@@ -267,7 +257,7 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
   ASSERT_TRUE(ini.WriteInteger("SETTINGS", "volume", 55));    // existing key, spelling kept
   ASSERT_TRUE(ini.WriteString("Settings", "Language", "de"));  // new key, after last entry
   ASSERT_TRUE(ini.WriteBool("New Section", "Flag", true));     // new section at the end
-  EXPECT_EQ(ReadBytes(Path()),
+  EXPECT_EQ(test_support::ReadFileBytes(Path()),
             "\xEF\xBB\xBF"
             "; settings written by hand\r\n"
             "[Settings]\r\n"
@@ -289,7 +279,7 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
 // The window rectangle goes in as one rewrite: each rewrite replaces the file
 // by rename, so the inode tells rewrites apart.
 TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
-  WriteBytes(Path(), "[Settings]\nFormTop=5\n; kept\n");
+  test_support::WriteFileBytes(Path(), "[Settings]\nFormTop=5\n; kept\n");
   IniFile ini(Path());
   const auto inode = [&] {
     struct stat st {};
@@ -303,7 +293,7 @@ TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
                                                {"FormTop", "5"}};
   ASSERT_TRUE(ini.WriteValues("settings", rect));
   EXPECT_NE(inode(), before);
-  EXPECT_EQ(ReadBytes(Path()), "[Settings]\nFormTop=5\nFormHeight=600\nFormWidth=1024\nFormLeft=-3\n; kept\n");
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), "[Settings]\nFormTop=5\nFormHeight=600\nFormWidth=1024\nFormLeft=-3\n; kept\n");
 
   // Nothing changed: the file is not touched.
   QFile holder2(Path());
@@ -319,7 +309,7 @@ TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
 }
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
-  WriteBytes(Path(),
+  test_support::WriteFileBytes(Path(),
              "[A]\nx=1\ny=2\nX=dup\n"
              "[B]\nb=1\n"
              "[a]\nx=3\nz=4\n"
@@ -327,11 +317,11 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
   IniFile ini(Path());
   ASSERT_TRUE(ini.DeleteKey("a", "X"));  // every occurrence, so no older value shows through
   EXPECT_FALSE(ini.ValueExists("A", "x"));
-  EXPECT_EQ(ReadBytes(Path()), "[A]\ny=2\n[B]\nb=1\n[a]\nz=4\n[C]\nc=1\n");
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), "[A]\ny=2\n[B]\nb=1\n[a]\nz=4\n[C]\nc=1\n");
 
   ASSERT_TRUE(ini.EraseSection("A"));  // both headers with their lines
   EXPECT_FALSE(ini.SectionExists("A"));
-  EXPECT_EQ(ReadBytes(Path()), "[B]\nb=1\n[C]\nc=1\n");
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), "[B]\nb=1\n[C]\nc=1\n");
 
   // Removing what is not there leaves the file alone and does not create one.
   EXPECT_TRUE(ini.DeleteKey("B", "nothing"));
@@ -359,19 +349,19 @@ TEST_F(IniFileTest, ReadsUtf8Cp1252AndUtf16) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(Path(), c.bytes);
+    test_support::WriteFileBytes(Path(), c.bytes);
     IniFile ini(Path());
     EXPECT_EQ(ini.ReadString("m", "K", ""), expected);
   }
   // Undefined Windows-1252 bytes keep their value.
-  WriteBytes(Path(), "[M]\nk=\x81\x8D\x8F\x90\x9D\n");
+  test_support::WriteFileBytes(Path(), "[M]\nk=\x81\x8D\x8F\x90\x9D\n");
   EXPECT_EQ(IniFile(Path()).ReadString("M", "k", ""), QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D"));
 
   // A Windows-1252 file is written back as UTF-8 and its other lines keep their text.
-  WriteBytes(Path(), "[M]\nold=Caf\xE9\n");
+  test_support::WriteFileBytes(Path(), "[M]\nold=Caf\xE9\n");
   IniFile ini(Path());
   ASSERT_TRUE(ini.WriteString("M", "new", QString::fromUtf8("ü")));
-  EXPECT_EQ(ReadBytes(Path()), QByteArray("[M]\nold=Caf\xC3\xA9\nnew=\xC3\xBC\n"));
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), QByteArray("[M]\nold=Caf\xC3\xA9\nnew=\xC3\xBC\n"));
 }
 
 TEST_F(IniFileTest, SeesChangesMadeByOthers) {
@@ -387,13 +377,13 @@ TEST_F(IniFileTest, SeesChangesMadeByOthers) {
   EXPECT_EQ(IniFile(Path()).ReadString("S", "other", ""), "kept");
 
   // Rewritten in place by another program.
-  WriteBytes(Path(), "[S]\nk=edited by hand\n");
+  test_support::WriteFileBytes(Path(), "[S]\nk=edited by hand\n");
   EXPECT_EQ(first.ReadString("S", "k", ""), "edited by hand");
   QFile::remove(Path());
   EXPECT_FALSE(first.ValueExists("S", "k"));
 
   // Pointing the store at another file drops the cached one.
-  WriteBytes(Path("other.ini"), "[S]\nk=other file\n");
+  test_support::WriteFileBytes(Path("other.ini"), "[S]\nk=other file\n");
   first.SetFileName(Path("other.ini"));
   EXPECT_EQ(first.ReadString("S", "k", ""), "other file");
 }
@@ -409,7 +399,7 @@ TEST_F(IniFileTest, UnwritableTargetsGiveAnErrorAndChangeNothing) {
 
   // A read-only file is kept, even where the folder would allow replacing it.
   const QByteArray original = "[S]\nk=old\n";
-  WriteBytes(Path(), original);
+  test_support::WriteFileBytes(Path(), original);
   ASSERT_TRUE(QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
   IniFile readOnly(Path());
   result = readOnly.WriteString("S", "k", "new");
@@ -417,7 +407,7 @@ TEST_F(IniFileTest, UnwritableTargetsGiveAnErrorAndChangeNothing) {
   EXPECT_EQ(result.error, "Unable to write to " + Path());
   EXPECT_FALSE(readOnly.DeleteKey("S", "k").ok);
   EXPECT_FALSE(readOnly.EraseSection("S").ok);
-  EXPECT_EQ(ReadBytes(Path()), original);
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), original);
   EXPECT_EQ(readOnly.ReadString("S", "k", ""), "old");
   EXPECT_EQ(FolderEntries(), QStringList{"settings.ini"});
 
@@ -428,28 +418,28 @@ TEST_F(IniFileTest, UnwritableTargetsGiveAnErrorAndChangeNothing) {
     EXPECT_FALSE(ini.WriteString("S", key, "v").ok) << key;
   for (const char* section : {"a]b", "two\nlines"})
     EXPECT_FALSE(ini.WriteString(section, "k", "v").ok) << section;
-  EXPECT_EQ(ReadBytes(Path()), original);
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), original);
 }
 
 TEST_F(IniFileTest, FolderWithoutWriteAccess) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   const QString folder = dir_.filePath("locked");
   ASSERT_TRUE(QDir().mkdir(folder));
-  WriteBytes(folder + "/settings.ini", "[S]\nk=old\n");
+  test_support::WriteFileBytes(folder + "/settings.ini", "[S]\nk=old\n");
   ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   IniFile ini(folder + "/settings.ini");
   const WriteResult result = ini.WriteString("S", "k", "new");
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "Unable to write to " + folder + "/settings.ini");
-  EXPECT_EQ(ReadBytes(folder + "/settings.ini"), "[S]\nk=old\n");
+  EXPECT_EQ(test_support::ReadFileBytes(folder + "/settings.ini"), "[S]\nk=old\n");
 }
 
 // A write that fails half-way (here: the file size limit is hit) must leave
 // the old file whole and no temporary file behind.
 TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
   const QByteArray original = "[S]\nk=old\n";
-  WriteBytes(Path(), original);
+  test_support::WriteFileBytes(Path(), original);
   ASSERT_TRUE(QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   IniFile ini(Path());
   ASSERT_EQ(ini.ReadString("S", "k", ""), "old");
@@ -466,7 +456,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
 
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "Unable to write to " + Path());
-  EXPECT_EQ(ReadBytes(Path()), original);
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), original);
   EXPECT_EQ(FolderEntries(), QStringList{"settings.ini"});
   EXPECT_FALSE(ini.ValueExists("S", "picture"));  // the failed change is not cached
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <csignal>
 
+#include "tests/support/fixtures.h"
 #include "core/folders.h"
 #include "core/messages.h"
 #include "core/path_text.h"
@@ -24,18 +25,6 @@
 namespace {
 
 using test_support::kMonitor1;
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(bytes);
-}
 
 ino_t InodeOf(const QString& path) {
   struct stat st {};
@@ -68,15 +57,15 @@ class SettingsStoreTest : public test_support::FormLibraryTest {
     FormLibraryTest::TearDown();
   }
 
-  void WriteSettings(const QByteArray& text) { WriteBytes(settings, text); }
+  void WriteSettings(const QByteArray& text) { test_support::WriteFileBytes(settings, text); }
   QString Stored(const QString& key) const {
     return form->LMDIniCtrl1.ReadString(QStringLiteral("Settings"), key, QStringLiteral("<missing>"));
   }
   // The language folder with "Deutsch.INI" and, when asked, plugins/language.dll.
   QString MakeLanguages(bool plugin) {
     const QString german = core::ExeFolder + QStringLiteral("language/Deutsch.INI");
-    WriteBytes(german, "[Messages]\n019=Bitte neu starten\n[Main]\nCaption=Musik\n");
-    if (plugin) WriteBytes(core::PluginsFolder + QStringLiteral("language.dll"), "[Main]\nCaption=Music Box\n");
+    test_support::WriteFileBytes(german, "[Messages]\n019=Bitte neu starten\n[Main]\nCaption=Musik\n");
+    if (plugin) test_support::WriteFileBytes(core::PluginsFolder + QStringLiteral("language.dll"), "[Main]\nCaption=Music Box\n");
     return german;
   }
 
@@ -354,7 +343,7 @@ TEST_F(SettingsStoreTest, SaveWithoutEditsLeavesAPeerWrittenFileAlone) {
   ASSERT_EQ(core::FileAssociations, QStringList({".pdf", ".txt"}));
   form->SaveAllSettings();
   form->SaveWindowSettings();
-  EXPECT_EQ(ReadBytes(settings), text);
+  EXPECT_EQ(test_support::ReadFileBytes(settings), text);
   EXPECT_EQ(InodeOf(settings), inode) << "the file was not even rewritten";
 
   // One edit changes that one line.
@@ -362,13 +351,13 @@ TEST_F(SettingsStoreTest, SaveWithoutEditsLeavesAPeerWrittenFileAlone) {
   form->SaveAllSettings();
   QByteArray edited = text;
   edited.replace("me@example.net", "you@example.net");
-  EXPECT_EQ(ReadBytes(settings), edited);
+  EXPECT_EQ(test_support::ReadFileBytes(settings), edited);
 }
 
 TEST_F(SettingsStoreTest, WriteThatFailsRaisesAndStopsTheSave) {
   // A plain file where the data folder should be: no write can succeed, even as root.
   const QString blocked = dir.path() + QStringLiteral("/blocked");
-  WriteBytes(blocked, "not a folder");
+  test_support::WriteFileBytes(blocked, "not a folder");
   core::DataFolder = blocked + QLatin1Char('/');
   const QString file = core::DataFolder + QStringLiteral("orbelanto.ini");
   form->LMDIniCtrl1.SetFileName(file);
@@ -384,7 +373,7 @@ TEST_F(SettingsStoreTest, WriteThatFailsRaisesAndStopsTheSave) {
     EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to write to " + file);
   }
   EXPECT_TRUE(core::SettingsChanged) << "a failed save leaves the settings to be saved";
-  EXPECT_EQ(ReadBytes(blocked), "not a folder");
+  EXPECT_EQ(test_support::ReadFileBytes(blocked), "not a folder");
 
   // A read-only settings file: the values the file already holds pass, the first
   // changed one stops the save and the file stays whole.
@@ -396,7 +385,7 @@ TEST_F(SettingsStoreTest, WriteThatFailsRaisesAndStopsTheSave) {
   EXPECT_NO_THROW(form->SaveWindowSettings()) << "nothing changed, nothing to write";
   form->HeaderPlayerVolume->Tag = 30;
   EXPECT_THROW(form->SaveWindowSettings(), platform::ini::IniWriteError);
-  EXPECT_EQ(ReadBytes(settings), "[Settings]\nLibrary Order=album, artist\nRadio Order=Name\nVolume=80\n");
+  EXPECT_EQ(test_support::ReadFileBytes(settings), "[Settings]\nLibrary Order=album, artist\nRadio Order=Name\nVolume=80\n");
   QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -439,7 +428,7 @@ TEST_F(SettingsStoreTest, ValuesWrittenBeforeAFailedOneStayInTheFile) {
   }
   QByteArray expected = text;
   expected.replace("/aa", "/bb");
-  EXPECT_EQ(ReadBytes(settings), expected) << "the save stopped at the folder that did not fit";
+  EXPECT_EQ(test_support::ReadFileBytes(settings), expected) << "the save stopped at the folder that did not fit";
 }
 
 }  // namespace
