@@ -39,12 +39,7 @@ case "$mode" in
   run)
     install_missing_packages
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBELANTO_TESTS=OFF
-    if [ -x build/Orbelanto ]; then
-      exec build/Orbelanto
-    fi
-    echo "Built the libraries:"
-    find build -name 'liborbelanto_*.a' -printf '  %f\n' | sort
-    echo "The Orbelanto program itself is not built yet."
+    exec build/Orbelanto
     ;;
   test)
     install_missing_packages
