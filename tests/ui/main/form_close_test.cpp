@@ -151,14 +151,6 @@ TEST_F(FormCloseTest, TheQueueIsEmptyAfterCloseAndRestart) {
 // of the close still runs: the player stops, the queue is emptied, the
 // databases close and the temp folder is cleaned.
 TEST_F(FormCloseTest, AFailedSettingsWriteStopsNothingElse) {
-  // Whether the settings store writes at all yet (its window keys on a close).
-  bool storeWrites = false;
-  {
-    ui::TForm1 probe;
-    probe.LMDIniCtrl1.SetFileName(dir.filePath(QStringLiteral("probe.ini")));
-    probe.SaveWindowSettings();
-    storeWrites = QFile::exists(dir.filePath(QStringLiteral("probe.ini")));
-  }
   StartOn(library);
   QueueSongs(2);
   Touch(dir.filePath(QStringLiteral("blocked")));
@@ -175,10 +167,8 @@ TEST_F(FormCloseTest, AFailedSettingsWriteStopsNothingElse) {
     }
     messages.clear();
     ASSERT_TRUE(form->FormClose());
-    if (storeWrites) {
-      ASSERT_EQ(messages.size(), 1);
-      EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unable to write to"))) << messages[0].toStdString();
-    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unable to write to"))) << messages[0].toStdString();
     ExpectClosedDown();
     form.reset();
     core::SettingsChanged = false;
