@@ -54,14 +54,17 @@ struct StartupFixture : Application {
                                "printf('Artist %d', i % 977), printf('%d', 1950 + i % 70), zeroblob(6000) FROM n;"
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
                                "INSERT INTO songs (albumindex, filename, album, artist, title, track, disc) "
-                               "SELECT printf('%08X', 1 + i % %1), printf('/music/%05d/%02d song.mp3', i % %1, i % 13), "
+                               "SELECT printf('%08X', 1 + i % %1), printf('/music/%05d/%06d song.mp3', i % %1, i), "
                                "printf('Album %05d', i % %1), printf('Artist %d', i % 977), printf('Song %d', i), "
                                "printf('%d', 1 + i % 13), '1' FROM n;"
                                "COMMIT;")
                                .arg(kAlbums)
                                .arg(kSongs)
                                .toUtf8();
-    sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, nullptr);
+    char* error = nullptr;
+    if (sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+      qFatal("cannot fill the library: %s", error);
+    }
     d.CloseAll();
     QFile ini(core::DataFolder + QStringLiteral("orbelanto.ini"));
     ini.open(QIODevice::WriteOnly);
@@ -124,6 +127,8 @@ void BM_OpenApplication(benchmark::State& state) {
     state.ResumeTiming();
     form->OpenApplication(nullptr);
     state.PauseTiming();
+    state.counters["albums"] = form->Data.ACRTable1.RecordCount();
+    state.counters["songs"] = form->Data.ACRTable2.RecordCount();
     CloseForm(std::move(form));
     state.ResumeTiming();
   }
