@@ -17,9 +17,11 @@
 //   form_open.cpp            opening the library, the connect events
 //   library_files.cpp        the library menu's New and Open
 //   form_close.cpp           close: save, stop, close and clean in order
+//   selection.cpp            the selection walk and the album look-up
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
+#include "core/tag_record.h"
 #include "platform/ini/ini_file.h"
 #include "ui/main/databases.h"
 #include "ui/main/form_controls.h"
@@ -325,6 +327,34 @@ class TForm1 : public QWidget {
   void SaveAlbumTopSettings();
   void LoadAlbumSongSettings();
   void SaveAlbumSongSettings();
+
+  // ---- the selection walk (selection.cpp) -------------------------------------------------
+  // The walk of every operation on the selected albums and songs:
+  //   BeginAlbumSelection();
+  //   for (i < SelectedAlbumCount) { GotoSelectedAlbum(i);
+  //     for (j < SelectedSongCount) if (GotoSelectedSong(j)) work on the current song row; }
+  //   EndSongSelection(); EndAlbumSelection();
+  // The grids stay frozen from the first Begin to the last End. A Goto whose
+  // row is gone (deleted meanwhile) returns false and leaves the table where
+  // it was; GotoSelectedAlbum then leaves an empty song list, so nothing of
+  // that album is walked.
+  void BeginAlbumSelection();
+  bool GotoSelectedAlbum(int Index);
+  void EndAlbumSelection();
+  // The current album row is deleted when the (filtered) song table has no rows.
+  void DeleteAlbumIfEmpty();
+  void BeginSongSelection();
+  bool GotoSelectedSong(int Index);
+  void EndSongSelection();
+  // The play queue's walk, over DBCtrlGrid3.
+  void BeginQueueSelection();
+  bool GotoSelectedQueueSong(int Index);
+  void EndQueueSelection();
+  // The album of Tag under every key scheme, the one in force first. LocateAlbum
+  // moves the album table to it (false: no scheme's key found, the table stays);
+  // FindAlbumIndex gives ResultFields of it in Value (null when none) without moving.
+  bool LocateAlbum(const QString& KeyField, const core::TTAGRec& Tag, platform::db::LocateOptions Options);
+  void FindAlbumIndex(const QString& KeyField, const core::TTAGRec& Tag, const QString& ResultFields, QVariant& Value);
 
   // ---- start-up and close (form_create.cpp, form_open.cpp, form_close.cpp) ------------------
   // The constructor only builds the components; the program calls FormCreate
