@@ -9,6 +9,10 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <ostream>
+
+// Failures show file names as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
