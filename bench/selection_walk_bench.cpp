@@ -3,18 +3,17 @@
 // name in its album's filtered song table. The per-song time should not grow
 // much with the library's size.
 
-#include "core/folders.h"
-#include "ui/main/main_form.h"
-#include "ui/main/selection.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <map>
 #include <memory>
+
+#include "core/folders.h"
+#include "ui/main/main_form.h"
+#include "ui/main/selection.h"
 
 namespace {
 

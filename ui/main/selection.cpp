@@ -3,12 +3,12 @@
 
 #include "ui/main/selection.h"
 
+#include <QSet>
+
 #include "core/message_pump.h"
 #include "media/tags/album_key.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/main_form.h"
-
-#include <QSet>
 
 namespace ui {
 

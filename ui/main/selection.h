@@ -6,7 +6,6 @@
 // walk at a time for the whole program: a second Begin replaces the list.
 
 #include <QStringList>
-
 #include <optional>
 
 namespace ui {

@@ -1,15 +1,16 @@
 // The selection walk over a real library: which songs an operation visits,
 // whatever it deletes meanwhile, and the album look-up under older key schemes.
 
-#include "core/program_flags.h"
-#include "media/tags/album_key.h"
-#include "tests/ui/main/form_library.h"
 #include "ui/main/selection.h"
 
 #include <sqlite3.h>
 
 #include <functional>
 #include <ostream>
+
+#include "core/program_flags.h"
+#include "media/tags/album_key.h"
+#include "tests/ui/main/form_library.h"
 
 // Failures show file names as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -170,8 +171,9 @@ TEST_F(SelectionTest, AlbumLookUpFindsKeysOfEveryScheme) {
   // Stored under the default scheme (folder, album artist, album) while the
   // folder-only scheme is in force; the first album is another one.
   const QString oldKey = media::tags::MakeAlbumIndexFolderArtist(tag);
-  const QByteArray sql = QStringLiteral("INSERT INTO master (albumindex, album, artist) VALUES "
-                                        "('00000000', 'Aaa', 'Z'), ('%1', 'Record', 'Band');")
+  const QByteArray sql = QStringLiteral(
+                             "INSERT INTO master (albumindex, album, artist) VALUES "
+                             "('00000000', 'Aaa', 'Z'), ('%1', 'Record', 'Band');")
                              .arg(oldKey)
                              .toUtf8();
   Exec(sql.constData());
