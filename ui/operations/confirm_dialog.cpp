@@ -1,7 +1,6 @@
 #include "ui/operations/confirm_dialog.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -45,7 +44,8 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-TDialog1::TDialog1(QWidget* parent) : QDialog(parent) {
+// The window hooks place the box when it becomes active.
+TDialog1::TDialog1(QWidget* parent) : OperationDialog(parent, false) {
   setObjectName(QStringLiteral("Dialog1"));
   setWindowTitle(QStringLiteral("Confirm"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -113,27 +113,13 @@ void TDialog1::Arrange(int width, int maxHeight) {
   buttonPanel_->setGeometry(0, height - kButtonPanelHeight, boxWidth, kButtonPanelHeight);
 }
 
-void TDialog1::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::NoModifier) {
-    switch (event->key()) {
-      case Qt::Key_Escape:
-        ButtonCancel->click();  // hidden or not
-        return;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (!ButtonYes->isHidden())
-          ButtonYes->click();
-        else if (!ButtonOk->isHidden())
-          ButtonOk->click();
-        return;
-      default:
-        break;
-    }
-  }
-  QDialog::keyPressEvent(event);
-}
+void TDialog1::EscapePressed() { ButtonCancel->click(); }
 
-void TDialog1::reject() { done(core::kResultCancel); }
+void TDialog1::EnterPressed() {
+  if (!ButtonYes->isHidden())
+    ButtonYes->click();
+  else if (!ButtonOk->isHidden())
+    ButtonOk->click();
+}
 
 }  // namespace ui

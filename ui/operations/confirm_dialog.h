@@ -3,7 +3,7 @@
 // caller hides those its button set does not use. The box answers with the
 // modal results of core/user_prompts.h (Yes 6, No 7, Cancel 2, Ok 1).
 
-#include <QDialog>
+#include "ui/operations/dialogs/operation_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ class QScrollArea;
 
 namespace ui {
 
-class TDialog1 : public QDialog {
+class TDialog1 : public OperationDialog {
  public:
   explicit TDialog1(QWidget* parent = nullptr);
 
@@ -38,8 +38,10 @@ class TDialog1 : public QDialog {
   static constexpr int kClientHeight = 122;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;  // the close box answers Cancel
+  // Escape clicks Cancel, hidden or not; Enter clicks Yes when shown, else Ok
+  // when shown, else does nothing.
+  void EscapePressed() override;
+  void EnterPressed() override;
 
  private:
   QWidget* buttonPanel_ = nullptr;

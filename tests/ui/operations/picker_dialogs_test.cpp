@@ -1,0 +1,186 @@
+// The file picker, the save dialog and the folder picker driven by clicks and keys.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/widget_application.h"
+#include "tests/ui/operations/dialog_test_support.h"
+#include "ui/operations/dialogs/picker_variables.h"
+#include "ui/operations/dialogs/save_file_dialog.h"
+#include "ui/operations/dialogs/select_file_dialog.h"
+#include "ui/operations/dialogs/select_folder_dialog.h"
+
+namespace {
+
+using test_support::RunDialog;
+
+class PickerDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::EnsureWidgetApplication();
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path() + QStringLiteral("/Lists/");
+    for (const char* name : {"b.m3u", "a.pls", "d.txt"}) test_support::WriteFileBytes(folder + name, "x");
+    QDir().mkpath(folder + QStringLiteral("folder.m3u"));
+    ui::SelectFileFolder = folder;
+    ui::SelectFileExt = QStringLiteral(".m3u");
+    ui::SelectFileName.clear();
+    ui::SaveFileFolder = folder;
+    ui::SaveFileExt = QStringLiteral(".pls");
+    ui::SaveFileName.clear();
+  }
+
+  static QStringList Items(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+    return texts;
+  }
+  static QPoint ItemCentre(QListWidget* list, const QString& text) {
+    QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
+    EXPECT_TRUE(item) << text.toStdString();
+    return item ? list->visualItemRect(item).center() : QPoint();
+  }
+
+  QTemporaryDir dir;
+  QString folder;
+};
+
+TEST_F(PickerDialogs, FilePickerAnswersWithTheChosenFileByEnterSelectOrDoubleClick) {
+  enum How { Enter, KeypadEnter, Select, DoubleClick };
+  for (How how : {Enter, KeypadEnter, Select, DoubleClick}) {
+    ui::TSelectfile1 picker;
+    ui::SelectFileName.clear();
+    const int result = RunDialog(picker, [&] {
+      EXPECT_EQ(Items(picker.ListBox1), (QStringList{"a.pls", "b.m3u", "folder.m3u"}));
+      if (how == Enter) test_support::GrabDialog(picker, "select_file.png");
+      QWidget* viewport = picker.ListBox1->viewport();
+      const QPoint at = ItemCentre(picker.ListBox1, QStringLiteral("b.m3u"));
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+      switch (how) {
+        case Enter: QTest::keyClick(picker.ListBox1, Qt::Key_Return); break;
+        case KeypadEnter: QTest::keyClick(picker.ListBox1, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case Select: QTest::mouseClick(picker.Button1, Qt::LeftButton); break;
+        case DoubleClick: QTest::mouseDClick(viewport, Qt::LeftButton, {}, at); break;
+      }
+    });
+    EXPECT_EQ(result, 1) << how;
+    EXPECT_EQ(ui::SelectFileName, folder + QStringLiteral("b.m3u")) << how;
+  }
+}
+
+TEST_F(PickerDialogs, FilePickerAnswersCancelWithoutAnExistingRegularFile) {
+  struct Case {
+    const char* name;
+    const char* entry;  // selected; empty: none
+    bool removeFirst;
+    const char* how;  // "select", "escape", "close", "shift-enter"
+    int result;
+  };
+  const Case cases[] = {
+      {"nothing chosen", "", false, "select", 2},
+      {"file deleted meanwhile", "a.pls", true, "select", 2},
+      {"a folder named like a playlist", "folder.m3u", false, "select", 2},
+      {"escape", "a.pls", false, "escape", 2},
+      {"close box", "a.pls", false, "close", 2},
+      {"shift+enter does not select", "a.pls", false, "shift-enter", -1},
+  };
+  for (const Case& c : cases) {
+    test_support::WriteFileBytes(folder + QStringLiteral("a.pls"), "x");
+    ui::TSelectfile1 picker;
+    ui::SelectFileName.clear();
+    const int result = RunDialog(picker, [&] {
+      if (*c.entry) QTest::mouseClick(picker.ListBox1->viewport(), Qt::LeftButton, {},
+                                      ItemCentre(picker.ListBox1, QLatin1String(c.entry)));
+      if (c.removeFirst) QFile::remove(folder + QLatin1String(c.entry));
+      const QString how = QLatin1String(c.how);
+      if (how == QLatin1String("select")) QTest::mouseClick(picker.Button1, Qt::LeftButton);
+      if (how == QLatin1String("escape")) QTest::keyClick(picker.ListBox1, Qt::Key_Escape);
+      if (how == QLatin1String("close")) picker.close();
+      if (how == QLatin1String("shift-enter")) QTest::keyClick(picker.ListBox1, Qt::Key_Return, Qt::ShiftModifier);
+    });
+    // -1: still open when the test ended it, so SelectFileName decides.
+    EXPECT_EQ(result, c.result == -1 ? 2 : c.result) << c.name;
+  }
+}
+
+TEST_F(PickerDialogs, SaveDialogMakesTheNameOnCloseAndStaysOpenWithoutOne) {
+  {
+    ui::TSavefile1 save;
+    const int result = RunDialog(save, [&] {
+      EXPECT_EQ(Items(save.ListBox1), (QStringList{"a.pls", "b.m3u", "folder.m3u"}));
+      QTest::mouseClick(save.ListBox1->viewport(), Qt::LeftButton, {}, ItemCentre(save.ListBox1, "b.m3u"));
+      EXPECT_EQ(save.Edit1->text(), QStringLiteral("b.m3u"));
+      save.Edit1->setFocus();
+      save.Edit1->selectAll();
+      QTest::keyClicks(save.Edit1, QStringLiteral("New Mix"));
+      test_support::GrabDialog(save, "save_file.png");
+      QTest::keyClick(save.Edit1, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ui::SaveFileName, folder + QStringLiteral("new mix.pls"));
+  }
+  {
+    ui::SaveFileExt = QStringLiteral(".txt");  // no default name for this kind
+    ui::TSavefile1 save;
+    bool stayedOpen = false;
+    const int result = RunDialog(save, [&] {
+      QTest::mouseClick(save.Button1, Qt::LeftButton);
+      stayedOpen = save.isVisible();
+      QTest::mouseClick(save.Button2, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(ui::SaveFileName.isEmpty());
+  }
+}
+
+TEST_F(PickerDialogs, FolderPickerAnswersItsPathAndKeepsItsSettingsMenu) {
+  ui::TSelectfolder1 picker;
+  EXPECT_TRUE(picker.Button3->isHidden());
+  EXPECT_TRUE(picker.Removesongs->isChecked());
+  EXPECT_EQ(picker.Removesongs->text(), QStringLiteral("Remove songs from database after organize"));
+  EXPECT_EQ(picker.findChild<QMenu*>(QStringLiteral("Menu1")), picker.Menu1);
+  picker.Removesongs->trigger();
+  EXPECT_FALSE(picker.Removesongs->isChecked());
+  picker.Button3->show();
+  picker.SetPath(folder);
+  const int result = RunDialog(picker, [&] {
+    test_support::GrabDialog(picker, "select_folder.png");
+    QTest::keyClick(&picker, Qt::Key_Return);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(QDir(picker.Path()), QDir(folder));
+
+  ui::TSelectfolder1 cancelled;
+  EXPECT_EQ(RunDialog(cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); }), 2);
+}
+
+TEST_F(PickerDialogs, BrowseListsThePickedFolder) {
+  const QString other = dir.path() + QStringLiteral("/Other");
+  test_support::WriteFileBytes(other + QStringLiteral("/z.asx"), "x");
+  ui::TSelectfile1 picker;
+  RunDialog(picker, [&] {
+    QTimer::singleShot(0, &picker, [&] {
+      auto* folders = dynamic_cast<ui::TSelectfolder1*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(folders);
+      folders->SetPath(other);
+      QTest::mouseClick(folders->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(picker.Button3, Qt::LeftButton);
+    EXPECT_EQ(Items(picker.ListBox1), QStringList{"z.asx"});
+    picker.done(2);
+  });
+  EXPECT_EQ(ui::SelectFileFolder, other + QLatin1Char('/'));
+}
+
+}  // namespace

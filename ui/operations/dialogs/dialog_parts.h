@@ -1,0 +1,22 @@
+#pragma once
+// Pieces the small dialogs build their forms from.
+
+#include <QString>
+#include <initializer_list>
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+class QWidget;
+
+namespace ui::dialog_parts {
+
+// A 75 x 25 button named Name; Enter is the dialog's to decide, so no
+// button is a default one.
+QPushButton* Button(const char* name, const char* caption, QWidget* parent);
+// The same, closing Dialog with Result when clicked.
+QPushButton* ResultButton(const char* name, const char* caption, QDialog* dialog, int result);
+// The bottom row: Left buttons at the left, Right buttons at the right.
+QBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
+
+}  // namespace ui::dialog_parts

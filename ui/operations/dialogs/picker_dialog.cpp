@@ -1,0 +1,64 @@
+#include "ui/operations/dialogs/picker_dialog.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/path_text.h"
+#include "ui/operations/dialogs/dialog_parts.h"
+#include "ui/operations/dialogs/picker_files.h"
+#include "ui/operations/dialogs/select_folder_dialog.h"
+
+namespace ui {
+
+PickerDialog::PickerDialog(QWidget* parent, const char* objectName, const char* caption)
+    : OperationDialog(parent, true) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(QString::fromLatin1(caption));
+  resize(584, 362);
+
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Two columns, filled top to bottom.
+  ListBox1->setFlow(QListView::TopToBottom);
+  ListBox1->setWrapping(true);
+  ListBox1->setResizeMode(QListView::Adjust);
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setGridSize(QSize(270, 25));
+
+  Button1 = dialog_parts::ResultButton("Button1", "Select", this, kOk);
+  Button2 = dialog_parts::ResultButton("Button2", "Cancel", this, kCancel);
+  Button3 = dialog_parts::Button("Button3", "Browse", this);
+  connect(Button3, &QPushButton::clicked, this, [this] { Browse(); });
+
+  layout_ = new QVBoxLayout(this);
+  layout_->addWidget(ListBox1, 1);
+  layout_->addLayout(dialog_parts::ButtonRow({Button3}, {Button1, Button2}));
+}
+
+void PickerDialog::FillList() {
+  // No event pumping here: it runs while the dialog is being shown, and
+  // whatever was queued for the shown dialog would run before it is up.
+  ListBox1->clear();
+  ListBox1->addItems(ListPickerFiles(Folder(), Extension()));
+}
+
+void PickerDialog::EscapePressed() { Button2->click(); }
+
+void PickerDialog::showEvent(QShowEvent* event) {
+  FillList();
+  OperationDialog::showEvent(event);
+}
+
+void PickerDialog::Browse() {
+  TSelectfolder1 picker(this);
+  picker.SetPath(Folder());
+  if (picker.exec() != kOk) return;
+  const QString folder = core::AddTrailingDelimiter(picker.Path());
+  if (folder.isEmpty()) return;
+  Folder() = folder;
+  FillList();
+}
+
+}  // namespace ui

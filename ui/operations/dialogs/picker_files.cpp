@@ -1,0 +1,62 @@
+#include "ui/operations/dialogs/picker_files.h"
+
+#include <QDir>
+
+#include "core/path_text.h"
+#include "core/value_helpers.h"
+
+namespace ui {
+
+namespace {
+
+const QStringList& PlaylistExtensions() {
+  static const QStringList kinds{QStringLiteral(".pls"), QStringLiteral(".m3u"), QStringLiteral(".asx")};
+  return kinds;
+}
+
+}  // namespace
+
+QStringList PickerKindExtensions(const QString& ext) {
+  const QString lower = ext.toLower();
+  if (PlaylistExtensions().contains(lower)) return PlaylistExtensions();
+  return {lower};
+}
+
+QStringList ListPickerFiles(const QString& folder, const QString& ext) {
+  QStringList names;
+  if (folder.isEmpty()) return names;
+  const QStringList kinds = PickerKindExtensions(ext);
+  // Every kind of entry, as the folder holds it; "." and ".." are left out.
+  const QDir dir(folder, QString(), QDir::Name | QDir::IgnoreCase,
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : dir.entryList()) {
+    if (kinds.contains(core::ExtractLowerExt(name))) names.append(name);
+  }
+  return names;
+}
+
+QString MakeSaveFileName(const QString& folder, const QString& name, const QString& ext) {
+  const QString lowerExt = ext.toLower();
+  const QString typed = name.trimmed();
+  const QString typedExt = core::ExtractLowerExt(typed);
+  QString stem = typed.left(typed.size() - typedExt.size());
+  // A typed extension stands only when it is of the dialog's kind: a library
+  // named "x.m3u" is still a library.
+  const QString finalExt = !typedExt.isEmpty() && PickerKindExtensions(lowerExt).contains(typedExt) ? typedExt : lowerExt;
+  // A name that is nothing but an extension would make a hidden file.
+  if (core::IsEmptyValue(stem)) {
+    if (lowerExt == QLatin1String(".adb"))
+      stem = QStringLiteral("orbelanto database");
+    else if (PlaylistExtensions().contains(lowerExt))
+      stem = QStringLiteral("orbelanto playlist");
+    else
+      return {};
+  }
+  // The typed name is one component: separators in it are cleaned away, and
+  // the folder above it is kept exactly as the user picked it.
+  const QString cleaned = core::CleanFileNameComponent(stem + finalExt);
+  if (cleaned.isEmpty()) return {};
+  return core::AddTrailingDelimiter(folder) + cleaned;
+}
+
+}  // namespace ui
