@@ -3,10 +3,10 @@
 // main_menu_commands.cpp, the views' in views.cpp, the window's in
 // main_form_window.cpp.
 
+#include <QMenu>
+
 #include "core/widgets/window_helpers.h"
 #include "ui/main/main_form.h"
-
-#include <QMenu>
 
 namespace ui {
 
@@ -37,8 +37,8 @@ QAction* Separator(QMenu* menu, const char* name = nullptr) {
 }
 
 // "Reset and Filter", "Clear", "Filter" of the album and station filters.
-void FilterItems(QMenu* menu, const QString& prefix, const char* resetKey, const char* clearKey,
-                 const char* filterKey, QAction*& reset, QAction*& clear, QAction*& filter) {
+void FilterItems(QMenu* menu, const QString& prefix, const char* resetKey, const char* clearKey, const char* filterKey,
+                 QAction*& reset, QAction*& clear, QAction*& filter) {
   const auto name = [&](const char* suffix) { return (prefix + QLatin1String(suffix)).toLatin1(); };
   reset = Item(menu, name("Reset").constData(), "Reset and Filter", resetKey);
   clear = Item(menu, name("Clear").constData(), "Clear", clearKey);

@@ -1,15 +1,15 @@
 // The menu's commands that are not the views' or the window's: help, and the
 // hooks of the commands still to come, each of which says so by its caption.
 
-#include "core/user_prompts.h"
-#include "ui/main/main_form.h"
-
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+
+#include "core/user_prompts.h"
+#include "ui/main/main_form.h"
 
 namespace ui {
 
@@ -60,8 +60,8 @@ void TForm1::ConnectMenuCommands() {
       hooks.push_back(item);
     }
   };
-  for (const QMenu* menu :
-       {MainMenuLibrary, MainMenuAlbum, MainMenuSongs, MainMenuRadios, MainMenuRadio, MainMenuPlaylist, MainMenuPlayer}) {
+  for (const QMenu* menu : {MainMenuLibrary, MainMenuAlbum, MainMenuSongs, MainMenuRadios, MainMenuRadio,
+                            MainMenuPlaylist, MainMenuPlayer}) {
     collect(collect, menu);
   }
   for (QAction* item : hooks) {

@@ -3,12 +3,6 @@
 // Ctrl/Alt letters to the menu's commands, by view. A handled key that is
 // "cleared" is consumed; the others still reach the focused control.
 
-#include "core/message_pump.h"
-#include "core/program_flags.h"
-#include "core/widgets/window_helpers.h"
-#include "ui/main/main_form.h"
-#include "ui/main/settings_values.h"
-
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+
+#include "core/message_pump.h"
+#include "core/program_flags.h"
+#include "core/widgets/window_helpers.h"
+#include "ui/main/main_form.h"
+#include "ui/main/settings_values.h"
 
 namespace ui {
 
@@ -165,32 +165,69 @@ bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift
   } else if (mods == Mods::None) {
     cleared = true;
     switch (key) {
-      case Qt::Key_F1: run(MainMenuHelp); break;
-      case Qt::Key_F2: run(MainMenuPlayerAddNext); break;
-      case Qt::Key_F3: run(MainMenuPlayerAddEnd); break;
-      case Qt::Key_F4: run(MainMenuPlayerGoto); break;
-      case Qt::Key_F5: CommandNotAvailable(QStringLiteral("Previous")); break;
-      case Qt::Key_F6: CommandNotAvailable(QStringLiteral("Stop")); break;
-      case Qt::Key_F7: CommandNotAvailable(QStringLiteral("Play")); break;
-      case Qt::Key_F8: CommandNotAvailable(QStringLiteral("Next")); break;
-      case Qt::Key_F9: ShowView(6); break;
-      case Qt::Key_F10: ShowView(4); break;
-      case Qt::Key_F11: ShowView(1); break;
-      case Qt::Key_F12: ShowView(0); break;
-      case Qt::Key_Delete:
-        if (view == 1) run(MainMenuPlaylistDeleteSongs);
-        else if (view == 4) run(MainMenuRadiosDelete);
-        else if (view == 6) run(MainMenuAlbumDelete);
-        else if (view == 7) run(MainMenuSongsDelete);
-        else cleared = false;
+      case Qt::Key_F1:
+        run(MainMenuHelp);
         break;
-      default: cleared = false; break;
+      case Qt::Key_F2:
+        run(MainMenuPlayerAddNext);
+        break;
+      case Qt::Key_F3:
+        run(MainMenuPlayerAddEnd);
+        break;
+      case Qt::Key_F4:
+        run(MainMenuPlayerGoto);
+        break;
+      case Qt::Key_F5:
+        CommandNotAvailable(QStringLiteral("Previous"));
+        break;
+      case Qt::Key_F6:
+        CommandNotAvailable(QStringLiteral("Stop"));
+        break;
+      case Qt::Key_F7:
+        CommandNotAvailable(QStringLiteral("Play"));
+        break;
+      case Qt::Key_F8:
+        CommandNotAvailable(QStringLiteral("Next"));
+        break;
+      case Qt::Key_F9:
+        ShowView(6);
+        break;
+      case Qt::Key_F10:
+        ShowView(4);
+        break;
+      case Qt::Key_F11:
+        ShowView(1);
+        break;
+      case Qt::Key_F12:
+        ShowView(0);
+        break;
+      case Qt::Key_Delete:
+        if (view == 1)
+          run(MainMenuPlaylistDeleteSongs);
+        else if (view == 4)
+          run(MainMenuRadiosDelete);
+        else if (view == 6)
+          run(MainMenuAlbumDelete);
+        else if (view == 7)
+          run(MainMenuSongsDelete);
+        else
+          cleared = false;
+        break;
+      default:
+        cleared = false;
+        break;
     }
   } else if (mods == Mods::Ctrl) {
     switch (key) {
-      case Qt::Key_1: run(MainMenuViewPlaylistSongs); break;
-      case Qt::Key_2: run(MainMenuViewPlaylistRadio); break;
-      case Qt::Key_3: run(MainMenuViewPlaylistWeb); break;
+      case Qt::Key_1:
+        run(MainMenuViewPlaylistSongs);
+        break;
+      case Qt::Key_2:
+        run(MainMenuViewPlaylistRadio);
+        break;
+      case Qt::Key_3:
+        run(MainMenuViewPlaylistWeb);
+        break;
       case Qt::Key_F1: {
         SettingsValues& s = SettingsValues::Instance();
         const QString tabs = QStringLiteral("SettingsFormTabVisibleCheckBox");
@@ -198,10 +235,17 @@ bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift
         cleared = true;
         break;
       }
-      case Qt::Key_F2: cleared = true; break;
-      case Qt::Key_G: run(MainMenuPlayerGoto); break;
-      case Qt::Key_L: CommandNotAvailable(QStringLiteral("Song lyrics")); break;
-      default: break;
+      case Qt::Key_F2:
+        cleared = true;
+        break;
+      case Qt::Key_G:
+        run(MainMenuPlayerGoto);
+        break;
+      case Qt::Key_L:
+        CommandNotAvailable(QStringLiteral("Song lyrics"));
+        break;
+      default:
+        break;
     }
   } else if (mods == Mods::Alt) {
     if ((view == 1 || view == 7) && key >= Qt::Key_1 && key <= Qt::Key_4) {

@@ -2,12 +2,12 @@
 // the player plays. Run before the menu shows, before each copy into a context
 // menu and at each key press.
 
+#include <QAction>
+#include <QMenu>
+
 #include "core/message_pump.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
-
-#include <QAction>
-#include <QMenu>
 
 namespace ui {
 
@@ -24,7 +24,8 @@ void TForm1::UpdateMenuStates() {
   for (QAction* item : {MainMenuPlayerAddPlaylist, MainMenuPlayerAddNext, MainMenuPlayerAddEnd}) {
     item->setVisible(view > 5);
   }
-  for (QMenu* menu : {MainMenuRadiosFilter, MainMenuRadiosSort, MainMenuRadios}) menu->menuAction()->setVisible(view == 4);
+  for (QMenu* menu : {MainMenuRadiosFilter, MainMenuRadiosSort, MainMenuRadios})
+    menu->menuAction()->setVisible(view == 4);
   MainMenuPlaylist->menuAction()->setVisible(view == 1);
   MainMenuLibrary->menuAction()->setVisible(view == 6);
   MainMenuAlbum->menuAction()->setVisible(view == 6);

@@ -1,13 +1,13 @@
 // The window's keys, pressed into the real main window: which command each
 // runs by view and modifiers, and whether the focused control still gets it.
 
-#include "core/program_flags.h"
-#include "tests/ui/main/form_library.h"
-
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+
+#include "core/program_flags.h"
+#include "tests/ui/main/form_library.h"
 
 namespace {
 

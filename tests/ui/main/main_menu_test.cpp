@@ -1,9 +1,9 @@
 // The main menu's tree, its item states, and the context menus copied from it.
 
-#include "tests/ui/main/form_library.h"
-
 #include <QAction>
 #include <QMenu>
+
+#include "tests/ui/main/form_library.h"
 
 namespace {
 
@@ -42,49 +42,107 @@ class MainMenuTest : public FormLibraryTest {
 TEST_F(MainMenuTest, TheTreeHasEveryItemInOrderWithItsNameAndCaption) {
   QStringList tree;
   Describe(form->MainToolbarMenuPopup, 0, tree);
-  const QStringList expected = {
-      "MainMenuLibrary Library", "  MainMenuLibraryOpen Open", "  MainMenuLibraryDelete Delete",
-      "  MainMenuLibraryClear Clear", "  MainMenuLibraryNew New", "  MainMenuLibraryAdd Add",
-      "  MainMenuLibraryCheck Check", "  MainMenuLibraryRip Rip",
-      "MainMenuAlbum Album", "  MainMenuAlbumOrganize Organize songs to location",
-      "  MainMenuAlbumCopy Copy songs to location", "  MainMenuAlbumCddb Get cddb from internet",
-      "  MainMenuAlbumBurn Burn songs to disc", "  MainMenuAlbumEdit Edit song tags",
-      "  MainMenuAlbumDelete Delete songs", "  -MainMenuAlbumSeperator1", "  MainMenuAlbumFilter Filter",
-      "    MainMenuAlbumFilterReset Reset and Filter", "    MainMenuAlbumFilterClear Clear",
-      "    MainMenuAlbumFilterFilter Filter", "  MainMenuAlbumSort Sort by", "    MainMenuAlbumSortby1 Artist, Year",
-      "    MainMenuAlbumSortby2 Artist, Album", "    MainMenuAlbumSortby3 Album, Artist",
-      "    MainMenuAlbumSortby4 Year, Artist, Album", "    MainMenuAlbumSortby5 Year, Album, Artist",
-      "    MainMenuAlbumSortby6 Genre, Artist, Album", "    MainMenuAlbumSortby7 Genre, Album, Artist",
-      "MainMenuSongs Songs", "  MainMenuSongsOrganize Organize songs to location",
-      "  MainMenuSongsCopy Copy songs to location", "  MainMenuSongsLyrics Get lyrics from internet",
-      "  MainMenuSongsCddb Get cddb from internet", "  MainMenuSongsTagFromFilename Get tag from filename",
-      "  MainMenuSongsBurn Burn songs to disc", "  MainMenuSongsConvert Convert songs",
-      "  MainMenuSongsEdit Edit song tags", "  MainMenuSongsDelete Delete songs", "  -MainMenuSongsSeperator1",
-      "  MainMenuSongsAlbumArt Browse albumart", "  MainMenuSongsCheckLocation Check location",
-      "  MainMenuSongsOpenLocation Open location", "  -MainMenuSongsSeperator2", "  MainMenuSongsNextAlbum Next album",
-      "  MainMenuSongsPrevAlbum Prev album",
-      "MainMenuRadios Radio", "  MainMenuRadiosDelete Delete radiostation", "  MainMenuRadiosNew New radiostation",
-      "  MainMenuRadiosEdit Edit radiostation", "  -MainMenuRadiosSeperator1", "  MainMenuRadiosFilter Filter",
-      "    MainMenuRadiosFilterReset Reset and Filter", "    MainMenuRadiosFilterClear Clear",
-      "    MainMenuRadiosFilterFilter Filter", "  MainMenuRadiosSort Sort by", "    MainMenuRadiosSortby1 Name",
-      "    MainMenuRadiosSortby2 Genre", "    MainMenuRadiosSortby3 Country",
-      "MainMenuRadio Radio", "  MainMenuRadioArt Browse station art", "  MainMenuRadioWeb Open webbrowser",
-      "  -MainMenuRadioSeperator1", "  MainMenuRadioNext Next radiostation", "  MainMenuRadioPrev Prev radiostation",
-      "MainMenuPlaylist Playlist", "  MainMenuPlaylistDown Move songs down", "  MainMenuPlaylistUp Move songs up",
-      "  -MainMenuPlaylistSeperator1", "  MainMenuPlaylistDeleteSongs Delete songs", "  -MainMenuPlaylistSeperator2",
-      "  MainMenuPlaylistDelete Delete playlist", "  MainMenuPlaylistOpen Open playlist",
-      "  MainMenuPlaylistClear Clear playlist", "  MainMenuPlaylistSave Save playlist",
-      "  MainMenuPlaylistBurn Burn playlist",
-      "MainMenuView View", "  MainMenuViewLibrary Album", "  MainMenuViewRadio Radio",
-      "  MainMenuViewPlaylist Playlist", "    MainMenuViewPlaylistPlaylist Playlist",
-      "    -MainMenuViewPlaylistSeperator1", "    MainMenuViewPlaylistSongs Songs", "    MainMenuViewPlaylistRadio Radio",
-      "    MainMenuViewPlaylistWeb Web", "  -MainMenuViewSeperator1", "  MainMenuViewSettings Settings",
-      "  MainMenuHelp Help",
-      "-MainMenuSeperator1", "MainMenuPlayer Player", "  MainMenuPlayerGoto Goto playing album",
-      "  -MainMenuPlayerSeperator", "  MainMenuPlayerAddEnd Add to end", "  MainMenuPlayerAddPlaylist Add to file",
-      "  MainMenuPlayerAddNext Add next", "  MainMenuPlayerPlay Play",
-      "-MainMenuSeperator2", "MainMenuMaximize Maximize", "MainMenuMinimize Minimize", "MainMenuTaskbar Taskbar",
-      "MainMenuRestore Restore", "MainMenuExit Exit"};
+  const QStringList expected = {"MainMenuLibrary Library",
+                                "  MainMenuLibraryOpen Open",
+                                "  MainMenuLibraryDelete Delete",
+                                "  MainMenuLibraryClear Clear",
+                                "  MainMenuLibraryNew New",
+                                "  MainMenuLibraryAdd Add",
+                                "  MainMenuLibraryCheck Check",
+                                "  MainMenuLibraryRip Rip",
+                                "MainMenuAlbum Album",
+                                "  MainMenuAlbumOrganize Organize songs to location",
+                                "  MainMenuAlbumCopy Copy songs to location",
+                                "  MainMenuAlbumCddb Get cddb from internet",
+                                "  MainMenuAlbumBurn Burn songs to disc",
+                                "  MainMenuAlbumEdit Edit song tags",
+                                "  MainMenuAlbumDelete Delete songs",
+                                "  -MainMenuAlbumSeperator1",
+                                "  MainMenuAlbumFilter Filter",
+                                "    MainMenuAlbumFilterReset Reset and Filter",
+                                "    MainMenuAlbumFilterClear Clear",
+                                "    MainMenuAlbumFilterFilter Filter",
+                                "  MainMenuAlbumSort Sort by",
+                                "    MainMenuAlbumSortby1 Artist, Year",
+                                "    MainMenuAlbumSortby2 Artist, Album",
+                                "    MainMenuAlbumSortby3 Album, Artist",
+                                "    MainMenuAlbumSortby4 Year, Artist, Album",
+                                "    MainMenuAlbumSortby5 Year, Album, Artist",
+                                "    MainMenuAlbumSortby6 Genre, Artist, Album",
+                                "    MainMenuAlbumSortby7 Genre, Album, Artist",
+                                "MainMenuSongs Songs",
+                                "  MainMenuSongsOrganize Organize songs to location",
+                                "  MainMenuSongsCopy Copy songs to location",
+                                "  MainMenuSongsLyrics Get lyrics from internet",
+                                "  MainMenuSongsCddb Get cddb from internet",
+                                "  MainMenuSongsTagFromFilename Get tag from filename",
+                                "  MainMenuSongsBurn Burn songs to disc",
+                                "  MainMenuSongsConvert Convert songs",
+                                "  MainMenuSongsEdit Edit song tags",
+                                "  MainMenuSongsDelete Delete songs",
+                                "  -MainMenuSongsSeperator1",
+                                "  MainMenuSongsAlbumArt Browse albumart",
+                                "  MainMenuSongsCheckLocation Check location",
+                                "  MainMenuSongsOpenLocation Open location",
+                                "  -MainMenuSongsSeperator2",
+                                "  MainMenuSongsNextAlbum Next album",
+                                "  MainMenuSongsPrevAlbum Prev album",
+                                "MainMenuRadios Radio",
+                                "  MainMenuRadiosDelete Delete radiostation",
+                                "  MainMenuRadiosNew New radiostation",
+                                "  MainMenuRadiosEdit Edit radiostation",
+                                "  -MainMenuRadiosSeperator1",
+                                "  MainMenuRadiosFilter Filter",
+                                "    MainMenuRadiosFilterReset Reset and Filter",
+                                "    MainMenuRadiosFilterClear Clear",
+                                "    MainMenuRadiosFilterFilter Filter",
+                                "  MainMenuRadiosSort Sort by",
+                                "    MainMenuRadiosSortby1 Name",
+                                "    MainMenuRadiosSortby2 Genre",
+                                "    MainMenuRadiosSortby3 Country",
+                                "MainMenuRadio Radio",
+                                "  MainMenuRadioArt Browse station art",
+                                "  MainMenuRadioWeb Open webbrowser",
+                                "  -MainMenuRadioSeperator1",
+                                "  MainMenuRadioNext Next radiostation",
+                                "  MainMenuRadioPrev Prev radiostation",
+                                "MainMenuPlaylist Playlist",
+                                "  MainMenuPlaylistDown Move songs down",
+                                "  MainMenuPlaylistUp Move songs up",
+                                "  -MainMenuPlaylistSeperator1",
+                                "  MainMenuPlaylistDeleteSongs Delete songs",
+                                "  -MainMenuPlaylistSeperator2",
+                                "  MainMenuPlaylistDelete Delete playlist",
+                                "  MainMenuPlaylistOpen Open playlist",
+                                "  MainMenuPlaylistClear Clear playlist",
+                                "  MainMenuPlaylistSave Save playlist",
+                                "  MainMenuPlaylistBurn Burn playlist",
+                                "MainMenuView View",
+                                "  MainMenuViewLibrary Album",
+                                "  MainMenuViewRadio Radio",
+                                "  MainMenuViewPlaylist Playlist",
+                                "    MainMenuViewPlaylistPlaylist Playlist",
+                                "    -MainMenuViewPlaylistSeperator1",
+                                "    MainMenuViewPlaylistSongs Songs",
+                                "    MainMenuViewPlaylistRadio Radio",
+                                "    MainMenuViewPlaylistWeb Web",
+                                "  -MainMenuViewSeperator1",
+                                "  MainMenuViewSettings Settings",
+                                "  MainMenuHelp Help",
+                                "-MainMenuSeperator1",
+                                "MainMenuPlayer Player",
+                                "  MainMenuPlayerGoto Goto playing album",
+                                "  -MainMenuPlayerSeperator",
+                                "  MainMenuPlayerAddEnd Add to end",
+                                "  MainMenuPlayerAddPlaylist Add to file",
+                                "  MainMenuPlayerAddNext Add next",
+                                "  MainMenuPlayerPlay Play",
+                                "-MainMenuSeperator2",
+                                "MainMenuMaximize Maximize",
+                                "MainMenuMinimize Minimize",
+                                "MainMenuTaskbar Taskbar",
+                                "MainMenuRestore Restore",
+                                "MainMenuExit Exit"};
   EXPECT_EQ(tree, expected);
   // Keys show as text only: no shortcut of the window system takes a key first.
   for (const QAction* item : form->MainToolbarMenuPopup->findChildren<QAction*>()) {
@@ -153,9 +211,9 @@ TEST_F(MainMenuTest, ContextMenusCopyTheirSubMenuAsTheyPopUp) {
     QMenu* source;
   };
   const Case cases[] = {
-      {form->PanelAlbumsPopupMenu, form->MainMenuAlbum},     {form->PanelSongsPopupMenu, form->MainMenuSongs},
+      {form->PanelAlbumsPopupMenu, form->MainMenuAlbum},      {form->PanelSongsPopupMenu, form->MainMenuSongs},
       {form->PanelPlaylistPopupMenu, form->MainMenuPlaylist}, {form->PanelRadiosPopupMenu, form->MainMenuRadios},
-      {form->PanelRadioPopupMenu, form->MainMenuRadio},      {form->MainToolbarPlayerPopup, form->MainMenuPlayer},
+      {form->PanelRadioPopupMenu, form->MainMenuRadio},       {form->MainToolbarPlayerPopup, form->MainMenuPlayer},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(c.popup->actions().isEmpty()) << "filled only when it pops up";
@@ -164,8 +222,10 @@ TEST_F(MainMenuTest, ContextMenusCopyTheirSubMenuAsTheyPopUp) {
     for (int i = 0; i < c.source->actions().size(); ++i) {
       const QAction* from = c.source->actions()[i];
       const QAction* to = c.popup->actions()[i];
-      if (from->menu()) EXPECT_EQ(to->objectName(), from->objectName() + QLatin1Char('1'));
-      else EXPECT_EQ(to, from) << "the same command";
+      if (from->menu())
+        EXPECT_EQ(to->objectName(), from->objectName() + QLatin1Char('1'));
+      else
+        EXPECT_EQ(to, from) << "the same command";
     }
   }
   EXPECT_EQ(form->DBCtrlGrid1->PopupMenu, form->PanelAlbumsPopupMenu);
