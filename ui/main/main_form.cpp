@@ -134,6 +134,9 @@ void TForm1::CreateComponents() {
   ConnectPlainPainters();
   ConnectViews();
   ConnectFooter();
+  CreateContextMenus();
+  ConnectMenuCommands();
+  InstallKeyHandler();
 }
 
 void TForm1::CreateHeader() {

@@ -10,7 +10,7 @@
 //   main_form_window.cpp     moving, sizing, tray, maximize and minimize
 //   main_form_hooks.cpp      the application input gate, dialog centring, exceptions
 //   main_form_confirm.cpp    the numbered confirm box
-//   main_menu.cpp            the main pop-up menu
+//   main_menu*.cpp           the main pop-up menu, its states, commands and keys
 //   views.cpp                choosing and recognising views
 //   footer.cpp               the footer's panels, labels and buttons
 //   form_create.cpp          start-up: shared objects, station and queue databases
@@ -195,10 +195,71 @@ class TForm1 : public QWidget {
   TPanel* FooterStatus2 = nullptr;
   TLabel* FooterStatus2label1 = nullptr;
 
-  // ---- menus (main_menu.cpp) ---------------------------------------------------------------------
-  // The one pop-up menu of every command; so far its View and window items.
-  // An item's Tag is its action's data().
+  // ---- menus (main_menu*.cpp) --------------------------------------------------------------------
+  // The one pop-up menu of every command (main_menu.cpp builds it); the
+  // context menus are copies of its sub-menus made as they pop up. An item's
+  // Tag is its action's data(); an item's key shows after a tab in its text.
   QMenu* MainToolbarMenuPopup = nullptr;
+  QMenu* MainMenuLibrary = nullptr;  // "Library"
+  QAction* MainMenuLibraryOpen = nullptr;
+  QAction* MainMenuLibraryDelete = nullptr;
+  QAction* MainMenuLibraryClear = nullptr;
+  QAction* MainMenuLibraryNew = nullptr;
+  QAction* MainMenuLibraryAdd = nullptr;
+  QAction* MainMenuLibraryCheck = nullptr;
+  QAction* MainMenuLibraryRip = nullptr;
+  QMenu* MainMenuAlbum = nullptr;  // "Album"
+  QAction* MainMenuAlbumOrganize = nullptr;
+  QAction* MainMenuAlbumCopy = nullptr;
+  QAction* MainMenuAlbumCddb = nullptr;
+  QAction* MainMenuAlbumBurn = nullptr;
+  QAction* MainMenuAlbumEdit = nullptr;
+  QAction* MainMenuAlbumDelete = nullptr;
+  QMenu* MainMenuAlbumFilter = nullptr;
+  QAction* MainMenuAlbumFilterReset = nullptr;
+  QAction* MainMenuAlbumFilterClear = nullptr;
+  QAction* MainMenuAlbumFilterFilter = nullptr;
+  QMenu* MainMenuAlbumSort = nullptr;
+  std::vector<QAction*> MainMenuAlbumSortby;  // MainMenuAlbumSortby1..7, Tag 1..7
+  QMenu* MainMenuSongs = nullptr;  // "Songs"
+  QAction* MainMenuSongsOrganize = nullptr;
+  QAction* MainMenuSongsCopy = nullptr;
+  QAction* MainMenuSongsLyrics = nullptr;
+  QAction* MainMenuSongsCddb = nullptr;
+  QAction* MainMenuSongsTagFromFilename = nullptr;
+  QAction* MainMenuSongsBurn = nullptr;
+  QAction* MainMenuSongsConvert = nullptr;
+  QAction* MainMenuSongsEdit = nullptr;
+  QAction* MainMenuSongsDelete = nullptr;
+  QAction* MainMenuSongsAlbumArt = nullptr;
+  QAction* MainMenuSongsCheckLocation = nullptr;
+  QAction* MainMenuSongsOpenLocation = nullptr;
+  QAction* MainMenuSongsNextAlbum = nullptr;
+  QAction* MainMenuSongsPrevAlbum = nullptr;
+  QMenu* MainMenuRadios = nullptr;  // "Radio": the station list
+  QAction* MainMenuRadiosDelete = nullptr;
+  QAction* MainMenuRadiosNew = nullptr;
+  QAction* MainMenuRadiosEdit = nullptr;
+  QMenu* MainMenuRadiosFilter = nullptr;
+  QAction* MainMenuRadiosFilterReset = nullptr;
+  QAction* MainMenuRadiosFilterClear = nullptr;
+  QAction* MainMenuRadiosFilterFilter = nullptr;
+  QMenu* MainMenuRadiosSort = nullptr;
+  std::vector<QAction*> MainMenuRadiosSortby;  // MainMenuRadiosSortby1..3, Tag 1..3
+  QMenu* MainMenuRadio = nullptr;  // "Radio": a station's page
+  QAction* MainMenuRadioArt = nullptr;
+  QAction* MainMenuRadioWeb = nullptr;
+  QAction* MainMenuRadioNext = nullptr;
+  QAction* MainMenuRadioPrev = nullptr;
+  QMenu* MainMenuPlaylist = nullptr;  // "Playlist"
+  QAction* MainMenuPlaylistDown = nullptr;
+  QAction* MainMenuPlaylistUp = nullptr;
+  QAction* MainMenuPlaylistDeleteSongs = nullptr;
+  QAction* MainMenuPlaylistDelete = nullptr;
+  QAction* MainMenuPlaylistOpen = nullptr;
+  QAction* MainMenuPlaylistClear = nullptr;
+  QAction* MainMenuPlaylistSave = nullptr;
+  QAction* MainMenuPlaylistBurn = nullptr;
   QMenu* MainMenuView = nullptr;
   QAction* MainMenuViewLibrary = nullptr;   // "Album"
   QAction* MainMenuViewRadio = nullptr;     // "Radio"
@@ -209,15 +270,43 @@ class TForm1 : public QWidget {
   QAction* MainMenuViewPlaylistWeb = nullptr;    // Tag 3, Ctrl+3
   QAction* MainMenuViewSettings = nullptr;
   QAction* MainMenuHelp = nullptr;
+  QAction* MainMenuSeperator1 = nullptr;
+  QMenu* MainMenuPlayer = nullptr;  // "Player"
+  QAction* MainMenuPlayerGoto = nullptr;
+  QAction* MainMenuPlayerSeperator = nullptr;
+  QAction* MainMenuPlayerAddEnd = nullptr;
+  QAction* MainMenuPlayerAddPlaylist = nullptr;
+  QAction* MainMenuPlayerAddNext = nullptr;
+  QAction* MainMenuPlayerPlay = nullptr;
   QAction* MainMenuSeperator2 = nullptr;
   QAction* MainMenuMaximize = nullptr;
   QAction* MainMenuMinimize = nullptr;
   QAction* MainMenuTaskbar = nullptr;
   QAction* MainMenuRestore = nullptr;
   QAction* MainMenuExit = nullptr;
-  // Before the menu shows (and before every key press and menu copy): which
-  // items the window state and the view allow.
+  // The context menus, filled from their sub-menu each time they pop up.
+  QMenu* PanelAlbumsPopupMenu = nullptr;
+  QMenu* PanelSongsPopupMenu = nullptr;
+  QMenu* PanelPlaylistPopupMenu = nullptr;
+  QMenu* PanelRadiosPopupMenu = nullptr;
+  QMenu* PanelRadioPopupMenu = nullptr;
+  QMenu* MainToolbarPlayerPopup = nullptr;
+  // Before the menu shows: which items the window state, the view and the
+  // player allow (main_menu_states.cpp). UpdateMenuStates is the same without
+  // the event pump, for the key handler and menu copies.
   void MainMenuPopupPopup();
+  void UpdateMenuStates();
+  // The key handler (main_menu_keys.cpp): sees every key press meant for this
+  // window before the focused control; true consumes the key.
+  bool FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift);
+  // Commands still to come (main_menu_commands.cpp): each says so by its caption.
+  void CommandNotAvailable(const QString& caption);
+  void MainMenuAlbumOrganizeClick();  // organize, from the album and the songs menus
+  void MainMenuHelpClick();
+  // The help and about box; true when its "Help" button closed it.
+  virtual bool ShowHelpAbout();
+  // The player plays a file (PlayType daFile).
+  virtual bool PlayerPlaysFile() const;
 
   // ---- backgrounds and tabs (main_form_paint.cpp) -------------------------------------------
   void HeaderBackGroundPaint(QPainter& canvas, const QRect& rect);
@@ -431,8 +520,12 @@ class TForm1 : public QWidget {
   void CreateRadioPage();
   void CreateAlbumPage();
   void CreateFooter();
-  // main_menu.cpp
+  // main_menu.cpp, main_menu_commands.cpp, main_menu_keys.cpp
   void CreateMainMenu();
+  void CreateContextMenus();
+  void ConnectMenuCommands();
+  void InstallKeyHandler();
+  QObject* keyHandler_ = nullptr;
   // main_form_paint.cpp
   void ConnectPainters();
   // main_form_window.cpp

@@ -97,6 +97,13 @@ std::vector<Entry> Defaults() {
       Integer("Library", "SettingsLibraryPanelBorderWidth", 5, 0, 25),
       Integer("Library", "SettingsLibraryPanelBorderHeight", 5, 0, 25),
       Colour("Album", "SettingsLibraryTopColor1", "clMedGray"), Colour("Album", "SettingsLibraryTopColor2", "clBlack"),
+      // the detail lines 2 to 4 of the album songs' and the queue's rows
+      Boolean("Album", "SettingsLibrarySongAlbumDetail2Check", true),
+      Boolean("Album", "SettingsLibrarySongAlbumDetail3Check", false),
+      Boolean("Album", "SettingsLibrarySongAlbumDetail4Check", false),
+      Boolean("Album", "SettingsLibrarySongPlaylistDetail2Check", true),
+      Boolean("Album", "SettingsLibrarySongPlaylistDetail3Check", false),
+      Boolean("Album", "SettingsLibrarySongPlaylistDetail4Check", false),
       // the general page; the two folder pickers show no folder until the store
       // fills them (their defaults lie in the data folder, known only at run time)
       Text("Settings", "SettingsGeneralLocationPlaylist", "PlaylistPath", {}),

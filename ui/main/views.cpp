@@ -33,11 +33,6 @@ void TForm1::ConnectViews() {
     QObject::connect(item, &QAction::triggered, this, [this, item] { PlaylistMenuViewClick(item); });
   }
   QObject::connect(MainMenuViewSettings, &QAction::triggered, this, [this] { MainMenuViewSettingsClick(); });
-  // The shortcuts work while the menu is closed too.
-  for (QAction* item : {MainMenuViewPlaylistSongs, MainMenuViewPlaylistRadio, MainMenuViewPlaylistWeb}) {
-    item->setShortcutContext(Qt::WindowShortcut);
-    addAction(item);
-  }
   MainPageControl->OnPageChanging = [this](TPageControl* c, int next, bool& allow) {
     MainPageControlPageChanging(c, next, allow);
   };

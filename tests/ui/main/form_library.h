@@ -29,6 +29,8 @@ class WatchedForm : public ui::TForm1 {
   int layouts = 0;
   bool playsWebAddress = false;
   bool playsDirectWebUrl = false;
+  bool playsFile = false;
+  int helps = 0;
 
   void AfterScrollDatabase(bool always) override { afterScrollDatabase += always ? 1 : 0; }
   void AfterScrollRadio(bool always) override { afterScrollRadio += always ? 1 : 0; }
@@ -37,6 +39,11 @@ class WatchedForm : public ui::TForm1 {
   void ApplyLibraryGridLayout() override { ++layouts; }
   bool PlayerPlaysWebAddress() const override { return playsWebAddress; }
   bool PlayerPlaysDirectWebUrl() const override { return playsDirectWebUrl; }
+  bool PlayerPlaysFile() const override { return playsFile; }
+  bool ShowHelpAbout() override {
+    ++helps;
+    return false;
+  }
 };
 
 class FormLibraryTest : public ::testing::Test {

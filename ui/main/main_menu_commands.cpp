@@ -1,0 +1,73 @@
+// The menu's commands that are not the views' or the window's: help, and the
+// hooks of the commands still to come, each of which says so by its caption.
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "core/user_prompts.h"
+#include "ui/main/main_form.h"
+
+namespace ui {
+
+namespace {
+
+// The caption without the key text after the tab.
+QString Caption(const QAction* item) { return item->text().section(QLatin1Char('\t'), 0, 0); }
+
+const char kHelpAddress[] = "https://orbelanto.org/help/";
+
+}  // namespace
+
+void TForm1::CommandNotAvailable(const QString& caption) {
+  core::ShowPlainMessage(caption + QStringLiteral(": not available yet."));
+}
+
+void TForm1::MainMenuAlbumOrganizeClick() { CommandNotAvailable(Caption(MainMenuAlbumOrganize)); }
+
+void TForm1::MainMenuHelpClick() {
+  if (ShowHelpAbout()) QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress)));
+}
+
+bool TForm1::ShowHelpAbout() {
+  // A plain box until the help and about dialog comes.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orbelanto help and about"), windowTitle(), QMessageBox::NoButton,
+                  this);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* help = box.addButton(QStringLiteral("Help"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("Ok"), QMessageBox::RejectRole);
+  box.exec();
+  return box.clickedButton() == help;
+}
+
+void TForm1::ConnectMenuCommands() {
+  connect(MainMenuHelp, &QAction::triggered, this, [this] { MainMenuHelpClick(); });
+  connect(MainMenuAlbumOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+  connect(MainMenuSongsOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+
+  // Every other item of these menus is a command still to come.
+  std::vector<QAction*> hooks;
+  const auto collect = [&hooks](auto& self, const QMenu* menu) -> void {
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) continue;
+      if (item->menu()) {
+        self(self, item->menu());
+        continue;
+      }
+      hooks.push_back(item);
+    }
+  };
+  for (const QMenu* menu : {MainMenuLibrary, MainMenuAlbum, MainMenuSongs, MainMenuRadios, MainMenuRadio,
+                            MainMenuPlaylist, MainMenuPlayer}) {
+    collect(collect, menu);
+  }
+  for (QAction* item : hooks) {
+    if (item == MainMenuAlbumOrganize || item == MainMenuSongsOrganize) continue;
+    connect(item, &QAction::triggered, this, [this, item] { CommandNotAvailable(Caption(item)); });
+  }
+}
+
+}  // namespace ui
