@@ -15,6 +15,8 @@ inline constexpr char16_t kSiteHost[] = u"";
 
 // The path of the radio index page on the site.
 inline constexpr char16_t kRadioIndexPath[] = u"/radio/index.html";
+// The help page, opened from the help and about box.
+inline constexpr char16_t kHelpPath[] = u"/help/";
 
 // https://<host><path>, or an empty address when Host is empty. Path begins
 // with "/".

@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 
 #include "core/user_prompts.h"
+#include "platform/web/site_address.h"
+#include "ui/operations/dialogs/about_dialog.h"
 #include "ui/main/main_form.h"
 
 namespace ui {
@@ -17,8 +17,6 @@ namespace {
 
 // The caption without the key text after the tab.
 QString Caption(const QAction* item) { return item->text().section(QLatin1Char('\t'), 0, 0); }
-
-const char kHelpAddress[] = "https://orbelanto.org/help/";
 
 }  // namespace
 
@@ -29,18 +27,15 @@ void TForm1::CommandNotAvailable(const QString& caption) {
 void TForm1::MainMenuAlbumOrganizeClick() { CommandNotAvailable(Caption(MainMenuAlbumOrganize)); }
 
 void TForm1::MainMenuHelpClick() {
-  if (ShowHelpAbout()) QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress)));
+  if (!ShowHelpAbout()) return;
+  // Without a web site of the program there is no help page to open.
+  const QUrl help = platform::web::SitePageUrl(QString::fromUtf16(platform::web::kHelpPath));
+  if (!help.isEmpty()) QDesktopServices::openUrl(help);
 }
 
 bool TForm1::ShowHelpAbout() {
-  // A plain box until the help and about dialog comes.
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orbelanto help and about"), windowTitle(), QMessageBox::NoButton,
-                  this);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* help = box.addButton(QStringLiteral("Help"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("Ok"), QMessageBox::RejectRole);
-  box.exec();
-  return box.clickedButton() == help;
+  TAbout1 about(this);
+  return about.exec() == 1;  // "Help"
 }
 
 void TForm1::ConnectMenuCommands() {
