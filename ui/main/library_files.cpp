@@ -1,27 +1,30 @@
-// The library menu's New and Open: a file dialog in the databases folder
-// (non-native, so it looks and behaves the same everywhere and tests can
-// answer it); the chosen file becomes [Settings] "Last database" and is
-// opened.
+// The library menu's New and Open: the save dialog or the file picker over
+// the databases folder's libraries; the chosen file becomes [Settings] "Last
+// database" and is opened.
 
-#include "ui/main/main_form.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include "core/folders.h"
 #include "core/path_text.h"
 #include "ui/main/guarded_step.h"
+#include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/main/settings_values.h"
-
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include "ui/operations/dialogs/picker_variables.h"
+#include "ui/operations/dialogs/save_file_dialog.h"
+#include "ui/operations/dialogs/select_file_dialog.h"
 
 namespace ui {
 
 namespace {
 
+QString LibraryExt() { return QStringLiteral(".adb"); }
+
 // The databases folder of the settings page when it names one, else the
 // program's; absolute, with its trailing "/", and made when missing so the
-// dialog can start in it and a new library can be written there.
+// dialog can list it and a new library can be written there.
 QString LibraryFolder() {
   QString folder = core::DatabasesFolder;
   const QString control = QStringLiteral("SettingsGeneralLocationDatabases");
@@ -33,21 +36,36 @@ QString LibraryFolder() {
   return folder;
 }
 
+// The save dialog named "Create new library"; the file it made up, or empty
+// when it was cancelled.
+QString AskNewLibrary(QWidget* owner, const QString& current) {
+  SaveFileFolder = LibraryFolder();
+  SaveFileExt = LibraryExt();
+  TSavefile1 dialog(owner);
+  dialog.setWindowTitle(QStringLiteral("Create new library"));
+  dialog.Edit1->setText(core::ExtractCleanName(current));
+  if (dialog.exec() != 1) return {};
+  return SaveFileName;
+}
+
+// The file picker named "Select library"; an existing file, or empty when it
+// was cancelled.
+QString AskLibrary(QWidget* owner, const QString& current) {
+  SelectFileFolder = LibraryFolder();
+  SelectFileExt = LibraryExt();
+  SelectFileName = current;
+  TSelectfile1 dialog(owner);
+  dialog.setWindowTitle(QStringLiteral("Select library"));
+  if (dialog.exec() != 1) return {};
+  return SelectFileName;
+}
+
 }  // namespace
 
 bool TForm1::ChooseLibraryFile(bool create) {
-  const QString folder = LibraryFolder();
-  QFileDialog dialog(this, create ? QStringLiteral("Create new library") : QStringLiteral("Select library"), folder,
-                     QStringLiteral("Library (*.adb)"));
-  dialog.setObjectName(create ? QStringLiteral("Savefile1") : QStringLiteral("Selectfile1"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(create ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(create ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("adb"));
-  const QString current = core::ExtractCleanName(Data.LibraryFile());
-  if (!current.isEmpty()) dialog.selectFile(current);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const QString chosen = dialog.selectedFiles().constFirst();
+  const QString current = Data.LibraryFile();
+  const QString chosen = create ? AskNewLibrary(this, current) : AskLibrary(this, current);
+  if (chosen.isEmpty()) return false;
 
   SetScreenCursor(Qt::WaitCursor);
   ReportedWrite(LMDIniCtrl1.WriteString(QStringLiteral("Settings"), QStringLiteral("Last database"), chosen));

@@ -462,10 +462,11 @@ class TForm1 : public QWidget {
   std::unique_ptr<media::tags::TVELQTag> PLAYInfo;  // the playing song's tags
   // Opens the library once the window is on the screen (armed by FormShow).
   QTimer Timer1;
-  // The library menu's New and Open (library_files.cpp): a file dialog in the
-  // databases folder; a chosen file is stored as [Settings] "Last database"
-  // and opened (OpenApplication(nullptr)). False when the dialog was
-  // cancelled or the file could not be made.
+  // The library menu's New and Open (library_files.cpp): the save dialog
+  // (TSavefile1) or the file picker (TSelectfile1) over the databases folder;
+  // a chosen file is stored as [Settings] "Last database" and opened
+  // (OpenApplication(nullptr)). False when the dialog was cancelled or the
+  // file could not be made.
   bool MainMenuLibraryNewClick();
   bool MainMenuLibraryOpenClick();
   // Before any of the four databases connects: the caption names the library file.

@@ -1,15 +1,17 @@
-// The menu's commands that are not the views' or the window's: help, and the
-// hooks of the commands still to come, each of which says so by its caption.
+// The menu's commands that are not the views' or the window's: help, the
+// library's New and Open, and the hooks of the commands still to come, each
+// of which says so by its caption.
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/user_prompts.h"
 #include "platform/web/site_address.h"
-#include "ui/operations/dialogs/about_dialog.h"
 #include "ui/main/main_form.h"
+#include "ui/operations/dialogs/about_dialog.h"
 
 namespace ui {
 
@@ -42,6 +44,10 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuHelp, &QAction::triggered, this, [this] { MainMenuHelpClick(); });
   connect(MainMenuAlbumOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
   connect(MainMenuSongsOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+  connect(MainMenuLibraryNew, &QAction::triggered, this, [this] { MainMenuLibraryNewClick(); });
+  connect(MainMenuLibraryOpen, &QAction::triggered, this, [this] { MainMenuLibraryOpenClick(); });
+  const std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
+                                    MainMenuLibraryOpen};
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;
@@ -60,7 +66,7 @@ void TForm1::ConnectMenuCommands() {
     collect(collect, menu);
   }
   for (QAction* item : hooks) {
-    if (item == MainMenuAlbumOrganize || item == MainMenuSongsOrganize) continue;
+    if (std::find(built.begin(), built.end(), item) != built.end()) continue;
     connect(item, &QAction::triggered, this, [this, item] { CommandNotAvailable(Caption(item)); });
   }
 }

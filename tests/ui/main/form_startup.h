@@ -1,9 +1,25 @@
 #pragma once
 // A main form started the way the program starts it (FormCreate, then the
 // window shown) over temp folders: the program, plug-ins, data and databases
-// folders all point into one temporary folder. The file dialogs of the
-// start-up loop are answered through QApplication::activeModalWidget(); the
+// folders all point into one temporary folder. The library pickers of the
+// start-up loop and the library menu are found through
+// QApplication::activeModalWidget() and answered by keys and clicks; the
 // user's messages and answers go through core's handlers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "core/file_kinds.h"
 #include "core/folders.h"
@@ -16,21 +32,9 @@
 #include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/main/settings_values.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
+#include "ui/operations/dialogs/picker_variables.h"
+#include "ui/operations/dialogs/save_file_dialog.h"
+#include "ui/operations/dialogs/select_file_dialog.h"
 
 namespace test_support {
 
@@ -120,28 +124,47 @@ class FormStartupTest : public ::testing::Test {
     return file;
   }
 
-  // Each file dialog that becomes the active modal widget is handed to
-  // Answer once (from a timer, inside the dialog's own loop).
-  void AnswerDialogs(std::function<void(QFileDialog*)> answer) {
+  // Each picker that becomes the active modal widget is handed to Answer
+  // once (from a timer, inside the dialog's own loop), after its caption, the
+  // folder it lists and its list are noted.
+  void AnswerDialogs(std::function<void(ui::PickerDialog*)> answer) {
     answerDialog_ = std::move(answer);
     dialogWatch_.setInterval(20);
     QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog == answered_) return;
+      auto* dialog = dynamic_cast<ui::PickerDialog*>(QApplication::activeModalWidget());
+      // Keys and clicks go to it once it is the active window.
+      if (!dialog || dialog == answered_ || QApplication::activeWindow() != dialog) return;
       answered_ = dialog;
       dialogCaptions << dialog->windowTitle();
-      dialogFolders << QDir(dialog->directory()).absolutePath() + QLatin1Char('/');
+      dialogFolders << (dynamic_cast<ui::TSavefile1*>(dialog) ? ui::SaveFileFolder : ui::SelectFileFolder);
+      QStringList listed;
+      for (int i = 0; i < dialog->ListBox1->count(); ++i) listed << dialog->ListBox1->item(i)->text();
+      dialogLists << listed;
       answerDialog_(dialog);
     });
     dialogWatch_.start();
   }
-  static void TypeNameAndAccept(QFileDialog* dialog, const QString& name) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->clear();
-    QTest::keyClicks(edit, name);
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, which reads the typed name
+  // The save dialog: the name typed into its field, then Enter.
+  static void TypeNameAndSelect(ui::PickerDialog* dialog, const QString& name) {
+    auto* save = dynamic_cast<ui::TSavefile1*>(dialog);
+    ASSERT_NE(save, nullptr) << dialog->windowTitle().toStdString();
+    save->Edit1->setFocus();
+    save->Edit1->selectAll();
+    QTest::keyClick(save->Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(save->Edit1, name);
+    QTest::keyClick(save->Edit1, Qt::Key_Return);
   }
+  // The file picker: a click on the entry Name, then a click on Select.
+  static void ClickEntryAndSelect(ui::PickerDialog* dialog, const QString& name) {
+    ASSERT_NE(dynamic_cast<ui::TSelectfile1*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QListWidgetItem* item = dialog->ListBox1->findItems(name, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    QTest::mouseClick(dialog->ListBox1->viewport(), Qt::LeftButton, {},
+                      dialog->ListBox1->visualItemRect(item).center());
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+  }
+  // Either picker: Escape.
+  static void PressEscape(ui::PickerDialog* dialog) { QTest::keyClick(dialog->ListBox1, Qt::Key_Escape); }
 
   static bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
     for (int waited = 0; !done(); waited += 10) {
@@ -164,10 +187,11 @@ class FormStartupTest : public ::testing::Test {
     return r.out.trimmed();
   }
 
-  void Grab(const QString& name) {
+  // The form, or Widget, as a PNG in the grab folder.
+  void Grab(const QString& name, QWidget* widget = nullptr) {
     const QString folder =
         qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR") ? dir.path() : qEnvironmentVariable("ORBELANTO_GRAB_DIR");
-    EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + name));
+    EXPECT_TRUE((widget ? widget : form.get())->grab().save(folder + QLatin1Char('/') + name));
   }
 
   QTemporaryDir dir;
@@ -177,11 +201,12 @@ class FormStartupTest : public ::testing::Test {
   int answer = core::kResultNo;
   QStringList dialogCaptions;
   QStringList dialogFolders;
+  QList<QStringList> dialogLists;  // the entries each picker listed
 
  private:
   QTimer dialogWatch_;
-  QPointer<QFileDialog> answered_;
-  std::function<void(QFileDialog*)> answerDialog_;
+  QPointer<ui::PickerDialog> answered_;
+  std::function<void(ui::PickerDialog*)> answerDialog_;
 };
 
 }  // namespace test_support

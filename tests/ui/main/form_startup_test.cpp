@@ -3,19 +3,21 @@
 
 #include "tests/ui/main/form_startup.h"
 
-#include "core/widgets/splash_form.h"
-#include "platform/web/web_pane.h"
-
 #include <QFileInfo>
 #include <QProcess>
+
+#include "core/widgets/splash_form.h"
+#include "platform/web/web_pane.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 using test_support::FormStartupTest;
 
 // A first start: no library file and an empty databases folder lead to the
-// new-library dialog in the databases folder; the typed name becomes the
-// library, stored as "Last database", and is opened.
+// new-library dialog in the databases folder, offering the fallback's name;
+// the typed name, cleaned to lower case, becomes the library, stored as "Last
+// database", and is opened.
 TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   Create();
   EXPECT_TRUE(core::Busy) << "busy from the start until the library is open";
@@ -28,9 +30,12 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   core::Splash1 = new core::TSplash1;
   core::Splash1->show();
   bool splashHidden = false;
-  AnswerDialogs([&splashHidden](QFileDialog* dialog) {
+  QString offered;
+  AnswerDialogs([&](ui::PickerDialog* dialog) {
     splashHidden = core::Splash1 && !core::Splash1->isVisible();
-    TypeNameAndAccept(dialog, QStringLiteral("My Music"));
+    if (auto* save = dynamic_cast<ui::TSavefile1*>(dialog)) offered = save->Edit1->text();
+    Grab(QStringLiteral("startup_new_library.png"), dialog);
+    TypeNameAndSelect(dialog, QStringLiteral("My Music"));
   });
   ASSERT_TRUE(ShowAndWaitForStartUp());
   EXPECT_TRUE(splashHidden);
@@ -38,7 +43,8 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
 
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Create new library")});
   EXPECT_EQ(dialogFolders, QStringList{core::DatabasesFolder});
-  const QString library = LibraryPath(QStringLiteral("My Music"));
+  EXPECT_EQ(offered, QStringLiteral("database1.adb"));
+  const QString library = LibraryPath(QStringLiteral("my music"));
   EXPECT_TRUE(QFileInfo(library).isFile());
   EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), library);
   EXPECT_EQ(form->Data.ACRDatabase1.FileName(), library);
@@ -47,7 +53,7 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_TRUE(form->Data.ACRTable2.Active());
   EXPECT_TRUE(form->DataSource1.Enabled());
   EXPECT_TRUE(form->DataSource2.Enabled());
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - My Music"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - my music"));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow again";
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
   // Without a web site of the program the album pane stays blank and the web
@@ -66,20 +72,23 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
 }
 
 // "Last database" names a deleted file while libraries are there: the open
-// dialog starts in the databases folder; the chosen file is opened and stored.
+// dialog lists the databases folder's libraries; the chosen file is opened
+// and stored.
 TEST_F(FormStartupTest, AMissingLastLibraryLeadsToTheOpenDialog) {
   MakeLibrary(QStringLiteral("database1"));
   const QString other = MakeLibrary(QStringLiteral("other"), 2);
+  test_support::WriteFileBytes(core::DatabasesFolder + QStringLiteral("notes.txt"), "x");
   WriteSetting(QStringLiteral("Settings"), QStringLiteral("Last database"), LibraryPath(QStringLiteral("gone")));
   Create();
-  AnswerDialogs([other](QFileDialog* dialog) {
-    dialog->selectFile(other);
-    static_cast<QDialog*>(dialog)->accept();
+  AnswerDialogs([this](ui::PickerDialog* dialog) {
+    Grab(QStringLiteral("startup_select_library.png"), dialog);
+    ClickEntryAndSelect(dialog, QStringLiteral("other.adb"));
   });
   ASSERT_TRUE(ShowAndWaitForStartUp());
 
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Select library")});
   EXPECT_EQ(dialogFolders, QStringList{core::DatabasesFolder});
+  EXPECT_EQ(dialogLists, QList<QStringList>{(QStringList{"database1.adb", "other.adb"})});
   EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), other);
   EXPECT_EQ(form->Data.ACRDatabase2.FileName(), other);
   ASSERT_TRUE(form->Data.ACRTable1.Active());
@@ -93,7 +102,7 @@ TEST_F(FormStartupTest, ACancelOpensDatabase1ForBothConnections) {
   const QString database1 = MakeLibrary(QStringLiteral("database1"), 3);
   WriteSetting(QStringLiteral("Settings"), QStringLiteral("Last database"), LibraryPath(QStringLiteral("gone")));
   Create();
-  AnswerDialogs([](QFileDialog* dialog) { dialog->reject(); });
+  AnswerDialogs([](ui::PickerDialog* dialog) { PressEscape(dialog); });
   ASSERT_TRUE(ShowAndWaitForStartUp());
 
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Select library")});
@@ -113,7 +122,7 @@ TEST_F(FormStartupTest, ACancelOpensDatabase1ForBothConnections) {
 // library and can be closed.
 TEST_F(FormStartupTest, ACancelWithoutAnyLibraryRunsWithoutOne) {
   Create();
-  AnswerDialogs([](QFileDialog* dialog) { dialog->reject(); });
+  AnswerDialogs([](ui::PickerDialog* dialog) { QTest::mouseClick(dialog->Button2, Qt::LeftButton); });
   ASSERT_TRUE(ShowAndWaitForStartUp());
   QTest::qWait(100);
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Create new library")});
@@ -158,12 +167,71 @@ TEST_F(FormStartupTest, AFailedWriteOfTheChosenLibraryStillOpensIt) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   form->LMDIniCtrl1.SetFileName(dir.filePath(QStringLiteral("blocked/orbelanto.ini")));
-  AnswerDialogs([](QFileDialog* dialog) { TypeNameAndAccept(dialog, QStringLiteral("songs")); });
+  AnswerDialogs([](ui::PickerDialog* dialog) { TypeNameAndSelect(dialog, QStringLiteral("songs")); });
   ASSERT_TRUE(ShowAndWaitForStartUp());
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unable to write to"))) << messages[0].toStdString();
   EXPECT_TRUE(form->Data.ACRTable2.Active());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - songs"));
+}
+
+// The library menu's Open and New, reached by their keys in the album view:
+// Open lists the libraries and opens the chosen one; New offers the open
+// library's name and makes the typed one (a typed playlist extension does not
+// turn it into a playlist); a cancel keeps the open library.
+TEST_F(FormStartupTest, TheLibraryMenuOpensAndMakesLibraries) {
+  const QString alpha = MakeLibrary(QStringLiteral("alpha"), 1);
+  const QString beta = MakeLibrary(QStringLiteral("beta"), 2);
+  WriteSetting(QStringLiteral("Settings"), QStringLiteral("Last database"), alpha);
+  Create();
+  ASSERT_TRUE(ShowAndWaitForStartUp());
+  ASSERT_EQ(form->Data.ACRDatabase1.FileName(), alpha);
+  // Ctrl+Key in the album view of the active window.
+  const auto press = [this](Qt::Key key) {
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) return false;
+    form->ShowView(6);
+    QTest::keyClick(form.get(), key, Qt::ControlModifier);
+    return WaitFor([this] { return !QApplication::activeModalWidget() && form->Data.ACRTable1.Active(); });
+  };
+
+  QString offered;
+  AnswerDialogs([&offered](ui::PickerDialog* dialog) {
+    if (auto* save = dynamic_cast<ui::TSavefile1*>(dialog)) {
+      offered = save->Edit1->text();
+      TypeNameAndSelect(dialog, QStringLiteral("Fresh.M3U"));
+    } else if (dialog->ListBox1->count() == 2) {
+      ClickEntryAndSelect(dialog, QStringLiteral("beta.adb"));
+    } else {
+      PressEscape(dialog);
+    }
+  });
+  ASSERT_TRUE(press(Qt::Key_O));
+  EXPECT_EQ(form->Data.ACRDatabase2.FileName(), beta);
+  EXPECT_EQ(form->Data.ACRTable1.RecordCount(), 2);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - beta"));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), beta);
+
+  ASSERT_TRUE(press(Qt::Key_N));
+  EXPECT_EQ(offered, QStringLiteral("beta.adb"));
+  const QString fresh = LibraryPath(QStringLiteral("fresh"));
+  EXPECT_EQ(form->Data.ACRDatabase1.FileName(), fresh);
+  EXPECT_EQ(form->Data.ACRDatabase2.FileName(), fresh);
+  EXPECT_TRUE(form->Data.ACRTable2.Active());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - fresh"));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), fresh);
+
+  ASSERT_TRUE(press(Qt::Key_O));  // three libraries listed now: Escape
+  EXPECT_EQ(form->Data.ACRDatabase1.FileName(), fresh);
+  EXPECT_TRUE(form->Data.ACRTable1.Active());
+  EXPECT_EQ(dialogCaptions, (QStringList{"Select library", "Create new library", "Select library"}));
+  EXPECT_EQ(dialogLists.value(2), (QStringList{"alpha.adb", "beta.adb", "fresh.adb"}));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+  ASSERT_TRUE(form->FormClose());
+  EXPECT_EQ(Sqlite(fresh, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN "
+                                         "('master','songs') ORDER BY name")),
+            QStringLiteral("master\nsongs"));
 }
 
 // MP4-family files count as audio exactly while the plug-in of the plug-ins

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "tests/support/fixtures.h"
 #include "tests/support/widget_application.h"
@@ -111,6 +112,21 @@ TEST_F(PickerDialogs, FilePickerAnswersCancelWithoutAnExistingRegularFile) {
     // -1: still open when the test ended it, so SelectFileName decides.
     EXPECT_EQ(result, c.result == -1 ? 2 : c.result) << c.name;
   }
+}
+
+// A picker freed while its list holds the focus (a caller that frees the
+// dialog without closing it, or a second picker after the first): the focus
+// leaving the list must not reach the half-destroyed picker.
+TEST_F(PickerDialogs, FilePickerFreedWithItsListFocusedLeavesTheChoiceAlone) {
+  auto picker = std::make_unique<ui::TSelectfile1>();
+  picker->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+  picker->ListBox1->setCurrentRow(0);
+  picker->ListBox1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ListBox1->hasFocus(); }));
+  ui::SelectFileName = QStringLiteral("kept");
+  picker.reset();
+  EXPECT_EQ(ui::SelectFileName, QStringLiteral("kept"));
 }
 
 TEST_F(PickerDialogs, SaveDialogMakesTheNameOnCloseAndStaysOpenWithoutOne) {

@@ -10,7 +10,7 @@
 namespace ui {
 
 TSelectfile1::TSelectfile1(QWidget* parent) : PickerDialog(parent, "Selectfile1", "Select file") {
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (old == ListBox1) TakeChoice();
   });
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {
@@ -18,6 +18,10 @@ TSelectfile1::TSelectfile1(QWidget* parent) : PickerDialog(parent, "Selectfile1"
     Button1->click();
   });
 }
+
+// The widget's own destruction moves the focus off the list; by then this
+// part of the picker is gone, and the choice stands as it was.
+TSelectfile1::~TSelectfile1() { disconnect(focusWatch_); }
 
 void TSelectfile1::TakeChoice() {
   SelectFileName.clear();

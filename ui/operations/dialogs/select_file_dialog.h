@@ -9,6 +9,7 @@ namespace ui {
 class TSelectfile1 : public PickerDialog {
  public:
   explicit TSelectfile1(QWidget* parent = nullptr);
+  ~TSelectfile1() override;
 
   void done(int result) override;
 
@@ -19,6 +20,9 @@ class TSelectfile1 : public PickerDialog {
   QString& Folder() override;
   const QString& Extension() const override;
   void EnterPressed() override;
+
+ private:
+  QMetaObject::Connection focusWatch_;  // the list losing the focus takes the choice
 };
 
 }  // namespace ui
