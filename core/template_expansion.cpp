@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "core/path_text.h"
@@ -20,7 +21,7 @@ constexpr qlonglong kMaxStars = 10;
 QString codeMarker(int code) { return u'^' + QString::number(code) + u'^'; }
 
 const CodeEntry* findCode(const Expansion& e, int code) {
-  for (const CodeEntry& entry : e.codes) {
+  for (const CodeEntry& entry : e.list->codes) {
     if (entry.code == code) return &entry;
   }
   return nullptr;
@@ -108,24 +109,63 @@ QString RawText(const QVariant& raw) {
   return raw.toString();
 }
 
-void AddSongWords(Expansion& e, int SongWord::*column, bool albumArtist) {
-  for (const MarkWord& mark : MarkWords()) {
-    e.words.emplace_back(QString::fromLatin1(mark.word), QString::fromLatin1(mark.mark));
+namespace {
+
+int columnCode(const SongWord& word, SongColumn column) {
+  switch (column) {
+    case SongColumn::Record:
+      return word.recordCode;
+    case SongColumn::Queue:
+      return word.queueCode;
+    case SongColumn::SongRow:
+      return word.songRowCode;
   }
-  for (const SongWord& word : SongWords()) {
-    const int code = word.*column;
-    if (code == 0) continue;
-    if (!albumArtist && qstrcmp(word.word, "ALBUMARTIST") == 0) continue;
-    e.words.emplace_back(QString::fromLatin1(word.word), codeMarker(code));
-    e.codes.push_back({code, word.format});
-  }
+  return 0;
 }
 
-void AddWords(Expansion& e, std::span<const Word> words) {
-  for (const Word& word : words) {
-    e.words.emplace_back(QString::fromLatin1(word.word), codeMarker(word.code));
-    e.codes.push_back({word.code, word.format});
+WordList songWordList(SongColumn column, bool albumArtist) {
+  WordList list;
+  for (const MarkWord& mark : MarkWords()) {
+    list.words.emplace_back(QString::fromLatin1(mark.word), QString::fromLatin1(mark.mark));
   }
+  for (const SongWord& word : SongWords()) {
+    const int code = columnCode(word, column);
+    if (code == 0) continue;
+    if (!albumArtist && qstrcmp(word.word, "ALBUMARTIST") == 0) continue;
+    list.words.emplace_back(QString::fromLatin1(word.word), codeMarker(code));
+    list.codes.push_back({code, word.format});
+  }
+  return list;
+}
+
+WordList wordList(std::span<const Word> words) {
+  WordList list;
+  for (const Word& word : words) {
+    list.words.emplace_back(QString::fromLatin1(word.word), codeMarker(word.code));
+    list.codes.push_back({word.code, word.format});
+  }
+  return list;
+}
+
+}  // namespace
+
+const WordList& SongWordList(SongColumn column, bool albumArtist) {
+  static const std::array<WordList, 6> lists = {
+      songWordList(SongColumn::Record, false),  songWordList(SongColumn::Record, true),
+      songWordList(SongColumn::Queue, false),   songWordList(SongColumn::Queue, true),
+      songWordList(SongColumn::SongRow, false), songWordList(SongColumn::SongRow, true),
+  };
+  return lists[std::size_t(column) * 2 + (albumArtist ? 1 : 0)];
+}
+
+const WordList& AlbumWordList() {
+  static const WordList list = wordList(AlbumWords());
+  return list;
+}
+
+const WordList& StationWordList() {
+  static const WordList list = wordList(StationWords());
+  return list;
 }
 
 std::optional<QString> Expand(const Expansion& e, const QString& pattern) {
@@ -133,7 +173,7 @@ std::optional<QString> Expand(const Expansion& e, const QString& pattern) {
     // A "^" the user typed must not pass for a code.
     QString text = pattern;
     text.replace(u'^', u'*');
-    for (const auto& [word, replacement] : e.words) text.replace(word, replacement, Qt::CaseInsensitive);
+    for (const auto& [word, replacement] : e.list->words) text.replace(word, replacement, Qt::CaseInsensitive);
 
     // Every "^" now comes from a code, so the pieces alternate: text, code, text ...
     // (digits the user wrote between two words stay text).

@@ -31,13 +31,27 @@ enum class Output {
   TargetPath,  // a path; only a really empty value counts as empty
 };
 
+// An expander's words, resolved once: what each word becomes and what each code shows.
+struct WordList {
+  std::vector<std::pair<QString, QString>> words;  // word -> "^NN^" or a mark, in replacement order
+  std::vector<CodeEntry> codes;
+};
+
+// The SongWord code columns.
+enum class SongColumn { Record, Queue, SongRow };
+
+// The song expanders' words for one column, marks first; ALBUMARTIST only
+// when AlbumArtist (the path expanders). Built once, shared by all threads.
+const WordList& SongWordList(SongColumn column, bool albumArtist);
+const WordList& AlbumWordList();
+const WordList& StationWordList();
+
 struct Expansion {
   Output output = Output::DetailLine;
-  bool indexIsNamePart = false;                    // INDEX shows the file's name part (song record)
-  int lastPlainCode = 0;                           // codes above it are shown even when empty
-  std::vector<CodeEntry> codes;                    // the expander's words resolved to their codes
-  std::vector<std::pair<QString, QString>> words;  // word -> "^NN^" or a mark, in replacement order
-  int titleCode = 0;                               // replaced by FallbackCode when the title is empty
+  bool indexIsNamePart = false;  // INDEX shows the file's name part (song record)
+  int lastPlainCode = 0;         // codes above it are shown even when empty
+  const WordList* list = nullptr;
+  int titleCode = 0;  // replaced by FallbackCode when the title is empty
   int fallbackCode = 0;
   bool titleEmpty = false;
   QString discCount;  // the source's DISCS, for DISC
@@ -46,11 +60,6 @@ struct Expansion {
 
 // The expanded text; nullopt when a code could not be resolved.
 std::optional<QString> Expand(const Expansion& expansion, const QString& pattern);
-
-// The song expanders' words for one of the SongWord code columns, marks
-// first; ALBUMARTIST only when AlbumArtist (the path expanders).
-void AddSongWords(Expansion& expansion, int SongWord::*column, bool albumArtist);
-void AddWords(Expansion& expansion, std::span<const Word> words);
 
 // The value as text, as the plain formats show it.
 QString RawText(const QVariant& raw);

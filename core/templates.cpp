@@ -11,7 +11,6 @@ namespace core {
 using templates::CodeValue;
 using templates::Expansion;
 using templates::Output;
-using templates::SongWord;
 
 namespace {
 
@@ -53,7 +52,7 @@ Expansion recordExpansion(const TTAGRec& rec, Output output) {
   e.output = output;
   e.indexIsNamePart = true;
   e.lastPlainCode = kLastPlainSongCode;
-  templates::AddSongWords(e, &SongWord::recordCode, output != Output::DetailLine);
+  e.list = &templates::SongWordList(templates::SongColumn::Record, output != Output::DetailLine);
   e.titleCode = 15;
   e.fallbackCode = templates::kRecordFileNameCode;
   e.titleEmpty = IsEmptyValue(rec.title);
@@ -81,7 +80,7 @@ Expansion songRowExpansion(const RowFields& song, const RowFields& album, Output
   Expansion e;
   e.output = output;
   e.lastPlainCode = kLastPlainRowCode;
-  templates::AddSongWords(e, &SongWord::songRowCode, output != Output::DetailLine);
+  e.list = &templates::SongWordList(templates::SongColumn::SongRow, output != Output::DetailLine);
   e.titleCode = 14;
   e.fallbackCode = 11;
   e.titleEmpty = IsEmptyValue(templates::RawText(song(kSongTitleField)));
@@ -106,10 +105,10 @@ Expansion songRowExpansion(const RowFields& song, const RowFields& album, Output
   return e;
 }
 
-Expansion rowExpansion(const RowFields& row, std::span<const templates::Word> words, int lastPlain) {
+Expansion rowExpansion(const RowFields& row, const templates::WordList& words, int lastPlain) {
   Expansion e;
   e.lastPlainCode = lastPlain;
-  templates::AddWords(e, words);
+  e.list = &words;
   e.read = [&row](int code) -> CodeValue { return {row(code - 10)}; };
   return e;
 }
@@ -233,7 +232,7 @@ namespace {
 Expansion queueRowExpansion(const RowFields& row) {
   Expansion e;
   e.lastPlainCode = kLastPlainSongCode;
-  templates::AddSongWords(e, &SongWord::queueCode, false);
+  e.list = &templates::SongWordList(templates::SongColumn::Queue, false);
   e.titleCode = 15;
   e.fallbackCode = 12;
   e.titleEmpty = IsEmptyValue(templates::RawText(row(kQueueTitleField)));
@@ -254,16 +253,16 @@ QString ExpandQueueRowTemplate(const RowFields& row, const QString& pattern) {
 }
 
 QString ExpandAlbumTemplate(const RowFields& album, const QString& pattern) {
-  return expanded(rowExpansion(album, templates::AlbumWords(), kLastPlainRowCode), pattern);
+  return expanded(rowExpansion(album, templates::AlbumWordList(), kLastPlainRowCode), pattern);
 }
 
 QString ExpandRadioTemplate(const RowFields& station, const QString& pattern) {
-  return expanded(rowExpansion(station, templates::StationWords(), kLastPlainStationCode), pattern);
+  return expanded(rowExpansion(station, templates::StationWordList(), kLastPlainStationCode), pattern);
 }
 
 QString ExpandStationTemplate(const TURLRec& rec, const QString& pattern) {
   const RowFields fields = [&rec](int index) -> QVariant { return StationFieldText(rec, index); };
-  return expanded(rowExpansion(fields, templates::StationWords(), kLastPlainStationCode), pattern);
+  return expanded(rowExpansion(fields, templates::StationWordList(), kLastPlainStationCode), pattern);
 }
 
 }  // namespace core
