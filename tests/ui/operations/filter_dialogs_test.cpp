@@ -245,15 +245,18 @@ TEST_F(FilterDialogs, AValueThatDoesNotFitNamesItsFieldAndChangesNothing) {
   ui::Tfilterlibrary1 dialog(nullptr, &d.ACRTable1, ui::MasterTableDef());
   EXPECT_EQ(RunDialog(dialog,
                       [&] {
+                        AddRow(*dialog.cxDBFilterControl1, {"artist", "contains", "'%_\""});
                         AddRow(*dialog.cxDBFilterControl1, {"rating", "=", "seven"});
+                        dialog.cxDBFilterControl1->Join->setCurrentIndex(1);
                         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+                        test_support::GrabDialog(dialog, "filter_custom_error.png");
                         ui::FilterBuilderRow* row = dialog.cxDBFilterControl1->Rows().back();
                         row->Value->lineEdit()->clear();
                         QTest::keyClicks(row->Value->lineEdit(), QStringLiteral("5"));
                         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
                       }),
             1);
-  EXPECT_EQ(Through(dialog.CustomFilter()), Keys{"00000002"});
+  EXPECT_EQ(Through(dialog.CustomFilter()), Keys{"00000002"});  // only the rating row finds one
 }
 
 TEST_F(FilterDialogs, ClearEmptiesTheTablesFilterAndAnswersOkWithTag1) {

@@ -143,6 +143,7 @@ FilterBuilderRow* FilterBuilder::AddRow() {
   auto* row = new FilterBuilderRow(table_, rows_->parentWidget());
   row->setObjectName(QStringLiteral("FilterRow%1").arg(Rows().size() + 1));
   rows_->insertWidget(rows_->count() - 1, row);
+  row->show();  // at once, not when the layout gets round to it
   connect(row->Remove, &QPushButton::clicked, this, [row] {
     // Out of the layout at once; deleted once its own click has returned.
     row->hide();

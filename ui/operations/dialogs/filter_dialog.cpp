@@ -57,7 +57,8 @@ FilterDialog::FilterDialog(QWidget* parent, platform::db::Table* table, const pl
   resize(584, 362);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setUsesScrollButtons(false);
+  // Ten tabs do not fit in one row of the dialog's width: scroll them.
+  PageControl1->setUsesScrollButtons(true);
 
   cxDBFilterControl1 = new FilterBuilder(definition_, PageControl1);
   cxDBFilterControl1->setObjectName(QStringLiteral("cxDBFilterControl1"));
