@@ -338,3 +338,33 @@ TEST_F(FilterDialogs, PagesListsAndAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilterDialogCaptions, TheLanguageFileTranslatesBothDialogs) {
+  test_support::EnsureWidgetApplication();
+  platform::ini::IniFile german(test_support::FixturePath(QStringLiteral("language/german_filters.ini")));
+  core::SetLanguageStore(&german);
+  ui::Tfilterlibrary1 albums(nullptr, nullptr, ui::MasterTableDef());
+  ui::TFilterRadio1 stations(nullptr, nullptr, ui::RadioTableDef());
+  core::TranslateForm(&albums);
+  core::TranslateForm(&stations);
+  core::SetLanguageStore(nullptr);
+
+  EXPECT_EQ(albums.windowTitle(), QString::fromUtf8("Bibliothek filtern"));
+  EXPECT_EQ((QStringList{albums.Button1->text(), albums.Button2->text(), albums.Button3->text()}),
+            (QStringList{QString::fromUtf8("Auswählen"), "Abbrechen", QString::fromUtf8("Löschen")}));
+  EXPECT_EQ((QStringList{albums.PageControl1->tabText(0), albums.PageControl1->tabText(1),
+                         albums.PageControl1->tabText(2), albums.PageControl1->tabText(3)}),
+            (QStringList{"Eigene", QString::fromUtf8("Künstler"), "Jahr", "Genre"}));
+  EXPECT_EQ(albums.cxDBFilterControl1->AddButton->text(), QString::fromUtf8("Bedingung hinzufügen"));
+
+  EXPECT_EQ(stations.windowTitle(), QString::fromUtf8("Radiosender filtern"));
+  EXPECT_EQ(stations.Button1->text(), QString::fromUtf8("Auswählen"));
+  EXPECT_EQ(stations.Button2->text(), "Cancel");  // not in the file: kept
+  EXPECT_EQ(stations.PageControl1->tabText(6), "Bewertung");
+  EXPECT_EQ(stations.PageControl1->tabText(1), "Name");
+  test_support::GrabDialog(albums, "filter_library_german.png");
+}
+
+}  // namespace
