@@ -49,10 +49,14 @@ struct Album {
 
 // Quotes, wildcards and a backslash among the names; one empty, one NULL.
 const Album kAlbums[] = {
-    {"00000001", "O'Brien", 3, "1999", true},  {"00000002", "Say \"Hi\"", 5, "2004", false},
-    {"00000003", "100% Pure", 1, "2010", {}},  {"00000004", "1000 Pure", 2, "2001", {}},
-    {"00000005", "a_b", 4, "", {}},            {"00000006", "axb", 0, "", {}},
-    {"00000007", "back\\slash", {}, "", {}},   {"00000008", "", {}, "", {}},
+    {"00000001", "O'Brien", 3, "1999", true},
+    {"00000002", "Say \"Hi\"", 5, "2004", false},
+    {"00000003", "100% Pure", 1, "2010", {}},
+    {"00000004", "1000 Pure", 2, "2001", {}},
+    {"00000005", "a_b", 4, "", {}},
+    {"00000006", "axb", 0, "", {}},
+    {"00000007", "back\\slash", {}, "", {}},
+    {"00000008", "", {}, "", {}},
     {"00000009", {}, {}, "", {}},
 };
 
@@ -104,7 +108,8 @@ class FilterDialogs : public ::testing::Test {
         QStringLiteral("sqlite3"), {snapshot, QStringLiteral("SELECT albumindex FROM master WHERE ") + where});
     EXPECT_TRUE(r.started && r.exitCode == 0) << r.err.toStdString();
     Keys keys;
-    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) keys.insert(line.trimmed().toStdString());
+    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      keys.insert(line.trimmed().toStdString());
     return keys;
   }
 
@@ -154,7 +159,9 @@ int SelectRows(ui::Tfilterlibrary1& dialog, const std::vector<Row>& rows, bool a
   });
 }
 
-QString SqlText(const QString& text) { return QLatin1Char('\'') + QString(text).replace("'", "''") + QLatin1Char('\''); }
+QString SqlText(const QString& text) {
+  return QLatin1Char('\'') + QString(text).replace("'", "''") + QLatin1Char('\'');
+}
 
 TEST_F(FilterDialogs, ContainsAndBeginsWithFindWhatSqliteInstrFinds) {
   const char* values[] = {"'", "\"", "%", "_", "\\", "o'b", "SAY \"h", "100%", "a_b", "0% p", "x"};
@@ -186,11 +193,13 @@ TEST_F(FilterDialogs, ComparisonsConvertTheirValuesToTheFieldsType) {
   };
   const Case cases[] = {
       {{{"artist", "=", "o'brien"}}, false, {"00000001"}},
-      {{{"artist", "<>", "O'BRIEN"}}, false, {"00000002", "00000003", "00000004", "00000005", "00000006", "00000007",
-                                              "00000008"}},
+      {{{"artist", "<>", "O'BRIEN"}},
+       false,
+       {"00000002", "00000003", "00000004", "00000005", "00000006", "00000007", "00000008"}},
       {{{"artist", "is empty"}}, false, {"00000008", "00000009"}},
-      {{{"artist", "is empty", "", "", true}}, false, {"00000001", "00000002", "00000003", "00000004", "00000005",
-                                                       "00000006", "00000007"}},
+      {{{"artist", "is empty", "", "", true}},
+       false,
+       {"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000007"}},
       {{{"rating", "=", "★★★"}}, false, {"00000001"}},
       {{{"rating", "=", " 3 "}}, false, {"00000001"}},
       {{{"rating", "=", ""}}, false, {"00000006"}},  // no marks: rating 0
@@ -207,8 +216,9 @@ TEST_F(FilterDialogs, ComparisonsConvertTheirValuesToTheFieldsType) {
       {{{"years", "between", "2000", "2005"}, {"rating", ">", "2"}}, false, {"00000002"}},
       {{{"years", "=", "1999"}, {"artist", "begins with", "a"}}, true, {"00000001", "00000005", "00000006"}},
       {{{"artist", "in", "axb;a_b"}}, false, {"00000005", "00000006"}},
-      {{}, false, {"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000007", "00000008",
-                   "00000009"}},
+      {{},
+       false,
+       {"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000007", "00000008", "00000009"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows.empty() ? std::string("no rows")
@@ -221,7 +231,7 @@ TEST_F(FilterDialogs, ComparisonsConvertTheirValuesToTheFieldsType) {
 
 TEST_F(FilterDialogs, AValueThatDoesNotFitNamesItsFieldAndChangesNothing) {
   const Row cases[] = {
-      {"rating", "=", "three"},    {"rating", "=", "7"},       {"rating", "between", "1", "★★★★★★"},
+      {"rating", "=", "three"},    {"rating", "=", "7"},      {"rating", "between", "1", "★★★★★★"},
       {"organized", "=", "maybe"}, {"rating", "in", "1;x;3"},
   };
   for (const Row& r : cases) {
@@ -235,8 +245,7 @@ TEST_F(FilterDialogs, AValueThatDoesNotFitNamesItsFieldAndChangesNothing) {
                           EXPECT_TRUE(dialog.cxDBFilterControl1->ErrorText().contains(
                               QLatin1Char('"') + QLatin1String(r.field) + QLatin1Char('"')))
                               << dialog.cxDBFilterControl1->ErrorText().toStdString();
-                          QTest::keyClick(dialog.cxDBFilterControl1->Rows().back()->Value->lineEdit(),
-                                          Qt::Key_Escape);
+                          QTest::keyClick(dialog.cxDBFilterControl1->Rows().back()->Value->lineEdit(), Qt::Key_Escape);
                         }),
               2);
     EXPECT_TRUE(dialog.CustomFilter().IsEmpty());
@@ -291,13 +300,20 @@ TEST_F(FilterDialogs, PagesListsAndAnswers) {
     const char* grab;
   };
   const Kind kinds[] = {
-      {&albums, "filterlibrary1", "Filter library",
+      {&albums,
+       "filterlibrary1",
+       "Filter library",
        {"Custom", "Artist", "Year", "Genre", "Group", "Mood", "Rating", "Conductor", "Composer", "Performer"},
        {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5", "ListBox6", "ListBox7", "ListBox8", "ListBox9"},
-       6, "filter_library.png"},
-      {&stations, "FilterRadio1", "Filter radio stations",
+       6,
+       "filter_library.png"},
+      {&stations,
+       "FilterRadio1",
+       "Filter radio stations",
        {"Custom", "Name", "Genre", "Group", "Mood", "Country", "Rating"},
-       {"ListBox2", "ListBox3", "ListBox4", "ListBox5", "ListBox6", "ListBox1"}, 6, "filter_radio.png"},
+       {"ListBox2", "ListBox3", "ListBox4", "ListBox5", "ListBox6", "ListBox1"},
+       6,
+       "filter_radio.png"},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.objectName);

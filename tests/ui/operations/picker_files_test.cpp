@@ -1,14 +1,14 @@
 // Which names the pickers list, and the file the save dialog makes of a typed name.
 
-#include <gtest/gtest.h>
+#include "ui/operations/dialogs/picker_files.h"
 
-#include <iostream>
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <iostream>
 
 #include "tests/support/fixtures.h"
-#include "ui/operations/dialogs/picker_files.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ TEST(PickerFiles, ListsTheKindIgnoringCaseAndPlaylistsTogether) {
       {".txt", {"d.txt"}},
       {".mp3", {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ui::ListPickerFiles(folder, QLatin1String(c.ext)), c.listed) << c.ext;
+  for (const Case& c : cases) EXPECT_EQ(ui::ListPickerFiles(folder, QLatin1String(c.ext)), c.listed) << c.ext;
 }
 
 TEST(PickerFiles, AnUnreadableOrMissingFolderListsNothing) {
@@ -40,8 +39,8 @@ TEST(PickerFiles, AnUnreadableOrMissingFolderListsNothing) {
   ASSERT_TRUE(QDir(gone).removeRecursively());
   test_support::WriteFileBytes(dir.path() + QStringLiteral("/plain.m3u"), "x");
   // Missing folders hold for every user, root included.
-  for (const QString& missing : {QStringLiteral("/no/such/folder/"), QString(), gone,
-                                 dir.path() + QStringLiteral("/plain.m3u/")}) {
+  for (const QString& missing :
+       {QStringLiteral("/no/such/folder/"), QString(), gone, dir.path() + QStringLiteral("/plain.m3u/")}) {
     EXPECT_TRUE(ui::ListPickerFiles(missing, QStringLiteral(".m3u")).isEmpty()) << missing.toStdString();
   }
 

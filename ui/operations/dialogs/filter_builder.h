@@ -3,13 +3,12 @@
 // value over a table's fields, each with NOT, joined by AND or OR. What it
 // gives is a platform::db::Filter; values reach the database as parameters.
 
+#include <QWidget>
+#include <vector>
+
 #include "platform/db/filter.h"
 #include "platform/db/table_def.h"
 #include "ui/operations/dialogs/filter_condition.h"
-
-#include <QWidget>
-
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -29,8 +28,8 @@ class FilterBuilderRow : public QWidget {
   QCheckBox* Not = nullptr;
   QComboBox* Field = nullptr;
   QComboBox* Comparison = nullptr;
-  QComboBox* Value = nullptr;   // editable; ratings offer their marks
-  QLabel* AndLabel = nullptr;   // between the two values of "between"
+  QComboBox* Value = nullptr;  // editable; ratings offer their marks
+  QLabel* AndLabel = nullptr;  // between the two values of "between"
   QComboBox* Value2 = nullptr;
   QPushButton* Remove = nullptr;
 

@@ -1,9 +1,9 @@
 #include "ui/operations/dialogs/filter_condition.h"
 
+#include <stdexcept>
+
 #include "platform/db/collation.h"
 #include "ui/operations/dialogs/filter_values.h"
-
-#include <stdexcept>
 
 namespace ui {
 
@@ -32,10 +32,12 @@ Filter RowFilter(const platform::db::TableDef& table, const FilterCondition& row
   }
   const platform::db::FieldDef& field = table.fields[index];
   switch (row.comparison) {
-    case FilterComparison::Equal: return Filter::Equal(field.name, Converted(field, row.value));
+    case FilterComparison::Equal:
+      return Filter::Equal(field.name, Converted(field, row.value));
     case FilterComparison::NotEqual:
       return Filter::Compare(field.name, Filter::Op::NotEqual, Converted(field, row.value));
-    case FilterComparison::Less: return Filter::Compare(field.name, Filter::Op::Less, Converted(field, row.value));
+    case FilterComparison::Less:
+      return Filter::Compare(field.name, Filter::Op::Less, Converted(field, row.value));
     case FilterComparison::LessOrEqual:
       return Filter::Compare(field.name, Filter::Op::LessOrEqual, Converted(field, row.value));
     case FilterComparison::Greater:
@@ -43,8 +45,7 @@ Filter RowFilter(const platform::db::TableDef& table, const FilterCondition& row
     case FilterComparison::GreaterOrEqual:
       return Filter::Compare(field.name, Filter::Op::GreaterOrEqual, Converted(field, row.value));
     case FilterComparison::Contains:
-      return Filter::Like(field.name,
-                          QLatin1Char('%') + platform::db::EscapeLikePattern(row.value) + QLatin1Char('%'));
+      return Filter::Like(field.name, QLatin1Char('%') + platform::db::EscapeLikePattern(row.value) + QLatin1Char('%'));
     case FilterComparison::BeginsWith:
       return Filter::Like(field.name, platform::db::EscapeLikePattern(row.value) + QLatin1Char('%'));
     case FilterComparison::IsEmpty:
@@ -69,19 +70,21 @@ Filter RowFilter(const platform::db::TableDef& table, const FilterCondition& row
 
 const QStringList& FilterComparisonCaptions() {
   static const QStringList captions{
-      QStringLiteral("="),        QStringLiteral("<>"),          QStringLiteral("<"),
-      QStringLiteral("<="),       QStringLiteral(">"),           QStringLiteral(">="),
-      QStringLiteral("contains"), QStringLiteral("begins with"), QStringLiteral("is empty"),
-      QStringLiteral("between"),  QStringLiteral("in"),
+      QStringLiteral("="),        QStringLiteral("<>"),      QStringLiteral("<"),        QStringLiteral("<="),
+      QStringLiteral(">"),        QStringLiteral(">="),      QStringLiteral("contains"), QStringLiteral("begins with"),
+      QStringLiteral("is empty"), QStringLiteral("between"), QStringLiteral("in"),
   };
   return captions;
 }
 
 int FilterComparisonValues(FilterComparison comparison) {
   switch (comparison) {
-    case FilterComparison::IsEmpty: return 0;
-    case FilterComparison::Between: return 2;
-    default: return 1;
+    case FilterComparison::IsEmpty:
+      return 0;
+    case FilterComparison::Between:
+      return 2;
+    default:
+      return 1;
   }
 }
 

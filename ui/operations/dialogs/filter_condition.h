@@ -3,13 +3,12 @@
 // platform::db::Filter. Values are converted to their field's type here, so a
 // value that does not fit stops the whole filter with a message naming it.
 
-#include "platform/db/filter.h"
-#include "platform/db/table_def.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <vector>
+
+#include "platform/db/filter.h"
+#include "platform/db/table_def.h"
 
 namespace ui {
 

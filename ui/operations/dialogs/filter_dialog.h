@@ -5,13 +5,12 @@
 // and after Ok reads Tag (1: cleared), the page, the chosen value or the
 // builder's filter.
 
+#include <QString>
+#include <vector>
+
 #include "platform/db/filter.h"
 #include "platform/db/table_def.h"
 #include "ui/operations/dialogs/operation_dialog.h"
-
-#include <QString>
-
-#include <vector>
 
 class QListWidget;
 class QPushButton;

@@ -4,8 +4,7 @@
 
 namespace ui {
 
-Tfilterlibrary1::Tfilterlibrary1(QWidget* parent, platform::db::Table* albums,
-                                 const platform::db::TableDef& definition)
+Tfilterlibrary1::Tfilterlibrary1(QWidget* parent, platform::db::Table* albums, const platform::db::TableDef& definition)
     : FilterDialog(parent, albums, definition,
                    {{"Artist", "ListBox1"},
                     {"Year", "ListBox2"},

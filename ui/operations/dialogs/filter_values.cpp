@@ -64,8 +64,10 @@ std::optional<QVariant> ConvertFilterValue(const platform::db::FieldDef& field, 
       if (b == QLatin1String("0") || b == QLatin1String("false") || b == QLatin1String("no")) return QVariant(false);
       return std::nullopt;
     }
-    case FieldType::DateTime: return ReadDays(t);
-    case FieldType::Graphic: return std::nullopt;
+    case FieldType::DateTime:
+      return ReadDays(t);
+    case FieldType::Graphic:
+      return std::nullopt;
     default:
       if (IsRatingField(field.name)) {
         bool ok = false;

@@ -2,12 +2,11 @@
 // The values typed into the filter builder, turned into what the field
 // holds, and the rating marks the rating fields show.
 
-#include "platform/db/table_def.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <optional>
+
+#include "platform/db/table_def.h"
 
 namespace ui {
 
