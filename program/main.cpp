@@ -23,7 +23,9 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,15 +79,18 @@ int main(int argc, char** argv) {
   ShowSplash();
   QDir::setCurrent(programFolder);
 
+  // SIGTERM, SIGINT and SIGHUP close the window as "Exit" does; a close
+  // refused while the library opens is asked again by the next signal. The
+  // handler stays until the end, so a signal repeated while the program is
+  // already ending does not kill it half-way.
+  std::optional<core::TerminationSignals> terminationSignals;
+  terminationSignals.emplace([](int) {
+    if (ui::Form1) ui::Form1->close();
+  });
   {
     auto* form = new ui::TForm1;
     form->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(form, &QObject::destroyed, &app, &QCoreApplication::quit);
-    // SIGTERM, SIGINT and SIGHUP close the window as "Exit" does; a close
-    // refused while the library opens is asked again by the next signal.
-    const core::TerminationSignals terminationSignals([](int) {
-      if (ui::Form1) ui::Form1->close();
-    });
     form->FormCreate();
     form->show();
     app.exec();
@@ -99,5 +104,8 @@ int main(int argc, char** argv) {
   instance.reset();
   if (core::UpdatePending) core::LaunchSelfUpdate();
   core::ProcessPendingMessages();
+  // Nothing is started any more: the rest of the way out ignores them.
+  terminationSignals.reset();
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_IGN);
   return 0;
 }

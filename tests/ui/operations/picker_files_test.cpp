@@ -1,12 +1,14 @@
 // Which names the pickers list, and the file the save dialog makes of a typed name.
 
+#include "ui/operations/dialogs/picker_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <iostream>
 
 #include "tests/support/fixtures.h"
-#include "ui/operations/dialogs/picker_files.h"
 
 namespace {
 
@@ -27,20 +29,31 @@ TEST(PickerFiles, ListsTheKindIgnoringCaseAndPlaylistsTogether) {
       {".txt", {"d.txt"}},
       {".mp3", {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ui::ListPickerFiles(folder, QLatin1String(c.ext)), c.listed) << c.ext;
+  for (const Case& c : cases) EXPECT_EQ(ui::ListPickerFiles(folder, QLatin1String(c.ext)), c.listed) << c.ext;
 }
 
 TEST(PickerFiles, AnUnreadableOrMissingFolderListsNothing) {
-  EXPECT_TRUE(ui::ListPickerFiles(QStringLiteral("/no/such/folder/"), QStringLiteral(".m3u")).isEmpty());
-  EXPECT_TRUE(ui::ListPickerFiles(QString(), QStringLiteral(".m3u")).isEmpty());
   QTemporaryDir dir;
-  test_support::WriteFileBytes(dir.path() + QStringLiteral("/locked/a.m3u"), "x");
-  QFile::setPermissions(dir.path() + QStringLiteral("/locked"), QFileDevice::WriteOwner);
-  if (QDir(dir.path() + QStringLiteral("/locked")).isReadable()) GTEST_SKIP() << "running as root";
-  EXPECT_TRUE(ui::ListPickerFiles(dir.path() + QStringLiteral("/locked/"), QStringLiteral(".m3u")).isEmpty());
-  QFile::setPermissions(dir.path() + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                   QFileDevice::ExeOwner);
+  test_support::WriteFileBytes(dir.path() + QStringLiteral("/gone/a.m3u"), "x");
+  const QString gone = dir.path() + QStringLiteral("/gone/");
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  test_support::WriteFileBytes(dir.path() + QStringLiteral("/plain.m3u"), "x");
+  // Missing folders hold for every user, root included.
+  for (const QString& missing :
+       {QStringLiteral("/no/such/folder/"), QString(), gone, dir.path() + QStringLiteral("/plain.m3u/")}) {
+    EXPECT_TRUE(ui::ListPickerFiles(missing, QStringLiteral(".m3u")).isEmpty()) << missing.toStdString();
+  }
+
+  // Only a user whom permissions bind can meet an unreadable folder.
+  const QString locked = dir.path() + QStringLiteral("/locked");
+  test_support::WriteFileBytes(locked + QStringLiteral("/a.m3u"), "x");
+  QFile::setPermissions(locked, QFileDevice::WriteOwner);
+  if (!QDir(locked).isReadable()) {
+    EXPECT_TRUE(ui::ListPickerFiles(locked + QLatin1Char('/'), QStringLiteral(".m3u")).isEmpty());
+  } else {
+    std::cout << "[ NOTE     ] running as root: the unreadable folder is not checked\n";
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(PickerFiles, SaveNameKeepsTheFolderAndCleansTheTypedName) {
