@@ -48,7 +48,10 @@ QImage DecodeImageFile(const QString& path, int allocationLimitMb) {
   if (!info.isFile() || info.size() > kMaxImageFileBytes) return QImage();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QImage();
-  return DecodeImage(file.read(kMaxImageFileBytes), allocationLimitMb);
+  // read() sizes its buffer by the count asked for: ask for what the file holds.
+  const QByteArray data = file.read(info.size() + 1);
+  if (data.size() > kMaxImageFileBytes) return QImage();
+  return DecodeImage(data, allocationLimitMb);
 }
 
 bool ImageFileDecodes(const QString& path) { return !DecodeImageFile(path).isNull(); }

@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QSize>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -100,7 +99,8 @@ QImage ResampleLanczos3(const QImage& image, QSize size) {
     for (int x = 0; x < width; ++x) {
       float b = 0, g = 0, r = 0, a = 0;
       for (const Tap& tap : vertical[static_cast<size_t>(y)]) {
-        const float* in = &rows[(static_cast<size_t>(tap.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        const float* in =
+            &rows[(static_cast<size_t>(tap.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
         b += tap.weight * in[0];
         g += tap.weight * in[1];
         r += tap.weight * in[2];

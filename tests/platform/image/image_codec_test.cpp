@@ -1,10 +1,10 @@
 #include "platform/image/image_codec.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/image/image_peers.h"
 

@@ -2,12 +2,12 @@
 // Pictures for the image tests, made at test time by the real tools the
 // program's files must agree with.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/fixtures.h"
 #include "tests/support/peer_tools.h"
@@ -25,8 +25,7 @@ inline void Convert(const QStringList& arguments) {
 }
 
 inline void Ffmpeg(const QStringList& arguments) {
-  const auto result = test_support::RunTool(QStringLiteral("ffmpeg"),
-                                            QStringList{"-v", "error", "-y"} + arguments);
+  const auto result = test_support::RunTool(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
   ASSERT_TRUE(result.started && result.exitCode == 0) << result.err.toStdString();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/image/image_type.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "platform/image/image_codec.h"
 #include "tests/platform/image/image_peers.h"
@@ -100,9 +100,9 @@ TEST(ImageType, BmpHeaderChecks) {
   EXPECT_EQ(DetectImageType(bmp(40, 100, 0), 100), ImageType::Bmp);
   EXPECT_EQ(DetectImageType(bmp(108, 100, 0), 100), ImageType::Bmp);
   EXPECT_EQ(DetectImageType(bmp(124, 100, 0), 100), ImageType::Bmp);
-  EXPECT_EQ(DetectImageType(bmp(12, 100, 0), 100), ImageType::None);   // OS/2 headers are not read
-  EXPECT_EQ(DetectImageType(bmp(40, 100, 0), 101), ImageType::None);   // size field disagrees
-  EXPECT_EQ(DetectImageType(bmp(40, 100, 7), 100), ImageType::None);   // reserved word set
+  EXPECT_EQ(DetectImageType(bmp(12, 100, 0), 100), ImageType::None);  // OS/2 headers are not read
+  EXPECT_EQ(DetectImageType(bmp(40, 100, 0), 101), ImageType::None);  // size field disagrees
+  EXPECT_EQ(DetectImageType(bmp(40, 100, 7), 100), ImageType::None);  // reserved word set
   EXPECT_EQ(DetectImageType(bmp(40, 100, 0).left(17), 100), ImageType::None);
   EXPECT_EQ(DetectImageType("GIF87a", 6), ImageType::Gif);
   EXPECT_EQ(DetectImageType("GIF88a", 6), ImageType::None);

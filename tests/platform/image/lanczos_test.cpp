@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "platform/image/image_codec.h"
 #include "tests/platform/image/image_peers.h"
@@ -29,16 +28,18 @@ double psnr(const QImage& a, const QImage& b) {
 TEST(Lanczos3, MatchesFfmpegLanczosScale) {
   QTemporaryDir dir;
   const QString source = dir.path() + "/source.png";
-  image_test::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=400x300:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
+  image_test::Ffmpeg(
+      {"-f", "lavfi", "-i", "testsrc2=size=400x300:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
   const QImage picture = platform::image::DecodeImageFile(source);
   ASSERT_FALSE(picture.isNull());
   const QSize sizes[] = {{150, 150}, {97, 61}, {400, 300}, {640, 480}};
   for (const QSize& size : sizes) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
     const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
-    image_test::Ffmpeg({"-i", source, "-vf",
-                        QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
-                        "-pix_fmt", "rgb24", reference});
+    image_test::Ffmpeg(
+        {"-i", source, "-vf",
+         QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
+         "-pix_fmt", "rgb24", reference});
     const QImage expected = platform::image::DecodeImageFile(reference);
     const QImage ours = ResampleLanczos3(picture, size);
     ASSERT_EQ(ours.size(), size);
