@@ -3,7 +3,8 @@
 // a folder that holds many albums once. The search fills it; the file
 // operations keep it current when they create, move or delete a file there.
 // Names are kept exactly as the file system has them (callers that look names
-// up ignoring case do so themselves). Main thread only.
+// up ignoring case do so themselves). Safe on any thread: the library scan
+// searches album art on worker threads; readers get copies.
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,10 @@
 namespace core {
 
 // The cached folder (with its trailing "/"), empty while nothing is cached.
-const QString& FolderCacheFolder();
-const QStringList& FolderCacheNames();
+QString FolderCacheFolder();
+QStringList FolderCacheNames();
+// The cached names when the cache lists Folder (exact text); false otherwise.
+bool FolderCacheNamesOf(const QString& folder, QStringList& names);
 // Replaces the cache; an empty Folder empties it.
 void SetFolderCache(const QString& folder, const QStringList& names);
 void ClearFolderCache();

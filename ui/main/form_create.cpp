@@ -9,10 +9,12 @@
 #include "core/file_kinds.h"
 #include "core/folders.h"
 #include "core/mp4_library.h"
+#include "core/picture_files.h"
 #include "core/program_flags.h"
 #include "media/playback/bass_player.h"
 #include "media/tags/album_key.h"
 #include "media/tags/tag_facade.h"
+#include "platform/image/image_codec.h"
 #include "platform/web/site_address.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/guarded_step.h"
@@ -43,6 +45,8 @@ void TForm1::FormCreate() {
   // The shared objects, each on its own: a player that cannot start leaves
   // the tag readers and the temp folder to be made all the same.
   GuardedStep("audio player", [this] { AudioPlayer = std::make_unique<media::playback::TBassPlayer>(); });
+  // A picture file counts only when it decodes; the core cannot decode it itself.
+  core::SetPictureDecodeCheck(platform::image::ImageFileDecodes);
   GuardedStep("MP4 library", [] {
     // MP4-family files count as audio only while the plug-in is loaded.
     core::SetMp4LibraryProbe(core::LoadMp4ReadLibrary);

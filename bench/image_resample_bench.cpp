@@ -1,0 +1,34 @@
+// Lanczos-3 resampling of album art: a camera-size cover to a panel thumbnail,
+// and the thumbnail's JPEG encoding, the two steps every new album pays for.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "platform/image/image_codec.h"
+
+namespace {
+
+QImage cover(int side) {
+  QImage image(side, side, QImage::Format_RGB32);
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) line[x] = qRgb((x * 7) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255);
+  }
+  return image;
+}
+
+void BM_ResampleCover(benchmark::State& state) {
+  const QImage source = cover(static_cast<int>(state.range(0)));
+  const QSize target(static_cast<int>(state.range(1)), static_cast<int>(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::image::ResampleLanczos3(source, target));
+}
+BENCHMARK(BM_ResampleCover)->Args({500, 150})->Args({1500, 150})->Args({3000, 300})->Unit(benchmark::kMillisecond);
+
+void BM_EncodeThumbnail(benchmark::State& state) {
+  const QImage thumbnail = cover(150);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::image::EncodeJpeg(thumbnail, 75));
+}
+BENCHMARK(BM_EncodeThumbnail)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

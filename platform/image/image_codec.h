@@ -1,0 +1,38 @@
+#pragma once
+// Decoding and encoding of album art and logos. Everything works on QImage and
+// is safe on any thread (the library scan makes thumbnails on workers).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "platform/image/image_type.h"
+
+namespace platform::image {
+
+// Limits that keep a hostile or broken file from taking the memory: a file
+// larger than kMaxImageFileBytes is not read, and a picture whose decoded
+// pixels would need more than the allocation limit (in megabytes) is refused.
+inline constexpr qint64 kMaxImageFileBytes = 64 * 1024 * 1024;
+inline constexpr int kDefaultAllocationLimitMb = 256;
+
+// The picture in Data, decoded as the type its bytes show (JPEG, PNG, BMP or
+// GIF, the first frame of an animation); a null image when the bytes are no
+// such picture, are broken, or would exceed the limit.
+QImage DecodeImage(const QByteArray& data, int allocationLimitMb = kDefaultAllocationLimitMb);
+// The same for a file; null when it is missing, unreadable, not a regular
+// file or larger than kMaxImageFileBytes.
+QImage DecodeImageFile(const QString& path, int allocationLimitMb = kDefaultAllocationLimitMb);
+// DecodeImageFile gives a picture.
+bool ImageFileDecodes(const QString& path);
+
+// A baseline (not progressive) JPEG of Image at Quality (0..100); empty when
+// Image is null or cannot be written. Transparent parts lose their alpha.
+QByteArray EncodeJpeg(const QImage& image, int quality = 75);
+
+// Image resampled to Size with a separable Lanczos filter of radius 3 (the
+// filter widens when shrinking, so a thumbnail does not alias). A null image
+// or an empty size gives a null image.
+QImage ResampleLanczos3(const QImage& image, QSize size);
+
+}  // namespace platform::image

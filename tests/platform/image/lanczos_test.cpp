@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "platform/image/image_codec.h"
+#include "tests/platform/image/image_peers.h"
+
+namespace {
+
+using platform::image::ResampleLanczos3;
+
+// Peak signal-to-noise ratio over the red, green and blue channels.
+double psnr(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) sum += d * d;
+    }
+  }
+  const double mse = sum / (3.0 * a.width() * a.height());
+  return mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+TEST(Lanczos3, MatchesFfmpegLanczosScale) {
+  QTemporaryDir dir;
+  const QString source = dir.path() + "/source.png";
+  image_test::Ffmpeg(
+      {"-f", "lavfi", "-i", "testsrc2=size=400x300:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
+  const QImage picture = platform::image::DecodeImageFile(source);
+  ASSERT_FALSE(picture.isNull());
+  const QSize sizes[] = {{150, 150}, {97, 61}, {400, 300}, {640, 480}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
+    image_test::Ffmpeg(
+        {"-i", source, "-vf",
+         QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
+         "-pix_fmt", "rgb24", reference});
+    const QImage expected = platform::image::DecodeImageFile(reference);
+    const QImage ours = ResampleLanczos3(picture, size);
+    ASSERT_EQ(ours.size(), size);
+    ASSERT_EQ(expected.size(), size);
+    const double ratio = psnr(ours, expected);
+    EXPECT_GE(ratio, 35.0);
+  }
+}
+
+TEST(Lanczos3, KeepsFlatColourAndTransparency) {
+  QImage flat(37, 23, QImage::Format_ARGB32);
+  flat.fill(qRgba(200, 40, 10, 255));
+  const QImage down = ResampleLanczos3(flat, {5, 3});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(down.pixel(x, y), qRgba(200, 40, 10, 255));
+  }
+  // Hidden colour under transparent pixels does not show at the edge.
+  QImage half(20, 1, QImage::Format_ARGB32);
+  for (int x = 0; x < 20; ++x) half.setPixel(x, 0, x < 10 ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255));
+  const QImage wide = ResampleLanczos3(half, {40, 1});
+  EXPECT_TRUE(wide.hasAlphaChannel());
+  for (int x = 0; x < 40; ++x) EXPECT_LE(qRed(wide.pixel(x, 0)), 10) << x;
+  EXPECT_TRUE(ResampleLanczos3(QImage(), {4, 4}).isNull());
+  EXPECT_TRUE(ResampleLanczos3(flat, {0, 4}).isNull());
+}
+
+}  // namespace
