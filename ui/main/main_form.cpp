@@ -7,6 +7,7 @@
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
 #include "media/tags/tag_facade.h"
+#include "ui/main/library_scan_state.h"  // an unfinished scan is freed here
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

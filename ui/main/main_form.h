@@ -18,9 +18,12 @@
 //   library_files.cpp        the library menu's New and Open
 //   form_close.cpp           close: save, stop, close and clean in order
 //   selection.cpp            the selection walk and the album look-up
+//   library_maintenance.cpp  deleting, clearing and checking the library
+//   library_scan*.cpp        adding a folder: the walk, the tag readers, the rows
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
+#include "core/file_search.h"
 #include "core/tag_record.h"
 #include "platform/ini/ini_file.h"
 #include "ui/main/databases.h"
@@ -31,6 +34,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -50,6 +54,9 @@ class TVELQTag;
 }
 
 namespace ui {
+
+struct LibraryScanState;
+struct TagReadResult;
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
 // page, 4 station list, 5 station page, 6 album grid, 7 album songs.
@@ -445,6 +452,56 @@ class TForm1 : public QWidget {
   bool LocateAlbum(const QString& KeyField, const core::TTAGRec& Tag, platform::db::LocateOptions Options);
   void FindAlbumIndex(const QString& KeyField, const core::TTAGRec& Tag, const QString& ResultFields, QVariant& Value);
 
+  // ---- library maintenance (library_maintenance.cpp) ---------------------------------------
+  // The library menu's Delete: the file picker, then DeleteLibraryFile.
+  void MainMenuLibraryDeleteClick();
+  // "005" for the open library (the same file, by identity), a message for
+  // one another program holds; else "002" and on Yes the file goes with its
+  // journal files. True when it was deleted.
+  bool DeleteLibraryFile(const QString& fileName);
+  // "003", then both tables emptied in one transaction.
+  void MainMenuLibraryClearClick();
+  // Every song row (library) or the selected songs: a row whose file no
+  // longer exists is deleted (its album too when it was the last song), and
+  // the folders of those files are scanned again.
+  void MainMenuLibraryCheckClick();
+  void MainMenuSongsCheckClick();
+  // FileSearches1FileFind for every entry of one folder, not its subfolders.
+  void RescanFolder(const QString& Folder);
+  // The current song row, and the album row of AlbumKey once it has no song left.
+  void DeleteSongRecord(const QString& AlbumKey);
+
+  // ---- the library scan (library_scan*.cpp) ----------------------------------------------
+  // Made by the first scan.
+  std::unique_ptr<core::TFileSearches> FileSearches1;
+  bool AddVerify = false;          // skip files that have a song row
+  bool InNewAddDirectory = false;  // no new album decided since the walk entered the folder
+  QStringList UnorganizedDirectories;  // folders of this scan holding more than one album
+  // Tag readers of a scan; 0 takes one per processor.
+  int ScanWorkers = 0;
+  // Files of the last scan that could not be read.
+  int ScanUnreadableFiles = 0;
+  // A row could not be written since the last scan or check began (the user was told).
+  bool LibraryWriteFailed = false;
+  // The thumbnail of a new album: a square JPEG of Size pixels from the
+  // song's embedded picture or a picture file in Folder; empty for none.
+  // Called on a tag reader's thread. Not set: albums get no picture.
+  std::function<QByteArray(const QString& folder, const core::TTAGRec& tag, int size)> MakeAlbumThumbnail;
+  // The library menu's Add: the folder picker, then AddLibraryFolder.
+  void MainMenuLibraryAddClick();
+  // Walks Folder and its subfolders into the library; returns after the
+  // finishing step.
+  void AddLibraryFolder(const QString& Folder, bool indexOnDirectory);
+  // One entry of the walk (Fullpath the folder with "/"); also called directly
+  // to add one file, which is then read and written at once.
+  void FileSearches1FileFind(const QString& fullpath, const core::FileEntryInfo& info);
+  void FileSearches1ChangeFolder(const QString& fullpath, const core::FileEntryInfo& info);
+  // The common end of the library operations; Sender is FileSearches1 or the
+  // selection grid.
+  void FileSearches1Finish(const void* Sender);
+  // Moves the album table to the album of ATAG (its key, ignoring case).
+  bool ACRTable1AlbumIndex(const core::TTAGRec& ATAG);
+
   // ---- start-up and close (form_create.cpp, form_open.cpp, form_close.cpp) ------------------
   // The constructor only builds the components; the program calls FormCreate
   // once after it, and the window's close runs FormClose.
@@ -557,6 +614,12 @@ class TForm1 : public QWidget {
   void RunLibraryLoop();
   void OpenLibrary();
   bool ChooseLibraryFile(bool create);
+  // library_scan*.cpp
+  void ApplyScanResult(TagReadResult& result);
+  void ApplyReadyScanResults(int maxPending);
+  void WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name);
+  void ScanFailed(const QString& what);
+  std::unique_ptr<LibraryScanState> scan_;
   bool formCreated_ = false;  // FormCreate ran and FormClose has not finished
   bool formShown_ = false;
 

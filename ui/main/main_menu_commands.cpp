@@ -1,6 +1,7 @@
 // The menu's commands that are not the views' or the window's: help, the
-// library's New and Open, and the hooks of the commands still to come, each
-// of which says so by its caption.
+// library's New, Open, Add, Check, Clear and Delete, the songs' check, and
+// the hooks of the commands still to come, each of which says so by its
+// caption.
 
 #include <QAction>
 #include <QDesktopServices>
@@ -46,8 +47,14 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
   connect(MainMenuLibraryNew, &QAction::triggered, this, [this] { MainMenuLibraryNewClick(); });
   connect(MainMenuLibraryOpen, &QAction::triggered, this, [this] { MainMenuLibraryOpenClick(); });
+  connect(MainMenuLibraryAdd, &QAction::triggered, this, [this] { MainMenuLibraryAddClick(); });
+  connect(MainMenuLibraryCheck, &QAction::triggered, this, [this] { MainMenuLibraryCheckClick(); });
+  connect(MainMenuLibraryClear, &QAction::triggered, this, [this] { MainMenuLibraryClearClick(); });
+  connect(MainMenuLibraryDelete, &QAction::triggered, this, [this] { MainMenuLibraryDeleteClick(); });
+  connect(MainMenuSongsCheckLocation, &QAction::triggered, this, [this] { MainMenuSongsCheckClick(); });
   const std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
-                                    MainMenuLibraryOpen};
+                                    MainMenuLibraryOpen,   MainMenuLibraryAdd,    MainMenuLibraryCheck,
+                                    MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation};
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

@@ -91,7 +91,7 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_F2, ctrl, {}, true, -1},
       {6, Qt::Key_1, ctrl, {"MainMenuViewPlaylistSongs"}, false, 1},
       {6, Qt::Key_G, ctrl, hook("MainMenuPlayerGoto", "Goto playing album"), false, -1},
-      {6, Qt::Key_D, ctrl, hook("MainMenuLibraryDelete", "Delete"), false, -1},
+      {6, Qt::Key_D, ctrl, {"MainMenuLibraryDelete"}, false, -1},  // its file picker, cancelled
       {6, Qt::Key_D, ctrl | Qt::ShiftModifier, {}, false, -1},
       {6, Qt::Key_Q, ctrl, {"Organize songs to location: not available yet.", "MainMenuAlbumOrganize"}, false, -1},
       {6, Qt::Key_C, alt, hook("MainMenuAlbumFilterClear", "Clear"), false, -1},
@@ -115,12 +115,22 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {0, Qt::Key_Delete, none, {}, false, -1},
       {6, Qt::Key_X, none, {}, false, -1},
   };
+  // Commands that open a dialog get it cancelled.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  closer.start(20);
   for (const Case& c : cases) {
     form->ShowView(c.view);
     ASSERT_EQ(form->CurrentView(), c.view);
     record.clear();
     const int helps = form->helps;
     const bool reached = Press(c.key, c.mods);
+    if (QApplication::activeWindow() != form.get()) {  // a dialog closed: the window is active again
+      form->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
     QStringList got = record;
     if (form->helps > helps) got.prepend(QStringLiteral("MainMenuHelp"));
     got.removeDuplicates();  // the help item records itself as well as the box

@@ -1,0 +1,17 @@
+#pragma once
+// Which entries of a walk the library scan takes: audio files only, never a
+// folder, a FIFO or a dangling link, and nothing inside a trash or recycle
+// folder.
+
+#include <QString>
+
+namespace ui {
+
+// Folder (with its trailing "/") lies in a trash or recycle folder: a
+// component ".Trash" or ".Trash-<uid>", the desktop's "Trash" under
+// ".local/share", or "recycler" / "$RECYCLE.BIN" (ignoring case).
+bool IsRecycleFolder(const QString& folder);
+// Path names a regular file (after following links) with an audio extension.
+bool IsScannableAudioFile(const QString& path);
+
+}  // namespace ui

@@ -1,0 +1,99 @@
+#include "ui/main/tag_read_pool.h"
+
+#include "media/tags/tag_facade.h"
+
+#include <chrono>
+
+namespace ui {
+
+TagReadPool::TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2)
+    : tagVersions_(tagVersions), tagVersions2_(tagVersions2) {
+  if (workers < 1) workers = 1;
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Run(); });
+}
+
+TagReadPool::~TagReadPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    todo_.clear();
+  }
+  work_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void TagReadPool::Submit(TagReadResult seed, Job job) {
+  auto slot = std::make_shared<Slot>();
+  slot->result = std::move(seed);
+  slot->job = std::move(job);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_.push_back(slot);
+    todo_.push_back(slot);
+  }
+  work_.notify_one();
+}
+
+int TagReadPool::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return int(slots_.size());
+}
+
+bool TagReadPool::HeadReady() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !slots_.empty() && slots_.front()->done;
+}
+
+TagReadResult TagReadPool::TakeHead() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  TagReadResult result = std::move(slots_.front()->result);
+  slots_.pop_front();
+  return result;
+}
+
+void TagReadPool::WaitHead(int ms) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return slots_.empty() || slots_.front()->done; });
+}
+
+void TagReadPool::Cancel() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  todo_.clear();
+  done_.wait(lock, [this] {
+    for (const auto& slot : slots_) {
+      if (slot->started && !slot->done) return false;
+    }
+    return true;
+  });
+  slots_.clear();
+}
+
+void TagReadPool::Run() {
+  // Each worker reads with a facade of its own: one facade serves one thread.
+  media::tags::TVELQTag reader;
+  reader.SetTagVersions(tagVersions_);
+  reader.SetTagVersions2(tagVersions2_);
+  for (;;) {
+    std::shared_ptr<Slot> slot;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      work_.wait(lock, [this] { return stop_ || !todo_.empty(); });
+      if (stop_) return;
+      slot = todo_.front();
+      todo_.pop_front();
+      slot->started = true;
+    }
+    try {
+      slot->job(reader, slot->result);
+    } catch (...) {
+      slot->result.readable = false;  // a reader that fails counts as a file it could not read
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot->done = true;
+    }
+    done_.notify_all();
+  }
+}
+
+}  // namespace ui
