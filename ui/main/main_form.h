@@ -26,6 +26,7 @@
 #include "core/file_search.h"
 #include "core/tag_record.h"
 #include "platform/ini/ini_file.h"
+#include "ui/main/album_thumbnail.h"
 #include "ui/main/databases.h"
 #include "ui/main/form_controls.h"
 #include "ui/main/page_control.h"
@@ -485,8 +486,9 @@ class TForm1 : public QWidget {
   bool LibraryWriteFailed = false;
   // The thumbnail of a new album: a square JPEG of Size pixels from the
   // song's embedded picture or a picture file in Folder; empty for none.
-  // Called on a tag reader's thread. Not set: albums get no picture.
-  std::function<QByteArray(const QString& folder, const core::TTAGRec& tag, int size)> MakeAlbumThumbnail;
+  // Called on a tag reader's thread. Empty: albums get no picture.
+  std::function<QByteArray(const QString& folder, const core::TTAGRec& tag, int size)> MakeAlbumThumbnail =
+      MakeAlbumThumbnailJpeg;
   // The library menu's Add: the folder picker, then AddLibraryFolder.
   void MainMenuLibraryAddClick();
   // Walks Folder and its subfolders into the library; returns after the

@@ -358,3 +358,27 @@ TEST_F(LibraryScanTest, ClearEmptiesBothTables) {
 }
 
 }  // namespace
+
+// A new album's picture: the folder's picture file, made a square JPEG at the
+// grid's panel height, quality 75, not progressive, as ffprobe and
+// ImageMagick read it once sqlite3 has written it out.
+TEST_F(LibraryScanTest, ANewAlbumGetsASquareThumbnailOfItsFolderPicture) {
+  MakeSongs({{"art/1.mp3", "Pictured", "Ann", "2001", "One"}, {"bare/1.mp3", "Plain", "Bob", "2001", "Two"}});
+  const auto picture = RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                                          "testsrc=size=320x240", "-frames:v", "1",
+                                                          music + QStringLiteral("art/folder.jpg")});
+  ASSERT_EQ(picture.exitCode, 0) << picture.err.toStdString();
+  const int side = form->DBCtrlGrid1->PanelHeight();
+  ASSERT_GT(side, 0);
+  Scan();
+  const QString thumbnail = dir.filePath(QStringLiteral("thumbnail.jpg"));
+  EXPECT_EQ(Query(QStringLiteral("SELECT album, length(image) > 0 FROM master ORDER BY album COLLATE BINARY")),
+            QStringLiteral("Pictured|1\nPlain|0"));
+  Query(QStringLiteral("SELECT writefile('%1', image) FROM master WHERE album = 'Pictured' COLLATE BINARY")
+            .arg(thumbnail));
+  const auto size = RunTool(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=width,height",
+                                                        "-of", "csv=p=0", thumbnail});
+  EXPECT_EQ(size.out.trimmed(), QStringLiteral("%1,%1").arg(side));
+  const auto identify = RunTool(QStringLiteral("/usr/bin/identify"), {"-format", "%Q %[interlace]", thumbnail});
+  EXPECT_EQ(identify.out.trimmed(), QStringLiteral("75 None")) << identify.err.toStdString();
+}
