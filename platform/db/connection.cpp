@@ -54,8 +54,6 @@ void Exec(sqlite3* db, const char* sql, const QString& context) {
   if (rc != SQLITE_OK) ThrowSqliteError(db, rc, context);
 }
 
-constexpr int kExclusiveWaitMs = 1500;
-
 // Opens, locks and sets up a handle; closes it again on any failure.
 sqlite3* OpenHandle(const QString& fileName, bool exclusive, int maxLayoutVersion) {
   sqlite3* db = nullptr;
@@ -70,10 +68,6 @@ sqlite3* OpenHandle(const QString& fileName, bool exclusive, int maxLayoutVersio
     RegisterTextFunctions(db);
     if (exclusive) {
       Exec(db, "PRAGMA locking_mode=EXCLUSIVE", QString());
-      // Another program that only reads the file for a moment (a backup, a
-      // look with the sqlite3 shell) is waited for briefly instead of being
-      // taken for one that holds it.
-      sqlite3_busy_timeout(db, kExclusiveWaitMs);
       // Take the lock now, not at the first write, so that a second program
       // is refused at once; it is then kept until the handle closes.
       rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);

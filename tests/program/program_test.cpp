@@ -102,14 +102,24 @@ class ProgramTest : public ::testing::Test {
     return p;
   }
 
-  // Waits until the program holds its library (it opens it after its window shows).
+  // Waits until the program holds its library (it opens it after its window
+  // shows). It is asked through /proc first, so that no probe of ours meets
+  // the program while it takes the lock (it would rightly call the library
+  // in use); then the sqlite3 program must find the file locked.
   static bool WaitUntilLocked(QProcess& p, const QString& library) {
+    const QString wanted = QFileInfo(library).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 90000) {
       if (p.state() != QProcess::Running) return false;
-      if (LibraryLocked(library)) return true;
-      QThread::msleep(200);
+      for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == wanted) {
+          QThread::msleep(500);  // from the open to the lock is a moment
+          return LibraryLocked(library);
+        }
+      }
+      QThread::msleep(100);
     }
     return false;
   }

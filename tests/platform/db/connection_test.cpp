@@ -66,23 +66,6 @@ TEST_F(ConnectionTest, ExclusiveLockRefusesOtherPrograms) {
   EXPECT_TRUE(db.Connected());
 }
 
-TEST_F(ConnectionTest, AProgramReadingForAMomentIsWaitedFor) {
-  db.Disconnect();
-  // Another program reads the file: it holds a shared lock until it closes
-  // it, a moment later.
-  sqlite3* reader = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM items", nullptr, nullptr, nullptr), SQLITE_OK);
-  std::thread done([reader] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(reader);
-  });
-  EXPECT_EQ(KindOf([&] { db.Connect(); }), ErrorKind::General) << "connected once the reader was done";
-  done.join();
-  EXPECT_TRUE(db.Connected());
-}
-
 TEST_F(ConnectionTest, FilesThatCannotBeOpened) {
   db.Disconnect();
   Connection c;
