@@ -46,7 +46,7 @@ void Table::EmptyTable() {
   }
   Statement(connection_->Handle(), QStringLiteral("DELETE FROM ") + QuoteIdentifier(def_.name)).Step();
   if (Active()) {
-    rows_.clear();
+    ClearRows();
     pos_ = -1;
     bof_ = eof_ = true;
     LoadCurrent();
@@ -93,7 +93,7 @@ void Table::Close() {
   if (!Active()) return;
   state_ = DataSetState::Inactive;
   modified_ = false;
-  rows_.clear();
+  ClearRows();
   pos_ = -1;
   bof_ = eof_ = true;
   current_ = RowBuffer();
@@ -123,6 +123,10 @@ void Table::SetIndexName(const QString& name) {
     for (const QString& f : index.fields) fields.push_back(def_.FieldIndex(f));
     chosen = index.name;
   }
+  // The order the rows already have: reading them again would only cost time
+  // (a scan switches orders around every song) and tell the controls of a
+  // change that did not happen.
+  if (chosen == indexName_) return;
   if (Active()) CheckBrowseMode();
   indexName_ = chosen;
   orderFields_ = std::move(fields);
@@ -206,7 +210,7 @@ void Table::Rebuild() {
                       WhereSql(parameters) + OrderSql();
   Statement st(connection_->Handle(), sql);
   st.BindAll(parameters);
-  rows_.clear();
+  ClearRows();
   RowBuffer row;
   while (st.Step()) {
     const qint64 id = st.ColumnInt(0);
@@ -230,6 +234,7 @@ void Table::Rebuild() {
       if (!accept) continue;
     }
     rows_.push_back(id);
+    listed_.insert(id);
   }
 }
 
@@ -301,12 +306,31 @@ bool Table::RowPasses(qint64 id) {
 }
 
 int Table::PlaceOf(qint64 id) const {
-  if (id < 0) return -1;
+  if (id < 0 || !listed_.contains(id)) return -1;
+  const int place = InsertPosition(id);
+  if (place < RecordCount() && rows_[size_t(place)] == id) return place;
+  // The list no longer follows the stored keys (another table of this file
+  // changed an order field since the rows were read): the row is still here.
   const auto it = std::find(rows_.begin(), rows_.end(), id);
   return it == rows_.end() ? -1 : int(it - rows_.begin());
 }
 
-int Table::InsertPosition(qint64 id) {
+void Table::ClearRows() {
+  rows_.clear();
+  listed_.clear();
+}
+
+void Table::InsertRow(int place, qint64 id) {
+  rows_.insert(rows_.begin() + place, id);
+  listed_.insert(id);
+}
+
+void Table::EraseRow(int place) {
+  listed_.erase(rows_[size_t(place)]);
+  rows_.erase(rows_.begin() + place);
+}
+
+int Table::InsertPosition(qint64 id) const {
   if (orderFields_.empty()) {
     return int(std::lower_bound(rows_.begin(), rows_.end(), id) - rows_.begin());
   }

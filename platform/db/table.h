@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::db {
@@ -79,7 +80,8 @@ class Table {
   // ---- order and filter -------------------------------------------------------------
   QString IndexName() const { return indexName_; }
   // By name without regard to case; empty is the order rows were added in.
-  // DbError UnknownIndex for a name the table lacks, changing nothing.
+  // DbError UnknownIndex for a name the table lacks, changing nothing. The
+  // order already in force does nothing: no re-read, no event, an edit stays.
   void SetIndexName(const QString& name);
   const Filter& FilterExpression() const { return filter_; }
   // DbError UnknownField for a field the table lacks, changing nothing.
@@ -197,9 +199,17 @@ class Table {
   void FetchRow(qint64 id, RowBuffer& row) const;
   const QVariant& StoredValue(const RowBuffer& row, int index) const;
   bool RowPasses(qint64 id);
+  // Where a listed row stands, by a binary search in the order; -1 when the
+  // row is not in the list.
   int PlaceOf(qint64 id) const;
   int FindFirst(const QStringList& fields, const QVariantList& values, LocateOptions options);
-  int InsertPosition(qint64 id);
+  // Where the row goes (or stands) in the order: the first place whose row
+  // sorts at or after it.
+  int InsertPosition(qint64 id) const;
+  // The row list and the set of its ids change together.
+  void ClearRows();
+  void InsertRow(int place, qint64 id);
+  void EraseRow(int place);
   void LoadCurrent();
   void Notify(DataChange change);
   void Scrolled(DataChange how = DataChange::Jump);
@@ -220,6 +230,7 @@ class Table {
   bool filtered_ = false;
 
   std::vector<qint64> rows_;
+  std::unordered_set<qint64> listed_;  // the ids in rows_: a row not listed is never searched for
   int pos_ = -1;
   bool bof_ = true;
   bool eof_ = true;

@@ -98,10 +98,10 @@ void Table::Post() {
 
   // Place the posted row in the list.
   const int oldPos = inserting ? posBeforeAppend_ : pos_;
-  if (!inserting && pos_ >= 0) rows_.erase(rows_.begin() + pos_);
+  if (!inserting && pos_ >= 0) EraseRow(pos_);
   if (RowPasses(id)) {
     const int place = InsertPosition(id);
-    rows_.insert(rows_.begin() + place, id);
+    InsertRow(place, id);
     pos_ = place;
   } else {
     pos_ = std::min(oldPos, RecordCount() - 1);
@@ -138,7 +138,7 @@ bool Table::Delete() {
   Statement st(connection_->Handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
   st.Bind(1, id);
   st.Step();
-  rows_.erase(rows_.begin() + pos_);
+  EraseRow(pos_);
   pos_ = std::min(pos_, RecordCount() - 1);
   bof_ = pos_ <= 0;
   eof_ = rows_.empty();

@@ -95,7 +95,13 @@ QString KeyCondition(const FieldDef& field, const QVariant& value, LocateOptions
           .arg(QLatin1String(kLikeFunction), column, exact ? QStringLiteral("1") : QStringLiteral("0"));
     }
     parameters << value.toString();
-    return column + (exact ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    if (!exact || ComparesExactly(field.type)) {
+      return column + (exact ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    }
+    // An exact match on a text stored without regard to case: the column's own
+    // comparison first lets SQLite search its index, the exact one then picks.
+    parameters << value.toString();
+    return QStringLiteral("%1 = ? AND %1 = ? COLLATE BINARY").arg(column);
   }
   parameters << ToStored(field, value);
   return column + QStringLiteral(" = ?");
