@@ -36,7 +36,8 @@ void TVELQTag::ReadStep() {
   FSwap = {};
   bool whole = true;
   if (const FormatEntry* format = FindFormat(RFFileName)) {
-    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData};
+    const AlbumKeyScheme scheme = FKeyScheme ? *FKeyScheme : AlbumKeyScheme::Current();
+    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData, scheme};
     try {
       format->read(RFFileName, context);
     } catch (...) {

@@ -106,4 +106,22 @@ TEST_F(AlbumKey, LookUpsTryTheSchemeInForceFirstThenEveryOtherOnce) {
   EXPECT_EQ(AlbumIndexLookupKeys(song), (QStringList{artist, folderArtist, folder}));
 }
 
+// A scheme passed in answers as the switches would, and the switches in force
+// do not reach it.
+TEST_F(AlbumKey, APassedSchemeIsTheSwitchesReadOnce) {
+  const core::TTAGRec song = Song("/m/Gold/01.mp3", "ABBA", "", "Gold");
+  for (const AlbumKeyScheme scheme : {AlbumKeyScheme{false, false}, AlbumKeyScheme{false, true},
+                                      AlbumKeyScheme{true, false}, AlbumKeyScheme{true, true}}) {
+    IndexOnDirectory = scheme.onDirectory;
+    IndexWithoutDirectory = scheme.withoutDirectory;
+    ASSERT_EQ(AlbumKeyScheme::Current(), scheme);
+    const QString key = MakeAlbumIndex(song);
+    const QStringList lookUps = AlbumIndexLookupKeys(song);
+    IndexOnDirectory = !scheme.onDirectory;
+    IndexWithoutDirectory = !scheme.withoutDirectory;
+    EXPECT_EQ(MakeAlbumIndex(song, scheme), key);
+    EXPECT_EQ(AlbumIndexLookupKeys(song, scheme), lookUps);
+  }
+}
+
 }  // namespace
