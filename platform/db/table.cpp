@@ -233,8 +233,8 @@ void Table::Rebuild() {
       evaluating_ = nullptr;
       if (!accept) continue;
     }
+    places_[id] = {int(rows_.size()), listChanges_};
     rows_.push_back(id);
-    listed_.insert(id);
   }
 }
 
@@ -306,28 +306,38 @@ bool Table::RowPasses(qint64 id) {
 }
 
 int Table::PlaceOf(qint64 id) const {
-  if (id < 0 || !listed_.contains(id)) return -1;
-  const int place = InsertPosition(id);
-  if (place < RecordCount() && rows_[size_t(place)] == id) return place;
-  // The list no longer follows the stored keys (another table of this file
-  // changed an order field since the rows were read): the row is still here.
-  const auto it = std::find(rows_.begin(), rows_.end(), id);
-  return it == rows_.end() ? -1 : int(it - rows_.begin());
+  if (id < 0) return -1;
+  const auto known = places_.find(id);
+  if (known == places_.end()) return -1;
+  const int from = known->second.place;
+  const quint64 drift = listChanges_ - known->second.changes;
+  // Never further than the whole list, wherever the remembered place lies.
+  const int reach = int(std::min<quint64>(drift, quint64(std::max(from, RecordCount()))));
+  for (int d = 0; d <= reach; ++d) {
+    for (const int place : {from - d, from + d}) {
+      if (place >= 0 && place < RecordCount() && rows_[size_t(place)] == id) {
+        known->second = {place, listChanges_};
+        return place;
+      }
+    }
+  }
+  return -1;  // not reached while the map follows the list
 }
 
 void Table::ClearRows() {
   rows_.clear();
-  listed_.clear();
+  places_.clear();
 }
 
 void Table::InsertRow(int place, qint64 id) {
   rows_.insert(rows_.begin() + place, id);
-  listed_.insert(id);
+  places_[id] = {place, ++listChanges_};
 }
 
 void Table::EraseRow(int place) {
-  listed_.erase(rows_[size_t(place)]);
+  places_.erase(rows_[size_t(place)]);
   rows_.erase(rows_.begin() + place);
+  ++listChanges_;
 }
 
 int Table::InsertPosition(qint64 id) const {

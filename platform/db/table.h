@@ -25,7 +25,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::db {
@@ -199,8 +199,8 @@ class Table {
   void FetchRow(qint64 id, RowBuffer& row) const;
   const QVariant& StoredValue(const RowBuffer& row, int index) const;
   bool RowPasses(qint64 id);
-  // Where a listed row stands, by a binary search in the order; -1 when the
-  // row is not in the list.
+  // Where a listed row stands; -1 when the row is not in the list. Costs the
+  // rows added or removed since its place was last known, not the list's size.
   int PlaceOf(qint64 id) const;
   int FindFirst(const QStringList& fields, const QVariantList& values, LocateOptions options);
   // Where the row goes (or stands) in the order: the first place whose row
@@ -230,7 +230,15 @@ class Table {
   bool filtered_ = false;
 
   std::vector<qint64> rows_;
-  std::unordered_set<qint64> listed_;  // the ids in rows_: a row not listed is never searched for
+  // Every listed row's place when it was last known, and the count of list
+  // changes then: each insert or removal moves a row by at most one place, so
+  // the row is found within that many places of the one remembered.
+  struct KnownPlace {
+    int place;
+    quint64 changes;
+  };
+  mutable std::unordered_map<qint64, KnownPlace> places_;
+  quint64 listChanges_ = 0;
   int pos_ = -1;
   bool bof_ = true;
   bool eof_ = true;

@@ -121,6 +121,21 @@ TEST_F(TablePlaceTest, LocateFindsEveryRowAfterAppendPostAndDelete) {
   }
 }
 
+// The list shrinks under rows whose place was learnt when it was long.
+TEST_F(TablePlaceTest, RowsAreFoundAfterTheListShrankUnderThem) {
+  for (int left : {2, 1}) {
+    SCOPED_TRACE(left);
+    table->EmptyTable();
+    for (int i = 0; i < 6; ++i) Add(QStringLiteral("n%1").arg(i), QStringLiteral("/%1").arg(i), i);
+    while (table->RecordCount() > left) {
+      table->First();
+      ASSERT_TRUE(table->Delete());
+    }
+    ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/5")));
+    EXPECT_EQ(table->RecNo(), left);
+  }
+}
+
 // Another table of the same file changes an order field: until this one reads
 // its rows again its list is in the old order, and its rows are still found.
 TEST_F(TablePlaceTest, RowsAreFoundWhenAnotherTableChangedTheirOrder) {
