@@ -57,9 +57,12 @@ struct Fixture {
   // The key of row I in the field benchmarked.
   QVariant Key(int field, int i) const {
     switch (field) {
-      case 0: return QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')).toLower();  // case-free match
-      case 1: return QStringLiteral("/music/Folder %1/01 Song.mp3").arg(i, 6, 10, QLatin1Char('0'));
-      default: return QStringLiteral("/music/Folder %1/").arg(i, 6, 10, QLatin1Char('0'));
+      case 0:
+        return QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')).toLower();  // case-free match
+      case 1:
+        return QStringLiteral("/music/Folder %1/01 Song.mp3").arg(i, 6, 10, QLatin1Char('0'));
+      default:
+        return QStringLiteral("/music/Folder %1/").arg(i, 6, 10, QLatin1Char('0'));
     }
   }
   const int rows;

@@ -7,8 +7,8 @@
 #include "core/path_text.h"
 #include "core/value_helpers.h"
 #include "media/tags/tag_facade.h"
-#include "media/tags/tag_pump.h"
 #include "media/tags/tag_format_table.h"
+#include "media/tags/tag_pump.h"
 
 namespace media::tags {
 

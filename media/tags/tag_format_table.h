@@ -18,7 +18,7 @@ struct FormatReadContext {
   core::TTAGRec& rec;
   const TVersionTag& version;
   const core::FindData& info;
-  QByteArray& picture;  // the embedded picture the readers met
+  QByteArray& picture;           // the embedded picture the readers met
   const AlbumKeyScheme& scheme;  // the album key's, read once for the whole read
 };
 

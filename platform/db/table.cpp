@@ -1,11 +1,11 @@
 #include "platform/db/table.h"
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -116,8 +116,7 @@ void Table::SetIndexName(const QString& name) {
   if (!name.trimmed().isEmpty()) {
     const int i = def_.IndexIndex(name.trimmed());
     if (i < 0) {
-      throw DbError(ErrorKind::UnknownIndex,
-                    QStringLiteral("Index '%1' not found in table '%2'").arg(name, def_.name));
+      throw DbError(ErrorKind::UnknownIndex, QStringLiteral("Index '%1' not found in table '%2'").arg(name, def_.name));
     }
     const IndexDef& index = def_.indexes[size_t(i)];
     for (const QString& f : index.fields) fields.push_back(def_.FieldIndex(f));
@@ -205,9 +204,10 @@ QString Table::SelectListSql() const {
 void Table::Rebuild() {
   QVariantList parameters;
   const bool withEvent = filtered_ && OnFilterRecord;
-  const QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
-                          .arg(withEvent ? QStringLiteral(", ") + SelectListSql() : QString(), QuoteIdentifier(def_.name)) +
-                      WhereSql(parameters) + OrderSql();
+  const QString sql =
+      QStringLiteral("SELECT rowid%1 FROM %2")
+          .arg(withEvent ? QStringLiteral(", ") + SelectListSql() : QString(), QuoteIdentifier(def_.name)) +
+      WhereSql(parameters) + OrderSql();
   Statement st(connection_->Handle(), sql);
   st.BindAll(parameters);
   ClearRows();
@@ -256,8 +256,8 @@ void Table::FetchRow(qint64 id, RowBuffer& row) const {
     row.loaded.fill(true);
     return;
   }
-  Statement& st = Cached(fetchRow_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                        .arg(SelectListSql(), QuoteIdentifier(def_.name)));
+  Statement& st = Cached(
+      fetchRow_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(SelectListSql(), QuoteIdentifier(def_.name)));
   st.Bind(1, id);
   const bool found = st.Step();
   for (size_t i = 0; i < eagerFields_.size(); ++i) {
@@ -270,9 +270,9 @@ void Table::FetchRow(qint64 id, RowBuffer& row) const {
 const QVariant& Table::StoredValue(const RowBuffer& row, int index) const {
   if (!row.loaded[index]) {
     auto& mutableRow = const_cast<RowBuffer&>(row);
-    Statement st(connection_->Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                            .arg(QuoteIdentifier(def_.fields[size_t(index)].name),
-                                                 QuoteIdentifier(def_.name)));
+    Statement st(connection_->Handle(),
+                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                     .arg(QuoteIdentifier(def_.fields[size_t(index)].name), QuoteIdentifier(def_.name)));
     st.Bind(1, row.id);
     mutableRow.values[index] = st.Step() ? st.Column(0) : QVariant();
     mutableRow.loaded[index] = true;
@@ -284,8 +284,9 @@ bool Table::RowPasses(qint64 id) {
   if (!filtered_) return true;
   if (!compiled_.sql.isEmpty()) {
     QVariantList parameters{id};
-    Statement st(connection_->Handle(), QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)")
-                                            .arg(QuoteIdentifier(def_.name), compiled_.sql));
+    Statement st(
+        connection_->Handle(),
+        QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(QuoteIdentifier(def_.name), compiled_.sql));
     parameters << compiled_.parameters;
     st.BindAll(parameters);
     if (!st.Step()) return false;
@@ -382,9 +383,7 @@ int Table::InsertPosition(qint64 id) const {
   return low;
 }
 
-void Table::LoadCurrent() {
-  FetchRow(pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1, current_);
-}
+void Table::LoadCurrent() { FetchRow(pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1, current_); }
 
 // ---- notifications --------------------------------------------------------------------------
 

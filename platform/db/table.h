@@ -14,19 +14,18 @@
 //   cancels it. Close cancels an unposted edit.
 // - SetRecNo outside 1..RecordCount() goes to the nearest row.
 
-#include "platform/db/filter.h"
-#include "platform/db/table_def.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/db/filter.h"
+#include "platform/db/table_def.h"
 
 namespace platform::db {
 

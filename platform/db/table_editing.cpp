@@ -1,14 +1,14 @@
 // Changing rows and reading fields.
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
-
-#include <sqlite3.h>
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -135,7 +135,8 @@ bool Table::Delete() {
   if (pos_ < 0) throw DbError(ErrorKind::State, QStringLiteral("Table '%1' has no row to delete").arg(def_.name));
   if (BeforeDelete && !BeforeDelete(*this)) return false;
   const qint64 id = rows_[size_t(pos_)];
-  Statement st(connection_->Handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
+  Statement st(connection_->Handle(),
+               QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
   st.Bind(1, id);
   st.Step();
   EraseRow(pos_);

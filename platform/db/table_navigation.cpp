@@ -1,13 +1,13 @@
 // Moving the cursor: record numbers, ends, locate, look-up and bookmarks.
 
+#include <algorithm>
+
 #include "platform/db/collation.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -122,9 +122,10 @@ int Table::FindFirst(const QStringList& fields, const QVariantList& values, Loca
     conditions << QLatin1Char('(') + compiled_.sql + QLatin1Char(')');
     parameters << compiled_.parameters;
   }
-  Statement st(connection_->Handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                                          .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
-                                          OrderSql());
+  Statement st(connection_->Handle(),
+               QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                       .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
+                   OrderSql());
   st.BindAll(parameters);
   while (st.Step()) {
     const int place = PlaceOf(st.ColumnInt(0));

@@ -1,17 +1,15 @@
 // The album key of a read follows the scheme the facade was given, so a scan's
 // workers key every song alike while the program-wide switches change.
 
-#include "media/tags/tag_facade.h"
-
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "media/tags/album_key.h"
+#include "media/tags/tag_facade.h"
 #include "tests/media/tags/tag_facade_fixtures.h"
 
 namespace {

@@ -2,12 +2,11 @@
 // again, and Locate, Lookup and bookmarks find every row wherever Append, Post
 // and Delete put it.
 
-#include "platform/db/table.h"
-
-#include "db_test_support.h"
-
 #include <algorithm>
 #include <random>
+
+#include "db_test_support.h"
+#include "platform/db/table.h"
 
 using platform::db::DataChange;
 using platform::db::DataSetState;
@@ -167,8 +166,8 @@ TEST_F(TablePlaceTest, ExactLocateOnCaseFreeTextsStaysExact) {
     int options;
     QString found;
   };
-  for (const Case& c : {Case{"alpha", 0, "/2"}, Case{"Alpha", 0, "/1"}, Case{"ALPHA", 0, ""},
-                        Case{"ALPHA", loCaseInsensitive, "/1"}}) {
+  for (const Case& c :
+       {Case{"alpha", 0, "/2"}, Case{"Alpha", 0, "/1"}, Case{"ALPHA", 0, ""}, Case{"ALPHA", loCaseInsensitive, "/1"}}) {
     SCOPED_TRACE(c.value.toStdString());
     const QVariant found = table->Lookup({QStringLiteral("name")}, {c.value}, {QStringLiteral("path")}, c.options);
     EXPECT_EQ(found.toString(), c.found);
