@@ -6,8 +6,10 @@
 
 namespace media::tags {
 
-bool IndexOnDirectory = false;
-bool IndexWithoutDirectory = false;
+std::atomic<bool> IndexOnDirectory = false;
+std::atomic<bool> IndexWithoutDirectory = false;
+
+AlbumKeyScheme AlbumKeyScheme::Current() { return {IndexOnDirectory.load(), IndexWithoutDirectory.load()}; }
 
 namespace {
 const QString kSeparator = QStringLiteral(" - ");
@@ -30,15 +32,21 @@ QString MakeAlbumIndexFolderArtist(const core::TTAGRec& Tag) {
 
 QString MakeAlbumIndexFolder(const core::TTAGRec& Tag) { return KeyOf(core::ExtractCleanPath(Tag.filename)); }
 
-QString MakeAlbumIndex(const core::TTAGRec& Tag) {
-  if (IndexOnDirectory) return MakeAlbumIndexFolder(Tag);
-  if (IndexWithoutDirectory) return MakeAlbumIndexArtist(Tag);
+QString MakeAlbumIndex(const core::TTAGRec& Tag, const AlbumKeyScheme& Scheme) {
+  if (Scheme.onDirectory) return MakeAlbumIndexFolder(Tag);
+  if (Scheme.withoutDirectory) return MakeAlbumIndexArtist(Tag);
   return MakeAlbumIndexFolderArtist(Tag);
 }
 
+QString MakeAlbumIndex(const core::TTAGRec& Tag) { return MakeAlbumIndex(Tag, AlbumKeyScheme::Current()); }
+
 QStringList AlbumIndexLookupKeys(const core::TTAGRec& Tag) {
+  return AlbumIndexLookupKeys(Tag, AlbumKeyScheme::Current());
+}
+
+QStringList AlbumIndexLookupKeys(const core::TTAGRec& Tag, const AlbumKeyScheme& Scheme) {
   QStringList keys;
-  for (const QString& key : {MakeAlbumIndex(Tag), MakeAlbumIndexArtist(Tag), MakeAlbumIndexFolderArtist(Tag),
+  for (const QString& key : {MakeAlbumIndex(Tag, Scheme), MakeAlbumIndexArtist(Tag), MakeAlbumIndexFolderArtist(Tag),
                              MakeAlbumIndexFolder(Tag)})
     if (!keys.contains(key)) keys.append(key);
   return keys;

@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "core/directory_lookups.h"
 #include "core/tag_record.h"
+#include "media/tags/album_key.h"
 #include "media/tags/id3v1_genre.h"
 #include "media/tags/tag_options.h"
 
@@ -73,6 +75,11 @@ class TVELQTag {
   void SetSaveExtraTags(bool v) { FSaveExtraTags = v; }
   std::int32_t VersionNumber() const { return FVersionNumber; }
   void SetVersionNumber(std::int32_t v) { FVersionNumber = v; }
+  // The album key scheme reads key their records by. A scan's workers get the
+  // scan's reading of the flags; without one, each read takes the flags as
+  // they stand then.
+  const std::optional<AlbumKeyScheme>& KeyScheme() const { return FKeyScheme; }
+  void SetKeyScheme(std::optional<AlbumKeyScheme> Scheme) { FKeyScheme = Scheme; }
 
   std::unique_ptr<TID3v1Genre> Genre;
 
@@ -103,6 +110,7 @@ class TVELQTag {
   QString RFFileName;
   core::FindData FFileInfo;
   QByteArray FEmbeddedPictureData;
+  std::optional<AlbumKeyScheme> FKeyScheme;
 
   // What the last read's swaps changed: the record's artist and album artist
   // before and after them.

@@ -7,8 +7,8 @@
 #include "core/path_text.h"
 #include "core/value_helpers.h"
 #include "media/tags/tag_facade.h"
-#include "media/tags/tag_pump.h"
 #include "media/tags/tag_format_table.h"
+#include "media/tags/tag_pump.h"
 
 namespace media::tags {
 
@@ -36,7 +36,8 @@ void TVELQTag::ReadStep() {
   FSwap = {};
   bool whole = true;
   if (const FormatEntry* format = FindFormat(RFFileName)) {
-    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData};
+    const AlbumKeyScheme scheme = FKeyScheme ? *FKeyScheme : AlbumKeyScheme::Current();
+    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData, scheme};
     try {
       format->read(RFFileName, context);
     } catch (...) {

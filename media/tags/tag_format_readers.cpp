@@ -57,7 +57,7 @@ void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, con
 QString MpegApeText(const TAPETag& ape) { return u'v' + ApeDigit(ape) + QStringLiteral(".A"); }
 
 void Finish(FormatReadContext& c, bool key = true) {
-  if (key) c.rec.albumindex = MakeAlbumIndex(c.rec);
+  if (key) c.rec.albumindex = MakeAlbumIndex(c.rec, c.scheme);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/directory_lookups.h"
 #include "core/tag_record.h"
+#include "media/tags/album_key.h"
 #include "media/tags/tag_kind_fields.h"
 #include "media/tags/tag_options.h"
 
@@ -17,7 +18,8 @@ struct FormatReadContext {
   core::TTAGRec& rec;
   const TVersionTag& version;
   const core::FindData& info;
-  QByteArray& picture;  // the embedded picture the readers met
+  QByteArray& picture;           // the embedded picture the readers met
+  const AlbumKeyScheme& scheme;  // the album key's, read once for the whole read
 };
 
 struct FormatWriteContext {

@@ -1,11 +1,11 @@
 #include "platform/db/table.h"
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -46,7 +46,7 @@ void Table::EmptyTable() {
   }
   Statement(connection_->Handle(), QStringLiteral("DELETE FROM ") + QuoteIdentifier(def_.name)).Step();
   if (Active()) {
-    rows_.clear();
+    ClearRows();
     pos_ = -1;
     bof_ = eof_ = true;
     LoadCurrent();
@@ -93,7 +93,7 @@ void Table::Close() {
   if (!Active()) return;
   state_ = DataSetState::Inactive;
   modified_ = false;
-  rows_.clear();
+  ClearRows();
   pos_ = -1;
   bof_ = eof_ = true;
   current_ = RowBuffer();
@@ -116,13 +116,16 @@ void Table::SetIndexName(const QString& name) {
   if (!name.trimmed().isEmpty()) {
     const int i = def_.IndexIndex(name.trimmed());
     if (i < 0) {
-      throw DbError(ErrorKind::UnknownIndex,
-                    QStringLiteral("Index '%1' not found in table '%2'").arg(name, def_.name));
+      throw DbError(ErrorKind::UnknownIndex, QStringLiteral("Index '%1' not found in table '%2'").arg(name, def_.name));
     }
     const IndexDef& index = def_.indexes[size_t(i)];
     for (const QString& f : index.fields) fields.push_back(def_.FieldIndex(f));
     chosen = index.name;
   }
+  // The order the rows already have: reading them again would only cost time
+  // (a scan switches orders around every song) and tell the controls of a
+  // change that did not happen.
+  if (chosen == indexName_) return;
   if (Active()) CheckBrowseMode();
   indexName_ = chosen;
   orderFields_ = std::move(fields);
@@ -201,12 +204,13 @@ QString Table::SelectListSql() const {
 void Table::Rebuild() {
   QVariantList parameters;
   const bool withEvent = filtered_ && OnFilterRecord;
-  const QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
-                          .arg(withEvent ? QStringLiteral(", ") + SelectListSql() : QString(), QuoteIdentifier(def_.name)) +
-                      WhereSql(parameters) + OrderSql();
+  const QString sql =
+      QStringLiteral("SELECT rowid%1 FROM %2")
+          .arg(withEvent ? QStringLiteral(", ") + SelectListSql() : QString(), QuoteIdentifier(def_.name)) +
+      WhereSql(parameters) + OrderSql();
   Statement st(connection_->Handle(), sql);
   st.BindAll(parameters);
-  rows_.clear();
+  ClearRows();
   RowBuffer row;
   while (st.Step()) {
     const qint64 id = st.ColumnInt(0);
@@ -229,6 +233,7 @@ void Table::Rebuild() {
       evaluating_ = nullptr;
       if (!accept) continue;
     }
+    places_[id] = {int(rows_.size()), listChanges_};
     rows_.push_back(id);
   }
 }
@@ -251,8 +256,8 @@ void Table::FetchRow(qint64 id, RowBuffer& row) const {
     row.loaded.fill(true);
     return;
   }
-  Statement& st = Cached(fetchRow_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                        .arg(SelectListSql(), QuoteIdentifier(def_.name)));
+  Statement& st = Cached(
+      fetchRow_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(SelectListSql(), QuoteIdentifier(def_.name)));
   st.Bind(1, id);
   const bool found = st.Step();
   for (size_t i = 0; i < eagerFields_.size(); ++i) {
@@ -265,9 +270,9 @@ void Table::FetchRow(qint64 id, RowBuffer& row) const {
 const QVariant& Table::StoredValue(const RowBuffer& row, int index) const {
   if (!row.loaded[index]) {
     auto& mutableRow = const_cast<RowBuffer&>(row);
-    Statement st(connection_->Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                            .arg(QuoteIdentifier(def_.fields[size_t(index)].name),
-                                                 QuoteIdentifier(def_.name)));
+    Statement st(connection_->Handle(),
+                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                     .arg(QuoteIdentifier(def_.fields[size_t(index)].name), QuoteIdentifier(def_.name)));
     st.Bind(1, row.id);
     mutableRow.values[index] = st.Step() ? st.Column(0) : QVariant();
     mutableRow.loaded[index] = true;
@@ -279,8 +284,9 @@ bool Table::RowPasses(qint64 id) {
   if (!filtered_) return true;
   if (!compiled_.sql.isEmpty()) {
     QVariantList parameters{id};
-    Statement st(connection_->Handle(), QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)")
-                                            .arg(QuoteIdentifier(def_.name), compiled_.sql));
+    Statement st(
+        connection_->Handle(),
+        QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(QuoteIdentifier(def_.name), compiled_.sql));
     parameters << compiled_.parameters;
     st.BindAll(parameters);
     if (!st.Step()) return false;
@@ -302,11 +308,40 @@ bool Table::RowPasses(qint64 id) {
 
 int Table::PlaceOf(qint64 id) const {
   if (id < 0) return -1;
-  const auto it = std::find(rows_.begin(), rows_.end(), id);
-  return it == rows_.end() ? -1 : int(it - rows_.begin());
+  const auto known = places_.find(id);
+  if (known == places_.end()) return -1;
+  const int from = known->second.place;
+  const quint64 drift = listChanges_ - known->second.changes;
+  // Never further than the whole list, wherever the remembered place lies.
+  const int reach = int(std::min<quint64>(drift, quint64(std::max(from, RecordCount()))));
+  for (int d = 0; d <= reach; ++d) {
+    for (const int place : {from - d, from + d}) {
+      if (place >= 0 && place < RecordCount() && rows_[size_t(place)] == id) {
+        known->second = {place, listChanges_};
+        return place;
+      }
+    }
+  }
+  return -1;  // not reached while the map follows the list
 }
 
-int Table::InsertPosition(qint64 id) {
+void Table::ClearRows() {
+  rows_.clear();
+  places_.clear();
+}
+
+void Table::InsertRow(int place, qint64 id) {
+  rows_.insert(rows_.begin() + place, id);
+  places_[id] = {place, ++listChanges_};
+}
+
+void Table::EraseRow(int place) {
+  places_.erase(rows_[size_t(place)]);
+  rows_.erase(rows_.begin() + place);
+  ++listChanges_;
+}
+
+int Table::InsertPosition(qint64 id) const {
   if (orderFields_.empty()) {
     return int(std::lower_bound(rows_.begin(), rows_.end(), id) - rows_.begin());
   }
@@ -348,9 +383,7 @@ int Table::InsertPosition(qint64 id) {
   return low;
 }
 
-void Table::LoadCurrent() {
-  FetchRow(pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1, current_);
-}
+void Table::LoadCurrent() { FetchRow(pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1, current_); }
 
 // ---- notifications --------------------------------------------------------------------------
 

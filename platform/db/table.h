@@ -14,18 +14,18 @@
 //   cancels it. Close cancels an unposted edit.
 // - SetRecNo outside 1..RecordCount() goes to the nearest row.
 
-#include "platform/db/filter.h"
-#include "platform/db/table_def.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/db/filter.h"
+#include "platform/db/table_def.h"
 
 namespace platform::db {
 
@@ -79,7 +79,8 @@ class Table {
   // ---- order and filter -------------------------------------------------------------
   QString IndexName() const { return indexName_; }
   // By name without regard to case; empty is the order rows were added in.
-  // DbError UnknownIndex for a name the table lacks, changing nothing.
+  // DbError UnknownIndex for a name the table lacks, changing nothing. The
+  // order already in force does nothing: no re-read, no event, an edit stays.
   void SetIndexName(const QString& name);
   const Filter& FilterExpression() const { return filter_; }
   // DbError UnknownField for a field the table lacks, changing nothing.
@@ -197,9 +198,17 @@ class Table {
   void FetchRow(qint64 id, RowBuffer& row) const;
   const QVariant& StoredValue(const RowBuffer& row, int index) const;
   bool RowPasses(qint64 id);
+  // Where a listed row stands; -1 when the row is not in the list. Costs the
+  // rows added or removed since its place was last known, not the list's size.
   int PlaceOf(qint64 id) const;
   int FindFirst(const QStringList& fields, const QVariantList& values, LocateOptions options);
-  int InsertPosition(qint64 id);
+  // Where the row goes (or stands) in the order: the first place whose row
+  // sorts at or after it.
+  int InsertPosition(qint64 id) const;
+  // The row list and the set of its ids change together.
+  void ClearRows();
+  void InsertRow(int place, qint64 id);
+  void EraseRow(int place);
   void LoadCurrent();
   void Notify(DataChange change);
   void Scrolled(DataChange how = DataChange::Jump);
@@ -220,6 +229,15 @@ class Table {
   bool filtered_ = false;
 
   std::vector<qint64> rows_;
+  // Every listed row's place when it was last known, and the count of list
+  // changes then: each insert or removal moves a row by at most one place, so
+  // the row is found within that many places of the one remembered.
+  struct KnownPlace {
+    int place;
+    quint64 changes;
+  };
+  mutable std::unordered_map<qint64, KnownPlace> places_;
+  quint64 listChanges_ = 0;
   int pos_ = -1;
   bool bof_ = true;
   bool eof_ = true;

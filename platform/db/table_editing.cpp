@@ -1,14 +1,14 @@
 // Changing rows and reading fields.
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
-
-#include <sqlite3.h>
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -98,10 +98,10 @@ void Table::Post() {
 
   // Place the posted row in the list.
   const int oldPos = inserting ? posBeforeAppend_ : pos_;
-  if (!inserting && pos_ >= 0) rows_.erase(rows_.begin() + pos_);
+  if (!inserting && pos_ >= 0) EraseRow(pos_);
   if (RowPasses(id)) {
     const int place = InsertPosition(id);
-    rows_.insert(rows_.begin() + place, id);
+    InsertRow(place, id);
     pos_ = place;
   } else {
     pos_ = std::min(oldPos, RecordCount() - 1);
@@ -135,10 +135,11 @@ bool Table::Delete() {
   if (pos_ < 0) throw DbError(ErrorKind::State, QStringLiteral("Table '%1' has no row to delete").arg(def_.name));
   if (BeforeDelete && !BeforeDelete(*this)) return false;
   const qint64 id = rows_[size_t(pos_)];
-  Statement st(connection_->Handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
+  Statement st(connection_->Handle(),
+               QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
   st.Bind(1, id);
   st.Step();
-  rows_.erase(rows_.begin() + pos_);
+  EraseRow(pos_);
   pos_ = std::min(pos_, RecordCount() - 1);
   bof_ = pos_ <= 0;
   eof_ = rows_.empty();

@@ -1,13 +1,13 @@
 // Moving the cursor: record numbers, ends, locate, look-up and bookmarks.
 
+#include <algorithm>
+
 #include "platform/db/collation.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_values.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
-
-#include <algorithm>
 
 namespace platform::db {
 
@@ -95,7 +95,13 @@ QString KeyCondition(const FieldDef& field, const QVariant& value, LocateOptions
           .arg(QLatin1String(kLikeFunction), column, exact ? QStringLiteral("1") : QStringLiteral("0"));
     }
     parameters << value.toString();
-    return column + (exact ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    if (!exact || ComparesExactly(field.type)) {
+      return column + (exact ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    }
+    // An exact match on a text stored without regard to case: the column's own
+    // comparison first lets SQLite search its index, the exact one then picks.
+    parameters << value.toString();
+    return QStringLiteral("%1 = ? AND %1 = ? COLLATE BINARY").arg(column);
   }
   parameters << ToStored(field, value);
   return column + QStringLiteral(" = ?");
@@ -116,9 +122,10 @@ int Table::FindFirst(const QStringList& fields, const QVariantList& values, Loca
     conditions << QLatin1Char('(') + compiled_.sql + QLatin1Char(')');
     parameters << compiled_.parameters;
   }
-  Statement st(connection_->Handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                                          .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
-                                          OrderSql());
+  Statement st(connection_->Handle(),
+               QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                       .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
+                   OrderSql());
   st.BindAll(parameters);
   while (st.Step()) {
     const int place = PlaceOf(st.ColumnInt(0));

@@ -56,9 +56,9 @@ QString KeyOf(WindowTarget target) {
 // Orders come from menu captions, which may carry accelerator marks.
 QString StripAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
 
-// Table takes index Name unless it already has it (a switch always reads the
-// rows again, so an unchanged order must not switch) or does not have it (the
-// table keeps its order rather than failing half-way through a walk).
+// Table takes index Name unless it already has it (the table then does
+// nothing either) or does not have it (the table keeps its order rather than
+// failing half-way through a walk).
 void ChooseIndex(platform::db::Table& table, const QString& name) {
   const QString wanted = name.trimmed();
   if (table.IndexName().compare(wanted, Qt::CaseInsensitive) == 0) return;

@@ -1,13 +1,14 @@
 // Album keys under every scheme, checked against an independent CRC-32 of the
 // UTF-16LE text (Python's zlib), and the order album look-ups try them in.
 
+#include "media/tags/album_key.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include "core/tag_record.h"
-#include "media/tags/album_key.h"
 #include "tests/support/peer_tools.h"
 
 namespace {
@@ -55,10 +56,12 @@ TEST_F(AlbumKey, EverySchemeHashesItsTextLikeAnIndependentCrc) {
        "abba - gold", "gold - abba - gold", "/music/band folder/gold/"},
       {"no album artist: the artist", Song("/m/Greatest/x.mp3", "", "The Band", "Hits"), "the band - hits",
        "greatest - the band - hits", "/m/greatest/"},
-      {"a lone dash is an album artist", Song("/m/a/x.mp3", "-", "The Band", "Hits"), "- - hits", "a - - - hits", "/m/a/"},
+      {"a lone dash is an album artist", Song("/m/a/x.mp3", "-", "The Band", "Hits"), "- - hits", "a - - - hits",
+       "/m/a/"},
       {"only A to Z are lowered", Song("/Mü/ÄÖ Ñ/x.mp3", "ÄBBA", "", "ÉTÉ Été"), "Äbba - ÉtÉ Été",
        "ÄÖ Ñ - Äbba - ÉtÉ Été", "/mü/ÄÖ Ñ/"},
-      {"characters beyond the BMP", Song("/m/日本/x.mp3", "🎸 Band", "", "Ω"), "🎸 band - Ω", "日本 - 🎸 band - Ω", "/m/日本/"},
+      {"characters beyond the BMP", Song("/m/日本/x.mp3", "🎸 Band", "", "Ω"), "🎸 band - Ω", "日本 - 🎸 band - Ω",
+       "/m/日本/"},
       {"nothing but separators", Song("/m/Folder/x.mp3", "", "", ""), " - ", "folder -  - ", "/m/folder/"},
   };
   for (const auto& c : cases) {
@@ -104,6 +107,24 @@ TEST_F(AlbumKey, LookUpsTryTheSchemeInForceFirstThenEveryOtherOnce) {
   IndexOnDirectory = false;
   IndexWithoutDirectory = true;
   EXPECT_EQ(AlbumIndexLookupKeys(song), (QStringList{artist, folderArtist, folder}));
+}
+
+// A scheme passed in answers as the switches would, and the switches in force
+// do not reach it.
+TEST_F(AlbumKey, APassedSchemeIsTheSwitchesReadOnce) {
+  const core::TTAGRec song = Song("/m/Gold/01.mp3", "ABBA", "", "Gold");
+  for (const AlbumKeyScheme scheme : {AlbumKeyScheme{false, false}, AlbumKeyScheme{false, true},
+                                      AlbumKeyScheme{true, false}, AlbumKeyScheme{true, true}}) {
+    IndexOnDirectory = scheme.onDirectory;
+    IndexWithoutDirectory = scheme.withoutDirectory;
+    ASSERT_EQ(AlbumKeyScheme::Current(), scheme);
+    const QString key = MakeAlbumIndex(song);
+    const QStringList lookUps = AlbumIndexLookupKeys(song);
+    IndexOnDirectory = !scheme.onDirectory;
+    IndexWithoutDirectory = !scheme.withoutDirectory;
+    EXPECT_EQ(MakeAlbumIndex(song, scheme), key);
+    EXPECT_EQ(AlbumIndexLookupKeys(song, scheme), lookUps);
+  }
 }
 
 }  // namespace
