@@ -6,8 +6,9 @@
 
 namespace ui {
 
-TagReadPool::TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2)
-    : tagVersions_(tagVersions), tagVersions2_(tagVersions2) {
+TagReadPool::TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2,
+                         const media::tags::AlbumKeyScheme& keyScheme)
+    : tagVersions_(tagVersions), tagVersions2_(tagVersions2), keyScheme_(keyScheme) {
   if (workers < 1) workers = 1;
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Run(); });
 }
@@ -73,6 +74,7 @@ void TagReadPool::Run() {
   media::tags::TVELQTag reader;
   reader.SetTagVersions(tagVersions_);
   reader.SetTagVersions2(tagVersions2_);
+  reader.SetKeyScheme(keyScheme_);
   for (;;) {
     std::shared_ptr<Slot> slot;
     {

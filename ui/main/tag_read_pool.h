@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/tag_record.h"
+#include "media/tags/album_key.h"
 
 namespace media::tags {
 class TVELQTag;
@@ -40,7 +41,10 @@ class TagReadPool {
   using Job = std::function<void(media::tags::TVELQTag& reader, TagReadResult& result)>;
 
   // Workers read with the given facade options; at least one worker.
-  TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2);
+  // The workers read with these tag options and this album-key scheme,
+  // taken once for the whole scan.
+  TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2,
+              const media::tags::AlbumKeyScheme& keyScheme = media::tags::AlbumKeyScheme::Current());
   ~TagReadPool();
   TagReadPool(const TagReadPool&) = delete;
   TagReadPool& operator=(const TagReadPool&) = delete;
@@ -70,6 +74,7 @@ class TagReadPool {
   void Run();
 
   QString tagVersions_, tagVersions2_;
+  media::tags::AlbumKeyScheme keyScheme_;
   mutable std::mutex mutex_;
   mutable std::condition_variable work_;  // a job was queued, or stop
   mutable std::condition_variable done_;  // a job finished

@@ -372,7 +372,7 @@ TEST_F(LibraryScanTest, ANewAlbumGetsASquareThumbnailOfItsFolderPicture) {
   ASSERT_GT(side, 0);
   Scan();
   const QString thumbnail = dir.filePath(QStringLiteral("thumbnail.jpg"));
-  EXPECT_EQ(Query(QStringLiteral("SELECT album, length(image) > 0 FROM master ORDER BY album COLLATE BINARY")),
+  EXPECT_EQ(Query(QStringLiteral("SELECT album, ifnull(length(image), 0) > 0 FROM master ORDER BY album COLLATE BINARY")),
             QStringLiteral("Pictured|1\nPlain|0"));
   Query(QStringLiteral("SELECT writefile('%1', image) FROM master WHERE album = 'Pictured' COLLATE BINARY")
             .arg(thumbnail));
