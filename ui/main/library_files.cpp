@@ -1,6 +1,7 @@
 // The library menu's New and Open: the save dialog or the file picker over
-// the databases folder's libraries; the chosen file becomes [Settings] "Last
-// database" and is opened.
+// the databases folder's libraries; the chosen file is opened and, once it
+// is, becomes [Settings] "Last database". A file that cannot be made or
+// opened leaves the library that was open before.
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,15 +68,29 @@ bool TForm1::ChooseLibraryFile(bool create) {
   const QString chosen = create ? AskNewLibrary(this, current) : AskLibrary(this, current);
   if (chosen.isEmpty()) return false;
 
+  // What was open before, to go back to when the chosen file cannot be used.
+  const bool wasOpen = Data.ACRTable1.Active() && Data.ACRTable2.Active();
+  const QString caption = windowTitle();
+
   SetScreenCursor(Qt::WaitCursor);
-  ReportedWrite(LMDIniCtrl1.WriteString(QStringLiteral("Settings"), QStringLiteral("Last database"), chosen));
   bool ready = true;
   if (create && !QFileInfo(chosen).isFile()) {
     ready = Data.CreateLibraryFile(chosen);  // tells the user when it cannot
   } else {
     Data.SetLibraryFile(chosen);
   }
-  if (ready) OpenApplication(nullptr);
+  if (ready) {
+    OpenApplication(nullptr);  // the databases tell the user why a file cannot be opened
+    ready = Data.ACRTable1.Active() && Data.ACRTable2.Active();
+  }
+  if (ready) {
+    // Stored only once the library opened, so the next start does not meet the failing file.
+    ReportedWrite(LMDIniCtrl1.WriteString(QStringLiteral("Settings"), QStringLiteral("Last database"), chosen));
+  } else {
+    Data.SetLibraryFile(current);
+    if (wasOpen) OpenApplication(nullptr);
+    setWindowTitle(caption);
+  }
   SetScreenCursor(Qt::ArrowCursor);
   return ready;
 }

@@ -523,9 +523,9 @@ class TForm1 : public QWidget {
   QTimer Timer1;
   // The library menu's New and Open (library_files.cpp): the save dialog
   // (TSavefile1) or the file picker (TSelectfile1) over the databases folder;
-  // a chosen file is stored as [Settings] "Last database" and opened
-  // (OpenApplication(nullptr)). False when the dialog was cancelled or the
-  // file could not be made.
+  // a chosen file is opened (OpenApplication(nullptr)) and then stored as
+  // [Settings] "Last database". False when the dialog was cancelled or the
+  // file could not be made or opened; the library open before stays open.
   bool MainMenuLibraryNewClick();
   bool MainMenuLibraryOpenClick();
   // Before any of the four databases connects: the caption names the library file.
