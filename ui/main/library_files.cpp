@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "core/path_text.h"
 #include "ui/main/guarded_step.h"
+#include "ui/main/library_files.h"
 #include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/main/settings_values.h"
@@ -23,24 +24,10 @@ namespace {
 
 QString LibraryExt() { return QStringLiteral(".adb"); }
 
-// The databases folder of the settings page when it names one, else the
-// program's; absolute, with its trailing "/", and made when missing so the
-// dialog can list it and a new library can be written there.
-QString LibraryFolder() {
-  QString folder = core::DatabasesFolder;
-  const QString control = QStringLiteral("SettingsGeneralLocationDatabases");
-  const SettingsValues& values = SettingsValues::Instance();
-  if (values.Has(control) && !values.Text(control).trimmed().isEmpty()) folder = values.Text(control).trimmed();
-  if (folder.isEmpty()) folder = core::DataFolder + QStringLiteral("databases/");
-  folder = core::AddTrailingDelimiter(QDir(folder).absolutePath());
-  QDir().mkpath(folder);
-  return folder;
-}
-
 // The save dialog named "Create new library"; the file it made up, or empty
 // when it was cancelled.
 QString AskNewLibrary(QWidget* owner, const QString& current) {
-  SaveFileFolder = LibraryFolder();
+  SaveFileFolder = LibraryDatabasesFolder();
   SaveFileExt = LibraryExt();
   TSavefile1 dialog(owner);
   dialog.setWindowTitle(QStringLiteral("Create new library"));
@@ -52,7 +39,7 @@ QString AskNewLibrary(QWidget* owner, const QString& current) {
 // The file picker named "Select library"; an existing file, or empty when it
 // was cancelled.
 QString AskLibrary(QWidget* owner, const QString& current) {
-  SelectFileFolder = LibraryFolder();
+  SelectFileFolder = LibraryDatabasesFolder();
   SelectFileExt = LibraryExt();
   SelectFileName = current;
   TSelectfile1 dialog(owner);
@@ -98,5 +85,16 @@ bool TForm1::ChooseLibraryFile(bool create) {
 bool TForm1::MainMenuLibraryNewClick() { return ChooseLibraryFile(true); }
 
 bool TForm1::MainMenuLibraryOpenClick() { return ChooseLibraryFile(false); }
+
+QString LibraryDatabasesFolder() {
+  QString folder = core::DatabasesFolder;
+  const QString control = QStringLiteral("SettingsGeneralLocationDatabases");
+  const SettingsValues& values = SettingsValues::Instance();
+  if (values.Has(control) && !values.Text(control).trimmed().isEmpty()) folder = values.Text(control).trimmed();
+  if (folder.isEmpty()) folder = core::DataFolder + QStringLiteral("databases/");
+  folder = core::AddTrailingDelimiter(QDir(folder).absolutePath());
+  QDir().mkpath(folder);
+  return folder;
+}
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
 #include "ui/main/library_tables.h"
+#include "ui/main/library_files.h"
 #include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/main/selection.h"
@@ -51,21 +52,12 @@ bool FileIsGone(const QString& path) {
   return errno == ENOENT || errno == ENOTDIR;
 }
 
-QString LibraryFolder() {
-  QString folder = core::DatabasesFolder;
-  const QString control = QStringLiteral("SettingsGeneralLocationDatabases");
-  const SettingsValues& values = SettingsValues::Instance();
-  if (values.Has(control) && !values.Text(control).trimmed().isEmpty()) folder = values.Text(control).trimmed();
-  if (folder.isEmpty()) folder = core::DataFolder + QStringLiteral("databases/");
-  return core::AddTrailingDelimiter(QDir(folder).absolutePath());
-}
-
 }  // namespace
 
 // ---- delete --------------------------------------------------------------------------------------
 
 void TForm1::MainMenuLibraryDeleteClick() {
-  SelectFileFolder = LibraryFolder();
+  SelectFileFolder = LibraryDatabasesFolder();
   SelectFileExt = QStringLiteral(".adb");
   SelectFileName = QString();
   TSelectfile1 dialog(this);
