@@ -1,6 +1,7 @@
 // The footer's letter jump and letter filter over 8,000 albums in the album
 // grid of the main form (view 6), each as one button release.
 
+#include "bench/bench_support.h"
 #include "core/folders.h"
 #include "ui/main/main_form.h"
 
@@ -15,16 +16,7 @@ namespace {
 
 constexpr int kAlbums = 8000;
 
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "orbelanto_footer_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-};
-
-struct FormFixture : Application {
+struct FormFixture : bench_support::BenchApplication {
   FormFixture() {
     core::DataFolder = dir.path() + QLatin1Char('/');
     form = std::make_unique<ui::TForm1>();
@@ -43,7 +35,7 @@ struct FormFixture : Application {
                                "|| printf('lbum %05d', (i * 7919) % %1), printf('Artist %d', i % 977) FROM n")
                                .arg(kAlbums)
                                .toUtf8();
-    sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, nullptr);
+    bench_support::ExecOrDie(d.ACRDatabase1.Handle(), sql);
     d.ACRTable1.Refresh();
     d.ACRTable1.First();
     form->show();

@@ -7,6 +7,7 @@
 // here. Every scan is checked afterwards: one row per file, and a sample of
 // rows equal to what the tag facade reads from their files.
 
+#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -36,16 +37,6 @@ constexpr int kFiles = kFolders * kFilesPerFolder;
 constexpr int kSeededSongs = 100000;
 constexpr int kSeededAlbums = 8000;
 constexpr int kSampleStep = 97;  // every 97th row is compared with the tag facade
-
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "orbelanto_library_scan_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-};
 
 QByteArray BigEndian32(quint32 v) {
   const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -117,7 +108,7 @@ struct MusicFolder {
 
 // A data folder whose settings name the library file; the empty and the
 // full library are made once and copied over it before each scan.
-struct ScanFixture : Application {
+struct ScanFixture : bench_support::BenchApplication {
   ScanFixture() {
     core::DataFolder = dir.path() + QLatin1Char('/');
     core::DatabasesFolder = core::DataFolder + QStringLiteral("databases/");
@@ -154,10 +145,7 @@ struct ScanFixture : Application {
               .arg(kSeededAlbums)
               .arg(kSeededSongs)
               .toUtf8();
-      char* error = nullptr;
-      if (sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        qFatal("cannot fill the library: %s", error);
-      }
+      bench_support::ExecOrDie(d.ACRDatabase1.Handle(), sql);
       d.CloseAll();
     }
     QFile ini(core::DataFolder + QStringLiteral("orbelanto.ini"));

@@ -2,6 +2,7 @@
 // of 392 x 105, each drawing its album and artist): a page down with a full
 // repaint, and a locked walk of every album.
 
+#include "bench/bench_support.h"
 #include "ui/main/databases.h"
 #include "ui/main/record_grid.h"
 
@@ -17,17 +18,7 @@ namespace {
 
 constexpr int kAlbums = 8000;
 
-// Made before any widget of the fixture.
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "orbelanto_record_grid_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-};
-
-struct GridFixture : Application {
+struct GridFixture : bench_support::BenchApplication {
   GridFixture() {
     const QString file = dir.filePath(QStringLiteral("bench.adb"));
     d.CreateLibraryFile(file);
@@ -39,7 +30,7 @@ struct GridFixture : Application {
                                "printf('Artist %d', i % 977), zeroblob(6000) FROM n")
                                .arg(kAlbums)
                                .toUtf8();
-    sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, nullptr);
+    bench_support::ExecOrDie(d.ACRDatabase1.Handle(), sql);
     d.ACRTable1.Refresh();
     d.ACRTable1.First();
     grid.SetOrientation(ui::TDBCtrlGridOrientation::goHorizontal);

@@ -3,6 +3,7 @@
 // name in its album's filtered song table. The per-song time should not grow
 // much with the library's size.
 
+#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,16 +21,7 @@ namespace {
 constexpr int kSongsPerAlbum = 10;
 constexpr int kWalkedAlbums = 500;
 
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "orbelanto_selection_walk_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-};
-
-struct Library : Application {
+struct Library : bench_support::BenchApplication {
   explicit Library(int songs) : albums(songs / kSongsPerAlbum) {
     core::DataFolder = dir.path() + QLatin1Char('/');
     form = std::make_unique<ui::TForm1>();
@@ -54,7 +46,7 @@ struct Library : Application {
             .replace(QStringLiteral("ALBUMS"), QString::number(albums))
             .replace(QStringLiteral("PER"), QString::number(kSongsPerAlbum))
             .toUtf8();
-    sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, nullptr);
+    bench_support::ExecOrDie(d.ACRDatabase1.Handle(), sql);
     d.ACRTable1.Refresh();
     d.ACRTable2.Refresh();
     d.ACRTable1.First();

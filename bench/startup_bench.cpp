@@ -3,6 +3,7 @@
 // library opened (OpenApplication), which is what the user waits for after
 // the window shows. The peak resident size is reported as a counter.
 
+#include "bench/bench_support.h"
 #include "core/folders.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
@@ -24,17 +25,8 @@ namespace {
 constexpr int kSongs = 100000;
 constexpr int kAlbums = 8000;
 
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "orbelanto_startup_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-};
-
 // A data folder with settings naming a full library.
-struct StartupFixture : Application {
+struct StartupFixture : bench_support::BenchApplication {
   StartupFixture() {
     core::DataFolder = dir.path() + QLatin1Char('/');
     core::DatabasesFolder = core::DataFolder + QStringLiteral("databases/");
@@ -61,10 +53,7 @@ struct StartupFixture : Application {
                                .arg(kAlbums)
                                .arg(kSongs)
                                .toUtf8();
-    char* error = nullptr;
-    if (sqlite3_exec(d.ACRDatabase1.Handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-      qFatal("cannot fill the library: %s", error);
-    }
+    bench_support::ExecOrDie(d.ACRDatabase1.Handle(), sql);
     d.CloseAll();
     QFile ini(core::DataFolder + QStringLiteral("orbelanto.ini"));
     ini.open(QIODevice::WriteOnly);
