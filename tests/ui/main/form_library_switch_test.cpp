@@ -57,7 +57,7 @@ TEST_F(FormLibrarySwitchTest, OpeningALibraryAnotherProgramHoldsKeepsTheOpenOne)
   QProcess holder;
   holder.start(QStringLiteral("sqlite3"), {held});
   ASSERT_TRUE(holder.waitForStarted());
-  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'locked';\n");
   ASSERT_TRUE(WaitFor([&] { return holder.waitForReadyRead(10) || holder.canReadLine(); }));
 
   EXPECT_FALSE(OpenThroughPicker(QStringLiteral("held.adb")));

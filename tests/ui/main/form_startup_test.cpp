@@ -142,7 +142,7 @@ TEST_F(FormStartupTest, ALibraryInUseLeavesTheProgramWithoutIt) {
   QProcess holder;
   holder.start(QStringLiteral("sqlite3"), {library});
   ASSERT_TRUE(holder.waitForStarted());
-  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'locked';\n");
   ASSERT_TRUE(WaitFor([&] { return holder.waitForReadyRead(10) || holder.canReadLine(); }));
   Create();
   form->Timer1Timer();

@@ -326,7 +326,7 @@ TEST_F(LibraryScanTest, DeleteRefusesTheOpenLibraryAndOneAnotherProgramHolds) {
   QProcess holder;
   holder.start(QStringLiteral("sqlite3"), {other});
   ASSERT_TRUE(holder.waitForStarted());
-  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
+  holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'held';\n");
   ASSERT_TRUE(holder.waitForReadyRead(10000));
   asked.clear();
   EXPECT_FALSE(form->DeleteLibraryFile(other));
