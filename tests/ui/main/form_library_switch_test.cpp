@@ -58,7 +58,10 @@ TEST_F(FormLibrarySwitchTest, OpeningALibraryAnotherProgramHoldsKeepsTheOpenOne)
   holder.start(QStringLiteral("sqlite3"), {held});
   ASSERT_TRUE(holder.waitForStarted());
   holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'locked';\n");
-  ASSERT_TRUE(WaitFor([&] { return holder.waitForReadyRead(10) || holder.canReadLine(); }));
+  // The shell answers the pragma at once; the lock is taken once it prints its marker.
+  QByteArray said;
+  while (!said.contains("locked") && holder.waitForReadyRead(10000)) said += holder.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("locked")) << said.toStdString();
 
   EXPECT_FALSE(OpenThroughPicker(QStringLiteral("held.adb")));
   ExpectAlphaKept(QStringLiteral("in use"));

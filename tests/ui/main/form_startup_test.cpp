@@ -143,7 +143,10 @@ TEST_F(FormStartupTest, ALibraryInUseLeavesTheProgramWithoutIt) {
   holder.start(QStringLiteral("sqlite3"), {library});
   ASSERT_TRUE(holder.waitForStarted());
   holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'locked';\n");
-  ASSERT_TRUE(WaitFor([&] { return holder.waitForReadyRead(10) || holder.canReadLine(); }));
+  // The shell answers the pragma at once; the lock is taken once it prints its marker.
+  QByteArray said;
+  while (!said.contains("locked") && holder.waitForReadyRead(10000)) said += holder.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("locked")) << said.toStdString();
   Create();
   form->Timer1Timer();
   EXPECT_FALSE(core::Busy);

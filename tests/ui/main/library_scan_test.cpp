@@ -327,7 +327,10 @@ TEST_F(LibraryScanTest, DeleteRefusesTheOpenLibraryAndOneAnotherProgramHolds) {
   holder.start(QStringLiteral("sqlite3"), {other});
   ASSERT_TRUE(holder.waitForStarted());
   holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\nSELECT 'held';\n");
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  // The shell answers the pragma at once; the lock is taken once it prints its marker.
+  QByteArray said;
+  while (!said.contains("held") && holder.waitForReadyRead(10000)) said += holder.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("held")) << said.toStdString();
   asked.clear();
   EXPECT_FALSE(form->DeleteLibraryFile(other));
   EXPECT_TRUE(asked.isEmpty());
