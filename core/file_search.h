@@ -15,14 +15,19 @@ namespace core {
 struct FileEntryInfo {
   QString Name;          // the entry's own name, no folder
   bool IsDirectory = false;
+  bool IsRegular = false;  // a plain file (through a link): not a folder, FIFO, device or dangling link
   bool IsSymlink = false;
   bool IsHidden = false;  // name starts with "."
   bool IsReadOnly = false;
   qint64 Size = 0;
-  QDateTime LastWrite;
-  QDateTime Created;     // birth time where the file system keeps one, else invalid
+  QDateTime LastWrite;   // in UTC (a local time would read the zone for every entry)
+  QDateTime Created;     // birth time where the file system keeps one, else invalid; UTC
   bool Exists = false;   // false for the record of a folder that does not exist
 };
+
+// The record of the entry at Path (links followed for everything but
+// IsSymlink), named Name. One statx, and a second one only for a link.
+FileEntryInfo DescribeEntry(const QString& path, const QString& name);
 
 class TFileSearches {
  public:

@@ -10,6 +10,8 @@
 // QEventLoop::ExcludeUserInputEvents; input that reaches Qt's posted-event queue
 // is caught by an application event filter installed on first use.
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 class QEvent;
@@ -23,6 +25,23 @@ void PumpAllMessages();
 
 // PumpAllMessages when UILocked is clear or Full is set, else the restricted pump.
 void ProcessPendingMessages(bool full = false);
+
+// For loops that would pump at every step: Due is true at the first call and
+// then once per interval, so a fast loop keeps the window alive without
+// spending its time polling an empty queue.
+class PumpPacer {
+ public:
+  explicit PumpPacer(int intervalMs = 10) : interval_(intervalMs) {}
+  bool Due() {
+    if (timer_.isValid() && timer_.elapsed() < interval_) return false;
+    timer_.start();
+    return true;
+  }
+
+ private:
+  QElapsedTimer timer_;
+  int interval_;
+};
 
 // Waits Ms milliseconds; with Pump, events are delivered meanwhile (as
 // ProcessPendingMessages(false) would), else the thread sleeps. 0 returns at once.

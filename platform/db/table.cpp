@@ -106,6 +106,7 @@ void Table::ResetStatements() {
   fetchRow_.reset();
   fetchKey_.reset();
   insertRow_.reset();
+  lookups_.clear();
 }
 
 // ---- order and filter -------------------------------------------------------------------
@@ -238,14 +239,28 @@ void Table::Rebuild() {
   }
 }
 
-Statement& Table::Cached(std::unique_ptr<Statement>& slot, const QString& sql) const {
+Statement& Table::Cached(std::unique_ptr<Statement>& slot, const std::function<QString()>& makeSql) const {
   if (!slot) {
-    slot = std::make_unique<Statement>(connection_->Handle(), sql);
+    slot = std::make_unique<Statement>(connection_->Handle(), makeSql());
   } else {
     connection_->Handle();  // the thread check
     slot->Reset();
   }
   return *slot;
+}
+
+Statement& Table::CachedLookup(const QString& sql) const {
+  constexpr size_t kMostTexts = 32;  // a table asked in ever new ways starts over
+  auto it = lookups_.find(sql);
+  if (it == lookups_.end()) {
+    if (lookups_.size() >= kMostTexts) lookups_.clear();
+    it = lookups_.emplace(sql, std::make_unique<Statement>(connection_->Handle(), sql)).first;
+  } else {
+    connection_->Handle();  // the thread check
+    it->second->Reset();
+    it->second->ClearBindings();
+  }
+  return *it->second;
 }
 
 void Table::FetchRow(qint64 id, RowBuffer& row) const {
@@ -256,8 +271,9 @@ void Table::FetchRow(qint64 id, RowBuffer& row) const {
     row.loaded.fill(true);
     return;
   }
-  Statement& st = Cached(
-      fetchRow_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(SelectListSql(), QuoteIdentifier(def_.name)));
+  Statement& st = Cached(fetchRow_, [this] {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(SelectListSql(), QuoteIdentifier(def_.name));
+  });
   st.Bind(1, id);
   const bool found = st.Step();
   for (size_t i = 0; i < eagerFields_.size(); ++i) {
@@ -345,10 +361,12 @@ int Table::InsertPosition(qint64 id) const {
   if (orderFields_.empty()) {
     return int(std::lower_bound(rows_.begin(), rows_.end(), id) - rows_.begin());
   }
-  QStringList columns;
-  for (int f : orderFields_) columns << QuoteIdentifier(def_.fields[size_t(f)].name);
-  const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                          .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(def_.name));
+  const auto sql = [this] {
+    QStringList columns;
+    for (int f : orderFields_) columns << QuoteIdentifier(def_.fields[size_t(f)].name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+        .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(def_.name));
+  };
   auto keyOf = [&](qint64 rowId) {
     Statement& st = Cached(fetchKey_, sql);
     st.Bind(1, rowId);

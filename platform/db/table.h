@@ -215,7 +215,12 @@ class Table {
   void CheckActive() const;
   void CheckBrowseMode();
   void ResetStatements();
-  Statement& Cached(std::unique_ptr<Statement>& slot, const QString& sql) const;
+  // The statement in Slot, prepared from MakeSql's text on first use, reset
+  // for another run: the text is only built when it is prepared.
+  Statement& Cached(std::unique_ptr<Statement>& slot, const std::function<QString()>& makeSql) const;
+  // A look-up statement by its text, prepared once per text (a handful of
+  // texts per table: one per combination of key fields and options).
+  Statement& CachedLookup(const QString& sql) const;
   int FieldIndexOrThrow(const QString& field) const;
 
   Connection* connection_;
@@ -257,6 +262,7 @@ class Table {
   mutable std::unique_ptr<Statement> fetchRow_;
   mutable std::unique_ptr<Statement> fetchKey_;
   mutable std::unique_ptr<Statement> insertRow_;
+  mutable std::unordered_map<QString, std::unique_ptr<Statement>> lookups_;
 };
 
 }  // namespace platform::db

@@ -61,15 +61,16 @@ void Table::Post() {
   }
   qint64 id = edit_.id;
   if (inserting) {
-    QStringList columns;
-    QStringList marks;
-    for (const FieldDef& field : def_.fields) {
-      columns << QuoteIdentifier(field.name);
-      marks << QStringLiteral("?");
-    }
-    Statement& st = Cached(insertRow_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(QuoteIdentifier(def_.name), columns.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", "))));
+    Statement& st = Cached(insertRow_, [this] {
+      QStringList columns;
+      QStringList marks;
+      for (const FieldDef& field : def_.fields) {
+        columns << QuoteIdentifier(field.name);
+        marks << QStringLiteral("?");
+      }
+      return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+          .arg(QuoteIdentifier(def_.name), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    });
     st.ClearBindings();
     for (int i = 0; i < FieldCount(); ++i) st.Bind(i + 1, edit_.values[i]);
     st.Step();

@@ -122,10 +122,14 @@ int Table::FindFirst(const QStringList& fields, const QVariantList& values, Loca
     conditions << QLatin1Char('(') + compiled_.sql + QLatin1Char(')');
     parameters << compiled_.parameters;
   }
-  Statement st(connection_->Handle(),
-               QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                       .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
-                   OrderSql());
+  Statement& st = CachedLookup(QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                                    .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
+                                OrderSql());
+  // Reset at once when done: a statement left on a row would hold its read snapshot.
+  struct ResetAtEnd {
+    Statement& st;
+    ~ResetAtEnd() { st.Reset(); }
+  } resetAtEnd{st};
   st.BindAll(parameters);
   while (st.Step()) {
     const int place = PlaceOf(st.ColumnInt(0));

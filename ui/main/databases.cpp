@@ -37,6 +37,19 @@ void TellNewerLayout(const QString& fileName) {
       QStringLiteral("The database \"%1\" was made by a newer version of Orbelanto; it is left as it is.").arg(fileName));
 }
 
+// Any other reason a file could not be opened or checked: the user hears it
+// instead of meeting an empty window.
+void TellOpenFailure(const QString& fileName, const DbError& e) {
+  core::ShowPlainMessage(QStringLiteral("The database \"%1\" could not be opened.\n\n%2").arg(fileName, e.Message()));
+}
+
+// Takes away what a failed creation left: the file did not exist before.
+void RemoveUnfinishedFile(const QString& fileName) {
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+    QFile::remove(fileName + suffix);
+  }
+}
+
 }  // namespace
 
 Databases::~Databases() = default;
@@ -61,6 +74,7 @@ void Databases::SetLibraryFile(const QString& fileName) {
 }
 
 bool Databases::CreateLibraryFile(const QString& fileName) {
+  const bool existed = QFileInfo::exists(fileName);
   SetLibraryFile(fileName);
   try {
     ACRDatabase1.CreateDatabase();
@@ -72,7 +86,10 @@ bool Databases::CreateLibraryFile(const QString& fileName) {
     return true;
   } catch (const DbError& e) {
     qWarning("%s", e.what());
-    core::ShowPlainMessage(QStringLiteral("The library \"%1\" could not be created.").arg(fileName));
+    SetLibraryFile(QString());  // closed, so what it made can go
+    if (!existed) RemoveUnfinishedFile(fileName);
+    core::ShowPlainMessage(
+        QStringLiteral("The library \"%1\" could not be created.\n\n%2").arg(fileName, e.Message()));
     return false;
   }
 }
@@ -90,7 +107,11 @@ OpenResult Databases::ConnectLibrary() {
       return OpenResult::InUse;
     }
     if (e.Kind() == ErrorKind::NotADatabase) return Recover(ACRDatabase1, {&SongsTableDef(), &MasterTableDef()});
-    if (e.Kind() == ErrorKind::NewerLayout) TellNewerLayout(fileName);
+    if (e.Kind() == ErrorKind::NewerLayout) {
+      TellNewerLayout(fileName);
+    } else {
+      TellOpenFailure(fileName, e);
+    }
     return OpenResult::Failed;
   }
   migrationShown_ = false;
@@ -132,6 +153,7 @@ bool Databases::CheckFields(Connection& d, Table& t) {
     return true;
   } catch (const DbError& e) {
     qWarning("%s", e.what());
+    TellOpenFailure(d.FileName(), e);
     return false;
   }
 }
@@ -190,7 +212,11 @@ OpenResult Databases::OpenSideFile(Connection& db, Table& table, const QString& 
       core::ShowPlainMessage(QStringLiteral("The database \"%1\" is in use by another program.").arg(fileName));
       return OpenResult::InUse;
     }
-    if (e.Kind() == ErrorKind::NewerLayout) TellNewerLayout(fileName);
+    if (e.Kind() == ErrorKind::NewerLayout) {
+      TellNewerLayout(fileName);
+    } else {
+      TellOpenFailure(fileName, e);
+    }
     return OpenResult::Failed;
   }
   return result;

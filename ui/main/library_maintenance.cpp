@@ -150,14 +150,7 @@ void TForm1::RescanFolder(const QString& Folder) {
   const QStringList names =
       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : names) {
-    core::FileEntryInfo info;
-    const QFileInfo file(folder + name);
-    info.Name = name;
-    info.IsDirectory = file.isDir();
-    info.IsSymlink = file.isSymLink();
-    info.Exists = true;
-    info.Size = file.size();
-    FileSearches1FileFind(folder, info);
+    FileSearches1FileFind(folder, core::DescribeEntry(folder + name, name));
     if (core::AbortRequested || LibraryWriteFailed) break;
     core::ProcessPendingMessages();
   }

@@ -156,13 +156,14 @@ void TForm1::FileSearches1ChangeFolder(const QString& fullpath, const core::File
 
 void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntryInfo& info) {
   core::Busy = true;
-  // A full pump: input held back while the grids are locked comes through
-  // here, so the window's gate sees Escape (and swallows the rest).
-  core::ProcessPendingMessages(true);
+  // A full pump every few milliseconds: input held back while the grids are
+  // locked comes through here, so the window's gate sees Escape (and swallows
+  // the rest). Pumping at every file would cost more than reading it.
+  const bool pumped = scanPacer_.Due();
+  if (pumped) core::ProcessPendingMessages(true);
   const QString path = fullpath + info.Name;
-  if (info.IsDirectory || !IsScannableAudioFile(path)) return;
-  const QString windows = core::GetWindowsFolder();
-  if ((!windows.isEmpty() && fullpath.contains(windows, Qt::CaseInsensitive)) || IsRecycleFolder(fullpath)) return;
+  if (info.IsDirectory || !IsScannableAudioFile(path, info)) return;
+  if (SkippedScanFolder(fullpath)) return;
 
   if (core::AbortRequested) {
     core::AbortRequested = false;
@@ -180,11 +181,15 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   }
   if (scan_ && (scan_->failed || scan_->cancelled)) return;
 
-  FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("306")) + QStringLiteral(": ") + fullpath.toLower());
-  FooterStatus1label2->setText(core::GetMessageText(QStringLiteral("307")) + QStringLiteral(": ") +
-                               QString::number(Data.ACRTable1.RecordCount()));
-  FooterStatus1label3->setText(core::GetMessageText(QStringLiteral("308")) + QStringLiteral(": ") +
-                               QString::number(Data.ACRTable2.RecordCount()));
+  // The labels follow at the pace of the pump that paints them.
+  if (pumped || !scan_) {
+    FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("306")) + QStringLiteral(": ") +
+                                 fullpath.toLower());
+    FooterStatus1label2->setText(core::GetMessageText(QStringLiteral("307")) + QStringLiteral(": ") +
+                                 QString::number(Data.ACRTable1.RecordCount()));
+    FooterStatus1label3->setText(core::GetMessageText(QStringLiteral("308")) + QStringLiteral(": ") +
+                                 QString::number(Data.ACRTable2.RecordCount()));
+  }
 
   if (scan_ && scan_->pool) {
     if (scan_->knownFiles.contains(path)) return;
@@ -214,6 +219,19 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   result.name = info.Name;
   ReadSong(*TAGInfo, result);
   ApplyScanResult(result);
+}
+
+bool TForm1::SkippedScanFolder(const QString& folder) {
+  // A walk hands over the files of one folder in a row: decide once per folder.
+  if (scan_ && scan_->checkedFolder == folder) return scan_->folderSkipped;
+  const QString windows = core::GetWindowsFolder();
+  const bool skipped =
+      (!windows.isEmpty() && folder.contains(windows, Qt::CaseInsensitive)) || IsRecycleFolder(folder);
+  if (scan_) {
+    scan_->checkedFolder = folder;
+    scan_->folderSkipped = skipped;
+  }
+  return skipped;
 }
 
 // ---- the rows ----------------------------------------------------------------------------------

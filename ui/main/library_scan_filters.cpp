@@ -1,9 +1,6 @@
 #include "ui/main/library_scan_filters.h"
 
-#include <QFile>
 #include <QStringList>
-
-#include <sys/stat.h>
 
 #include "core/file_kinds.h"
 
@@ -26,11 +23,8 @@ bool IsRecycleFolder(const QString& folder) {
   return false;
 }
 
-bool IsScannableAudioFile(const QString& path) {
-  if (!core::IsAudioFile(path)) return false;
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;  // gone, or a dangling link
-  return S_ISREG(st.st_mode);
+bool IsScannableAudioFile(const QString& path, const core::FileEntryInfo& info) {
+  return info.IsRegular && core::IsAudioFile(path);
 }
 
 }  // namespace ui

@@ -22,6 +22,9 @@ struct LibraryScanState {
   // The user's album filter, off for the scan so every album is seen.
   platform::db::Filter albumFilter;
   bool albumFiltered = false;
+  // The folder whose files were last looked at, and whether it is skipped.
+  QString checkedFolder;
+  bool folderSkipped = false;
   bool failed = false;     // the library could not be written; the walk stops
   bool cancelled = false;  // the user stopped the scan ("014")
 };

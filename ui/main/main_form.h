@@ -24,6 +24,7 @@
 // view is known whether or not the window is on screen.
 
 #include "core/file_search.h"
+#include "core/message_pump.h"
 #include "core/tag_record.h"
 #include "platform/ini/ini_file.h"
 #include "ui/main/album_thumbnail.h"
@@ -498,6 +499,8 @@ class TForm1 : public QWidget {
   // to add one file, which is then read and written at once.
   void FileSearches1FileFind(const QString& fullpath, const core::FileEntryInfo& info);
   void FileSearches1ChangeFolder(const QString& fullpath, const core::FileEntryInfo& info);
+  // Folder lies in the system folder or in a trash or recycle folder.
+  bool SkippedScanFolder(const QString& folder);
   // The common end of the library operations; Sender is FileSearches1 or the
   // selection grid.
   void FileSearches1Finish(const void* Sender);
@@ -622,6 +625,7 @@ class TForm1 : public QWidget {
   void WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name);
   void ScanFailed(const QString& what);
   std::unique_ptr<LibraryScanState> scan_;
+  core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart
   bool formCreated_ = false;  // FormCreate ran and FormClose has not finished
   bool formShown_ = false;
 

@@ -27,12 +27,27 @@ void TagReadPool::Submit(TagReadResult seed, Job job) {
   auto slot = std::make_shared<Slot>();
   slot->result = std::move(seed);
   slot->job = std::move(job);
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slots_.push_back(slot);
     todo_.push_back(slot);
+    // Waking a sleeping worker costs a system call, as much as the queueing
+    // itself: a worker that is awake takes the next job anyway, so another
+    // one is woken only once the jobs waiting outnumber the awake ones.
+    const size_t awake = threads_.size() - size_t(idle_);
+    wake = idle_ > 0 && todo_.size() > kJobsPerAwakeWorker * awake;
   }
-  work_.notify_one();
+  if (wake) work_.notify_one();
+}
+
+void TagReadPool::WakeAll() const {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake = idle_ > 0 && !todo_.empty();
+  }
+  if (wake) work_.notify_all();
 }
 
 int TagReadPool::Pending() const {
@@ -53,6 +68,7 @@ TagReadResult TagReadPool::TakeHead() {
 }
 
 void TagReadPool::WaitHead(int ms) const {
+  WakeAll();  // the caller waits: every job queued may run now
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return slots_.empty() || slots_.front()->done; });
 }
@@ -79,7 +95,9 @@ void TagReadPool::Run() {
     std::shared_ptr<Slot> slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idle_;
       work_.wait(lock, [this] { return stop_ || !todo_.empty(); });
+      --idle_;
       if (stop_) return;
       slot = todo_.front();
       todo_.pop_front();

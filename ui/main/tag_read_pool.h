@@ -72,6 +72,10 @@ class TagReadPool {
     bool done = false;
   };
   void Run();
+  // Wakes every sleeping worker while jobs wait.
+  void WakeAll() const;
+  // Jobs waiting per awake worker before another one is woken.
+  static constexpr size_t kJobsPerAwakeWorker = 2;
 
   QString tagVersions_, tagVersions2_;
   media::tags::AlbumKeyScheme keyScheme_;
@@ -80,6 +84,7 @@ class TagReadPool {
   mutable std::condition_variable done_;  // a job finished
   std::deque<std::shared_ptr<Slot>> slots_;  // in queue order, taken from the front
   std::deque<std::shared_ptr<Slot>> todo_;   // not yet started
+  int idle_ = 0;  // workers asleep, waiting for a job
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

@@ -2,9 +2,12 @@
 // told once, the library open before is connected and open again (tables,
 // data sources, caption) and "Last database" still names it.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "tests/ui/main/form_startup.h"
+#include "ui/main/library_files.h"
 #include "ui/main/library_tables.h"
 
 namespace {
@@ -100,6 +103,32 @@ TEST_F(FormLibrarySwitchTest, ANewLibraryThatCannotBeMadeKeepsTheOpenOne) {
 
   EXPECT_FALSE(form->MainMenuLibraryNewClick());
   ExpectAlphaKept(QStringLiteral("could not be created"));
+  ASSERT_TRUE(form->FormClose());
+}
+
+// A folder where the library's write-ahead log must go makes SQLite fail
+// with an I/O error, for root too.
+TEST_F(FormLibrarySwitchTest, ALibraryThatFailsToOpenIsReportedAndKeepsTheOpenOne) {
+  StartOnAlpha();
+  const QString broken = MakeLibrary(QStringLiteral("broken"), 2);
+  ASSERT_TRUE(QDir().mkdir(broken + QStringLiteral("-wal")));
+
+  EXPECT_FALSE(OpenThroughPicker(QStringLiteral("broken.adb")));
+  ExpectAlphaKept(QStringLiteral("could not be opened"));
+  ASSERT_TRUE(form->FormClose());
+  EXPECT_EQ(Sqlite(alpha, QStringLiteral("SELECT count(*) FROM master")), QStringLiteral("1"));
+}
+
+TEST_F(FormLibrarySwitchTest, ANewLibraryThatFailsHalfwayLeavesNoFileBehind) {
+  StartOnAlpha();
+  const QString folder = ui::LibraryDatabasesFolder();
+  ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("fresh.adb-wal")));
+  AnswerDialogs([](ui::PickerDialog* dialog) { TypeNameAndSelect(dialog, QStringLiteral("fresh")); });
+
+  EXPECT_FALSE(form->MainMenuLibraryNewClick());
+  ExpectAlphaKept(QStringLiteral("could not be created"));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("fresh.adb")));
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("fresh.adb-wal")).isDir());  // not ours to take away
   ASSERT_TRUE(form->FormClose());
 }
 
