@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include "tests/support/application.h"
 
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,6 +211,61 @@ TEST_F(FileSearchTest, PendingMessagesAreProcessedBetweenEntriesAndAFailingHandl
   search.Start();
   EXPECT_EQ(deliveredAtLast, 1);
   EXPECT_EQ(names, (QStringList{".hidden.mp3", "a.mp3", "Album.MP3", "B.MP3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk says of each kind of entry: the scan relies on IsRegular to
+// leave FIFOs, folders and dangling links unopened.
+TEST(FileEntryInfoTest, DescribesEachKindOfEntry) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path() + "/";
+  Touch(root + "file.mp3", 5);
+  QDir(root).mkpath("folder.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(root + "fifo.mp3").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(root + "file.mp3", root + "to-file.mp3"));
+  ASSERT_TRUE(QFile::link(root + "folder.mp3", root + "to-folder.mp3"));
+  ASSERT_TRUE(QFile::link(root + "gone.mp3", root + "dangling.mp3"));
+  struct Case {
+    const char* name;
+    bool exists, regular, directory, symlink;
+    qint64 size;
+  };
+  const Case cases[] = {
+      {"file.mp3", true, true, false, false, 5},      {"folder.mp3", true, false, true, false, 0},
+      {"fifo.mp3", true, false, false, false, 0},     {"to-file.mp3", true, true, false, true, 5},
+      {"to-folder.mp3", true, false, true, true, 0},  {"dangling.mp3", true, false, false, true, 0},
+      {"missing.mp3", false, false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntryInfo info = core::DescribeEntry(root + c.name, c.name);
+    EXPECT_EQ(info.Name, QString::fromLatin1(c.name));
+    EXPECT_EQ(info.Exists, c.exists);
+    EXPECT_EQ(info.IsRegular, c.regular);
+    EXPECT_EQ(info.IsDirectory, c.directory);
+    EXPECT_EQ(info.IsSymlink, c.symlink);
+    EXPECT_EQ(info.Size, c.size);
+  }
+  // Times come in UTC, the same instant as the file system's.
+  const FileEntryInfo file = core::DescribeEntry(root + "file.mp3", "file.mp3");
+  EXPECT_EQ(file.LastWrite.timeSpec(), Qt::UTC);
+  EXPECT_EQ(file.LastWrite, QFileInfo(root + "file.mp3").lastModified().toUTC());
+}
+
+// Read-only as the user would meet it; root may write anything.
+TEST(FileEntryInfoTest, ReadOnlyFollowsTheModeForTheUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.path() + "/locked.mp3";
+  Touch(path);
+  EXPECT_FALSE(core::DescribeEntry(path, "locked.mp3").IsReadOnly);
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+  EXPECT_TRUE(core::DescribeEntry(path, "locked.mp3").IsReadOnly);
 }
 
 }  // namespace
