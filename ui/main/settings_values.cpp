@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "ui/main/colour_constants.h"
