@@ -2,39 +2,24 @@
 
 #include "ui/main/settings_values.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 namespace ui {
 
-namespace {
-
-int IntegerOr(const SettingsValues& values, const QString& control, int fallback) {
-  return values.Has(control) ? values.Integer(control) : fallback;
-}
-
-QColor ColourOr(const SettingsValues& values, const QString& control, const QColor& fallback) {
-  return values.Has(control) ? values.Colour(control) : fallback;
-}
-
-}  // namespace
-
 void FillSpectrumPanelFromSettings(TSpectrumPanel& panel, const SettingsValues& values) {
-  const int type = IntegerOr(values, QStringLiteral("SettingsPlayTagPlayerSpectrum"), 3);
+  const int type = values.ItemIndex(QStringLiteral("SettingsPlayTagPlayerSpectrum"));
+  // No selection keeps the kind shown so far.
   if (type >= 0 && type <= 3) panel.SpectrumType = type;
-  panel.SpectrumWidth = IntegerOr(values, QStringLiteral("SettingsPlayTagPlayerSpectrumWidth"), 5);
-  panel.SpectrumSize = IntegerOr(values, QStringLiteral("SettingsPlayTagPlayerSpectrumSize"), 1);
-  panel.VUMeter = IntegerOr(values, QStringLiteral("SettingsPlayTagPlayerVuMeter"), 1);
+  panel.SpectrumWidth = values.Integer(QStringLiteral("SettingsPlayTagPlayerSpectrumWidth"));
+  panel.SpectrumSize = values.Integer(QStringLiteral("SettingsPlayTagPlayerSpectrumSize"));
+  panel.VUMeter = values.ItemIndex(QStringLiteral("SettingsPlayTagPlayerVuMeter"));
 
-  const QColor window = QGuiApplication::palette().color(QPalette::Base);
-  panel.Spectrum1 = ColourOr(values, QStringLiteral("SettingsFormHeaderSpectrumStartColor"), window);
-  panel.Spectrum2 = ColourOr(values, QStringLiteral("SettingsFormHeaderSpectrumMiddleColor"), QColor(0xC0, 0xC0, 0xC0));
-  panel.Spectrum3 = ColourOr(values, QStringLiteral("SettingsFormHeaderSpectrumEndColor"), Qt::red);
-  panel.WaveRight = ColourOr(values, QStringLiteral("SettingsFormHeaderWaveRightColor"), Qt::white);
-  panel.WaveLeft = ColourOr(values, QStringLiteral("SettingsFormHeaderWaveLeftColor"), Qt::black);
-  panel.FormLineBorderColor = ColourOr(values, QStringLiteral("SettingsFormLineBorderColor"), Qt::black);
-  panel.GradientStartColor = ColourOr(values, QStringLiteral("SettingsFormHeaderGradientStartColor"), Qt::black);
-  panel.GradientEndColor = ColourOr(values, QStringLiteral("SettingsFormHeaderGradientEndColor"), Qt::gray);
+  panel.Spectrum1 = values.Colour(QStringLiteral("SettingsFormHeaderSpectrumStartColor"));
+  panel.Spectrum2 = values.Colour(QStringLiteral("SettingsFormHeaderSpectrumMiddleColor"));
+  panel.Spectrum3 = values.Colour(QStringLiteral("SettingsFormHeaderSpectrumEndColor"));
+  panel.WaveRight = values.Colour(QStringLiteral("SettingsFormHeaderWaveRightColor"));
+  panel.WaveLeft = values.Colour(QStringLiteral("SettingsFormHeaderWaveLeftColor"));
+  panel.FormLineBorderColor = values.Colour(QStringLiteral("SettingsFormLineBorderColor"));
+  panel.GradientStartColor = values.Colour(QStringLiteral("SettingsFormHeaderGradientStartColor"));
+  panel.GradientEndColor = values.Colour(QStringLiteral("SettingsFormHeaderGradientEndColor"));
   panel.UpdateSpectrum = true;
 }
 
