@@ -3,21 +3,20 @@
 // or FFT read, the drawing onto the header background, the clock text. At
 // 40 frames a second a frame of T ms costs 4 x T percent of a core.
 
-#include "bench/bench_support.h"
-#include "media/playback/bass_player.h"
-#include "platform/audio/null_output.h"
-#include "ui/main/spectrum_box.h"
-#include "ui/main/spectrum_player_source.h"
+#include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
-
-#include <benchmark/benchmark.h>
-
 #include <cmath>
+
+#include "bench/bench_support.h"
+#include "media/playback/bass_player.h"
+#include "platform/audio/null_output.h"
+#include "ui/main/spectrum_box.h"
+#include "ui/main/spectrum_player_source.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "media/playback/update_thread.h"
 
-#include "media/playback/bass_player.h"
-
 #include <QCoreApplication>
 #include <QThread>
+
+#include "media/playback/bass_player.h"
 
 namespace media::playback {
 
@@ -29,7 +29,8 @@ void TBASSUpdateThread::SetEnabled(bool value) {
     return;
   }
   // Posted to the timer: dropped with it when the player is gone.
-  QMetaObject::invokeMethod(&timer_, [this] { follow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &timer_, [this] { follow(); }, Qt::QueuedConnection);
 }
 
 void TBASSUpdateThread::SetInterval(unsigned ms) {

@@ -7,7 +7,6 @@
 // flag is stored at once and the timer follows on its own thread.
 
 #include <QTimer>
-
 #include <atomic>
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "ui/main/spectrum_box.h"
 
-#include "ui/main/form_controls.h"
-
 #include <QPainter>
+
+#include "ui/main/form_controls.h"
 
 namespace ui {
 

@@ -4,9 +4,9 @@
 // while the box is painting is skipped. A frame older than a few ticks is not
 // drawn again (nothing plays), so a later repaint shows the header behind.
 
-#include "ui/main/spectrum_panel.h"
-
 #include <QElapsedTimer>
+
+#include "ui/main/spectrum_panel.h"
 
 class QPainter;
 

@@ -2,9 +2,9 @@
 // (which the long format carries on Linux), and without seconds the short
 // format, which some locales still give with seconds.
 
-#include "ui/main/spectrum_panel.h"
-
 #include <QPainter>
+
+#include "ui/main/spectrum_panel.h"
 
 namespace ui {
 

@@ -2,14 +2,13 @@
 // frame's copy of the background by copying rectangles of the prepared
 // gradients (bars, level) or as two lines (wave).
 
-#include "ui/main/spectrum_panel.h"
-
 #include <QPainter>
 #include <QPolygon>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "ui/main/spectrum_panel.h"
 
 namespace ui {
 

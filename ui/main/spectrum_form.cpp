@@ -2,13 +2,13 @@
 // draws into the window's record, whose frames reach HeaderSpectrum; the
 // box's place in the header and its size follow the layout.
 
+#include <QEvent>
+
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
+#include "ui/main/settings_values.h"
 #include "ui/main/spectrum_player_source.h"
 #include "ui/main/spectrum_settings.h"
-#include "ui/main/settings_values.h"
-
-#include <QEvent>
 
 namespace ui {
 

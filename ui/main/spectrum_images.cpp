@@ -1,10 +1,10 @@
 // The visualisation's prepared images: the header gradient behind the paint
 // box and the two bar gradients with their segment gaps.
 
+#include <QPainter>
+
 #include "core/widgets/window_helpers.h"
 #include "ui/main/spectrum_panel.h"
-
-#include <QPainter>
 
 namespace ui {
 

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QSize>
 #include <QTime>
-
 #include <cstdint>
 #include <functional>
 
@@ -43,28 +42,28 @@ class SpectrumSource {
 enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 struct TSpectrumPanel {
-  int SpectrumType = 3;  // 0 none, 1 wave, 2 level meter, 3 spectrum bars
+  int SpectrumType = 3;          // 0 none, 1 wave, 2 level meter, 3 spectrum bars
   QColor Spectrum1 = Qt::white;  // the bars' gradient: bottom / left ...
   QColor Spectrum2 = QColor(0xC0, 0xC0, 0xC0);
-  QColor Spectrum3 = Qt::red;    // ... to top / right
-  int SpectrumSize = 1;          // segment size; a gap every SpectrumSize + 1 pixels (0: none)
-  int SpectrumTop = 0;           // the paint box's place in the header
+  QColor Spectrum3 = Qt::red;  // ... to top / right
+  int SpectrumSize = 1;        // segment size; a gap every SpectrumSize + 1 pixels (0: none)
+  int SpectrumTop = 0;         // the paint box's place in the header
   int SpectrumLeft = 0;
-  int SpectrumWidth = 5;         // width of one bar
+  int SpectrumWidth = 5;  // width of one bar
   QColor WaveRight = Qt::white;
   QColor WaveLeft = Qt::black;
-  int VUMeter = 1;               // non-zero: two large half-height bars; 0: two thin bars at the bottom
-  int FPanelTimeX = 0;           // the clock's top left in the box
+  int VUMeter = 1;      // non-zero: two large half-height bars; 0: two thin bars at the bottom
+  int FPanelTimeX = 0;  // the clock's top left in the box
   int FPanelTimeY = 0;
   QColor FormLineBorderColor = Qt::black;  // the header gradient
   QColor GradientStartColor = Qt::black;
   QColor GradientEndColor = Qt::gray;
   QColor FPanelTimeFColor = Qt::white;
-  int FPanelTimeFStyle = 0;      // fsBold | fsItalic | ...
-  int FPanelTimeFSize = 8;       // points
+  int FPanelTimeFStyle = 0;  // fsBold | fsItalic | ...
+  int FPanelTimeFSize = 8;   // points
   bool FPanelTimeSecs = false;
-  bool FPanelTimeShow = false;   // no setting fills the clock: off
-  QFont FPanelTimeF;             // name and pitch of the clock font
+  bool FPanelTimeShow = false;  // no setting fills the clock: off
+  QFont FPanelTimeF;            // name and pitch of the clock font
   // The images must be rebuilt before the next frame (size or look changed).
   bool UpdateSpectrum = true;
   QImage ScreenBitmap;  // the header's gradient

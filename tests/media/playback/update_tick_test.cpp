@@ -1,17 +1,16 @@
 // The player's 25 ms update tick: when it paints and reports the status,
 // when it stays quiet, and that it never outlives the player.
 
-#include "media/playback/bass_player.h"
-#include "platform/audio/null_output.h"
-#include "tests/media/playback/playback_test_support.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include "media/playback/bass_player.h"
+#include "platform/audio/null_output.h"
+#include "tests/media/playback/playback_test_support.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ class UpdateTickTest : public ::testing::Test {
   }
 
   std::unique_ptr<TBassPlayer> MakePlayer() {
-    auto player = std::make_unique<TBassPlayer>(
-        [](int, int) { return std::make_unique<platform::audio::NullOutput>(true); });
+    auto player =
+        std::make_unique<TBassPlayer>([](int, int) { return std::make_unique<platform::audio::NullOutput>(true); });
     // The paint comes first: the status handler sees the frame of its tick.
     player->Updater.PaintSpectrum = [this] {
       ++paints_;

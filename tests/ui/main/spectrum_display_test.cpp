@@ -1,11 +1,11 @@
 // The visualisation's displays on fixed data: bar layout and bins, the level
 // meter's rows, the wave's columns and the clock text.
 
+#include <gtest/gtest.h>
+
 #include "tests/support/widget_application.h"
 #include "tests/ui/main/spectrum_test_support.h"
 #include "ui/main/spectrum_panel.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -106,7 +106,9 @@ TEST_F(SpectrumDisplayTest, LevelMeterRowsPerStyle) {
     const QImage frame = Frame(2, QSize(200, 40), [&](ui::TSpectrumPanel& p) { p.VUMeter = c.vuMeter; });
     ASSERT_FALSE(frame.isNull());
     for (int y = 0; y < 40; ++y) {
-      const int expected = (y >= c.leftTop && y <= c.leftBottom) ? 200 : (y >= c.rightTop && y <= c.rightBottom) ? 100 : 0;
+      const int expected = (y >= c.leftTop && y <= c.leftBottom)     ? 200
+                           : (y >= c.rightTop && y <= c.rightBottom) ? 100
+                                                                     : 0;
       EXPECT_EQ(RowLength(frame, panel_.BackBitmap, y), expected) << "row " << y;
     }
   }

@@ -2,10 +2,9 @@
 // over the part of the header gradient that lies behind it, wherever the
 // layout puts the box.
 
-#include "tests/ui/main/form_startup.h"
-
 #include "media/playback/bass_player.h"
 #include "tests/media/playback/playback_test_support.h"
+#include "tests/ui/main/form_startup.h"
 
 namespace {
 

@@ -2,6 +2,10 @@
 // go through the player's FFT, level and sample history into the header's
 // paint box, which is grabbed and probed.
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
 #include "media/playback/bass_player.h"
 #include "platform/audio/null_output.h"
 #include "tests/media/playback/playback_test_support.h"
@@ -10,10 +14,6 @@
 #include "ui/main/form_controls.h"
 #include "ui/main/spectrum_box.h"
 #include "ui/main/spectrum_player_source.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,9 +53,10 @@ class SpectrumPlayerTest : public ::testing::Test {
   // A 16-bit stereo tone of sox's synth arguments (no dither: silence stays zero).
   QString Tone(const QString& name, const QStringList& synth) {
     const QString path = dir_.filePath(name);
-    QStringList args{QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                     QStringLiteral("-c"), QStringLiteral("2"),  QStringLiteral("-b"), QStringLiteral("16"),
-                     path,                 QStringLiteral("synth"), QStringLiteral("3")};
+    QStringList args{QStringLiteral("-D"),    QStringLiteral("-n"), QStringLiteral("-r"),
+                     QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                     QStringLiteral("-b"),    QStringLiteral("16"), path,
+                     QStringLiteral("synth"), QStringLiteral("3")};
     QString error;
     EXPECT_TRUE(Sox(args + synth, &error)) << error.toStdString();
     return path;

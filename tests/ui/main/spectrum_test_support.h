@@ -2,12 +2,11 @@
 // Helpers of the visualisation tests: a view that keeps the frames it is
 // shown, a data source of fixed samples, and probes of a frame's pixels.
 
-#include "ui/main/spectrum_panel.h"
-
 #include <QImage>
-
 #include <algorithm>
 #include <vector>
+
+#include "ui/main/spectrum_panel.h"
 
 namespace spectrum_test {
 
