@@ -39,6 +39,8 @@ TBassPlayer::TBassPlayer(OutputFactory factory)
 }
 
 TBassPlayer::~TBassPlayer() {
+  // Every tick calls into the player: none may come once it goes.
+  Updater.Terminate();
   abortOpen_ = true;
   UnInitialize();
 }
@@ -104,6 +106,8 @@ bool TBassPlayer::Play(const QString& link) {
     if (!fromEngine) engine_.stop();
   }
   fire(&TBassPlayer::OnPlayBegin);
+  // Nothing is left to show after a failed open (the old song was dropped).
+  Updater.SetEnabled(opened);
   return opened;
 }
 
@@ -126,6 +130,7 @@ void TBassPlayer::Pause() {
 void TBassPlayer::Stop() {
   // Every state stops, the edit state (which has no stream) included.
   const bool wasActive = Status != daStopped || engine_.hasSource();
+  Updater.SetEnabled(false);
   abortOpen_ = true;
   PlayType = daNone;
   Status = daStopped;
@@ -139,6 +144,7 @@ void TBassPlayer::StopPlaying() {
   // A second call would save daEdit as the status to return to.
   if (Status == daStopped || Status == daEdit) return;
   FEditPosition = engine_.heardFrames();
+  Updater.SetEnabled(false);
   engine_.pause();
   engine_.dropSource();
   Edit = Status;
@@ -159,6 +165,7 @@ void TBassPlayer::StartPlaying() {
   engine_.setSource(std::move(stream));
   engine_.setSongBase(at);
   Status = Edit;
+  Updater.SetEnabled(true);
   // A song that was paused before the tag write stays paused.
   if (Edit == daPlaying) engine_.start();
   StopDisplay = false;
@@ -192,7 +199,23 @@ void TBassPlayer::SetPosition(std::int64_t ms) {
   // Streams and sources of unknown length have nothing to seek in.
   if (!engine_.hasSource() || Duration == 0 || engine_.lengthFrames() < 0) return;
   ms = std::clamp<std::int64_t>(ms, 0, std::int64_t(Duration.load()));
+  // A failed jump's message box runs its own event loop: no ticks meanwhile.
+  Updater.SetEnabled(false);
   if (!engine_.seek(ms * engine_.rate() / 1000)) showError(errorText());
+  Updater.SetEnabled(true);
+}
+
+void TBassPlayer::StatusTick() {
+  if (!engine_.hasSource() || !Updater.Enabled() || StopDisplay || Status != daPlaying) return;
+  // A failed frame is simply not shown; the status still goes out.
+  try {
+    if (Updater.PaintSpectrum) Updater.PaintSpectrum();
+  } catch (...) {
+  }
+  try {
+    if (OnPlayStatus) OnPlayStatus(this);
+  } catch (...) {
+  }
 }
 
 // ---- visualisation data ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // is posted to the main thread and never waited for.
 
 #include "media/playback/playback_engine.h"
+#include "media/playback/update_thread.h"
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/output_drivers.h"
@@ -61,6 +62,9 @@ class TBassPlayer {
   void UnInitialize();
   // The song ran out and everything queued has been played (own helper).
   bool OutputDrained() const { return engine_.drained(); }
+  // One tick of Updater: with a song playing and the display not stopped,
+  // the visualisation frame, then OnPlayStatus; nothing otherwise.
+  void StatusTick();
 
   // ---- properties --------------------------------------------------------------
   int Volume() const { return FVolume; }
@@ -94,6 +98,8 @@ class TBassPlayer {
   std::atomic<TdaType> PlayType{daNone};
   QStringList Devices;
   std::atomic<bool> StopDisplay{false};
+  // Ticks every 25 ms from Play and StartPlaying until Stop, StopPlaying or a seek.
+  TBASSUpdateThread Updater{this};
   // Output drivers 1 (ALSA) and 2 (JACK) are present.
   bool HasWASAPI = false;
   bool HasASIO = false;

@@ -53,6 +53,7 @@ void TForm1::FormCreate() {
     core::LoadMp4ReadLibrary();
   });
   GuardedStep("player info", [this] { CreateAudioPlayInfo(); });
+  GuardedStep("spectrum", [this] { CreateSpectrumPanel(); });
   GuardedStep("CD database", [this] { CreateCddbInfo(); });
   GuardedStep("tag readers", [this] {
     TAGInfo = std::make_unique<media::tags::TVELQTag>();
@@ -98,6 +99,7 @@ void TForm1::FormCreate() {
   media::tags::IndexWithoutDirectory = false;
 
   GuardedStep("settings", [this] { LoadAllSettings(); });
+  GuardedStep("spectrum look", [this] { FillSpectrumPanel(); });
 }
 
 void TForm1::FormShow() {

@@ -20,6 +20,7 @@
 //   selection.cpp            the selection walk and the album look-up
 //   library_maintenance.cpp  deleting, clearing and checking the library
 //   library_scan*.cpp        adding a folder: the walk, the tag readers, the rows
+//   spectrum_form.cpp        the header visualisation's record, hook and geometry
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -32,6 +33,8 @@
 #include "ui/main/form_controls.h"
 #include "ui/main/page_control.h"
 #include "ui/main/record_grid.h"
+#include "ui/main/spectrum_box.h"
+#include "ui/main/spectrum_panel.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -522,6 +525,16 @@ class TForm1 : public QWidget {
   std::unique_ptr<media::playback::TBassPlayer> AudioPlayer;
   std::unique_ptr<media::tags::TVELQTag> TAGInfo;   // the library operations' tag reader
   std::unique_ptr<media::tags::TVELQTag> PLAYInfo;  // the playing song's tags
+
+  // ---- the header visualisation (spectrum_form.cpp) -------------------------------------------
+  // Drawn on each player tick, shown in HeaderSpectrum.
+  TSpectrumPanel SpectrumPanel;
+  // The panel shows in HeaderSpectrum and the player's ticks paint it.
+  void CreateSpectrumPanel();
+  // The box's place in the header; the images are rebuilt.
+  void PlaceSpectrum();
+  // The look from the settings values (until the player settings apply it).
+  void FillSpectrumPanel();
   // Opens the library once the window is on the screen (armed by FormShow).
   QTimer Timer1;
   // The library menu's New and Open (library_files.cpp): the save dialog
@@ -628,6 +641,8 @@ class TForm1 : public QWidget {
   core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart
   bool formCreated_ = false;  // FormCreate ran and FormClose has not finished
   bool formShown_ = false;
+  // spectrum_form.cpp
+  HeaderSpectrumView spectrumView_;
 
  protected:
   void showEvent(QShowEvent* event) override;
