@@ -64,24 +64,25 @@ void LogoFetcher::Start(const QString& address) {
   auto refused = std::make_shared<bool>(false);
 
   // More than the cap, announced or received, ends the fetch.
-  const auto overCap = [reply, refused](qint64 size) {
-    if (size <= kMaxLogoBytes) return false;
+  // Aborted once, and not from inside the reply's own signal.
+  const auto refuse = [reply, refused] {
+    if (*refused) return;
     *refused = true;
-    reply->abort();
+    QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+  };
+  const auto overCap = [refuse](qint64 size) {
+    if (size <= kMaxLogoBytes) return false;
+    refuse();
     return true;
   };
   connect(reply, &QNetworkReply::metaDataChanged, this, [reply, overCap] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid()) overCap(length.toLongLong());
   });
-  connect(reply, &QNetworkReply::readyRead, this, [reply, file, refused, overCap] {
-    if (*refused) return;
+  connect(reply, &QNetworkReply::readyRead, this, [reply, file, refused, overCap, refuse] {
     const QByteArray chunk = reply->readAll();
-    if (overCap(file->size() + chunk.size())) return;
-    if (file->write(chunk) != chunk.size()) {
-      *refused = true;
-      reply->abort();
-    }
+    if (*refused || overCap(file->size() + chunk.size())) return;
+    if (file->write(chunk) != chunk.size()) refuse();
   });
   connect(reply, &QNetworkReply::finished, this, [this, reply, file, refused, address] {
     reply->deleteLater();

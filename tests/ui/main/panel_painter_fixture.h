@@ -15,12 +15,12 @@
 
 namespace test_support {
 
+// Before the application object is made: GLib's event dispatcher keeps
+// thread-local memory that the leak checker reports.
+inline const bool kPanelPainterNoGlib = qputenv("QT_NO_GLIB", "1");
+
 class PanelPainterTest : public FormLibraryTest {
  protected:
-  void SetUp() override {
-    FormLibraryTest::SetUp();
-    qputenv("QT_NO_GLIB", "1");
-  }
 
   ui::SettingsValues& settings() { return ui::SettingsValues::Instance(); }
   void SetInteger(const char* control, int value) { settings().SetInteger(QString::fromLatin1(control), value); }
@@ -84,6 +84,14 @@ class PanelPainterTest : public FormLibraryTest {
   static void Save(const QImage& image, const char* name) {
     if (qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) return;
     image.save(qEnvironmentVariable("ORBELANTO_GRAB_DIR") + QLatin1Char('/') + QLatin1String(name));
+  }
+
+  static bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    for (int waited = 0; !done(); waited += 10) {
+      if (waited > ms) return false;
+      QTest::qWait(10);
+    }
+    return true;
   }
 
   using PixelTest = std::function<bool(QColor)>;
