@@ -3,19 +3,18 @@
 // its rating and a 100-pixel JPEG picture decoded and resampled to the panel
 // on every paint. Target: a page in 16 ms or less.
 
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "bench/bench_support.h"
 #include "core/folders.h"
 #include "platform/image/image_codec.h"
 #include "ui/main/main_form.h"
 #include "ui/main/settings_values.h"
-
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -25,7 +24,8 @@ constexpr int kAlbums = 200;
 QByteArray AlbumPicture(int seed) {
   QImage image(100, 100, QImage::Format_RGB32);
   for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 100; ++x) image.setPixel(x, y, qRgb((x * 3 + seed) % 256, (y * 5 + seed * 7) % 256, (x ^ y) % 256));
+    for (int x = 0; x < 100; ++x)
+      image.setPixel(x, y, qRgb((x * 3 + seed) % 256, (y * 5 + seed * 7) % 256, (x ^ y) % 256));
   return platform::image::EncodeJpeg(image, 85);
 }
 

@@ -1,15 +1,14 @@
 #include "ui/main/logo_fetcher.h"
 
-#include "platform/image/image_codec.h"
-
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QUrl>
-
 #include <memory>
+
+#include "platform/image/image_codec.h"
 
 namespace ui {
 
@@ -45,7 +44,8 @@ bool LogoFetcher::Request(const QString& address) {
   asked_.insert(address);
   if (!Fetchable(address)) return false;
   ++running_;
-  QMetaObject::invokeMethod(this, [this, address] { Start(address); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, address] { Start(address); }, Qt::QueuedConnection);
   return true;
 }
 
@@ -68,7 +68,8 @@ void LogoFetcher::Start(const QString& address) {
   const auto refuse = [reply, refused] {
     if (*refused) return;
     *refused = true;
-    QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
   };
   const auto overCap = [refuse](qint64 size) {
     if (size <= kMaxLogoBytes) return false;

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 
 class QNetworkAccessManager;

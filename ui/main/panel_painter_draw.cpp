@@ -1,9 +1,9 @@
 #include "ui/main/panel_painter_draw.h"
 
-#include "core/value_helpers.h"
-
 #include <QFontMetrics>
 #include <QPainter>
+
+#include "core/value_helpers.h"
 
 namespace ui::panel {
 
@@ -58,8 +58,8 @@ int SongSpreadGap(const SongRowLook& look, const SongRowMetrics& metrics, int ro
   return (rowHeight - metrics.contentHeight) / metrics.spreadLines;
 }
 
-SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, int rowHeight,
-                          const QString& duration, bool playing) {
+SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, int rowHeight, const QString& duration,
+                          bool playing) {
   SongRowPlaces places;
   const SongRowMetrics metrics = MeasureSongRow(look);
   const bool spread = SongRowSpread(look);

@@ -4,9 +4,9 @@
 // song row. They return where they put things, so callers can hang the
 // picture fetch or a test's probe on the same boxes.
 
-#include "ui/main/panel_painter_looks.h"
-
 #include <functional>
+
+#include "ui/main/panel_painter_looks.h"
 
 namespace ui::panel {
 
@@ -53,7 +53,7 @@ struct SongRowPlaces {
 };
 // The now-playing mark beside the duration.
 inline constexpr QChar kPlayingMark = QChar(0x25B6);
-SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, int rowHeight,
-                          const QString& duration, bool playing);
+SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, int rowHeight, const QString& duration,
+                          bool playing);
 
 }  // namespace ui::panel

@@ -3,14 +3,14 @@
 // counts, the album grid's layout, and the station logos, stored in their
 // rows once fetched. Each runs from the event loop, never inside a paint.
 
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
 #include "platform/image/image_codec.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_rows.h"
 #include "ui/main/panel_painter_state.h"
-
-#include <QPainter>
-#include <QPointer>
-#include <QTimer>
 
 namespace ui {
 

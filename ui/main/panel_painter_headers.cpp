@@ -7,14 +7,14 @@
 // current song's album, the station grid's anchor). Moving their table is
 // left for after the paint; meanwhile they show the row that is current.
 
+#include <QPainter>
+#include <QPalette>
+
 #include "core/picture_files.h"
 #include "core/templates.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_rows.h"
-
-#include <QPainter>
-#include <QPalette>
 
 namespace ui {
 
@@ -58,8 +58,7 @@ void TForm1::PanelAlbumAlbumPaintPaint(TPaintBox* box, QPainter& canvas) {
       line.text = HasRows(albums) ? core::ExpandAlbumTemplate(Fields(albums), line.pattern) : QString();
     }
     PaintTopPanel(
-        box, canvas, look,
-        [&](QPainter& c, const Box& picture) { DrawStoredPicture(c, picture, albums, "image"); },
+        box, canvas, look, [&](QPainter& c, const Box& picture) { DrawStoredPicture(c, picture, albums, "image"); },
         HasRows(albums) ? albums.AsString(QStringLiteral("rating")) : QString(), PanelAlbumBackground);
   } catch (const std::exception&) {
   }

@@ -1,13 +1,12 @@
 #include "ui/main/panel_painter_layout.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
 #include "core/value_helpers.h"
 #include "core/widgets/window_helpers.h"
 #include "platform/image/image_codec.h"
-
-#include <QFontMetrics>
-#include <QPainter>
-
-#include <algorithm>
 
 namespace ui::panel {
 
@@ -60,9 +59,7 @@ Box PlaceLine(const DetailLine& line, const Box& from, int top, bool first, bool
   return l;
 }
 
-int TopAfterEmptyLine(const Box& placed, const DetailLine* next) {
-  return placed.top - (next ? next->marginTop : 0);
-}
+int TopAfterEmptyLine(const Box& placed, const DetailLine* next) { return placed.top - (next ? next->marginTop : 0); }
 
 QString FitLine(const QFont& font, const QString& text, int width) {
   return core::FitCaption(QFontMetrics(font), PlainLine(text), width);
@@ -75,8 +72,8 @@ void DrawLineText(QPainter& canvas, const DetailLine& line, const Box& box, cons
   canvas.drawText(box.Rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
 }
 
-std::array<Box, 4> DrawDetailLines(QPainter& canvas, const DetailLines& lines, const Box& outline,
-                                   const Box& textArea, bool stackedFromTop, int gap) {
+std::array<Box, 4> DrawDetailLines(QPainter& canvas, const DetailLines& lines, const Box& outline, const Box& textArea,
+                                   bool stackedFromTop, int gap) {
   std::array<Box, 4> boxes;
   int top = 0;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -14,7 +14,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <array>
 
 class QPainter;
@@ -47,15 +46,15 @@ Box PictureBox(const Box& outline, const ArtPlace& art);
 
 // One detail line as the painter hands it over.
 struct DetailLine {
-  QString pattern;   // the raw template: a line counts in the spread gap when it has a value
-  QString text;      // what to draw, before fitting
-  QFont font;        // the font drawn
+  QString pattern;  // the raw template: a line counts in the spread gap when it has a value
+  QString text;     // what to draw, before fitting
+  QFont font;       // the font drawn
   QColor colour;
-  QFont measure;     // the font whose height counts in the spread gap
-  int marginTop = 0;     // Size1
-  int marginLeft = 0;    // Size2
-  int marginRight = 0;   // Size3
-  int marginBottom = 0;  // Size4
+  QFont measure;          // the font whose height counts in the spread gap
+  int marginTop = 0;      // Size1
+  int marginLeft = 0;     // Size2
+  int marginRight = 0;    // Size3
+  int marginBottom = 0;   // Size4
   bool nextToArt = true;  // the line starts from the text area right of the picture, else from the outline
   bool enabled = true;    // switched on (the song rows' check boxes)
 };
@@ -92,8 +91,8 @@ void DrawLineText(QPainter& canvas, const DetailLine& line, const Box& box, cons
 // (lines not next to the picture) or the text area (lines next to it), and
 // returns the box of each line (an empty line's box is where it would have
 // been; the next line takes its place).
-std::array<Box, 4> DrawDetailLines(QPainter& canvas, const DetailLines& lines, const Box& outline,
-                                   const Box& textArea, bool stackedFromTop, int gap);
+std::array<Box, 4> DrawDetailLines(QPainter& canvas, const DetailLines& lines, const Box& outline, const Box& textArea,
+                                   bool stackedFromTop, int gap);
 
 // The rating mark: the value is the text of a rating field read as a whole
 // number; outside 1..5 (or no number) there is no mark. Type 1 is one star per
@@ -106,7 +105,7 @@ struct RatingMark {
   int align = 4;       // 1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right
   int horizontal = 0;  // distance from the chosen corner
   int vertical = 0;
-  int size = 12;       // points
+  int size = 12;  // points
   QColor colour;
   bool bottomRightBesideArt = false;  // headers: corner 4 is the bottom edge just right of the picture
 };

@@ -3,11 +3,11 @@
 // the labels); a row that cannot be read ends its own panel's paint and the
 // grid goes on with the next.
 
+#include <QPainter>
+
 #include "core/templates.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_rows.h"
-
-#include <QPainter>
 
 namespace ui {
 

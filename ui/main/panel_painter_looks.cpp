@@ -41,8 +41,8 @@ PanelLook ReadLibraryLook(LibraryTemplates templates, bool selected) {
   look.cornerHeight = Integer("SettingsLibraryPanelCorner2");
   look.fill = Colour(selected ? "SettingsLibraryPanelColor2" : "SettingsLibraryPanelColor1");
   look.pen = Colour("SettingsLibraryPanelColor3");
-  look.art = {Integer("SettingsLibraryArtTop"),        Integer("SettingsLibraryArtLeft"),
-              Integer("SettingsLibraryArtBottom"),     Integer("SettingsLibraryArtRight"),
+  look.art = {Integer("SettingsLibraryArtTop"),       Integer("SettingsLibraryArtLeft"),
+              Integer("SettingsLibraryArtBottom"),    Integer("SettingsLibraryArtRight"),
               Boolean("SettingsLibraryArtTopBottom"), Boolean("SettingsLibraryArtLeftRight")};
   look.stackedFromTop = Boolean("SettingsLibraryDetailTopAlign");
   const bool secondFont = templates == LibraryTemplates::Stations ? !selected : selected;
@@ -87,9 +87,9 @@ SongRowLook ReadSongRowLook(SongTemplates templates, bool selected) {
     SetMargins(line, "SettingsLibrarySongDetail%1Size", n);
     line.nextToArt = false;
     // Line 1 has no check box.
-    line.enabled = n == 1 || S().Boolean(Name(queue ? "SettingsLibrarySongPlaylistDetail%1Check"
-                                                    : "SettingsLibrarySongAlbumDetail%1Check",
-                                               n));
+    line.enabled =
+        n == 1 || S().Boolean(Name(
+                      queue ? "SettingsLibrarySongPlaylistDetail%1Check" : "SettingsLibrarySongAlbumDetail%1Check", n));
   }
   return look;
 }
@@ -105,8 +105,8 @@ TopLook ReadTopLook(TopTemplates templates) {
   look.cornerHeight = Integer("SettingsLibraryTopCorner2");
   look.fill = Colour("SettingsLibraryTopColor1");
   look.pen = Colour("SettingsLibraryTopColor2");
-  look.art = {Integer("SettingsLibraryTopArtTop"),        Integer("SettingsLibraryTopArtleft"),
-              Integer("SettingsLibraryTopArtBottom"),     Integer("SettingsLibraryTopArtRight"),
+  look.art = {Integer("SettingsLibraryTopArtTop"),       Integer("SettingsLibraryTopArtleft"),
+              Integer("SettingsLibraryTopArtBottom"),    Integer("SettingsLibraryTopArtRight"),
               Boolean("SettingsLibraryTopArtTopBottom"), Boolean("SettingsLibraryTopArtleftRight")};
   look.stackedFromTop = Boolean("SettingsLibraryTopDetailAlign");
   const char* pattern = templates == TopTemplates::Album     ? "SettingsLibraryTopAlbumDetail%1Template"

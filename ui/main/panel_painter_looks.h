@@ -4,9 +4,9 @@
 // row (album songs and the play queue) and the top panel (the four headers).
 // The detail lines come with their templates; the painter fills in the text.
 
-#include "ui/main/panel_painter_layout.h"
-
 #include <QString>
+
+#include "ui/main/panel_painter_layout.h"
 
 namespace ui::panel {
 
@@ -50,7 +50,7 @@ SongRowLook ReadSongRowLook(SongTemplates templates, bool selected);
 
 struct TopLook {
   PanelLook panel;
-  int sideGap = 0;   // left and right of the outline
+  int sideGap = 0;  // left and right of the outline
   int gapBelow = 0;
   bool fixedHeight = false;
   int height = 100;

@@ -3,13 +3,13 @@
 // the headers show none, and the queue header's picture is the playing song's
 // folder art.
 
+#include <QFileInfo>
+
 #include "core/picture_files.h"
 #include "media/playback/bass_player.h"
 #include "platform/image/image_codec.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_layout.h"
-
-#include <QFileInfo>
 
 namespace ui {
 

@@ -3,13 +3,13 @@
 // the picture and a five-point rating, so the user sees the look while
 // changing it. They paint whatever box the page gives them.
 
-#include "ui/main/main_form.h"
-#include "ui/main/panel_painter_state.h"
-#include "ui/main/settings_values.h"
-
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+
+#include "ui/main/main_form.h"
+#include "ui/main/panel_painter_state.h"
+#include "ui/main/settings_values.h"
 
 namespace ui {
 
@@ -44,12 +44,11 @@ void TForm1::SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas
   const QWidget* pane = DBCtrlGrid1->parentWidget();
   const int panelWidth = s.Integer(QStringLiteral("SettingsLibraryPanelWidth"));
   const int panelHeight = s.Integer(QStringLiteral("SettingsLibraryPanelHeight"));
-  const bool stale =
-      fixed ? DBCtrlGrid1->ColCount() != s.Integer(QStringLiteral("SettingsLibraryPanelColumns")) ||
-                  DBCtrlGrid1->RowCount() != s.Integer(QStringLiteral("SettingsLibraryPanelRows"))
-            : pane && panelWidth > 0 && panelHeight > 0 &&
-                  (pane->height() / panelHeight != DBCtrlGrid1->RowCount() ||
-                   pane->width() / panelWidth != DBCtrlGrid1->ColCount());
+  const bool stale = fixed ? DBCtrlGrid1->ColCount() != s.Integer(QStringLiteral("SettingsLibraryPanelColumns")) ||
+                                 DBCtrlGrid1->RowCount() != s.Integer(QStringLiteral("SettingsLibraryPanelRows"))
+                           : pane && panelWidth > 0 && panelHeight > 0 &&
+                                 (pane->height() / panelHeight != DBCtrlGrid1->RowCount() ||
+                                  pane->width() / panelWidth != DBCtrlGrid1->ColCount());
   if (stale) QueueLibraryGridLayout();
 
   FillBox(box, canvas);

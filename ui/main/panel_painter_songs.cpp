@@ -2,16 +2,15 @@
 // follows their lines (or the fixed height): the grid takes as many rows as
 // fit its pane, set once the paint is over.
 
+#include <QLayout>
+#include <QPainter>
+#include <algorithm>
+
 #include "core/templates.h"
 #include "core/value_helpers.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_rows.h"
 #include "ui/main/panel_painter_state.h"
-
-#include <QLayout>
-#include <QPainter>
-
-#include <algorithm>
 
 namespace ui {
 

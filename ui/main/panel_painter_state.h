@@ -4,13 +4,12 @@
 // steps are queued here and run once the paint is over. Each kind is queued
 // at most once at a time.
 
-#include "ui/main/logo_fetcher.h"
-
 #include <QHash>
 #include <QSize>
 #include <QString>
-
 #include <utility>
+
+#include "ui/main/logo_fetcher.h"
 
 namespace ui {
 

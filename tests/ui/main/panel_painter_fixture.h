@@ -3,15 +3,14 @@
 // grid cells and header boxes, probed pixel by pixel. Pictures come from
 // ffmpeg, so the painters read JPEG and PNG files a real encoder made.
 
-#include "tests/support/peer_tools.h"
-#include "tests/ui/main/form_library.h"
-#include "ui/main/panel_painter_layout.h"
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
-
 #include <functional>
+
+#include "tests/support/peer_tools.h"
+#include "tests/ui/main/form_library.h"
+#include "ui/main/panel_painter_layout.h"
 
 namespace test_support {
 
@@ -21,7 +20,6 @@ inline const bool kPanelPainterNoGlib = qputenv("QT_NO_GLIB", "1");
 
 class PanelPainterTest : public FormLibraryTest {
  protected:
-
   ui::SettingsValues& settings() { return ui::SettingsValues::Instance(); }
   void SetInteger(const char* control, int value) { settings().SetInteger(QString::fromLatin1(control), value); }
   void SetBoolean(const char* control, bool value) { settings().SetBoolean(QString::fromLatin1(control), value); }
@@ -42,12 +40,12 @@ class PanelPainterTest : public FormLibraryTest {
   // A picture of one colour made by ffmpeg, as File (its extension names the format).
   QByteArray SolidPicture(const QString& name, const char* colour, int width, int height, const char* pixelFormat) {
     const QString path = dir.filePath(name);
-    const ToolResult r = RunTool(QStringLiteral("ffmpeg"),
-                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                  QStringLiteral("color=c=%1:s=%2x%3").arg(QLatin1String(colour)).arg(width).arg(height),
-                                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
-                                  QLatin1String(pixelFormat), QStringLiteral("-y"), path});
+    const ToolResult r = RunTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("color=c=%1:s=%2x%3").arg(QLatin1String(colour)).arg(width).arg(height),
+         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QLatin1String(pixelFormat),
+         QStringLiteral("-y"), path});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

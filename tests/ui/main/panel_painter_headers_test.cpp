@@ -4,10 +4,10 @@
 // the player is stopped; the rating's fourth corner lies beside the picture.
 // The previews paint a plain paint box.
 
-#include "tests/ui/main/panel_painter_fixture.h"
-
 #include <QLayout>
 #include <QPainter>
+
+#include "tests/ui/main/panel_painter_fixture.h"
 
 namespace {
 
@@ -65,6 +65,7 @@ TEST_F(HeaderTest, AlbumHeaderMovesToTheCurrentSongsAlbumAfterThePaint) {
   SetInteger("SettingsLibraryTopRatingAlign", 4);
   const QImage header = GrabBox(box);
   Save(header, "album_header.png");
+  Save(GrabBox(form.get()), "window_album_songs.png");
   const int h = box->height();
   const auto yellow = Near(Qt::yellow, 30);
   EXPECT_EQ(LeftColumn(header, yellow), 5 + 3);

@@ -44,6 +44,7 @@ TEST_F(LibraryPanelTest, PictureFillsItsBoxAndABrokenOrMissingOneDrawsNothing) {
   AddAlbumRow(QStringLiteral("C without"), QByteArray(), 0);
   const QImage page = Grab(grid());
   Save(page, "library_panels.png");
+  Save(GrabBox(form.get()), "window_albums.png");
 
   const QImage with = page.copy(grid()->CellRect(0));
   // Outline from x 5; picture 3 in from its top, left and bottom, square.
@@ -208,9 +209,15 @@ TEST(RatingMarkText, PointsOneToFiveOnly) {
     QString mark;
   };
   const Case cases[] = {
-      {1, "3", QString(3, QChar(0x2605))}, {2, "3", QString(QChar(0x2778))}, {3, "1", QString(QChar(0x2776))},
-      {2, "5", QString(QChar(0x277A))},    {1, "0", QString()},              {1, "6", QString()},
-      {1, "-1", QString()},                {2, "x", QString()},              {1, "", QString()},
+      {1, "3", QString(3, QChar(0x2605))},
+      {2, "3", QString(QChar(0x2778))},
+      {3, "1", QString(QChar(0x2776))},
+      {2, "5", QString(QChar(0x277A))},
+      {1, "0", QString()},
+      {1, "6", QString()},
+      {1, "-1", QString()},
+      {2, "x", QString()},
+      {1, "", QString()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ui::panel::RatingMarkText(c.type, QString::fromLatin1(c.rating)), c.mark)

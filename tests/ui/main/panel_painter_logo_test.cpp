@@ -3,15 +3,14 @@
 // size (checked with ffprobe), and each address asked once per run, whether
 // it answered, failed, was too large or is no http address at all.
 
-#include "platform/image/image_type.h"
-#include "tests/ui/main/panel_painter_fixture.h"
-#include "ui/main/logo_fetcher.h"
-
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <memory>
+
+#include "platform/image/image_type.h"
+#include "tests/ui/main/panel_painter_fixture.h"
+#include "ui/main/logo_fetcher.h"
 
 namespace {
 
@@ -101,10 +100,10 @@ TEST_F(StationLogoTest, LogoIsFetchedAfterThePaintStoredAsAJpegAndEachAddressAsk
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(jpeg);
   }
-  const auto probe = RunTool(QStringLiteral("ffprobe"),
-                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                              QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
-                              QStringLiteral("csv=p=0"), file});
+  const auto probe = RunTool(
+      QStringLiteral("ffprobe"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+       QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
   EXPECT_EQ(probe.out.trimmed(), QStringLiteral("mjpeg,94,94")) << probe.err.toStdString();
 
   // Repaints ask no address again; the stored logo shows.

@@ -2,11 +2,11 @@
 // exact file name, the row count that follows the lines or the fixed height,
 // and the spread of lines in a row, also for one line and no height at all.
 
+#include <QLayout>
+
 #include "media/playback/bass_player.h"
 #include "platform/audio/null_output.h"
 #include "tests/ui/main/panel_painter_fixture.h"
-
-#include <QLayout>
 
 namespace {
 
@@ -67,6 +67,7 @@ TEST_F(SongRowTest, PlayingMarkFollowsTheExactFileNameAndNeedsTheFirstLine) {
   form->ShowView(1);
   const QImage page = Settled();
   Save(page, "queue_rows.png");
+  Save(GrabBox(form.get()), "window_queue.png");
 
   const QFontMetrics metrics(Font(QStringLiteral("SettingsLibrarySongDetail1Font1")));
   const int lineRight = grid()->PanelWidth() - 5;
