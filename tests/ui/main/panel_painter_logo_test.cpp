@@ -75,16 +75,25 @@ class StationLogoTest : public PanelPainterTest {
 TEST_F(StationLogoTest, LogoIsFetchedAfterThePaintStoredAsAJpegAndEachAddressAskedOnce) {
   // A logo with transparency, as web sites serve them.
   LogoServer server(SolidPicture(QStringLiteral("logo.png"), "red", 64, 48, "rgba"));
-  AddStationRow(QStringLiteral("A logo"), QStringLiteral("Pop"), server.Url("/logo.png").toUtf8());
-  AddStationRow(QStringLiteral("B gone"), QStringLiteral("Pop"), server.Url("/missing.png").toUtf8());
-  AddStationRow(QStringLiteral("C huge"), QStringLiteral("Pop"), server.Url("/huge.png").toUtf8());
   const QString ftp = server.Url("/other.png").replace(QStringLiteral("http:"), QStringLiteral("ftp:"));
-  AddStationRow(QStringLiteral("D ftp"), QStringLiteral("Pop"), ftp.toUtf8());
+  const QList<std::pair<QString, QString>> rows = {{QStringLiteral("A logo"), server.Url("/logo.png")},
+                                                   {QStringLiteral("B gone"), server.Url("/missing.png")},
+                                                   {QStringLiteral("C huge"), server.Url("/huge.png")},
+                                                   {QStringLiteral("D ftp"), ftp}};
+  for (const auto& row : rows) AddStationRow(row.first, QStringLiteral("Pop"));
   form->ShowView(4);
   ui::TDBCtrlGrid* grid = form->DBCtrlGrid4;
   grid->SetColCount(2);
   grid->SetRowCount(2);
-
+  QTest::qWait(20);
+  // The addresses arrive while nothing paints; the first paint to see them is the grab.
+  for (const auto& row : rows) {
+    ASSERT_TRUE(stations().Locate(QStringLiteral("Name"), row.first));
+    stations().Edit();
+    stations().SetValue(QStringLiteral("RealImage"), row.second.toUtf8());
+    stations().Post();
+  }
+  stations().First();
   Grab(grid);
   EXPECT_TRUE(server.requests.isEmpty()) << "nothing is fetched inside the paint";
   ASSERT_TRUE(WaitFor([&] {
