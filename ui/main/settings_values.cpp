@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "ui/main/colour_constants.h"
@@ -72,6 +73,8 @@ void SettingsValues::Reset() {
   entries_.clear();
   order_.clear();
   for (Entry& e : Defaults()) {
+    // Two entries of one name would leave one of them unreachable.
+    if (entries_.contains(e.control)) throw std::logic_error("two settings named " + e.control.toStdString());
     e.value = e.defaults;
     order_.append(e.control);
     entries_.insert(e.control, e);

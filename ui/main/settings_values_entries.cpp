@@ -1,5 +1,8 @@
 #include "ui/main/settings_values_entries.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "ui/main/colour_constants.h"
 
 namespace ui::settings_entries {
@@ -21,7 +24,10 @@ Entry Make(const QString& section, const QString& control, SettingKind kind) {
 }  // namespace
 
 ColorValue Named(const char* name) {
-  return platform::ini::ColorFromText(QString::fromLatin1(name), ColourConstants()).value_or(kClDefault);
+  // A misspelt colour would quietly become clDefault; the entries are ours, so say so.
+  const auto colour = platform::ini::ColorFromText(QString::fromLatin1(name), ColourConstants());
+  if (!colour) throw std::invalid_argument(std::string("unknown colour constant ") + name);
+  return *colour;
 }
 
 IniFont BuiltFont(int size, const char* colour) {

@@ -14,7 +14,7 @@ namespace ui::settings_entries {
 
 using Entry = SettingsValues::Entry;
 
-// A colour constant's stored value ("clGray"); an unknown name gives clDefault.
+// A colour constant's stored value ("clGray"); an unknown name throws.
 platform::ini::ColorValue Named(const char* name);
 // The form's font at another size and colour ("as built" fonts of the pages).
 platform::ini::IniFont BuiltFont(int size, const char* colour = "clWindowText");

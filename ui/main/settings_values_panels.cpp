@@ -3,6 +3,7 @@
 // four detail lines with their templates) and the song panels below them.
 
 #include <array>
+#include <iterator>
 
 #include "ui/main/settings_values_entries.h"
 
@@ -43,32 +44,32 @@ constexpr std::array<SongLine, 4> kSongLines = {{
     {7, {0, 0, 5, 0}, ""},
 }};
 
-void AddHeaderEntries(const QString& s, std::vector<Entry>& entries) {
-  entries.insert(entries.end(), {
-                                    // both spellings are real keys: the check box and the spin edit
-                                    Boolean(s, "SettingsLibraryTopFixedHeigth", false),
-                                    Integer(s, "SettingsLibraryTopFixedHeight", 100),
-                                    Colour(s, "SettingsLibraryTopColor1", "clMedGray"),
-                                    Colour(s, "SettingsLibraryTopColor2", "clBlack"),
-                                    Integer(s, "SettingsLibraryTopBorder1", 5, -1, 25),
-                                    Integer(s, "SettingsLibraryTopBorder2", 0, -1, 25),
-                                    Integer(s, "SettingsLibraryTopCorner1", 0, 0, 25),
-                                    Integer(s, "SettingsLibraryTopCorner2", 0, 0, 25),
-                                    Boolean(s, "SettingsLibraryTopArtleftRight", false),
-                                    Integer(s, "SettingsLibraryTopArtleft", 3, 0, 25),
-                                    Integer(s, "SettingsLibraryTopArtRight", 0, 0, 25),
-                                    Boolean(s, "SettingsLibraryTopArtTopBottom", false),
-                                    Integer(s, "SettingsLibraryTopArtTop", 3, 0, 25),
-                                    Integer(s, "SettingsLibraryTopArtBottom", 3, 0, 25),
-                                    Boolean(s, "SettingsLibraryTopRatingCornerSize", true),
-                                    Integer(s, "SettingsLibraryTopRatingCorner1", 5, 0, 25),
-                                    Integer(s, "SettingsLibraryTopRatingCorner2", 10, 0, 25),
-                                    // the page wraps these round to 1..4 and 1..2
-                                    Integer(s, "SettingsLibraryTopRatingAlign", 2, 0, 5),
-                                    Integer(s, "SettingsLibraryTopRatingType", 1, 0, 3),
-                                    Integer(s, "SettingsLibraryTopRatingSize", 12, 0, 25),
-                                    Colour(s, "SettingsLibraryTopRatingColor", "clBlack"),
-                                });
+std::vector<Entry> HeaderEntries(const QString& s) {
+  std::vector<Entry> entries = {
+      // both spellings are real keys: the check box and the spin edit
+      Boolean(s, "SettingsLibraryTopFixedHeigth", false),
+      Integer(s, "SettingsLibraryTopFixedHeight", 100),
+      Colour(s, "SettingsLibraryTopColor1", "clMedGray"),
+      Colour(s, "SettingsLibraryTopColor2", "clBlack"),
+      Integer(s, "SettingsLibraryTopBorder1", 5, -1, 25),
+      Integer(s, "SettingsLibraryTopBorder2", 0, -1, 25),
+      Integer(s, "SettingsLibraryTopCorner1", 0, 0, 25),
+      Integer(s, "SettingsLibraryTopCorner2", 0, 0, 25),
+      Boolean(s, "SettingsLibraryTopArtleftRight", false),
+      Integer(s, "SettingsLibraryTopArtleft", 3, 0, 25),
+      Integer(s, "SettingsLibraryTopArtRight", 0, 0, 25),
+      Boolean(s, "SettingsLibraryTopArtTopBottom", false),
+      Integer(s, "SettingsLibraryTopArtTop", 3, 0, 25),
+      Integer(s, "SettingsLibraryTopArtBottom", 3, 0, 25),
+      Boolean(s, "SettingsLibraryTopRatingCornerSize", true),
+      Integer(s, "SettingsLibraryTopRatingCorner1", 5, 0, 25),
+      Integer(s, "SettingsLibraryTopRatingCorner2", 10, 0, 25),
+      // the page wraps these round to 1..4 and 1..2
+      Integer(s, "SettingsLibraryTopRatingAlign", 2, 0, 5),
+      Integer(s, "SettingsLibraryTopRatingType", 1, 0, 3),
+      Integer(s, "SettingsLibraryTopRatingSize", 12, 0, 25),
+      Colour(s, "SettingsLibraryTopRatingColor", "clBlack"),
+  };
   for (int n = 1; n <= 4; ++n) entries.push_back(Boolean(s, QStringLiteral("SettingsLibraryTopDetail%1").arg(n), true));
   entries.push_back(Boolean(s, "SettingsLibraryTopDetailAlign", true));
 
@@ -88,21 +89,17 @@ void AddHeaderEntries(const QString& s, std::vector<Entry>& entries) {
     entries.push_back(Text(s, QStringLiteral("SettingsLibraryTopRadioDetail%1Template").arg(n),
                            QString::fromLatin1(kHeaderLines[size_t(n - 1)].stationTemplate)));
   entries.push_back(Boolean(s, "SettingsLibraryTopDetailLyrics", true));
+  return entries;
 }
 
-void AddSongEntries(const QString& s, std::vector<Entry>& entries) {
-  entries.insert(entries.end(), {
-                                    Boolean(s, "SettingsLibrarySongFixedHeigth", false),
-                                    Integer(s, "SettingsLibrarySongFixedHeight", 40),
-                                    Colour(s, "SettingsLibrarySongColor1", "clWhite"),
-                                    Colour(s, "SettingsLibrarySongColor2", "clMedGray"),
-                                    Colour(s, "SettingsLibrarySongColor3", "clBlack"),
-                                    Integer(s, "SettingsLibrarySongBorder1", 5, 0, 25),
-                                    Integer(s, "SettingsLibrarySongBorder2", 5, 0, 25),
-                                    Integer(s, "SettingsLibrarySongCorner1", 0, 0, 25),
-                                    Integer(s, "SettingsLibrarySongCorner2", 0, 0, 25),
-                                    Boolean(s, "SettingsLibrarySongDetailAlign", true),
-                                });
+std::vector<Entry> SongEntries(const QString& s) {
+  std::vector<Entry> entries = {
+      Boolean(s, "SettingsLibrarySongFixedHeigth", false), Integer(s, "SettingsLibrarySongFixedHeight", 40),
+      Colour(s, "SettingsLibrarySongColor1", "clWhite"),   Colour(s, "SettingsLibrarySongColor2", "clMedGray"),
+      Colour(s, "SettingsLibrarySongColor3", "clBlack"),   Integer(s, "SettingsLibrarySongBorder1", 5, 0, 25),
+      Integer(s, "SettingsLibrarySongBorder2", 5, 0, 25),  Integer(s, "SettingsLibrarySongCorner1", 0, 0, 25),
+      Integer(s, "SettingsLibrarySongCorner2", 0, 0, 25),  Boolean(s, "SettingsLibrarySongDetailAlign", true),
+  };
   for (int n = 1; n <= 4; ++n) {
     const SongLine& line = kSongLines[size_t(n - 1)];
     const QString name = QStringLiteral("SettingsLibrarySongDetail%1").arg(n);
@@ -121,15 +118,16 @@ void AddSongEntries(const QString& s, std::vector<Entry>& entries) {
       entries.push_back(
           Text(s, QStringLiteral("SettingsLibrarySong%1Detail%2Template").arg(QString::fromLatin1(view)).arg(n),
                QString::fromLatin1(kSongLines[size_t(n - 1)].songTemplate)));
+  return entries;
 }
 
 }  // namespace
 
 std::vector<Entry> PanelEntries() {
   const QString s = QStringLiteral("Album");
-  std::vector<Entry> entries;
-  AddHeaderEntries(s, entries);
-  AddSongEntries(s, entries);
+  std::vector<Entry> entries = HeaderEntries(s);
+  std::vector<Entry> songs = SongEntries(s);
+  entries.insert(entries.end(), std::make_move_iterator(songs.begin()), std::make_move_iterator(songs.end()));
   return entries;
 }
 
