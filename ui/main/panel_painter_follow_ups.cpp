@@ -84,6 +84,8 @@ void TForm1::QueueSongRows(TDBCtrlGrid* grid, int rows, int panelHeight) {
   if (queued) return;
   QTimer::singleShot(0, grid, [this, grid] {
     const auto [count, height] = PanelPainters().songRows.take(grid);
+    // A locked grid is being walked: its page stays; the paint after the unlock asks again.
+    if (grid->Locked()) return;
     if (grid->RowCount() != count) grid->SetRowCount(count);
     if (grid->PanelHeight() != height) grid->SetPanelHeight(height);
   });
@@ -130,10 +132,15 @@ void TForm1::StoreStationLogo(const QString& address, const QImage& picture) {
       stations.SetValue(QStringLiteral("RealImage"), jpeg);
       stations.Post();
     }
+    if (place != platform::db::kNoBookmark) stations.GotoBookmark(place);
   } catch (const std::exception&) {
-    if (stations.State() != platform::db::DataSetState::Browse) stations.Cancel();
+    // A row that cannot be written keeps its address; the cursor goes back where it was.
+    try {
+      if (stations.State() != platform::db::DataSetState::Browse) stations.Cancel();
+      if (place != platform::db::kNoBookmark) stations.GotoBookmark(place);
+    } catch (const std::exception&) {
+    }
   }
-  if (place != platform::db::kNoBookmark) stations.GotoBookmark(place);
   stations.EnableControls();
   DBCtrlGrid4->Invalidate();
 }
