@@ -1,7 +1,7 @@
 // A page of the album grid as the main window paints it: 3 x 7 album panels
 // of 392 x 105 from the built-in look settings, each with its detail lines,
 // its rating and a 100-pixel JPEG picture decoded and resampled to the panel
-// on every paint. Target: a page in 16 ms or less.
+// on every paint. Target: a page in 16 ms or less (in a release build).
 
 #include <benchmark/benchmark.h>
 
@@ -81,5 +81,18 @@ void BM_AlbumPageWithPictures(benchmark::State& state) {
   state.counters["panels"] = benchmark::Counter(21 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AlbumPageWithPictures)->Unit(benchmark::kMillisecond);
+
+// The same page with a picture box of no height: everything but the
+// pictures' decode and resampling, to tell the two costs apart.
+void BM_AlbumPageWithoutPictures(benchmark::State& state) {
+  PageFixture& f = Fixture();
+  ui::SettingsValues& s = ui::SettingsValues::Instance();
+  s.SetBoolean(QStringLiteral("SettingsLibraryArtTopBottom"), true);
+  s.SetInteger(QStringLiteral("SettingsLibraryArtBottom"), 0);
+  for (auto _ : state) f.grid->repaint();
+  s.SetBoolean(QStringLiteral("SettingsLibraryArtTopBottom"), false);
+  s.SetInteger(QStringLiteral("SettingsLibraryArtBottom"), 3);
+}
+BENCHMARK(BM_AlbumPageWithoutPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
