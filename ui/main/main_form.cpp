@@ -132,7 +132,7 @@ void TForm1::CreateComponents() {
   CreateMainMenu();
   ConnectPainters();
   ConnectWindowHandling();
-  ConnectPlainPainters();
+  ConnectPanelPainters();
   ConnectViews();
   ConnectFooter();
   CreateContextMenus();

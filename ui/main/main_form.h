@@ -32,6 +32,7 @@
 #include "ui/main/databases.h"
 #include "ui/main/form_controls.h"
 #include "ui/main/page_control.h"
+#include "ui/main/panel_painter_draw.h"
 #include "ui/main/record_grid.h"
 #include "ui/main/spectrum_box.h"
 #include "ui/main/spectrum_panel.h"
@@ -61,6 +62,7 @@ class TVELQTag;
 namespace ui {
 
 struct LibraryScanState;
+struct PanelPainterState;
 struct TagReadResult;
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
@@ -549,12 +551,30 @@ class TForm1 : public QWidget {
   // After the library connected: the grids' data sources follow its check.
   void ACRDatabaseAfterConnect(OpenResult result);
 
-  // Plain cell painters of the four grids (plain_painters.cpp), until the
-  // panel painters replace them.
-  void PlainAlbumPanelPaint(TDBCtrlGrid* grid, int index);
-  void PlainSongPanelPaint(TDBCtrlGrid* grid, int index);
-  void PlainQueuePanelPaint(TDBCtrlGrid* grid, int index);
-  void PlainStationPanelPaint(TDBCtrlGrid* grid, int index);
+  // ---- panel painters (panel_painter_*.cpp) ----------------------------------------------
+  // Every panel and header band drawn from the look settings. The grid
+  // painters draw the cell's record; the header painters draw into their paint
+  // box; the previews take the paint box of the settings page they are given.
+  void DBCtrlGrid1PaintPanel(TDBCtrlGrid* grid, int index);  // albums
+  void DBCtrlGrid2PaintPanel(TDBCtrlGrid* grid, int index);  // album songs
+  void DBCtrlGrid3PaintPanel(TDBCtrlGrid* grid, int index);  // play queue
+  void DBCtrlGrid4PaintPanel(TDBCtrlGrid* grid, int index);  // stations
+  void PanelAlbumAlbumPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelRadioRadioPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelPlayRadioPanelPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelPlaylistAlbumPaintPaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibrarySongExamplePaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibraryTopExamplePaint(TPaintBox* box, QPainter& canvas);
+  // What the painters ask of the player (panel_painter_player.cpp): the file
+  // it plays (empty when none), whether it is stopped (or not made), and the
+  // now-playing station, song and song picture, empty until the player's
+  // now-playing state provides them.
+  QString PlayingFilename() const;
+  bool PlayerStopped() const;
+  virtual core::TURLRec PlayingStation() const;
+  virtual core::TTAGRec PlayingSong() const;
+  virtual QImage PlayingSongPicture() const;
 
   // Stand-ins (view_stand_ins.cpp) for routines of album and station
   // browsing, the player and the layout settings, which the views call and
@@ -616,10 +636,23 @@ class TForm1 : public QWidget {
   // settings_store_window.cpp, settings_store_general.cpp
   void ClickStoredSortMenuItems();
   std::vector<QString> languageFiles_;
-  // views.cpp, footer.cpp, plain_painters.cpp
+  // views.cpp, footer.cpp
   void ConnectViews();
   void ConnectFooter();
-  void ConnectPlainPainters();
+  // panel_painter_*.cpp: the painters' handlers and what they leave for after the paint
+  void ConnectPanelPainters();
+  PanelPainterState& PanelPainters();
+  void QueueAlbumHeaderLocate();
+  void QueueStationHeaderSeek();
+  void QueueSongRows(TDBCtrlGrid* grid, int rows, int panelHeight);
+  void QueueLibraryGridLayout();
+  void FitSongRows(TDBCtrlGrid* grid, const panel::SongRowLook& look);
+  void PaintSongCell(TDBCtrlGrid* grid, const panel::SongRowLook& look, const platform::db::Table& table);
+  void PaintTopPanel(TPaintBox* box, QPainter& canvas, panel::TopLook look, const panel::PictureDraw& picture,
+                     const QString& rating, QWidget* background);
+  void AskStationLogo(const QString& address, QSize size);
+  void StoreStationLogo(const QString& address, const QImage& picture);
+  std::shared_ptr<PanelPainterState> panelPainters_;
   // form_create.cpp, form_open.cpp, form_close.cpp: start-up and close. The
   // steps of parts still to come are empty until then.
   void CreateAudioPlayInfo();    // the player's events and header pictures

@@ -157,13 +157,16 @@ TEST_F(FooterTest, PageAndRowStepsInTheQueue) {
   for (int i = 1; i <= 40; ++i) AddSong(QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')), &queue());
   Show();
   form->ShowView(1);
-  ASSERT_EQ(form->DBCtrlGrid3->PanelCount(), 16);
+  QTest::qWait(20);  // the rows the song lines need in the pane
+  const int page = form->DBCtrlGrid3->RowCount();
+  ASSERT_LE(2 * page + 1, 40);
+  ASSERT_EQ(form->DBCtrlGrid3->PanelCount(), page);
   Click(form->FooterNextNext);
-  EXPECT_EQ(queue().RecNo(), 17) << "the last row, then one on";
+  EXPECT_EQ(queue().RecNo(), page + 1) << "the last row, then one on";
   Click(form->FooterPageNext);
-  EXPECT_EQ(queue().RecNo(), 33);
+  EXPECT_EQ(queue().RecNo(), 2 * page + 1);
   Click(form->FooterPrevPrev);
-  EXPECT_EQ(queue().RecNo(), 17) << "the first row of the page, then one back";
+  EXPECT_EQ(queue().RecNo(), page + 1) << "the first row of the page, then one back";
   Click(form->FooterPagePrev);
   Click(form->FooterPagePrev);
   EXPECT_EQ(queue().RecNo(), 1);
@@ -302,6 +305,14 @@ TEST_F(FooterTest, ItemStepsMoveAlbumsAndStationsWithoutAWebPane) {
   AddAlbums({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")});
   AddSong(QStringLiteral("One"));
   AddSong(QStringLiteral("Two"));
+  // The songs belong to no album of the grid, so the album header (which
+  // follows the current song's album) leaves the steps' album alone.
+  for (songs().First(); !songs().Eof(); songs().Next()) {
+    songs().Edit();
+    songs().SetValue(QStringLiteral("albumindex"), QStringLiteral("00000099"));
+    songs().Post();
+  }
+  songs().First();
   for (const char* name : {"Alpha FM", "Beat Radio", "Classic"}) AddStation(QString::fromLatin1(name));
   Show();
   albums().SetRecNo(2);
