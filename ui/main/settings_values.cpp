@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/main/colour_constants.h"
+#include "ui/main/settings_values_entries.h"
 
 namespace ui {
 
@@ -14,112 +15,36 @@ using platform::ini::IniFont;
 
 namespace {
 
-using Entry = SettingsValues::Entry;
+using namespace settings_entries;
 
-ColorValue Named(const char* name) {
-  return platform::ini::ColorFromText(QString::fromLatin1(name), ColourConstants()).value_or(kClDefault);
-}
-
-Entry Make(const char* section, const char* control, SettingKind kind) {
-  Entry e;
-  e.control = QString::fromLatin1(control);
-  e.section = QString::fromLatin1(section);
-  e.key = e.control;
-  e.kind = kind;
-  return e;
-}
-
-Entry Integer(const char* section, const char* control, int value, int minimum = INT_MIN, int maximum = INT_MAX) {
-  Entry e = Make(section, control, SettingKind::Integer);
-  e.minimum = minimum;
-  e.maximum = maximum;
-  e.defaults.integer = value;
-  return e;
-}
-Entry Boolean(const char* section, const char* control, bool value) {
-  Entry e = Make(section, control, SettingKind::Boolean);
-  e.defaults.integer = value ? 1 : 0;
-  return e;
-}
-Entry Colour(const char* section, const char* control, const char* colour) {
-  Entry e = Make(section, control, SettingKind::Colour);
-  e.defaults.colour = Named(colour);
-  return e;
-}
-// A button of a font and a colour, stored as FontKey and ColourKey.
-Entry FontAndColour(const char* section, const char* control, const char* fontKey, const char* colourKey,
-                    const char* colour) {
-  Entry e = Make(section, control, SettingKind::FontAndColour);
-  e.key = QString::fromLatin1(fontKey);
-  e.colourKey = QString::fromLatin1(colourKey);
-  e.defaults.colour = Named(colour);
-  e.defaults.font = FormFont();
-  return e;
-}
-Entry Text(const char* section, const char* control, const char* key, const QString& value) {
-  Entry e = Make(section, control, SettingKind::Text);
-  e.key = QString::fromLatin1(key);
-  e.defaults.text = value;
-  return e;
-}
-Entry List(const char* section, const char* control, const char* key, const QStringList& items, int index) {
-  Entry e = Make(section, control, SettingKind::ItemIndex);
-  e.key = QString::fromLatin1(key);
-  e.items = items;
-  e.defaults.integer = index;
-  return e;
-}
-// Page state the code reads but nobody stores.
-Entry PageState(const char* control, SettingKind kind, int value, int minimum = INT_MIN, int maximum = INT_MAX) {
-  Entry e = Make("", control, kind);
-  e.key.clear();
-  e.minimum = minimum;
-  e.maximum = maximum;
-  e.defaults.integer = value;
-  return e;
-}
-
-// Built-in defaults: "as built" colours without a design colour are clDefault.
-std::vector<Entry> Defaults() {
+// The general page; it is saved in its own order (settings_store_general.cpp).
+std::vector<Entry> GeneralEntries() {
+  const QString s = QStringLiteral("Settings");
   return {
-      // the frame, tabs, header and footer
-      Colour("Form", "SettingsFormLineBorderColor", "clDefault"), Integer("Form", "SettingsFormBorderSize", 1),
-      Integer("Form", "SettingsFormBorderSizeRounding", 0), Boolean("Form", "SettingsFormTabVisibleCheckBox", true),
-      FontAndColour("Form", "SettingsFormColorFont", "SettingsFormColorFont", "SettingsFormColorColor", "clGray"),
-      FontAndColour("Form", "SettingsFormTabColorFont", "SettingsFormTabFont", "SettingsFormTabColor", "clSilver"),
-      FontAndColour("Form", "SettingsFormSelectedTabColorFont", "SettingsFormSelectedTabFont",
-                    "SettingsFormSelectedTabColor", "clGray"),
-      Colour("Form", "SettingsFormHeaderGradientStartColor", "clBlack"),
-      Colour("Form", "SettingsFormHeaderGradientEndColor", "clGray"),
-      Colour("Form", "SettingsFormFooterGradientStartColor", "clGray"),
-      Colour("Form", "SettingsFormFooterGradientEndColor", "clBlack"),
-      // the library panels
-      Integer("Library", "SettingsLibraryPanelBorderWidth", 5, 0, 25),
-      Integer("Library", "SettingsLibraryPanelBorderHeight", 5, 0, 25),
-      Colour("Album", "SettingsLibraryTopColor1", "clMedGray"), Colour("Album", "SettingsLibraryTopColor2", "clBlack"),
-      // the detail lines 2 to 4 of the album songs' and the queue's rows
-      Boolean("Album", "SettingsLibrarySongAlbumDetail2Check", true),
-      Boolean("Album", "SettingsLibrarySongAlbumDetail3Check", false),
-      Boolean("Album", "SettingsLibrarySongAlbumDetail4Check", false),
-      Boolean("Album", "SettingsLibrarySongPlaylistDetail2Check", true),
-      Boolean("Album", "SettingsLibrarySongPlaylistDetail3Check", false),
-      Boolean("Album", "SettingsLibrarySongPlaylistDetail4Check", false),
-      // the general page; the two folder pickers show no folder until the store
-      // fills them (their defaults lie in the data folder, known only at run time)
-      Text("Settings", "SettingsGeneralLocationPlaylist", "PlaylistPath", {}),
-      Text("Settings", "SettingsGeneralLocationDatabases", "DatabasesPath", {}),
-      Text("Settings", "SettingsGeneralFileAssociations", "SettingsGeneralFileAssociations", DefaultFileAssociations()),
-      Text("Settings", "SettingsGeneralTemplateNormal", "SettingsGeneralTemplateNormal",
-           QStringLiteral("A\\ARTIST\\ALBUM\\DISCTRACK - TITLE")),
-      Text("Settings", "SettingsGeneralTemplateVarious", "SettingsGeneralTemplateVarious",
-           QStringLiteral("A\\ALBUMARTIST\\ALBUM\\DISCTRACK - ARTIST - TITLE")),
+      // the two folder pickers show no folder until the store fills them (their
+      // defaults lie in the data folder, known only at run time)
+      Keyed(Text(s, "SettingsGeneralLocationPlaylist", {}), QStringLiteral("PlaylistPath")),
+      Keyed(Text(s, "SettingsGeneralLocationDatabases", {}), QStringLiteral("DatabasesPath")),
+      Text(s, "SettingsGeneralFileAssociations", DefaultFileAssociations()),
+      Text(s, "SettingsGeneralTemplateNormal", QStringLiteral("A\\ARTIST\\ALBUM\\DISCTRACK - TITLE")),
+      Text(s, "SettingsGeneralTemplateVarious", QStringLiteral("A\\ALBUMARTIST\\ALBUM\\DISCTRACK - ARTIST - TITLE")),
       // filled by SettingsGeneralLanguageLoad; stored as the chosen item's text
-      List("Settings", "SettingsGeneralLanguage", "Language", {}, -1),
-      Text("Settings", "SettingsGeneralCddbEmail", "Email address", QStringLiteral("user@example.org")),
+      Keyed(List(s, "SettingsGeneralLanguage", {}, -1), QStringLiteral("Language")),
+      Keyed(Text(s, "SettingsGeneralCddbEmail", QStringLiteral("user@example.org")), QStringLiteral("Email address")),
       // page state
       PageState("SettingsGeneralLanguages", SettingKind::Boolean, 1),   // the language group is visible
       PageState("SettingsPageControl", SettingKind::Integer, 0, 0, 3),  // the active settings page
   };
+}
+
+// Every page's entries, each section in its load order.
+std::vector<Entry> Defaults() {
+  std::vector<Entry> all;
+  for (std::vector<Entry> (*page)() : {LookEntries, PlayTagEntries, LibraryEntries, PanelEntries, GeneralEntries}) {
+    std::vector<Entry> entries = page();
+    all.insert(all.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  }
+  return all;
 }
 
 }  // namespace
@@ -128,7 +53,7 @@ IniFont FormFont() {
   IniFont font;
   font.name = QStringLiteral("Tahoma");
   font.size = 8;
-  font.color = Named("clWindowText");
+  font.color = settings_entries::Named("clWindowText");
   return font;
 }
 
@@ -147,6 +72,8 @@ void SettingsValues::Reset() {
   entries_.clear();
   order_.clear();
   for (Entry& e : Defaults()) {
+    // Two entries of one name would leave one of them unreachable.
+    if (entries_.contains(e.control)) throw std::logic_error("two settings named " + e.control.toStdString());
     e.value = e.defaults;
     order_.append(e.control);
     entries_.insert(e.control, e);

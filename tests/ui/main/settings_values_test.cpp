@@ -109,7 +109,11 @@ TEST(SettingsValues, EntriesOfEveryKindGoThroughTheSettingsFile) {
   written.SetInteger(QStringLiteral("SettingsLibraryPanelBorderHeight"), 9);
   written.SetBoolean(QStringLiteral("SettingsFormTabVisibleCheckBox"), false);
   written.SetText(QStringLiteral("SettingsGeneralTemplateNormal"), QStringLiteral("  ARTIST - TITLE  "));
-  for (const QString& section : {QStringLiteral("Form"), QStringLiteral("Library"), QStringLiteral("Album")})
+  written.SetItemIndex(QStringLiteral("SettingsPlayTagPlayerSpectrum"), 1);
+  // A template line left empty stays empty; it does not come back as the built text.
+  written.SetText(QStringLiteral("SettingsLibraryTopAlbumDetail1Template"), QString());
+  for (const QString& section :
+       {QStringLiteral("Form"), QStringLiteral("PlayTag"), QStringLiteral("Library"), QStringLiteral("Album")})
     for (const SettingsValues::Entry* e : written.Section(section)) ui::settings_io::WriteEntry(ini, *e);
   ui::settings_io::WriteEntry(ini, written.Get(QStringLiteral("SettingsGeneralTemplateNormal")));
 
@@ -117,6 +121,9 @@ TEST(SettingsValues, EntriesOfEveryKindGoThroughTheSettingsFile) {
   EXPECT_EQ(ini.ReadString("Form", "SettingsFormTabColor", {}), QStringLiteral("$00123456"));
   EXPECT_EQ(ini.ReadString("Album", "SettingsLibraryTopColor1", {}), QStringLiteral("clDefault"));
   EXPECT_EQ(ini.ReadString("Form", "SettingsFormTabVisibleCheckBox", {}), QStringLiteral("0"));
+  EXPECT_EQ(ini.ReadString("PlayTag", "SettingsPlayTagPlayerSpectrum", {}), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString("PlayTag", "SettingsPlayTAGBPM", {}), QStringLiteral("0"));
+  EXPECT_TRUE(ini.ValueExists("Album", "SettingsLibraryTopAlbumDetail1Template"));
 
   SettingsValues read;
   for (const QString& control : read.Controls()) ui::settings_io::ReadEntry(ini, read, read.Get(control));
