@@ -156,10 +156,10 @@ void TForm1::HeaderPlayerPositionMouseUp(QMouseEvent* event) {
     const int width = HeaderPlayerPosition->width();
     // The bar's ends are not part of the song: a click is stretched over
     // the inner width. A box too small to have an inside takes the click as it is.
-    const int inner = std::max(width - 8, 1);
-    const int x = std::clamp(int(event->position().x()), 0, width);
-    const std::int64_t stretched = std::min<std::int64_t>(std::int64_t(x) * width / inner, width);
-    if (width > 0) {
+    const int inner = width > 8 ? width - 8 : width;
+    if (inner > 0) {
+      const int x = std::clamp(int(event->position().x()), 0, width);
+      const std::int64_t stretched = std::min<std::int64_t>(std::int64_t(x) * width / inner, width);
       try {
         AudioPlayer->SetPosition(std::int64_t(AudioPlayer->Duration.load()) * stretched / width);
       } catch (...) {

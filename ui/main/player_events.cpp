@@ -12,7 +12,7 @@
 #include "media/tags/tag_facade.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/main_form.h"
-#include "ui/main/player_settings.h"
+#include "ui/main/settings_values.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -58,7 +58,7 @@ void TPlayerInfo::OnPlayBeforeStart() {
         TAGTag = core::TTAGRec();
         TAGTag.filename = file;
       }
-      f.HeaderSongInfo->setText(PlainLine(core::ExpandSongTemplate(TAGTag, player_settings::SongTemplate())));
+      f.HeaderSongInfo->setText(PlainLine(core::ExpandSongTemplate(TAGTag, SettingsValues::Instance().Text(QStringLiteral("SettingsPlayTagPlayerFields")))));
       f.HeaderSongInfoTime->setText(QStringLiteral("0:00 - ") +
                                     core::FormatMilliseconds(false, std::int64_t(player->Duration.load())));
       f.DrawProgressBar(f.HeaderPlayerPosition, 0);

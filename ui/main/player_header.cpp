@@ -8,7 +8,7 @@
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
-#include "ui/main/player_settings.h"
+#include "ui/main/settings_values.h"
 
 #include <QPainter>
 
@@ -22,9 +22,9 @@ QImage HeaderPicture(const QSize& size) {
   picture.fill(Qt::black);
   QPainter p(&picture);
   core::DrawGradient(p, picture.rect(), false,
-                     {player_settings::Colour(QStringLiteral("SettingsFormLineBorderColor"), QPalette::Mid),
-                      player_settings::Colour(QStringLiteral("SettingsFormHeaderGradientStartColor"), QPalette::Button),
-                      player_settings::Colour(QStringLiteral("SettingsFormHeaderGradientEndColor"), QPalette::Dark)});
+                     {SettingsValues::Instance().Colour(QStringLiteral("SettingsFormLineBorderColor")),
+                      SettingsValues::Instance().Colour(QStringLiteral("SettingsFormHeaderGradientStartColor")),
+                      SettingsValues::Instance().Colour(QStringLiteral("SettingsFormHeaderGradientEndColor"))});
   return picture;
 }
 
@@ -37,8 +37,8 @@ void TPlayerInfo::BuildBuffers(const QSize& header, const QSize& timeLabel) {
   info.BufferTimeMap = picture.copy(0, 36, 1, 7).scaled(time, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 
   info.BufferPositionMap1 = picture.copy(0, 44, 9, 5);
-  const QColor mark = player_settings::Colour(QStringLiteral("SettingsFormHeaderProgressBarPosColor"), QPalette::Highlight);
-  if (player_settings::Integer(QStringLiteral("SettingsFormHeaderProgressBarPosSize"), 1) == 1) {
+  const QColor mark = SettingsValues::Instance().Colour(QStringLiteral("SettingsFormHeaderProgressBarPosColor"));
+  if (SettingsValues::Instance().Integer(QStringLiteral("SettingsFormHeaderProgressBarPosSize")) == 1) {
     for (int y = 1; y <= 3; ++y) {
       for (int x = 0; x < 9; ++x) info.BufferPositionMap1.setPixelColor(x, y, mark);
     }
@@ -48,9 +48,9 @@ void TPlayerInfo::BuildBuffers(const QSize& header, const QSize& timeLabel) {
   }
 
   info.BufferPositionMap2 = picture.copy(0, 44, 1, 5);
-  const QColor bar = player_settings::Colour(QStringLiteral("SettingsFormHeaderProgressBarColor"), QPalette::Base);
+  const QColor bar = SettingsValues::Instance().Colour(QStringLiteral("SettingsFormHeaderProgressBarColor"));
   info.BufferPositionMap2.setPixelColor(0, 2, bar);
-  if (player_settings::Integer(QStringLiteral("SettingsFormHeaderProgressBarSize"), 1) != 1) {
+  if (SettingsValues::Instance().Integer(QStringLiteral("SettingsFormHeaderProgressBarSize")) != 1) {
     info.BufferPositionMap2.setPixelColor(0, 3, bar);
   }
   info.BufferVolumeMap2 = info.BufferPositionMap2.copy();

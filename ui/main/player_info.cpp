@@ -8,7 +8,7 @@
 #include "core/user_prompts.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
-#include "ui/main/player_settings.h"
+#include "ui/main/settings_values.h"
 
 #include <QFontMetrics>
 #include <QTimer>
@@ -36,12 +36,10 @@ TPlayerInfo::TPlayerInfo(TForm1& form) : form_(form), mainThread_(std::make_uniq
   // The driver list offers only the drivers this player has.
   SettingsValues& s = SettingsValues::Instance();
   const QString drivers = QStringLiteral("SettingsPlayTagPlayerSelectDriver");
-  if (s.Has(drivers)) {
-    QStringList items = s.Items(drivers);
-    if (!player->HasASIO && items.size() > 2) items.removeAt(2);
-    if (!player->HasWASAPI && items.size() > 1) items.removeAt(1);
-    s.SetItems(drivers, items);
-  }
+  QStringList items = s.Items(drivers);
+  if (!player->HasASIO && items.size() > 2) items.removeAt(2);
+  if (!player->HasWASAPI && items.size() > 1) items.removeAt(1);
+  s.SetItems(drivers, items);
 }
 
 TPlayerInfo::~TPlayerInfo() {
@@ -91,12 +89,12 @@ void TPlayerInfo::AlignSongLine(TLabel* line) {
   const int textWidth = QFontMetrics(line->font()).horizontalAdvance(line->text());
   Qt::Alignment horizontal = Qt::AlignLeft;
   if (textWidth <= line->width() - 4) {
-    const int align = player_settings::TextAlign();
+    const int align = SettingsValues::Instance().Integer(QStringLiteral("SettingsFormHeaderTextAlign"));
     if (align == 2) {
       horizontal = Qt::AlignHCenter;
     } else if (align == 3) {
       horizontal = Qt::AlignRight;
-    } else if (SettingsValues::Instance().Has(QStringLiteral("SettingsFormHeaderTextAlign"))) {
+    } else {
       SettingsValues::Instance().SetInteger(QStringLiteral("SettingsFormHeaderTextAlign"), 1);
     }
   }
@@ -114,7 +112,7 @@ QString TPlayerInfo::PlainLine(const QString& text) {
 // ---- events of Play ----------------------------------------------------------------------------------
 
 void TPlayerInfo::OnPlayBeforeLoad() {
-  ScrollSongInfo = player_settings::Scrolling();
+  ScrollSongInfo = SettingsValues::Instance().Boolean(QStringLiteral("SettingsPlayTagPlayerScrolling"));
   if (LinesScrolling != ScrollSongInfo) SetLinesScrolling(ScrollSongInfo);
   DrawPlayControlBusy = false;
 }
@@ -202,22 +200,31 @@ void TPlayerInfo::OnPlayNext(media::playback::TBassPlayer* sender) {
 }
 
 void TPlayerInfo::Started(int position) {
-  platform::db::Table& queue = form_.Data.ACRTable3;
-  if (queue.Active()) {
-    form_.DBCtrlGrid3->LockPanel();
-    if (queue.Value(kPosition).toInt() != position || queue.RecNo() == 0) queue.Locate(kPosition, position);
-    form_.DBCtrlGrid3->UnLockPanel();
-  }
   DrawPlayControlBusy = false;
   SetPlaylistIndex(position);
+  FollowPlayingRow();
+}
+
+void TPlayerInfo::FollowPlayingRow() {
+  platform::db::Table& queue = form_.Data.ACRTable3;
+  if (!queue.Active() || playlistIndex_ == -1) return;
+  // A walk of the queue holds its grid: the cursor is its own until it ends.
+  if (form_.DBCtrlGrid3->Locked()) {
+    QTimer::singleShot(20, mainThread_.get(), [this] { FollowPlayingRow(); });
+    return;
+  }
+  // The queue's cursor (and its grid) follows the song playing.
+  if (queue.RecNo() == 0 || queue.Value(kPosition).toInt() != playlistIndex_) queue.Locate(kPosition, playlistIndex_);
 }
 
 void TPlayerInfo::AtQueueStart() {
   platform::db::Table& queue = form_.Data.ACRTable3;
   if (!queue.Active()) return;
-  form_.DBCtrlGrid3->LockPanel();
+  if (form_.DBCtrlGrid3->Locked()) {
+    QTimer::singleShot(20, mainThread_.get(), [this] { AtQueueStart(); });
+    return;
+  }
   queue.First();
-  form_.DBCtrlGrid3->UnLockPanel();
 }
 
 void TPlayerInfo::StopOnceDrained() { StopOnceDrainedFrom(generation_.load()); }

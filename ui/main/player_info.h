@@ -104,6 +104,7 @@ class TPlayerInfo {
   };
 
   void Started(int position);
+  void FollowPlayingRow();
   void AtQueueStart();
   void StopOnceDrainedFrom(std::uint64_t generation);
   bool EndHeldBack() const;
