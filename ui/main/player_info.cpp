@@ -23,6 +23,7 @@ const QString kFileName = QStringLiteral("filename");
 }  // namespace
 
 TPlayerInfo::TPlayerInfo(TForm1& form) : form_(form), mainThread_(std::make_unique<QObject>()) {
+  prepared_.kind = PreparedRow::ToFirst;  // no queue row plays yet
   media::playback::TBassPlayer* player = form_.AudioPlayer.get();
   if (!player) return;
   player->OnPlayStatus = [this](media::playback::TBassPlayer*) { OnPlayUpdateStatus(); };

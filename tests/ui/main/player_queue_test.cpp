@@ -160,8 +160,8 @@ TEST_F(PlayerQueueTest, ASongPlayedOutsideTheQueueStopsWhenItEnds) {
   // Not through the queue: no row is playing.
   ASSERT_TRUE(player().Play(songFiles[0]));
   ASSERT_EQ(info().PlaylistIndex(), -1);
-  EXPECT_TRUE(WaitFor([this] { return player().Status == daStopped; }, 10000)) << "the ended song never stops";
-  EXPECT_TRUE(form->HeaderSongInfo->isHidden());
+  EXPECT_TRUE(WaitFor([this] { return player().Status == daStopped && form->HeaderSongInfo->isHidden(); }, 10000))
+      << "the ended song never stops";
 }
 
 }  // namespace
