@@ -106,6 +106,7 @@ void TForm1::FormShow() {
   formShown_ = true;
   if (!Data.ACRDatabase1.Connected()) Timer1.start();
   GuardedStep("header pictures", [this] { CreateHeaderBitmaps(); });
+  GuardedStep("player bars", [this] { CreateBitmaps(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -570,7 +570,8 @@ class TForm1 : public QWidget {
   TLabel* PanelPlaylistImage = nullptr;
   // Play button, F7, the menu's "Play", double-clicks on the songs and queue grids.
   void HeaderPlayerPlayClick(QObject* sender);
-  void HeaderPlayerPlayMouseDown(QMouseEvent* event);
+  // The play button's right button: the player menu, over albums and songs while no station plays.
+  void HeaderPlayerPlayMouseDown();
   void HeaderPlayerNextClick();
   void HeaderPlayerPrevClick();
   void HeaderPlayerStopClick();

@@ -31,7 +31,6 @@ void TForm1::ConnectPlayerControls() {
   PanelPlaylistImage->hide();
 
   connect(HeaderPlayerPlay, &QToolButton::clicked, this, [this] { HeaderPlayerPlayClick(HeaderPlayerPlay); });
-  HeaderPlayerPlay->OnMouseDown = [this](TSpeedButton*, QMouseEvent* e) { HeaderPlayerPlayMouseDown(e); };
   connect(HeaderPlayerNext, &QToolButton::clicked, this, [this] { HeaderPlayerNextClick(); });
   connect(HeaderPlayerPrev, &QToolButton::clicked, this, [this] { HeaderPlayerPrevClick(); });
   connect(HeaderPlayerStop, &QToolButton::clicked, this, [this] { HeaderPlayerStopClick(); });
@@ -60,9 +59,8 @@ void TForm1::SetStopButtonState(int state) {
   HeaderPlayerStop->update();
 }
 
-void TForm1::HeaderPlayerPlayMouseDown(QMouseEvent* event) {
-  if (!event || event->button() != Qt::RightButton || !AudioPlayer) return;
-  if (AudioPlayer->PlayType == daUrl || CurrentView() < 6) return;
+void TForm1::HeaderPlayerPlayMouseDown() {
+  if (!AudioPlayer || AudioPlayer->PlayType == daUrl || CurrentView() < 6) return;
   MainToolbarPlayerPopup->popup(MainPanelHeader->mapToGlobal(QPoint(133, MainPanelHeader->height() - 8)));
 }
 

@@ -2,7 +2,6 @@
 // header gradient and coloured by the bar settings; a bar is a stretched
 // one-pixel column with a marker on it.
 
-#include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
@@ -60,10 +59,12 @@ void TPlayerInfo::BuildBuffers(const QSize& header, const QSize& timeLabel) {
 void TForm1::CreateBitmaps() {
   if (!AudioPlayInfo) return;
   try {
+    // The pictures come from the sizes alone: nothing needs to be painted
+    // (or pumped) first.
     MainPanelHeader->update();
-    core::ProcessPendingMessages(true);
     AudioPlayInfo->BuildBuffers(HeaderBackGround->size(), HeaderSongInfoTime->size());
     HeaderPlayerVolume->update();
+    HeaderPlayerPosition->update();
   } catch (...) {
   }
 }

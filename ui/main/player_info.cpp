@@ -58,6 +58,8 @@ TPlayerInfo::~TPlayerInfo() {
     player->OnPlayPause = {};
     player->OnEndPlay = {};
     player->OnPlayerWebData = {};
+    // No song may end into a handler that is being taken away.
+    if (player->Status != media::playback::daStopped) player->Stop();
     player->OnPlayNext = {};
   }
 }

@@ -58,6 +58,59 @@ TEST_F(PlayerBarsTest, VolumeClickSetsThePlayersVolume) {
   }
 }
 
+TEST_F(PlayerBarsTest, BarsAreDrawnInTheSettingsColoursWithTheMarkerAtTheValue) {
+  StartWith(NoDevice(), {{1}});
+  ui::SettingsValues& s = ui::SettingsValues::Instance();
+  s.SetColour(QStringLiteral("SettingsFormHeaderProgressBarColor"), 0x0000FF00);     // green line
+  s.SetColour(QStringLiteral("SettingsFormHeaderProgressBarPosColor"), 0x000000FF);  // red marker
+  const QColor green(0, 255, 0), red(255, 0, 0);
+  struct Case {
+    int posSize, barSize;
+    bool markerRow0;  // the marker covers its top row
+    bool lineRow3;    // the line is two pixels high
+  };
+  for (const Case& c : {Case{1, 1, false, false}, Case{2, 2, true, true}}) {
+    s.SetInteger(QStringLiteral("SettingsFormHeaderProgressBarPosSize"), c.posSize);
+    s.SetInteger(QStringLiteral("SettingsFormHeaderProgressBarSize"), c.barSize);
+    form->CreateBitmaps();
+    const ui::TPlayerInfo& i = info();
+    ASSERT_EQ(i.BufferPositionMap1.size(), QSize(9, 5));
+    ASSERT_EQ(i.BufferPositionMap2.size(), QSize(1, 5));
+    EXPECT_EQ(i.BufferPositionMap1.pixelColor(0, 1), red);
+    EXPECT_EQ(i.BufferPositionMap1.pixelColor(8, 3), red);
+    EXPECT_EQ(i.BufferPositionMap1.pixelColor(4, 0) == red, c.markerRow0) << c.posSize;
+    EXPECT_EQ(i.BufferPositionMap1.pixelColor(5, 2), c.posSize == 1 ? red : QColor(Qt::black));
+    EXPECT_EQ(i.BufferPositionMap2.pixelColor(0, 2), green);
+    EXPECT_EQ(i.BufferPositionMap2.pixelColor(0, 3) == green, c.lineRow3) << c.barSize;
+    EXPECT_EQ(i.BufferVolumeMap1, i.BufferPositionMap1);
+    EXPECT_EQ(i.BufferVolumeMap2, i.BufferPositionMap2);
+  }
+
+  // The progress bar of a 200-pixel box at value 100: the marker starts at
+  // 3 + (200 - 16) * 100 / 200 = 95, the line runs from 3 to 195 (193 pixels).
+  ui::TPaintBox* box = form->HeaderPlayerPosition;
+  box->show();
+  box->setFixedWidth(200);
+  ASSERT_TRUE(WaitFor([box] { return box->width() == 200; }));
+  form->DrawProgressBar(box, 100);
+  EXPECT_EQ(box->Tag, 100);
+  QImage bar = box->grab().toImage();
+  Grab(QStringLiteral("player_progress_bar.png"), box);
+  EXPECT_EQ(bar.pixelColor(95 + 4, 2), red);
+  EXPECT_EQ(bar.pixelColor(94, 3), green);
+  EXPECT_EQ(bar.pixelColor(3, 3), green);
+  EXPECT_EQ(bar.pixelColor(195, 3), green);
+  EXPECT_NE(bar.pixelColor(197, 3), green);
+  form->DrawProgressBar(box, 500);  // beyond the box: its end
+  EXPECT_EQ(box->Tag, 200);
+
+  // The volume bar at 40 of a 60-pixel box: the marker at 40 * 51 / 100 = 20.
+  form->HeaderPlayerVolume->Tag = 40;
+  QImage volume = form->HeaderPlayerVolume->grab().toImage();
+  EXPECT_EQ(volume.pixelColor(20 + 4, 1 + 2), red);
+  EXPECT_EQ(volume.pixelColor(10, 1 + 2), green);
+}
+
 // Root mean square of the left channel of 16-bit stereo samples.
 double Rms(const QByteArray& pcm) {
   const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
