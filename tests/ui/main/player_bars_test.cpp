@@ -111,13 +111,14 @@ TEST_F(PlayerBarsTest, BarsAreDrawnInTheSettingsColoursWithTheMarkerAtTheValue) 
   EXPECT_EQ(volume.pixelColor(10, 1 + 2), green);
 }
 
-// Root mean square of the left channel of 16-bit stereo samples.
-double Rms(const QByteArray& pcm) {
+// The largest left sample of 16-bit stereo samples: a gap the server fills
+// with silence under load leaves it alone.
+double Peak(const QByteArray& pcm) {
   const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
   const qsizetype frames = pcm.size() / 4;
-  double sum = 0;
-  for (qsizetype i = 0; i < frames; ++i) sum += double(s[2 * i]) * s[2 * i];
-  return frames ? std::sqrt(sum / double(frames)) : 0;
+  int peak = 0;
+  for (qsizetype i = 0; i < frames; ++i) peak = std::max(peak, std::abs(int(s[2 * i])));
+  return peak;
 }
 
 TEST_F(PlayerBarsTest, HalfVolumeFromTheBarGivesAQuarterOfTheAmplitudeOnTheSink) {
@@ -136,26 +137,27 @@ TEST_F(PlayerBarsTest, HalfVolumeFromTheBarGivesAQuarterOfTheAmplitudeOnTheSink)
     parec.start("parec", {"-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                           "--latency-msec=50"});
     EXPECT_TRUE(parec.waitForStarted(5000));
-    QTest::qWait(2000);
+    QTest::qWait(3000);
     parec.terminate();
     parec.waitForFinished(5000);
-    // The first half second may still hold the audio from before.
-    return parec.readAllStandardOutput().mid(44100 * 4 / 2);
+    // The first second may still hold the audio from before the click.
+    return parec.readAllStandardOutput().mid(44100 * 4);
   };
   const int width = form->HeaderPlayerVolume->width();
   Click(form->HeaderPlayerVolume, QPoint(width - 1, 3));
   ASSERT_EQ(player().Volume(), 100);
-  const double full = Rms(record());
+  const double full = Peak(record());
   // The click that gives 50.
   int x = 0;
   while (x * 105 / width < 50) ++x;
   Click(form->HeaderPlayerVolume, QPoint(x, 3));
   ASSERT_EQ(player().Volume(), 50);
-  const double half = Rms(record());
+  const double half = Peak(record());
   form->HeaderPlayerStopPlaying(true);
 
   ASSERT_GT(full, 1000) << "nothing heard on the sink's monitor";
-  EXPECT_NEAR(half / full, 0.25, 0.03);
+  ASSERT_GT(half, 0) << "nothing heard at half volume";
+  EXPECT_NEAR(half / full, 0.25, 0.02) << "peaks " << half << " and " << full;
 }
 
 }  // namespace
