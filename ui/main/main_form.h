@@ -627,6 +627,12 @@ class TForm1 : public QWidget {
   void ConnectMenuCommands();
   void InstallKeyHandler();
   QObject* keyHandler_ = nullptr;
+  // player_controls.cpp, player_play.cpp
+  void ConnectPlayerControls();
+  void PlayQueueRow();
+  void PlayChosenStationAgain();
+  void PlayStation();
+  void PlayAlbumsOrSongs(TMainView view);
   // main_form_paint.cpp
   void ConnectPainters();
   // main_form_window.cpp
@@ -645,12 +651,6 @@ class TForm1 : public QWidget {
   void ConnectViews();
   void ConnectFooter();
   void ConnectPlainPainters();
-  // player_controls.cpp, player_play.cpp
-  void ConnectPlayerControls();
-  void PlayQueueRow();
-  void PlayChosenStationAgain();
-  void PlayStation();
-  void PlayAlbumsOrSongs(TMainView view);
   // form_create.cpp, form_open.cpp, form_close.cpp: start-up and close. The
   // steps of parts still to come are empty until then.
   void CreateAudioPlayInfo();    // the player's events and header pictures
