@@ -583,7 +583,7 @@ class TForm1 : public QWidget {
   void PlayerWebDataMessage(int kind, const QString& text);
   // The queue ran out or its next row could not start.
   void PlayerStopMessage();
-  void LoadWebData(int control, const QString& data);
+  void LoadWebData(int control, const QString& text);
   void StopReset();
   // 2 paused, 3 playing or stopped.
   void SetStopButtonState(int state);

@@ -1,16 +1,16 @@
 // The header's player controls: previous, stop, next, the position and
 // volume bars, and "Goto playing album".
 
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+
 #include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
-
-#include <QAction>
-#include <QMenu>
-#include <QMouseEvent>
 
 namespace ui {
 

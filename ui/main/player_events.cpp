@@ -1,7 +1,10 @@
 // The header follows the player: a song or station starts, the song ends,
 // and the time and progress bar move while it plays.
 
-#include "ui/main/player_info.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
 
 #include "core/directory_lookups.h"
 #include "core/picture_files.h"
@@ -12,12 +15,8 @@
 #include "media/tags/tag_facade.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/main_form.h"
+#include "ui/main/player_info.h"
 #include "ui/main/settings_values.h"
-
-#include <QApplication>
-#include <QFileInfo>
-#include <QPixmap>
-#include <QTimer>
 
 namespace ui {
 
@@ -58,15 +57,16 @@ void TPlayerInfo::OnPlayBeforeStart() {
         TAGTag = core::TTAGRec();
         TAGTag.filename = file;
       }
-      f.HeaderSongInfo->setText(PlainLine(core::ExpandSongTemplate(TAGTag, SettingsValues::Instance().Text(QStringLiteral("SettingsPlayTagPlayerFields")))));
+      f.HeaderSongInfo->setText(PlainLine(core::ExpandSongTemplate(
+          TAGTag, SettingsValues::Instance().Text(QStringLiteral("SettingsPlayTagPlayerFields")))));
       f.HeaderSongInfoTime->setText(QStringLiteral("0:00 - ") +
                                     core::FormatMilliseconds(false, std::int64_t(player->Duration.load())));
       f.DrawProgressBar(f.HeaderPlayerPosition, 0);
       AlignSongLine(f.HeaderSongInfo);
       // Folder art only, until embedded pictures are written out.
       QString art;
-      const QString folder = TAGTag.directory.isEmpty() ? QFileInfo(file).absolutePath() + QLatin1Char('/')
-                                                        : TAGTag.directory;
+      const QString folder =
+          TAGTag.directory.isEmpty() ? QFileInfo(file).absolutePath() + QLatin1Char('/') : TAGTag.directory;
       const int limit = f.Data.ACRTable2.Active() ? f.Data.ACRTable2.RecordCount() + 15 : 15;
       const bool shared = core::CountFolderEntries(folder, limit) > limit;
       const QString artist = TAGTag.albumartist.isEmpty() ? TAGTag.artist : TAGTag.albumartist;
@@ -168,8 +168,8 @@ void TPlayerInfo::OnPlayUpdateStatus() {
   try {
     if (player->PlayType == daFile) {
       const std::int64_t position = std::min(player->Position(), duration);
-      const QString text = core::FormatMilliseconds(false, position) + QStringLiteral(" - ") +
-                           core::FormatMilliseconds(false, duration);
+      const QString text =
+          core::FormatMilliseconds(false, position) + QStringLiteral(" - ") + core::FormatMilliseconds(false, duration);
       if (f.HeaderSongInfoTime->text() != text) f.HeaderSongInfoTime->setText(text);
       const int x = int(position * f.HeaderPlayerPosition->width() / duration);
       if (x != f.HeaderPlayerPosition->Tag) f.DrawProgressBar(f.HeaderPlayerPosition, x);

@@ -2,14 +2,14 @@
 // header gradient and coloured by the bar settings; a bar is a stretched
 // one-pixel column with a marker on it.
 
+#include <QPainter>
+
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
 #include "ui/main/settings_values.h"
-
-#include <QPainter>
 
 namespace ui {
 

@@ -4,14 +4,14 @@
 
 #include "ui/main/player_info.h"
 
+#include <QFontMetrics>
+#include <QTimer>
+
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "media/playback/bass_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/settings_values.h"
-
-#include <QFontMetrics>
-#include <QTimer>
 
 namespace ui {
 
@@ -78,7 +78,8 @@ void TPlayerInfo::SetPlaylistIndex(int position) {
 void TPlayerInfo::SetPlaylist(const QString& fileName) {
   if (PlaylistChanged) {
     PlaylistChanged = false;
-    if (core::DoConfirm(QStringLiteral("009"), core::kConfirmYesNo) == core::kResultYes) form_.MainMenuPlaylistSaveClick();
+    if (core::DoConfirm(QStringLiteral("009"), core::kConfirmYesNo) == core::kResultYes)
+      form_.MainMenuPlaylistSaveClick();
   }
   playlistFilename_ = fileName;
 }

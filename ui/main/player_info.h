@@ -10,16 +10,15 @@
 // main thread, which then moves the queue cursor and prepares the next row
 // anew. Whoever changes the queue calls RefreshPreparedNext.
 
-#include "core/tag_record.h"
-
 #include <QImage>
 #include <QObject>
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include "core/tag_record.h"
 
 namespace media::playback {
 class TBassPlayer;

@@ -2,6 +2,8 @@
 // stop once the queue ran out; the header reset, and the queue page's song
 // pane after each start and stop.
 
+#include <QAction>
+
 #include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
@@ -9,8 +11,6 @@
 #include "media/playback/stream_metadata.h"
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
-
-#include <QAction>
 
 namespace ui {
 
@@ -31,7 +31,7 @@ void TForm1::PlayerStopMessage() {
   }
 }
 
-void TForm1::LoadWebData(int control, const QString& data) {
+void TForm1::LoadWebData(int control, const QString& text) {
   const bool station = AudioPlayer && AudioPlayer->PlayType == media::playback::daUrl;
   if (control == 0 || (control == 8 && station)) {
     StopReset();
@@ -40,9 +40,9 @@ void TForm1::LoadWebData(int control, const QString& data) {
   if (!station) return;
   // Texts from the station are shown as they are: never markup, one line.
   if (control == media::playback::kWebStationName) {
-    HeaderSongInfoWeb->setText(TPlayerInfo::PlainLine(data));
+    HeaderSongInfoWeb->setText(TPlayerInfo::PlainLine(text));
   } else if (control == media::playback::kWebStreamTitle) {
-    HeaderSongInfo->setText(TPlayerInfo::PlainLine(data));
+    HeaderSongInfo->setText(TPlayerInfo::PlainLine(text));
     TPlayerInfo::AlignSongLine(HeaderSongInfo);
     HeaderSongInfoWeb->setAlignment(HeaderSongInfo->alignment());
   }

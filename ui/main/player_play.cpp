@@ -2,9 +2,12 @@
 // the queue (from its chosen row), a station, or the chosen albums or songs,
 // which first become the new queue.
 
+#include <QCursor>
+#include <QMenu>
+
 #include "core/message_pump.h"
-#include "core/program_flags.h"
 #include "core/messages.h"
+#include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
@@ -13,9 +16,6 @@
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
 #include "ui/main/screen_cursor.h"
-
-#include <QCursor>
-#include <QMenu>
 
 namespace ui {
 
@@ -58,7 +58,6 @@ QStringList StationStreams(const QString& urlPlay) {
 void TForm1::HeaderPlayerPlayClick(QObject* sender) {
   if (!AudioPlayer || !AudioPlayInfo) return;
   SetScreenCursor(Qt::BusyCursor);
-  TPlayerInfo& info = *AudioPlayInfo;
   if (AudioPlayer->Status == daPaused) {
     AudioPlayer->Pause();
     SetStopButtonState(3);

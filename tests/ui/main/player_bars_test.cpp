@@ -1,12 +1,11 @@
 // The header's position and volume bars: where a click seeks and what
 // volume it sets, and that the volume reaches the sound server.
 
+#include <QProcess>
+#include <cmath>
+
 #include "tests/support/pulse_daemon.h"
 #include "tests/ui/main/player_form.h"
-
-#include <QProcess>
-
-#include <cmath>
 
 namespace {
 

@@ -3,17 +3,16 @@
 // songs made by sox, with the player's output chosen by the test: a WAV file
 // (paced, so each song is heard for a while), no device, or the real drivers.
 
+#include <QTest>
+#include <chrono>
+#include <thread>
+
 #include "media/playback/bass_player.h"
 #include "platform/audio/null_output.h"
 #include "platform/audio/wav_file_output.h"
 #include "tests/media/playback/playback_test_support.h"
 #include "tests/ui/main/form_startup.h"
 #include "ui/main/player_info.h"
-
-#include <QTest>
-
-#include <chrono>
-#include <thread>
 
 namespace test_support {
 
@@ -78,10 +77,9 @@ class PlayerFormTest : public FormStartupTest {
         const QString file = Folder(QStringLiteral("music/%1").arg(a + 1)) + QStringLiteral("%1.flac").arg(t + 1);
         const QString title = QStringLiteral("Song %1.%2").arg(a + 1).arg(t + 1);
         QString error;
-        ASSERT_TRUE(playback_test::Sox({"-n", "-r", "44100", "-c", "2", "-b", "16", "--comment",
-                                        "ARTIST=Sine Band", "--add-comment", "TITLE=" + title, file, "synth",
-                                        QString::number(albums[a][t]), "sine", QString::number(hz += 110), "vol",
-                                        "0.5"},
+        ASSERT_TRUE(playback_test::Sox({"-n", "-r", "44100", "-c", "2", "-b", "16", "--comment", "ARTIST=Sine Band",
+                                        "--add-comment", "TITLE=" + title, file, "synth", QString::number(albums[a][t]),
+                                        "sine", QString::number(hz += 110), "vol", "0.5"},
                                        &error))
             << error.toStdString();
         songFiles << file;
@@ -120,8 +118,8 @@ class PlayerFormTest : public FormStartupTest {
   }
   // Waits for the player to stop and the header to be reset.
   bool WaitForStop(int ms = 15000) {
-    return WaitFor(
-        [this] { return player().Status == media::playback::daStopped && info().PlaylistIndex() == -1; }, ms);
+    return WaitFor([this] { return player().Status == media::playback::daStopped && info().PlaylistIndex() == -1; },
+                   ms);
   }
 
   PlayerForm* playerForm = nullptr;

@@ -41,9 +41,9 @@ TEST_F(PlayerQueueTest, AlbumSongsPlayInOrderIntoTheOutputAndTheHeaderClearsAtTh
   // Each song's own line (the line shown when the index moved on belongs to that song).
   EXPECT_EQ(songLines.mid(0, 3),
             (QStringList{"Sine Band  -  Song 1.1", "Sine Band  -  Song 1.2", "Sine Band  -  Song 1.3"}));
-  for (QWidget* item : {static_cast<QWidget*>(form->HeaderSongInfo), static_cast<QWidget*>(form->HeaderSongInfoTime),
-                        static_cast<QWidget*>(form->HeaderPlayerPosition),
-                        static_cast<QWidget*>(form->PanelPlaylistImage)}) {
+  for (QWidget* item :
+       {static_cast<QWidget*>(form->HeaderSongInfo), static_cast<QWidget*>(form->HeaderSongInfoTime),
+        static_cast<QWidget*>(form->HeaderPlayerPosition), static_cast<QWidget*>(form->PanelPlaylistImage)}) {
     EXPECT_TRUE(item->isHidden()) << item->objectName().toStdString();
   }
 

@@ -1,10 +1,10 @@
 // A station from the loopback ICY server: its name and titles reach the
 // header as plain text, and "Goto playing album" finds its row.
 
+#include <QFile>
+
 #include "tests/media/playback/icy_server.h"
 #include "tests/ui/main/player_form.h"
-
-#include <QFile>
 
 namespace {
 
@@ -34,8 +34,10 @@ class PlayerStationTest : public PlayerFormTest {
 TEST_F(PlayerStationTest, NameAndTitleShowLiterallyAndGotoFindsTheStation) {
   const QByteArray body = Mp3Body(20.0);
   ASSERT_FALSE(body.isEmpty());
-  playback_test::IcyServer server({"icy-name: <b>Loop</b>\x01" "back FM\r\nicy-br: 128\r\ncontent-type: audio/mpeg\r\n",
-                                   body, "<i>Live</i>; Part\t2 & more", 8192, 0, 0});
+  playback_test::IcyServer server(
+      {"icy-name: <b>Loop</b>\x01"
+       "back FM\r\nicy-br: 128\r\ncontent-type: audio/mpeg\r\n",
+       body, "<i>Live</i>; Part\t2 & more", 8192, 0, 0});
   ASSERT_NE(server.port(), 0);
   StartWith(NoDevice(), {{1}});
   const QString url = QStringLiteral("http://127.0.0.1:%1/stream").arg(server.port());
