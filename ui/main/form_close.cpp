@@ -13,6 +13,7 @@
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/guarded_step.h"
+#include "ui/main/player_info.h"
 
 #include <QCloseEvent>
 
@@ -60,7 +61,10 @@ bool TForm1::FormClose() {
     TAGInfo.reset();
     PLAYInfo.reset();
   });
-  GuardedStep("audio player", [this] { AudioPlayer.reset(); });
+  GuardedStep("audio player", [this] {
+    AudioPlayInfo.reset();
+    AudioPlayer.reset();
+  });
 
   // Left-overs of covers, lyrics and downloads; the notes (".txt") and
   // programs (".exe") kept there stay.
@@ -81,6 +85,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm1::AskSaveQueue() {}
+void TForm1::AskSaveQueue() {
+  if (AudioPlayInfo) AudioPlayInfo->SetPlaylist(QString());
+}
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "platform/web/site_address.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/guarded_step.h"
+#include "ui/main/player_info.h"
 #include "ui/main/screen_cursor.h"
 
 #include <QShowEvent>
@@ -44,7 +45,7 @@ void TForm1::FormCreate() {
 
   // The shared objects, each on its own: a player that cannot start leaves
   // the tag readers and the temp folder to be made all the same.
-  GuardedStep("audio player", [this] { AudioPlayer = std::make_unique<media::playback::TBassPlayer>(); });
+  GuardedStep("audio player", [this] { AudioPlayer = std::make_unique<media::playback::TBassPlayer>(AudioOutputFactory); });
   // A picture file counts only when it decodes; the core cannot decode it itself.
   core::SetPictureDecodeCheck(platform::image::ImageFileDecodes);
   GuardedStep("MP4 library", [] {
@@ -107,6 +108,7 @@ void TForm1::FormShow() {
   formShown_ = true;
   if (!Data.ACRDatabase1.Connected()) Timer1.start();
   GuardedStep("header pictures", [this] { CreateHeaderBitmaps(); });
+  GuardedStep("player bars", [this] { CreateBitmaps(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -123,11 +125,12 @@ void TForm1::Timer1Timer() {
 
 // ---- steps of parts still to come ------------------------------------------------------------
 
-void TForm1::CreateAudioPlayInfo() {}
 void TForm1::CreateCddbInfo() {}
 void TForm1::WriteDefaultStations() {}
 void TForm1::ShowRipperMenuItems() {}
 void TForm1::ProbeBurner() {}
 void TForm1::CreateHeaderBitmaps() {}
+
+void TForm1::CreateAudioPlayInfo() { AudioPlayInfo = std::make_unique<TPlayerInfo>(*this); }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // look settings lay the panels out again when they are applied.
 
 #include "ui/main/main_form.h"
+#include "ui/main/player_info.h"
 
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
@@ -135,6 +136,7 @@ void TForm1::CreateComponents() {
   ConnectPanelPainters();
   ConnectViews();
   ConnectFooter();
+  ConnectPlayerControls();
   CreateContextMenus();
   ConnectMenuCommands();
   InstallKeyHandler();

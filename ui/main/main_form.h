@@ -55,6 +55,9 @@ class WebPane;
 namespace media::playback {
 class TBassPlayer;
 }
+namespace platform::audio {
+class AudioOutput;
+}
 namespace media::tags {
 class TVELQTag;
 }
@@ -64,6 +67,7 @@ namespace ui {
 struct LibraryScanState;
 struct PanelPainterState;
 struct TagReadResult;
+class TPlayerInfo;
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
 // page, 4 station list, 5 station page, 6 album grid, 7 album songs.
@@ -593,6 +597,43 @@ class TForm1 : public QWidget {
   // The header volume (HeaderPlayerVolume's Tag) goes to the player.
   virtual void HeaderPlayerVolumeChange();
 
+  // ---- the player controls (player_*.cpp) ----------------------------------------------------
+  // What plays and the handlers of the player's events (made by FormCreate after the player).
+  std::unique_ptr<TPlayerInfo> AudioPlayInfo;
+  // Makes the player's output; empty: the real outputs (tests play into files).
+  std::function<std::unique_ptr<platform::audio::AudioOutput>(int driver, int device)> AudioOutputFactory;
+  // The album art of the queue page.
+  TLabel* PanelPlaylistImage = nullptr;
+  // Play button, F7, the menu's "Play", double-clicks on the songs and queue grids.
+  void HeaderPlayerPlayClick(QObject* sender);
+  // The play button's right button: the player menu, over albums and songs while no station plays.
+  void HeaderPlayerPlayMouseDown();
+  void HeaderPlayerNextClick();
+  void HeaderPlayerPrevClick();
+  void HeaderPlayerStopClick();
+  void HeaderPlayerStopPlaying(bool refresh);
+  void HeaderPlayerPositionMouseUp(QMouseEvent* event);
+  void HeaderPlayerVolumeMouseUp(QMouseEvent* event);
+  void MainMenuPlayerGotoClick();
+  // The player's web data (station name, bit rate, title), already decoded.
+  void PlayerWebDataMessage(int kind, const QString& text);
+  // The queue ran out or its next row could not start.
+  void PlayerStopMessage();
+  void LoadWebData(int control, const QString& text);
+  void StopReset();
+  // 2 paused, 3 playing or stopped.
+  void SetStopButtonState(int state);
+  // The header bars' pictures from the header gradient and the bar settings.
+  void CreateBitmaps();
+  void DrawProgressBar(TPaintBox* box, int value);
+  void DrawLabel(TLabel* label, const QString& text);
+  void HeaderPlayerPositionPaint(QPainter& canvas);
+  void HeaderPlayerVolumePaint(QPainter& canvas);
+  // The queue page's song pane to the front (after every song start and stop).
+  virtual void MainPlayerViewAlbumClick();
+  // The queue saved as a playlist file ("009" answered Yes); a command still to come.
+  virtual void MainMenuPlaylistSaveClick();
+
   // ---- the footer (footer.cpp, footer_navigate.cpp) ---------------------------------------------
   // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
   void ShowFooterPanel(int kind);
@@ -622,6 +663,12 @@ class TForm1 : public QWidget {
   void ConnectMenuCommands();
   void InstallKeyHandler();
   QObject* keyHandler_ = nullptr;
+  // player_controls.cpp, player_play.cpp
+  void ConnectPlayerControls();
+  void PlayQueueRow();
+  void PlayChosenStationAgain();
+  void PlayStation();
+  void PlayAlbumsOrSongs(TMainView view);
   // main_form_paint.cpp
   void ConnectPainters();
   // main_form_window.cpp

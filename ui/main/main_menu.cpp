@@ -207,7 +207,7 @@ void TForm1::CreateContextMenus() {
   }
   HeaderPlayerPlay->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(HeaderPlayerPlay, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& at) { MainToolbarPlayerPopup->popup(HeaderPlayerPlay->mapToGlobal(at)); });
+                   [this](const QPoint&) { HeaderPlayerPlayMouseDown(); });
 }
 
 }  // namespace ui

@@ -54,7 +54,8 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsCheckLocation, &QAction::triggered, this, [this] { MainMenuSongsCheckClick(); });
   const std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
                                     MainMenuLibraryOpen,   MainMenuLibraryAdd,    MainMenuLibraryCheck,
-                                    MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation};
+                                    MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation,
+                                    MainMenuPlayerPlay,    MainMenuPlayerGoto};
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

@@ -178,16 +178,16 @@ bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift
         run(MainMenuPlayerGoto);
         break;
       case Qt::Key_F5:
-        CommandNotAvailable(QStringLiteral("Previous"));
+        HeaderPlayerPrevClick();
         break;
       case Qt::Key_F6:
-        CommandNotAvailable(QStringLiteral("Stop"));
+        HeaderPlayerStopClick();
         break;
       case Qt::Key_F7:
-        CommandNotAvailable(QStringLiteral("Play"));
+        HeaderPlayerPlayClick(nullptr);
         break;
       case Qt::Key_F8:
-        CommandNotAvailable(QStringLiteral("Next"));
+        HeaderPlayerNextClick();
         break;
       case Qt::Key_F9:
         ShowView(6);

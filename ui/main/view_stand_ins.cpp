@@ -1,6 +1,6 @@
 // Stand-ins for routines the views and the footer call that belong to album
-// and station browsing, the player and the layout settings. Each does
-// nothing (or reports the player idle) until its part replaces it here.
+// and station browsing, the radio index page and the layout settings. Each
+// does as little as the views need until its part replaces it here.
 
 #include "ui/main/main_form.h"
 
@@ -8,7 +8,15 @@
 
 namespace ui {
 
-void TForm1::AfterScrollDatabase(bool) {}
+// Stand-in until album browsing lands: the songs table shows the current
+// album's songs, filtered by its key.
+void TForm1::AfterScrollDatabase(bool) {
+  platform::db::Table& albums = Data.ACRTable1;
+  platform::db::Table& songs = Data.ACRTable2;
+  if (!albums.Active() || !songs.Active() || albums.RecNo() == 0) return;
+  songs.SetFilter(platform::db::Filter::Equal(QStringLiteral("albumindex"), albums.AsString(QStringLiteral("albumindex"))));
+  songs.SetFiltered(true);
+}
 void TForm1::AfterScrollRadio(bool) {}
 void TForm1::MainMenuAlbumFilterResetClick() {}
 void TForm1::MainMenuRadiosFilterResetClick() {}
@@ -16,7 +24,7 @@ void TForm1::ApplyLibraryGridLayout() {}
 void TForm1::ApplyPlaylistPanelLayout() {}
 void TForm1::ApplyRadioPanelLayout() {}
 void TForm1::ApplyAlbumPanelLayout() {}
-bool TForm1::PlayerPlaysWebAddress() const { return false; }
+bool TForm1::PlayerPlaysWebAddress() const { return AudioPlayer && AudioPlayer->PlayType == media::playback::daUrl; }
 bool TForm1::PlayerPlaysDirectWebUrl() const { return false; }
 void TForm1::HeaderPlayerVolumeChange() {
   if (AudioPlayer && HeaderPlayerVolume) AudioPlayer->SetVolume(HeaderPlayerVolume->Tag);

@@ -4,6 +4,7 @@
 #include "media/playback/bass_player.h"
 #include "tests/media/playback/playback_test_support.h"
 #include "tests/support/peer_tools.h"
+#include "tests/support/pulse_daemon.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,45 +36,7 @@ double PowerAt(const QByteArray& pcm, double hz) {
   return (a * a + b * b - k * a * b) / double(std::max<qsizetype>(frames, 1));
 }
 
-class PulseDaemon {
- public:
-  explicit PulseDaemon(const QString& dir) : dir_(dir) {
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert("XDG_RUNTIME_DIR", dir);
-    env_.insert("PULSE_RUNTIME_PATH", dir + "/pulse");
-    env_.insert("HOME", dir);
-    env_.remove("PULSE_SERVER");
-    QProcess start;
-    start.setProcessEnvironment(env_);
-    start.start("pulseaudio", {"--start", "--exit-idle-time=-1", "--daemonize=yes"});
-    if (!start.waitForFinished(20000) || start.exitCode() != 0) {
-      why_ = start.error() == QProcess::FailedToStart ? QStringLiteral("pulseaudio is not installed")
-                                                      : QString::fromLocal8Bit(start.readAllStandardError());
-      return;
-    }
-    started_ = true;
-    // This process (the player) talks to the private daemon.
-    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(dir) + "/pulse/native");
-  }
-  ~PulseDaemon() {
-    if (!started_) return;
-    QProcess kill;
-    kill.setProcessEnvironment(env_);
-    kill.start("pulseaudio", {"--kill"});
-    kill.waitForFinished(10000);
-    qunsetenv("PULSE_SERVER");
-  }
-  bool started() const { return started_; }
-  QString why() const { return why_; }
-  const QProcessEnvironment& environment() const { return env_; }
-
- private:
-  QString dir_;
-  QProcessEnvironment env_;
-  bool started_ = false;
-  QString why_;
-};
+using test_support::PulseDaemon;
 
 TEST(PulseOutputTest, SinePlaysThroughTheServer) {
   EnsureApplication();

@@ -85,12 +85,12 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_F1, none, {"MainMenuHelp"}, true, -1},
       {6, Qt::Key_F2, none, hook("MainMenuPlayerAddNext", "Add next"), true, -1},
       {6, Qt::Key_F3, none, hook("MainMenuPlayerAddEnd", "Add to end"), true, -1},
-      {6, Qt::Key_F5, none, {"Previous: not available yet."}, true, -1},
+      {6, Qt::Key_F5, none, {}, true, -1},  // previous: nothing plays
       {6, Qt::Key_F10, none, {}, true, 4},
       {4, Qt::Key_F12, none, {}, true, 0},
       {6, Qt::Key_F2, ctrl, {}, true, -1},
       {6, Qt::Key_1, ctrl, {"MainMenuViewPlaylistSongs"}, false, 1},
-      {6, Qt::Key_G, ctrl, hook("MainMenuPlayerGoto", "Goto playing album"), false, -1},
+      {6, Qt::Key_G, ctrl, {"MainMenuPlayerGoto"}, false, -1},
       {6, Qt::Key_D, ctrl, {"MainMenuLibraryDelete"}, false, -1},  // its file picker, cancelled
       {6, Qt::Key_D, ctrl | Qt::ShiftModifier, {}, false, -1},
       {6, Qt::Key_Q, ctrl, {"Organize songs to location: not available yet.", "MainMenuAlbumOrganize"}, false, -1},
