@@ -1,15 +1,11 @@
-// What the panel painters read of the player. The now-playing station and
-// song belong to the player's now-playing state; until it provides them here
-// the headers show none, and the queue header's picture is the playing song's
-// folder art.
+// What the panel painters read of the player: its file and state, and the
+// station and song of the now-playing state with the picture it shows.
 
-#include <QFileInfo>
-
-#include "core/picture_files.h"
 #include "media/playback/bass_player.h"
 #include "platform/image/image_codec.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_layout.h"
+#include "ui/main/player_info.h"
 
 namespace ui {
 
@@ -17,17 +13,14 @@ QString TForm1::PlayingFilename() const { return AudioPlayer ? AudioPlayer->File
 
 bool TForm1::PlayerStopped() const { return !AudioPlayer || AudioPlayer->Status == media::playback::daStopped; }
 
-core::TURLRec TForm1::PlayingStation() const { return {}; }
+core::TURLRec TForm1::PlayingStation() const { return AudioPlayInfo ? AudioPlayInfo->URLTag : core::TURLRec(); }
 
-core::TTAGRec TForm1::PlayingSong() const { return core::NewTagRec(); }
+core::TTAGRec TForm1::PlayingSong() const { return AudioPlayInfo ? AudioPlayInfo->TAGTag : core::NewTagRec(); }
 
 QImage TForm1::PlayingSongPicture() const {
-  const core::TTAGRec song = PlayingSong();
-  if (song.filename.isEmpty()) return {};
-  const QString folder = QFileInfo(song.filename).path() + QLatin1Char('/');
-  const QString art = core::FindAlbumArtFile(false, false, folder, song.artist, song.album, song.year);
-  if (art.isEmpty() || art == folder) return {};
-  return platform::image::DecodeImageFile(art, panel::kPanelPictureLimitMb);
+  // The picture the play-queue page shows for the song playing.
+  if (!AudioPlayInfo || AudioPlayInfo->AlbumArtFilename.isEmpty()) return {};
+  return platform::image::DecodeImageFile(AudioPlayInfo->AlbumArtFilename, panel::kPanelPictureLimitMb);
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "core/value_helpers.h"
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
+#include "platform/image/image_codec.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/main_form.h"
 #include "ui/main/player_info.h"
@@ -28,6 +29,7 @@ using media::playback::daUrl;
 
 // Pictures larger than this are not shown (a broken or hostile file).
 constexpr qint64 kMaxArtBytes = 32 * 1024 * 1024;
+constexpr int kMaxArtDecodeMb = 64;
 
 }  // namespace
 
@@ -90,7 +92,10 @@ void TPlayerInfo::ShowAlbumArt(const QString& file) {
   if (!image) return;
   QPixmap picture;
   const QFileInfo info(file);
-  if (!file.isEmpty() && info.isFile() && info.size() <= kMaxArtBytes) picture.load(file);
+  // Decoded by content with a size limit: a bad or huge picture shows none.
+  if (!file.isEmpty() && info.isFile() && info.size() <= kMaxArtBytes) {
+    picture = QPixmap::fromImage(platform::image::DecodeImageFile(file, kMaxArtDecodeMb));
+  }
   AlbumArtFilename = picture.isNull() ? QString() : file;
   image->setPixmap(picture);
   image->setVisible(true);
