@@ -20,7 +20,7 @@ struct CddbFetchResult {
 // Url is a complete http(s) address; Agent the client's name for the server.
 using CddbFetch = std::function<CddbFetchResult(const QString& url, const QString& agent)>;
 
-// The program's own transfer.
+// The program's own transfer over platform/net: a page-sized GET with the given agent.
 CddbFetchResult DefaultCddbFetch(const QString& url, const QString& agent);
 
 }  // namespace cddb

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QTimer>
 #include <memory>
 
+#include "core/program_flags.h"
 #include "media/cddb/cddb_info.h"
 #include "tests/media/cddb/cddb_test_server.h"
+#include "tests/support/application.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ class CddbClient : public testing::Test {
     info_.SetEmail(QStringLiteral("jo+e@host.example"));
     info_.SetApplicationName(QStringLiteral("Orbelanto Player"));
     info_.SetApplicationVersion(QStringLiteral("v2012"));
-    info_.Fetch = cddb_test::LoopbackFetch;
+    // The program's own transfer; the test server only plays the far end.
   }
   QStringList& matches() { return info_.CDDBQuery()->AlbumStr; }
 
@@ -129,6 +132,27 @@ TEST_F(CddbClient, UnreachableServerFails) {
 
   cddb::TCDDBQuery ownerless;
   EXPECT_EQ(ownerless.QueryAlbumID(QStringLiteral("00000200+1+150+60")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// On the main thread the answer is awaited in an event loop, so the window
+// keeps painting, and the user's abort ends the wait.
+TEST_F(CddbClient, MainThreadKeepsPumpingAndAbortEndsTheWait) {
+  test_support::EnsureCoreApplication();
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(20);
+  EXPECT_EQ(info_.CDDBQuery()->QueryAlbumID(QStringLiteral("slow0200+1+150+60")), 1);
+  EXPECT_GT(ticks, 0);
+
+  QTimer::singleShot(100, [] { core::AbortRequested = true; });
+  EXPECT_EQ(info_.CDDBQuery()->QueryAlbumID(QStringLiteral("slow0200+1+150+60")), -1);
+  core::AbortRequested = false;
+  EXPECT_EQ(info_.AlbumCount(), 0);
 }
 
 }  // namespace

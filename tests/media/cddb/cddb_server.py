@@ -2,7 +2,7 @@
 # key (the disc identifier of "query" and "read", the whole text of "album");
 # read entries come from the fixture folder given as the first argument.
 # GET /last answers with the previous request's hello fields, proto and command.
-import http.server, json, os, sys, urllib.parse
+import http.server, json, os, sys, time, urllib.parse
 
 FIXTURES = sys.argv[1]
 LIST = "Found matches, list follows (until terminating `.')\r\n"
@@ -77,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         command, key = words[1], words[2]
         if command == "query":
             status, text = QUERY.get(key, (200, "202 No match found\r\n"))
+            if key == "slow0200":
+                time.sleep(1.5)
+                return self.answer(200, QUERY["00000200"][1].encode())
             if key == "conn0001":
                 text = QUERY["00000200"][1]
                 return self.answer(200, text.encode(), length=len(text) + 100)
