@@ -1,12 +1,10 @@
 #pragma once
-// The loopback CDDB server (cddb_server.py under Debian's python3) and a plain
-// HTTP/1.1 fetch for the client to reach it with.
+// The loopback CDDB server: cddb_server.py under Debian's python3, on a free
+// port of 127.0.0.1 for as long as the object lives.
 
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
-
-#include "media/cddb/cddb_transport.h"
 
 namespace cddb_test {
 
@@ -23,9 +21,5 @@ class CddbTestServer {
   QProcess process_;
   QString base_;
 };
-
-// One GET on a fresh connection. Ok only when the whole body announced by
-// Content-Length (or, without one, up to the close) arrived.
-cddb::CddbFetchResult LoopbackFetch(const QString& url, const QString& agent);
 
 }  // namespace cddb_test
