@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +94,11 @@ TEST_F(PlaylistAppendTest, FailuresLeaveTheFileAsItWas) {
   EXPECT_FALSE(QFile::exists(tree.path("nul.bak")));
   EXPECT_EQ(ui::AddToPlaylistFile(tree.path("missing.m3u"), added), PlaylistWriteStatus::Failed);
   EXPECT_FALSE(QFile::exists(tree.path("missing.m3u")));
+  // No backup, no change.
+  WriteFileBytes(tree.path("held.m3u"), "/old.mp3\n");
+  QDir().mkpath(tree.path("held.bak"));
+  EXPECT_EQ(ui::AddToPlaylistFile(tree.path("held.m3u"), added), PlaylistWriteStatus::Failed);
+  EXPECT_EQ(ReadFileBytes(tree.path("held.m3u")), "/old.mp3\n");
 
   if (test_support::RunningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   const QString list = tree.path("locked/list.pls");

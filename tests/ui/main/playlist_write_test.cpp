@@ -134,6 +134,8 @@ TEST_F(PlaylistSaveTest, NameWithoutPlaylistExtensionWritesNothing) {
 }
 
 TEST_F(PlaylistSaveTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+  EXPECT_EQ(ui::SavePlaylistFile(tree.path("gone/list.m3u"), rows), PlaylistWriteStatus::Failed);
+
   if (test_support::RunningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   const QString folder = tree.path("locked");
   const QString list = folder + "/list.pls";
