@@ -66,8 +66,9 @@ QByteArray FormatPlaylist(const QList<PlaylistRow>& rows, PlaylistFormat format)
 // The lines one row adds in Format (without line ends); Number is its PLS entry number.
 QStringList PlaylistRowLines(const PlaylistRow& row, PlaylistFormat format, int number, bool extendedM3u);
 
-// Text for an XML element or attribute: &, <, >, " escaped, and CR, LF and
-// TAB as character references so they survive attribute normalisation.
+// Text for an XML element or attribute: &, <, >, " escaped, CR, LF and TAB
+// as character references so they survive attribute normalisation, other
+// control characters (which XML cannot hold) as blanks.
 QString EscapeXmlText(const QString& text);
 
 // ---- adding to a file ---------------------------------------------------------------

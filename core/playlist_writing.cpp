@@ -124,7 +124,8 @@ QString EscapeXmlText(const QString& text) {
         result += QStringLiteral("&#9;");
         break;
       default:
-        result += c;
+        // XML 1.0 has no way to write the other C0 controls, not even as references.
+        result += c.unicode() < 0x20 ? QChar(u' ') : c;
     }
   }
   return result;

@@ -8,6 +8,16 @@
 // still give up with the old queue intact. Saving and adding write a
 // temporary file in the playlist's folder and rename it over the old one: a
 // failure leaves the old file as it was, and the caller is told.
+//
+// The window's use:
+//  Open:   ReadPlaylistFile; NotPlaylist/Unreadable -> a message, nothing
+//          changes; else ask "009" (a cancel keeps the old queue), fill the
+//          queue from Files, PlaylistSkipRecord::NoteOpened, and one notice
+//          when Skipped > 0.
+//  Save:   when SaveNeedsQuestion(target) ask first (No keeps the file);
+//          SavePlaylistFile; Written -> PlaylistChanged := False, Playlist :=
+//          target, NoteSaved; Failed -> tell the user, keep both.
+//  Add to file: AddToPlaylistFile with the selected songs' rows.
 
 #include <QList>
 #include <QSet>

@@ -109,6 +109,7 @@ TEST_F(PlaylistSaveTest, PythonConfigparserReadsEveryPlsKey) {
 }
 
 TEST_F(PlaylistSaveTest, AsxIsWellFormedXmlWithEveryHrefAndTitle) {
+  rows[1].title += "\x01";  // a control character XML cannot hold
   ASSERT_EQ(ui::SavePlaylistFile(tree.path("list.asx"), rows), PlaylistWriteStatus::Written);
   const test_support::ToolResult lint = RunTool("xmllint", {"--noout", tree.path("list.asx")});
   ASSERT_EQ(lint.exitCode, 0) << lint.err.toStdString();
@@ -121,7 +122,8 @@ TEST_F(PlaylistSaveTest, AsxIsWellFormedXmlWithEveryHrefAndTitle) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   QJsonArray expected;
   for (const PlaylistRow& row : rows) {
-    expected.append(QJsonArray{row.fileName, QString(row.title).replace('\n', ' '), "Artist & Co"});
+    expected.append(
+        QJsonArray{row.fileName, QString(row.title).replace('\n', ' ').replace('\x01', ' '), "Artist & Co"});
   }
   EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).array(), expected) << run.out.toStdString();
 }
