@@ -6,10 +6,14 @@
 #include "core/web_transfer.h"
 #include "platform/net/fetch_address.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInformation>
+#include <QThread>
 #include <QtDebug>
+
+#include <atomic>
 
 #include <mutex>
 
@@ -80,9 +84,14 @@ void TouchUrl(const QString& url) {
 }
 
 bool IsInternetConnected() {
-  static std::once_flag once;
-  static bool loaded = false;
-  std::call_once(once, [] { loaded = QNetworkInformation::loadDefaultBackend(); });
+  // The system's network information is an object of the main thread: it is
+  // loaded there on first use; before that, other threads cannot tell.
+  static std::atomic<bool> loaded{false};
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!loaded && app && QThread::currentThread() == app->thread()) {
+    static std::once_flag once;
+    std::call_once(once, [] { loaded = QNetworkInformation::loadDefaultBackend(); });
+  }
   const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
   if (!info) return true;
   return info->reachability() != QNetworkInformation::Reachability::Disconnected;

@@ -134,6 +134,8 @@ TEST(HttpTransfer, RedirectsAreFollowedOnlyToWebSchemesAndAtMostFiveTimes) {
 
 TEST(HttpTransfer, StreamAnswersEndAPageReadAtTheirHeaders) {
   ScriptedHttpServer server([](const ScriptedRequest& request) {
+    if (request.target == "/list.pls") return HttpReply(200, "audio/x-scpls", "[playlist]\nFile1=http://a/\n");
+    if (request.target == "/list.asx") return HttpReply(200, "video/x-ms-asf", "<asx version=\"3.0\"></asx>");
     ScriptedReply reply;
     if (request.target == "/icy") {
       reply.head = "ICY 200 OK\r\nicy-name: Loop FM\r\nicy-metaint: 8192\r\nContent-Type: audio/mpeg";
@@ -154,6 +156,14 @@ TEST(HttpTransfer, StreamAnswersEndAPageReadAtTheirHeaders) {
   const HttpResponse ogg = GetToMemory(At(server, "/ogg"), {.stopAtStream = true});
   EXPECT_EQ(ogg.result, TransferResult::HeadersOnly);
   EXPECT_EQ(ogg.contentType, "audio/ogg");
+
+  // Playlists that servers label as audio or video are read whole.
+  for (const char* list : {"/list.pls", "/list.asx"}) {
+    const HttpResponse r = GetToMemory(At(server, list), {.stopAtStream = true});
+    EXPECT_EQ(r.result, TransferResult::Complete) << list;
+    EXPECT_FALSE(r.isStream) << list;
+    EXPECT_FALSE(r.body.isEmpty()) << list;
+  }
 
   // Without the stream rule the cap still ends an endless answer.
   const HttpResponse capped = GetToMemory(At(server, "/ogg"), {.maxBytes = 64 * 1024});
