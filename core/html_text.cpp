@@ -31,9 +31,9 @@ QString DecodeHtmlEntities(const QString& text) {
   // The forms with their ";" go first: decoding "&#039" first would leave the
   // ";" of "&#039;" standing behind the apostrophe.
   static const std::pair<const char16_t*, const char16_t*> kReplacements[] = {
-      {u"<em>", u" - "},  {u"</em>", u" - "}, {u"&nbsp;", u" "}, {u"&#039;", u"'"}, {u"&#039", u"'"},
-      {u"&quot;", u"\""}, {u"&#39;", u"'"},   {u"&#39", u"'"},   {u"&amp;", u"&"},  {u"&lt;", u"<"},
-      {u"&gt;", u">"},    {u"\u00e2??", u"'"},
+      {u"<em>", u" - "}, {u"</em>", u" - "}, {u"&nbsp;", u" "}, {u"&#039;", u"'"},
+      {u"&#039", u"'"},  {u"&quot;", u"\""}, {u"&#39;", u"'"},  {u"&#39", u"'"},
+      {u"&amp;", u"&"},  {u"&lt;", u"<"},    {u"&gt;", u">"},   {u"\u00e2??", u"'"},
   };
   QString out = text;
   for (const auto& [from, to] : kReplacements) out.replace(QString::fromUtf16(from), QString::fromUtf16(to));

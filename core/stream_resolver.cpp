@@ -1,14 +1,14 @@
 #include "core/stream_resolver.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtDebug>
+
 #include "core/ansi_codec.h"
 #include "core/file_kinds.h"
 #include "core/value_helpers.h"
 #include "core/web_transfer.h"
 #include "platform/net/fetch_address.h"
-
-#include <QRegularExpression>
-#include <QUrl>
-#include <QtDebug>
 
 namespace core {
 
@@ -49,8 +49,8 @@ QString DecodeXmlEntities(const QString& text) {
         out += m.captured(0);
       }
     } else {
-      static const QHash<QString, QString> named = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""},
-                                                    {"apos", "'"}};
+      static const QHash<QString, QString> named = {
+          {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
       out += named.value(name);
     }
     last = m.capturedEnd();

@@ -1,21 +1,19 @@
 #include "core/web_helpers.h"
 
-#include "core/ansi_codec.h"
-#include "core/file_operations.h"
-#include "core/path_text.h"
-#include "core/web_transfer.h"
-#include "platform/net/fetch_address.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInformation>
 #include <QThread>
 #include <QtDebug>
-
 #include <atomic>
-
 #include <mutex>
+
+#include "core/ansi_codec.h"
+#include "core/file_operations.h"
+#include "core/path_text.h"
+#include "core/web_transfer.h"
+#include "platform/net/fetch_address.h"
 
 namespace core {
 

@@ -1,12 +1,11 @@
 #include "core/web_transfer.h"
 
-#include "core/program_flags.h"
-#include "core/threads.h"
-
 #include <QCoreApplication>
 #include <QThread>
-
 #include <mutex>
+
+#include "core/program_flags.h"
+#include "core/threads.h"
 
 namespace core {
 
@@ -40,15 +39,14 @@ platform::net::HttpResponse Run(platform::net::TransferOptions& options, Work wo
   platform::net::HttpResponse response;
   response.result = platform::net::TransferResult::Cancelled;
   TWaitThread* thread = nullptr;
-  RunInWaitThread(thread, [&](void*) { response = work(); }, nullptr);
+  RunInWaitThread(
+      thread, [&](void*) { response = work(); }, nullptr);
   return response;
 }
 
 }  // namespace
 
-bool WebTransferCancelled() {
-  return AbortRequested.load() || ThreadTerminated() || QCoreApplication::closingDown();
-}
+bool WebTransferCancelled() { return AbortRequested.load() || ThreadTerminated() || QCoreApplication::closingDown(); }
 
 platform::net::HttpResponse WebGet(const QString& url, platform::net::TransferOptions options) {
   return Run(options, [&] { return platform::net::GetToMemory(url, options); });

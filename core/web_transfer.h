@@ -4,9 +4,9 @@
 // picker's workers) it blocks. Either way it stops when the program quits, the
 // user aborts (AbortRequested) or the wait (or worker) thread is asked to stop.
 
-#include "platform/net/http_transfer.h"
-
 #include <QString>
+
+#include "platform/net/http_transfer.h"
 
 namespace core {
 

@@ -1,14 +1,13 @@
 #include "platform/net/http_transfer.h"
 
-#include "platform/net/fetch_address.h"
+#include <curl/curl.h>
 
 #include <QSaveFile>
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
+
+#include "platform/net/fetch_address.h"
 
 namespace platform::net {
 
@@ -35,7 +34,8 @@ struct Transfer {
 bool IsStreamType(const QByteArray& type) {
   const QByteArray lower = type.trimmed().toLower();
   if (!lower.startsWith("audio/") && !lower.startsWith("video/") && !lower.startsWith("application/ogg")) return false;
-  static const char* const kPlaylistMarks[] = {"scpls", "mpegurl", "x-ms-asf", "x-ms-wax", "x-ms-wvx", "x-ms-wpl", "asx"};
+  static const char* const kPlaylistMarks[] = {"scpls",    "mpegurl",  "x-ms-asf", "x-ms-wax",
+                                               "x-ms-wvx", "x-ms-wpl", "asx"};
   for (const char* mark : kPlaylistMarks) {
     if (lower.contains(mark)) return false;
   }

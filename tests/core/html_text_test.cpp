@@ -1,8 +1,8 @@
 #include "core/html_text.h"
 
-#include "core/ansi_codec.h"
-
 #include <gtest/gtest.h>
+
+#include "core/ansi_codec.h"
 
 namespace core {
 namespace {
@@ -30,14 +30,10 @@ TEST(HtmlText, DecodeHtmlEntitiesDecodesTheFormsWithTheirSemicolonWhole) {
     const char* out;
   } cases[] = {
       {"It&#039;s", "It's"},  // not "It';s"
-      {"It&#39;s", "It's"},
-      {"It&#039s", "It's"},
-      {"It&#39s", "It's"},
-      {"&quot;x&quot; &lt;b&gt; a&amp;b", "\"x\" <b> a&b"},
-      {"a&nbsp;b", "a b"},
-      {"one<em>two</em>three", "one - two - three"},
-      {"don\xc3\xa2??t", "don't"},
-      {"&AMP; stays", "&AMP; stays"},
+      {"It&#39;s", "It's"},        {"It&#039s", "It's"},
+      {"It&#39s", "It's"},         {"&quot;x&quot; &lt;b&gt; a&amp;b", "\"x\" <b> a&b"},
+      {"a&nbsp;b", "a b"},         {"one<em>two</em>three", "one - two - three"},
+      {"don\xc3\xa2??t", "don't"}, {"&AMP; stays", "&AMP; stays"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeHtmlEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

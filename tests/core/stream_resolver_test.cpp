@@ -1,15 +1,15 @@
 #include "core/stream_resolver.h"
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
 #include "core/web_transfer.h"
 #include "tests/support/application.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/python_http_server.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/support/tls_files.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace core {
 namespace {
@@ -52,7 +52,8 @@ ScriptedReply Stations(const ScriptedRequest& request) {
   }
   if (path == "/many.pls") {
     QByteArray body = "[playlist]\n";
-    for (int i = 1; i <= 150; ++i) body += "File" + QByteArray::number(i) + "=http://m.example/" + QByteArray::number(i) + "\n";
+    for (int i = 1; i <= 150; ++i)
+      body += "File" + QByteArray::number(i) + "=http://m.example/" + QByteArray::number(i) + "\n";
     return text(body);
   }
   if (path == "/show.asx") {
@@ -65,7 +66,8 @@ ScriptedReply Stations(const ScriptedRequest& request) {
         "<?wpl version=\"1.0\"?>\n<smil><body><seq>\n<media src=\"http://wpl.example/a.mp3\"/>\n"
         "<media src=\"C:\\local\\b.mp3\"/>\n</seq></body></smil>\n");
   }
-  if (path == "/local.pls") return text("[playlist]\nFile1=C:\\music\\a.mp3\nFile2=/home/u/b.ogg\nFile3=file:///c.mp3\n");
+  if (path == "/local.pls")
+    return text("[playlist]\nFile1=C:\\music\\a.mp3\nFile2=/home/u/b.ogg\nFile3=file:///c.mp3\n");
   if (path == "/endless.pls" || path == "/live") {
     ScriptedReply reply;
     reply.head = "ICY 200 OK\r\nicy-name: Loop\r\nContent-Type: audio/mpeg";
@@ -175,7 +177,10 @@ class ProxiedStreamResolver : public StreamResolver {
     qputenv("http_proxy", server_.base());
   }
   void TearDown() override {
-    if (saved_.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", saved_);
+    if (saved_.isNull())
+      qunsetenv("http_proxy");
+    else
+      qputenv("http_proxy", saved_);
   }
   QByteArray saved_;
 };

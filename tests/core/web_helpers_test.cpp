@@ -1,19 +1,18 @@
 #include "core/web_helpers.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <thread>
+
 #include "core/program_flags.h"
 #include "core/web_transfer.h"
 #include "tests/support/application.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/python_http_server.h"
 #include "tests/support/scripted_http_server.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <thread>
 
 namespace core {
 namespace {
@@ -87,8 +86,8 @@ TEST_F(WebHelpers, HttpGetTextKeepsBytesAsAnsiAndMarksMissingAnswers) {
       {"/login", true, "who are you"},
       {"/moved", true, QString::fromLatin1("caf\xc3\xa9 & co")},
       {"/missing", false, "xxxx"},
-      {"/stream", true, "xxxx"},   // a stream ends the read at its headers
-      {"/huge", false, "xxxx"},    // past the page cap
+      {"/stream", true, "xxxx"},  // a stream ends the read at its headers
+      {"/huge", false, "xxxx"},   // past the page cap
   };
   for (const auto& c : cases) {
     QString text = "stale";

@@ -1,10 +1,10 @@
 #include "tests/support/tls_files.h"
 
-#include "tests/support/peer_tools.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include "tests/support/peer_tools.h"
 
 namespace test_support {
 

@@ -8,8 +8,8 @@
 namespace test_support {
 
 struct TlsFiles {
-  QString caFile;      // the CA that signed the server's certificate
-  QString otherCa;     // a CA that signed nothing here
+  QString caFile;   // the CA that signed the server's certificate
+  QString otherCa;  // a CA that signed nothing here
   QString serverCert;
   QString serverKey;
 };

@@ -1,6 +1,11 @@
 // A station from its playlist to its title: the playlist's address is resolved
 // to the stream's, which the player opens and whose titles it reports.
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/stream_resolver.h"
 #include "media/playback/bass_player.h"
 #include "media/playback/stream_metadata.h"
@@ -9,11 +14,6 @@
 #include "tests/media/playback/playback_test_support.h"
 #include "tests/support/peer_tools.h"
 #include "tests/support/scripted_http_server.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(RadioStationTest, APlaylistLeadsToTheStreamAndItsTitle) {
   ASSERT_EQ(test_support::RunTool("lame", {"--quiet", "-b", "128", wav, mp3}).exitCode, 0);
   QFile file(mp3);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  IcyServer stream({"icy-name: Loop Radio\r\ncontent-type: audio/mpeg\r\n", file.readAll(), "Loop Artist - Loop Song",
-                    8192, 0, 1});
+  IcyServer stream(
+      {"icy-name: Loop Radio\r\ncontent-type: audio/mpeg\r\n", file.readAll(), "Loop Artist - Loop Song", 8192, 0, 1});
   ASSERT_NE(stream.port(), 0);
   const QByteArray streamUrl = "http://127.0.0.1:" + QByteArray::number(stream.port()) + "/live";
   test_support::ScriptedHttpServer site([&](const test_support::ScriptedRequest&) {

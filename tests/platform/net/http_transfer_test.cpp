@@ -1,18 +1,17 @@
 #include "platform/net/http_transfer.h"
 
-#include "tests/support/fixtures.h"
-#include "tests/support/python_http_server.h"
-#include "tests/support/scripted_http_server.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/python_http_server.h"
+#include "tests/support/scripted_http_server.h"
 
 namespace platform::net {
 namespace {
@@ -68,8 +67,8 @@ TEST_F(PythonServed, FailuresLeaveTheTargetAsItWasAndNoTemporary) {
     TransferResult result;
     long status;
   } cases[] = {
-      {"/missing.bin", kFileCap, TransferResult::Complete, 404},   // an error page is no download
-      {"/big.bin", 100 * 1024, TransferResult::TooLarge, 200},      // past the cap
+      {"/missing.bin", kFileCap, TransferResult::Complete, 404},  // an error page is no download
+      {"/big.bin", 100 * 1024, TransferResult::TooLarge, 200},    // past the cap
   };
   for (const auto& c : cases) {
     const HttpResponse r = GetToFile(Url(c.path), target, {.maxBytes = c.cap});
@@ -224,7 +223,10 @@ TEST(HttpTransfer, TheProxyComesFromTheEnvironment) {
   qputenv("http_proxy", proxy.base());
   qunsetenv("no_proxy");
   const HttpResponse r = GetToMemory(QStringLiteral("http://radio.invalid/list.pls"));
-  if (saved.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", saved);
+  if (saved.isNull())
+    qunsetenv("http_proxy");
+  else
+    qputenv("http_proxy", saved);
   if (!savedNo.isNull()) qputenv("no_proxy", savedNo);
   EXPECT_TRUE(r.ok()) << r.error.toStdString();
   EXPECT_EQ(r.body, "via proxy");

@@ -1,13 +1,12 @@
 // https against Python's server with certificates made by openssl for the test.
-#include "platform/net/http_transfer.h"
-
-#include "tests/support/fixtures.h"
-#include "tests/support/python_http_server.h"
-#include "tests/support/tls_files.h"
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "platform/net/http_transfer.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/python_http_server.h"
+#include "tests/support/tls_files.h"
 
 namespace platform::net {
 namespace {
