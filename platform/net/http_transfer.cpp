@@ -1,14 +1,13 @@
 #include "platform/net/http_transfer.h"
 
-#include "platform/net/fetch_address.h"
+#include <curl/curl.h>
 
 #include <QSaveFile>
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
+
+#include "platform/net/fetch_address.h"
 
 namespace platform::net {
 
@@ -30,9 +29,17 @@ struct Transfer {
   long blockStatus = 0;  // of the header block being read
 };
 
+// Audio and video types, less the playlist files that servers label as audio
+// (PLS, M3U, ASX, WAX, WVX, WPL): those are short texts to be read.
 bool IsStreamType(const QByteArray& type) {
   const QByteArray lower = type.trimmed().toLower();
-  return lower.startsWith("audio/") || lower.startsWith("video/") || lower.startsWith("application/ogg");
+  if (!lower.startsWith("audio/") && !lower.startsWith("video/") && !lower.startsWith("application/ogg")) return false;
+  static const char* const kPlaylistMarks[] = {"scpls",    "mpegurl",  "x-ms-asf", "x-ms-wax",
+                                               "x-ms-wvx", "x-ms-wpl", "asx"};
+  for (const char* mark : kPlaylistMarks) {
+    if (lower.contains(mark)) return false;
+  }
+  return true;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {

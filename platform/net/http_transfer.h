@@ -12,7 +12,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <functional>
 
 namespace platform::net {
@@ -48,33 +47,31 @@ struct TransferOptions {
 };
 
 enum class TransferResult {
-  Complete,      // the whole answer arrived (whatever its status)
-  HeadersOnly,   // stopped on purpose after the headers (headersOnly or a stream)
-  Refused,       // not an http or https address, or redirected to another scheme
-  Failed,        // could not connect, TLS refused, broken or malformed answer
-  TimedOut,      // connect or stall timeout
-  TooLarge,      // past the byte cap
-  Cancelled,     // the cancel check said so
-  FileError,     // the target file could not be written
+  Complete,     // the whole answer arrived (whatever its status)
+  HeadersOnly,  // stopped on purpose after the headers (headersOnly or a stream)
+  Refused,      // not an http or https address, or redirected to another scheme
+  Failed,       // could not connect, TLS refused, broken or malformed answer
+  TimedOut,     // connect or stall timeout
+  TooLarge,     // past the byte cap
+  Cancelled,    // the cancel check said so
+  FileError,    // the target file could not be written
 };
 
 struct HttpResponse {
   TransferResult result = TransferResult::Failed;
-  long status = 0;          // of the final answer; 0 when none arrived
-  QByteArray contentType;   // of the final answer, as sent
-  QByteArray finalUrl;      // after redirects
+  long status = 0;         // of the final answer; 0 when none arrived
+  QByteArray contentType;  // of the final answer, as sent
+  QByteArray finalUrl;     // after redirects
   // The final answer's "icy-*" headers (names lower-cased), in order.
   QList<QPair<QByteArray, QByteArray>> icyHeaders;
   // The status line was "ICY <code>" or an icy- header came, or the type is audio/video.
   bool isStream = false;
-  QByteArray body;          // GetToMemory only
-  qint64 bytes = 0;         // body bytes received
-  QString error;            // why it failed, for diagnostics
+  QByteArray body;   // GetToMemory only
+  qint64 bytes = 0;  // body bytes received
+  QString error;     // why it failed, for diagnostics
 
   // The whole answer arrived, or its headers when that was all that was asked.
-  bool transferred() const {
-    return result == TransferResult::Complete || result == TransferResult::HeadersOnly;
-  }
+  bool transferred() const { return result == TransferResult::Complete || result == TransferResult::HeadersOnly; }
   bool ok() const { return result == TransferResult::Complete && status >= 200 && status < 300; }
   QByteArray icyHeader(const QByteArray& lowerName) const;
 };

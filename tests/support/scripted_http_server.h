@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QThread>
-
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -17,16 +16,16 @@ namespace test_support {
 
 struct ScriptedRequest {
   QByteArray method;
-  QByteArray target;   // as sent: a path, or an absolute address through a proxy
-  QByteArray headers;  // the whole header block
+  QByteArray target;                                // as sent: a path, or an absolute address through a proxy
+  QByteArray headers;                               // the whole header block
   QByteArray header(const QByteArray& name) const;  // first value, name ignoring case
 };
 
 struct ScriptedReply {
-  QByteArray head;        // status line and headers, without the closing blank line
+  QByteArray head;  // status line and headers, without the closing blank line
   QByteArray body;
-  bool endless = false;   // send Body again and again until the client leaves
-  bool stall = false;     // after Body, keep the connection open and silent until the server stops
+  bool endless = false;  // send Body again and again until the client leaves
+  bool stall = false;    // after Body, keep the connection open and silent until the server stops
 };
 
 // "HTTP/1.1 <Status> X", Content-Type, Content-Length of Body, Connection: close, plus Extra lines.

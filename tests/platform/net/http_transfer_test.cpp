@@ -1,18 +1,17 @@
 #include "platform/net/http_transfer.h"
 
-#include "tests/support/fixtures.h"
-#include "tests/support/python_http_server.h"
-#include "tests/support/scripted_http_server.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/python_http_server.h"
+#include "tests/support/scripted_http_server.h"
 
 namespace platform::net {
 namespace {
@@ -68,8 +67,8 @@ TEST_F(PythonServed, FailuresLeaveTheTargetAsItWasAndNoTemporary) {
     TransferResult result;
     long status;
   } cases[] = {
-      {"/missing.bin", kFileCap, TransferResult::Complete, 404},   // an error page is no download
-      {"/big.bin", 100 * 1024, TransferResult::TooLarge, 200},      // past the cap
+      {"/missing.bin", kFileCap, TransferResult::Complete, 404},  // an error page is no download
+      {"/big.bin", 100 * 1024, TransferResult::TooLarge, 200},    // past the cap
   };
   for (const auto& c : cases) {
     const HttpResponse r = GetToFile(Url(c.path), target, {.maxBytes = c.cap});
@@ -134,6 +133,8 @@ TEST(HttpTransfer, RedirectsAreFollowedOnlyToWebSchemesAndAtMostFiveTimes) {
 
 TEST(HttpTransfer, StreamAnswersEndAPageReadAtTheirHeaders) {
   ScriptedHttpServer server([](const ScriptedRequest& request) {
+    if (request.target == "/list.pls") return HttpReply(200, "audio/x-scpls", "[playlist]\nFile1=http://a/\n");
+    if (request.target == "/list.asx") return HttpReply(200, "video/x-ms-asf", "<asx version=\"3.0\"></asx>");
     ScriptedReply reply;
     if (request.target == "/icy") {
       reply.head = "ICY 200 OK\r\nicy-name: Loop FM\r\nicy-metaint: 8192\r\nContent-Type: audio/mpeg";
@@ -154,6 +155,14 @@ TEST(HttpTransfer, StreamAnswersEndAPageReadAtTheirHeaders) {
   const HttpResponse ogg = GetToMemory(At(server, "/ogg"), {.stopAtStream = true});
   EXPECT_EQ(ogg.result, TransferResult::HeadersOnly);
   EXPECT_EQ(ogg.contentType, "audio/ogg");
+
+  // Playlists that servers label as audio or video are read whole.
+  for (const char* list : {"/list.pls", "/list.asx"}) {
+    const HttpResponse r = GetToMemory(At(server, list), {.stopAtStream = true});
+    EXPECT_EQ(r.result, TransferResult::Complete) << list;
+    EXPECT_FALSE(r.isStream) << list;
+    EXPECT_FALSE(r.body.isEmpty()) << list;
+  }
 
   // Without the stream rule the cap still ends an endless answer.
   const HttpResponse capped = GetToMemory(At(server, "/ogg"), {.maxBytes = 64 * 1024});
@@ -214,7 +223,10 @@ TEST(HttpTransfer, TheProxyComesFromTheEnvironment) {
   qputenv("http_proxy", proxy.base());
   qunsetenv("no_proxy");
   const HttpResponse r = GetToMemory(QStringLiteral("http://radio.invalid/list.pls"));
-  if (saved.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", saved);
+  if (saved.isNull())
+    qunsetenv("http_proxy");
+  else
+    qputenv("http_proxy", saved);
   if (!savedNo.isNull()) qputenv("no_proxy", savedNo);
   EXPECT_TRUE(r.ok()) << r.error.toStdString();
   EXPECT_EQ(r.body, "via proxy");
