@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <QHash>
 
 namespace ui {
 
@@ -18,12 +18,14 @@ class TValueList {
   void Add(const QString& value);
   void Clear() { values_.clear(); }
   int Count() const { return int(values_.size()); }
-  bool Contains(const QString& value) const { return values_.count(value.toCaseFolded()) != 0; }
+  bool Contains(const QString& value) const { return values_.contains(value.toCaseFolded()); }
   // In order, without regard to case.
   QStringList Items() const;
 
  private:
-  std::map<QString, QString> values_;  // case-folded text -> first spelling
+  // Case-folded text -> first spelling. Filled once per album row read, so
+  // a hash; the order is made when the dialog asks for it.
+  QHash<QString, QString> values_;
 };
 
 struct TActiveSettings {

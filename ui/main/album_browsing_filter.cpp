@@ -4,6 +4,7 @@
 
 #include "core/message_pump.h"
 #include "core/program_flags.h"
+#include "platform/db/field_values.h"
 #include "ui/main/active_settings.h"
 #include "ui/main/ignore_errors.h"
 #include "ui/main/main_form.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QListWidget>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace ui {
 
@@ -57,8 +60,15 @@ void RepaintAlbumGrid(TForm1& form) {
 
 void TForm1::ACRQuery1FilterRecord(Table& table, bool& accept) {
   accept = true;
-  for (const ValuePage& page : kPages)
-    (ActiveSettings.*page.list).Add(table.AsString(QString::fromLatin1(page.field)));
+  // Runs for every album row read: the fields are found by name once.
+  static const std::vector<int> fields = [&table] {
+    std::vector<int> indexes;
+    for (const ValuePage& page : kPages) indexes.push_back(table.Definition().FieldIndex(QString::fromLatin1(page.field)));
+    return indexes;
+  }();
+  for (size_t i = 0; i < std::size(kPages); ++i) {
+    (ActiveSettings.*kPages[i].list).Add(fields[i] >= 0 ? platform::db::ValueAsString(table.Value(fields[i])) : QString());
+  }
 }
 
 void TForm1::ACRTable1BeforeOpen() {

@@ -31,16 +31,12 @@ void TForm1::MainMenuAlbumSortbyClick(QAction* item) {
   for (QAction* other : MainMenuAlbumSortby) other->setChecked(other == item);
 }
 
-// The album sort item of the order in force is clicked, so it is checked (the
-// station items come with station browsing).
+// The album sort item of the order in force is checked; the order is already
+// the stored one, so loading writes nothing (the station items come with
+// station browsing).
 void TForm1::ClickStoredSortMenuItems() {
   const QString order = Data.ACRTable1.IndexName();
-  for (QAction* item : MainMenuAlbumSortby) {
-    if (IndexNameOf(item).compare(order, Qt::CaseInsensitive) == 0) {
-      MainMenuAlbumSortbyClick(item);
-      return;
-    }
-  }
+  for (QAction* item : MainMenuAlbumSortby) item->setChecked(IndexNameOf(item).compare(order, Qt::CaseInsensitive) == 0);
 }
 
 }  // namespace ui
