@@ -77,8 +77,8 @@ void TForm1::ConnectAlbumBrowsing() {
   Data.ACRTable1.AfterOpen = [this](Table&) { ACRTable1AfterOpen(); };
   Data.ACRTable1.OnFilterRecord = [this](Table& t, bool& accept) { ACRQuery1FilterRecord(t, accept); };
   Data.ACRTable2.AfterOpen = [this](Table&) { ACRTable2AfterOpen(); };
-  for (Table* t : {&Data.ACRTable1, &Data.ACRTable2, &Data.ACRTable3, &Data.ACRTable4})
-    t->AfterScroll = [this](Table&) { ACRTableAfterScroll(); };
+  // The queue's and the stations' tables get theirs with their own pages.
+  for (Table* t : {&Data.ACRTable1, &Data.ACRTable2}) t->AfterScroll = [this](Table&) { ACRTableAfterScroll(); };
 
   const auto wire = [this](QAction* item, auto handler) {
     connect(item, &QAction::triggered, this, handler);

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "core/folders.h"
 #include "core/program_flags.h"
@@ -31,6 +32,9 @@
 #include "ui/main/main_form.h"
 #include "ui/main/settings_values.h"
 #include "ui/operations/dialogs/filter_library_dialog.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
