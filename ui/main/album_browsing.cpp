@@ -77,8 +77,10 @@ void TForm1::ConnectAlbumBrowsing() {
   Data.ACRTable1.AfterOpen = [this](Table&) { ACRTable1AfterOpen(); };
   Data.ACRTable1.OnFilterRecord = [this](Table& t, bool& accept) { ACRQuery1FilterRecord(t, accept); };
   Data.ACRTable2.AfterOpen = [this](Table&) { ACRTable2AfterOpen(); };
-  // The queue's and the stations' tables get theirs with their own pages.
-  for (Table* t : {&Data.ACRTable1, &Data.ACRTable2}) t->AfterScroll = [this](Table&) { ACRTableAfterScroll(); };
+  // ACRTableAfterScroll is not bound to the tables' AfterScroll: the painters
+  // move tables while they paint, and a pump there would run the event loop
+  // inside a paint (fetches and repaints out of turn). The moves that matter
+  // (album steps, the filter dialog) pump where they are made.
 
   const auto wire = [this](QAction* item, auto handler) {
     connect(item, &QAction::triggered, this, handler);
