@@ -56,20 +56,13 @@ void StepStation(TForm1& form, int distance) {
   core::LockWindowUpdateNested(nullptr);
 }
 
-// The previous or next album, as the album menu's items move: it becomes the
-// album selection alone, and no song of the album left stays selected.
+// The previous or next album, as the album menu's items move.
 void StepAlbum(TForm1& form, int distance) {
-  core::LockWindowUpdateNested(form.MainAlbumTab);
-  IgnoringErrors([&] {
-    Table& albums = form.Data.ACRTable1;
-    albums.SetRecNo(albums.RecNo() + distance);
-    form.DBCtrlGrid1->DoKey(TDBCtrlGridKey::gkNull);
-    form.AfterScrollDatabase(true);
-    form.DBCtrlGrid1->SetOneSelectedItem();
-    if (distance < 0) core::ProcessPendingMessages(false);
-  });
-  core::LockWindowUpdateNested(nullptr);
-  form.DBCtrlGrid2->ClearSelectedItems();
+  if (distance < 0) {
+    form.MainMenuAlbumPrevClick();
+  } else {
+    form.MainMenuAlbumNextClick();
+  }
 }
 
 // "9" and ":": the view's web pane goes back or forward, or the previous or

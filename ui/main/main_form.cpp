@@ -138,6 +138,7 @@ void TForm1::CreateComponents() {
   ConnectFooter();
   ConnectPlayerControls();
   CreateContextMenus();
+  ConnectAlbumBrowsing();
   ConnectMenuCommands();
   InstallKeyHandler();
 }

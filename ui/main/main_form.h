@@ -48,6 +48,8 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QMouseEvent;
+class QDialog;
+class QListWidget;
 
 namespace platform::web {
 class WebPane;
@@ -580,12 +582,13 @@ class TForm1 : public QWidget {
   virtual core::TTAGRec PlayingSong() const;
   virtual QImage PlayingSongPicture() const;
 
-  // Stand-ins (view_stand_ins.cpp) for routines of album and station
-  // browsing, the player and the layout settings, which the views call and
-  // which come with those parts. Virtual so tests can watch the calls.
+  // After the current album changed: its songs, pictures and thumbnail
+  // (album_browsing.cpp); Always reloads the picture.
   virtual void AfterScrollDatabase(bool always);
+  // Stand-ins (view_stand_ins.cpp) for routines of station browsing, the
+  // player and the layout settings, which the views call and which come with
+  // those parts. Virtual so tests can watch the calls.
   virtual void AfterScrollRadio(bool always);
-  virtual void MainMenuAlbumFilterResetClick();
   virtual void MainMenuRadiosFilterResetClick();
   virtual void ApplyLibraryGridLayout();
   virtual void ApplyPlaylistPanelLayout();
@@ -634,6 +637,50 @@ class TForm1 : public QWidget {
   // The queue saved as a playlist file ("009" answered Yes); a command still to come.
   virtual void MainMenuPlaylistSaveClick();
 
+  // ---- album browsing (album_browsing*.cpp) ---------------------------------------------------
+  // The album songs view's picture pane: the album picture and its picture files (a hidden strip).
+  TPanel* PanelAlbumInformation = nullptr;
+  TLabel* PanelAlbumImage = nullptr;
+  QListWidget* PanelAlbumImageListbox = nullptr;
+  // The picture file PanelAlbumImage shows (empty: none). Kept apart from the
+  // player's now-playing picture, which the queue page paints.
+  QString AlbumPaneArtFilename;
+  void MainMenuAlbumNextClick();
+  void MainMenuAlbumPrevClick();
+  void MainMenuAlbumOpenClick();
+  void DBCtrlGrid1DblClick();
+  // True when the key was taken (Enter, a letter or digit jump in view 6).
+  bool DBCtrlGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
+  void MainMenuAlbumSortbyClick(QAction* item);
+  void MainMenuAlbumFilterFilterClick();
+  void MainMenuAlbumFilterClearClick();
+  virtual void MainMenuAlbumFilterResetClick();
+  void ACRQuery1FilterRecord(platform::db::Table& table, bool& accept);
+  void ACRTable1BeforeOpen();
+  void ACRTable1AfterOpen();
+  void ACRTable2AfterOpen();
+  void ACRTableAfterScroll();
+  // The album of the tag TAGInfo holds, shown in view 7.
+  void ShowTagAlbum();
+  void PanelAlbumAlbumPaintDblClick(QObject* sender);
+  void PanelAlbumAlbumPaintMouseDown(QMouseEvent* event);
+  void PanelAlbumAlbumPaintMouseUp(QMouseEvent* event);
+  void MainAlbumViewAlbumClick();
+  void MainAlbumViewMenuClick();
+  void PanelAlbumResize();
+  // The stored thumbnail of the current album renewed from picture File (true
+  // when written); whether the stored one should give way to the folder's.
+  virtual bool LoadImageToDatabase(const QString& file, bool always);
+  virtual bool CheckFolderImage();
+  virtual bool CheckAlbumartSmall();
+  // Open location: the folder in the desktop's file manager (Ctrl) or in the
+  // "View folder" dialog; the dialog's run and the filter dialogs' runs.
+  virtual bool OpenFolderExternally(const QString& folder);
+  virtual void ShowFolderBrowser(const QString& folder);
+  virtual int ExecFilterDialog(QDialog& dialog);
+  // The library's Add, offered when the library has no song.
+  virtual void OfferLibraryAdd();
+
   // ---- the footer (footer.cpp, footer_navigate.cpp) ---------------------------------------------
   // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
   void ShowFooterPanel(int kind);
@@ -650,6 +697,10 @@ class TForm1 : public QWidget {
   void LibrarySpeedButtonMouseDown(TSpeedButton* button, QMouseEvent* event);
 
  private:
+  // album_browsing*.cpp
+  void ConnectAlbumBrowsing();
+  void RunAlbumFilterDialog(bool reset);
+  std::vector<QAction*> albumBrowsingItems_;  // the menu items it handles
   // main_form.cpp
   void CreateComponents();
   void CreateHeader();

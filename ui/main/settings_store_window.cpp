@@ -120,10 +120,6 @@ void TForm1::LoadWindowSettings() {
   }
 }
 
-// The station and album sort menus mark the stored orders by running their
-// items' handlers; those menus come with album and station browsing.
-void TForm1::ClickStoredSortMenuItems() {}
-
 void TForm1::SaveWindowSettings() {
   HeaderPlayerVolume->Tag = std::clamp(HeaderPlayerVolume->Tag, 0, 100);
   for (const WindowTarget target : kWindowSaveOrder) {

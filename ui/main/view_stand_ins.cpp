@@ -1,5 +1,5 @@
-// Stand-ins for routines the views and the footer call that belong to album
-// and station browsing, the radio index page and the layout settings. Each
+// Stand-ins for routines the views and the footer call that belong to station
+// browsing, the radio index page and the layout settings. Each
 // does as little as the views need until its part replaces it here.
 
 #include "ui/main/main_form.h"
@@ -8,17 +8,7 @@
 
 namespace ui {
 
-// Stand-in until album browsing lands: the songs table shows the current
-// album's songs, filtered by its key.
-void TForm1::AfterScrollDatabase(bool) {
-  platform::db::Table& albums = Data.ACRTable1;
-  platform::db::Table& songs = Data.ACRTable2;
-  if (!albums.Active() || !songs.Active() || albums.RecNo() == 0) return;
-  songs.SetFilter(platform::db::Filter::Equal(QStringLiteral("albumindex"), albums.AsString(QStringLiteral("albumindex"))));
-  songs.SetFiltered(true);
-}
 void TForm1::AfterScrollRadio(bool) {}
-void TForm1::MainMenuAlbumFilterResetClick() {}
 void TForm1::MainMenuRadiosFilterResetClick() {}
 void TForm1::ApplyLibraryGridLayout() {}
 void TForm1::ApplyPlaylistPanelLayout() {}

@@ -38,6 +38,14 @@
 
 namespace test_support {
 
+// The program's form; a library without songs counts the offer to add a
+// folder instead of opening the folder picker (the scan's tests answer it).
+class StartupForm : public ui::TForm1 {
+ public:
+  int addOffers = 0;
+  void OfferLibraryAdd() override { ++addOffers; }
+};
+
 class FormStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +94,7 @@ class FormStartupTest : public ::testing::Test {
   // The form as the program makes it. FormCreate installs the window's own
   // message boxes; the test's handlers take their place again.
   void Create() {
-    form = std::make_unique<ui::TForm1>();
+    form = std::make_unique<StartupForm>();
     form->FormCreate();
     InstallHandlers();
   }
@@ -195,7 +203,7 @@ class FormStartupTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<ui::TForm1> form;
+  std::unique_ptr<StartupForm> form;
   QStringList messages;
   QStringList asked;
   int answer = core::kResultNo;

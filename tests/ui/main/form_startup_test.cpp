@@ -49,6 +49,7 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), library);
   EXPECT_EQ(form->Data.ACRDatabase1.FileName(), library);
   EXPECT_EQ(form->Data.ACRDatabase2.FileName(), library);
+  EXPECT_EQ(form->addOffers, 1) << "the new, empty library offers adding a folder";
   EXPECT_TRUE(form->Data.ACRTable1.Active());
   EXPECT_TRUE(form->Data.ACRTable2.Active());
   EXPECT_TRUE(form->DataSource1.Enabled());

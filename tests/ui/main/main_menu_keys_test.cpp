@@ -94,10 +94,10 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_D, ctrl, {"MainMenuLibraryDelete"}, false, -1},  // its file picker, cancelled
       {6, Qt::Key_D, ctrl | Qt::ShiftModifier, {}, false, -1},
       {6, Qt::Key_Q, ctrl, {"Organize songs to location: not available yet.", "MainMenuAlbumOrganize"}, false, -1},
-      {6, Qt::Key_C, alt, hook("MainMenuAlbumFilterClear", "Clear"), false, -1},
+      {6, Qt::Key_C, alt, {"MainMenuAlbumFilterClear"}, false, -1},
       {6, Qt::Key_Delete, none, hook("MainMenuAlbumDelete", "Delete songs"), true, -1},
-      {7, Qt::Key_O, ctrl, hook("MainMenuSongsOpenLocation", "Open location"), false, -1},
-      {7, Qt::Key_Left, ctrl, hook("MainMenuSongsPrevAlbum", "Prev album"), true, -1},
+      {7, Qt::Key_O, ctrl, {"MainMenuSongsOpenLocation"}, false, -1},
+      {7, Qt::Key_Left, ctrl, {"MainMenuSongsPrevAlbum"}, true, -1},
       {7, Qt::Key_F10, ctrl, hook("MainMenuPlayerAddPlaylist", "Add to file"), true, -1},
       {7, Qt::Key_Delete, none, hook("MainMenuSongsDelete", "Delete songs"), true, -1},
       {5, Qt::Key_Left, alt, hook("MainMenuRadioNext", "Next radiostation"), true, -1},

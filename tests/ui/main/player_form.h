@@ -29,7 +29,7 @@ class PacedWavOutput : public platform::audio::WavFileOutput {
 };
 
 // The form with the save command of the playlist watched.
-class PlayerForm : public ui::TForm1 {
+class PlayerForm : public StartupForm {
  public:
   // The queue's file names each time the playlist save ran.
   QList<QStringList> saves;

@@ -30,6 +30,7 @@ class ViewsTest : public FormLibraryTest {
 TEST_F(ViewsTest, EachViewShowsItsPageAndPanelAndFooter) {
   Fill();
   Show();
+  form->afterScrollDatabase = 0;  // the songs table's opening made its songs follow the album once
   struct Case {
     int view, page, footer;
     QWidget* panel;

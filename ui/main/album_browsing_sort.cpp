@@ -1,0 +1,42 @@
+// The album order: the sort menu's seven items, each naming an index of the
+// album table; the chosen one is checked and stored at once.
+
+#include "core/widgets/form_translation.h"
+#include "ui/main/ignore_errors.h"
+#include "ui/main/main_form.h"
+#include "ui/main/settings_store_io.h"
+
+#include <QAction>
+
+namespace ui {
+
+namespace {
+
+QString IndexNameOf(const QAction* item) {
+  QString name = core::SortMenuIndexName(item);
+  const qsizetype amp = name.indexOf(QLatin1Char('&'));
+  if (amp >= 0) name.remove(amp, 1);
+  return name;
+}
+
+}  // namespace
+
+void TForm1::MainMenuAlbumSortbyClick(QAction* item) {
+  if (!item) return;
+  IgnoringErrors([&] {
+    Data.ACRTable1.SetIndexName(IndexNameOf(item));
+    settings_io::PutText(LMDIniCtrl1, QStringLiteral("Settings"), QStringLiteral("Library Order"),
+                         Data.ACRTable1.IndexName());
+  });
+  for (QAction* other : MainMenuAlbumSortby) other->setChecked(other == item);
+}
+
+// The album sort item of the order in force is checked; the order is already
+// the stored one, so loading writes nothing (the station items come with
+// station browsing).
+void TForm1::ClickStoredSortMenuItems() {
+  const QString order = Data.ACRTable1.IndexName();
+  for (QAction* item : MainMenuAlbumSortby) item->setChecked(IndexNameOf(item).compare(order, Qt::CaseInsensitive) == 0);
+}
+
+}  // namespace ui
