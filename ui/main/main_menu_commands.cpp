@@ -52,10 +52,11 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuLibraryClear, &QAction::triggered, this, [this] { MainMenuLibraryClearClick(); });
   connect(MainMenuLibraryDelete, &QAction::triggered, this, [this] { MainMenuLibraryDeleteClick(); });
   connect(MainMenuSongsCheckLocation, &QAction::triggered, this, [this] { MainMenuSongsCheckClick(); });
-  const std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
+  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
                                     MainMenuLibraryOpen,   MainMenuLibraryAdd,    MainMenuLibraryCheck,
                                     MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation,
                                     MainMenuPlayerPlay,    MainMenuPlayerGoto};
+  ConnectQueueCommands(built);
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

@@ -141,6 +141,25 @@ void TPlayerInfo::RefreshPreparedNext() {
   platform::db::Table& queue = form_.Data.ACRTable3;
   if (playlistIndex_ == -1) {
     row.kind = PreparedRow::ToFirst;
+  } else if (playlistIndex_ == 0 && queue.Active()) {
+    // The song playing was deleted from the top of the queue: the first row follows it.
+    const int recNo = queue.RecNo();
+    queue.DisableControls();
+    try {
+      queue.First();
+      if (!queue.IsEmpty()) {
+        row.kind = PreparedRow::Play;
+        row.file = queue.AsString(kFileName);
+        row.position = queue.Value(kPosition).toInt();
+      } else {
+        row.kind = PreparedRow::Stop;
+      }
+      if (recNo > 0) queue.SetRecNo(recNo);
+    } catch (...) {
+      row = {};
+      row.kind = PreparedRow::Stop;
+    }
+    queue.EnableControls();
   } else if (queue.Active()) {
     // The cursor goes back where it stood; the grids do not see the walk.
     const int recNo = queue.RecNo();
