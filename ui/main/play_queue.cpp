@@ -87,7 +87,7 @@ void TForm1::MainMenuPlaylistClearClick() {
 }
 
 void TForm1::MainMenuPlaylistDeleteClick() {
-  if (DoConfirm(QStringLiteral("010"), core::kConfirmYesNo) != core::kResultYes) return;
+  if (core::DoConfirm(QStringLiteral("010"), core::kConfirmYesNo) != core::kResultYes) return;
   MainMenuPlaylistClearClick();
   if (!AudioPlayInfo) return;
   const QString file = AudioPlayInfo->Playlist();
