@@ -13,6 +13,7 @@
 #include "core/user_prompts.h"
 #include "media/tags/tag_facade.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "ui/main/main_form.h"
 #include "ui/main/play_queue_rows.h"
 #include "ui/main/player_info.h"
@@ -136,6 +137,8 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
   AudioPlayInfo->SetPlaylist(file);
   queue.DisableControls();
   int position = 0;
+  // A commit every few hundred rows, not one per row.
+  platform::db::Transaction batch(Data.ACRDatabase3, 250);
   try {
     for (const QString& song : read.files) {
       core::TTAGRec tag;
@@ -146,11 +149,17 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
       queue.Append();
       SetQueueSongValues(queue, ++position, tag, song);
       queue.Post();
+      batch.Step();
     }
   } catch (const std::exception& e) {
     // What was read so far stays; the rest of the file is left out.
     qWarning("%s", e.what());
     if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
+  }
+  try {
+    batch.Commit();
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
   }
   queue.EnableControls();
   if (queue.Active()) queue.First();
