@@ -104,7 +104,7 @@ class TPlayerInfo {
     int position = -1;
   };
 
-  void Started(int position);
+  void Started(int position, const QString& file);
   void FollowPlayingRow();
   void AtQueueStart();
   void StopOnceDrainedFrom(std::uint64_t generation);

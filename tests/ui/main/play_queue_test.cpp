@@ -335,7 +335,8 @@ class PlayQueueWalkTest : public PlayQueueTest {
   // of Heard (indexes into songFiles).
   void DeleteWhilePlaying(int row, const QList<int>& heard, const QList<int>& indexesAfter) {
     const QString out = dir.filePath(QStringLiteral("out.wav"));
-    StartWith(WavInto(out), {{0.61, 0.83, 0.47}});
+    // A first song long enough that the delete comes well before the player moves on.
+    StartWith(WavInto(out), {{2.11, 0.83, 0.47}});
     form->ShowView(7);
     form->DBCtrlGrid2->ClearSelectedItems();
     Click(form->HeaderPlayerPlay);
