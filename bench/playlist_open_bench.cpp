@@ -2,7 +2,6 @@
 // reading the same files alone: the queue's rows, the entries' look-ups and
 // the playlist's reading should add little to the tag reading (within 1.5x).
 
-#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "core/folders.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/main_form.h"
@@ -23,10 +23,10 @@ struct Playlist : bench_support::BenchApplication {
   Playlist() {
     core::DataFolder = dir.path() + QLatin1Char('/');
     const QString first = dir.filePath(QStringLiteral("song0000.flac"));
-    const int made = QProcess::execute(QStringLiteral("sox"),
-                                       {"-n", "-r", "44100", "-c", "2", "-b", "16", "--comment", "ARTIST=Bench Band",
-                                        "--add-comment", "TITLE=Bench song", "--add-comment", "ALBUM=Bench album",
-                                        first, "synth", "0.2", "sine", "440"});
+    const int made = QProcess::execute(
+        QStringLiteral("sox"),
+        {"-n", "-r", "44100", "-c", "2", "-b", "16", "--comment", "ARTIST=Bench Band", "--add-comment",
+         "TITLE=Bench song", "--add-comment", "ALBUM=Bench album", first, "synth", "0.2", "sine", "440"});
     if (made != 0 || !QFile::exists(first)) qFatal("sox could not make the benchmark's song");
     QByteArray m3u = "#EXTM3U\r\n";
     for (int i = 0; i < kSongs; ++i) {
@@ -37,7 +37,8 @@ struct Playlist : bench_support::BenchApplication {
     }
     list = dir.filePath(QStringLiteral("bench.m3u"));
     QFile out(list);
-    if (!out.open(QIODevice::WriteOnly) || out.write(m3u) != m3u.size()) qFatal("cannot write the benchmark's playlist");
+    if (!out.open(QIODevice::WriteOnly) || out.write(m3u) != m3u.size())
+      qFatal("cannot write the benchmark's playlist");
     out.close();
 
     form = std::make_unique<ui::TForm1>();

@@ -61,15 +61,44 @@ QString DisplayName(const QString& file) { return QDir::toNativeSeparators(file)
 // A queue row's song fields from a file's tags, in the queue's layout: the
 // position, then the song fields in the library's order.
 void SetQueueSongValues(Table& queue, int position, const core::TTAGRec& tag, const QString& path) {
-  const QVariantList values{
-      position,       tag.albumindex,  path,           tag.album,       tag.artist,      tag.title,
-      tag.genre,      tag.group,       tag.mood,       tag.year,        tag.track,       tag.tracks,
-      tag.disc,       tag.discs,       tag.bitrate,    tag.samplerate,  tag.channelmode, tag.duration,
-      qlonglong(tag.filesize), tag.songrating, tag.albumrating, tag.tempo,
-      tag.gain,  // "volume" holds the track gain
-      tag.play,       tag.hasart,      tag.hascomment, tag.hasweblinks, tag.haslyrics,   tag.hasmemo,
-      tag.hasarchive, double(tag.accessed), double(tag.created), tag.tag, tag.conductor, tag.composer,
-      tag.performer,  tag.released,    tag.bpm};
+  const QVariantList values{position,
+                            tag.albumindex,
+                            path,
+                            tag.album,
+                            tag.artist,
+                            tag.title,
+                            tag.genre,
+                            tag.group,
+                            tag.mood,
+                            tag.year,
+                            tag.track,
+                            tag.tracks,
+                            tag.disc,
+                            tag.discs,
+                            tag.bitrate,
+                            tag.samplerate,
+                            tag.channelmode,
+                            tag.duration,
+                            qlonglong(tag.filesize),
+                            tag.songrating,
+                            tag.albumrating,
+                            tag.tempo,
+                            tag.gain,  // "volume" holds the track gain
+                            tag.play,
+                            tag.hasart,
+                            tag.hascomment,
+                            tag.hasweblinks,
+                            tag.haslyrics,
+                            tag.hasmemo,
+                            tag.hasarchive,
+                            double(tag.accessed),
+                            double(tag.created),
+                            tag.tag,
+                            tag.conductor,
+                            tag.composer,
+                            tag.performer,
+                            tag.released,
+                            tag.bpm};
   for (int i = 0; i < values.size() && i < queue.FieldCount(); ++i) queue.SetValue(i, values[i]);
 }
 

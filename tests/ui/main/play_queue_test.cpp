@@ -226,17 +226,36 @@ TEST_F(PlayQueueTest, MovesAndDeletesKeepPositionsOneToNAndThePlayingSong) {
     int playing;
     QList<int> selected;
     void (ui::TForm1::*command)();
-    QList<int> order;        // the rows' former numbers afterwards
+    QList<int> order;  // the rows' former numbers afterwards
     int playingAfter;
     QList<int> selectedAfter;  // empty: not checked
   };
   const QList<Case> cases{
       {"up at the top does nothing", 5, 2, {1, 2}, &ui::TForm1::MainMenuPlaylistUpClick, {1, 2, 3, 4, 5}, 2, {1, 2}},
-      {"down at the end does nothing", 5, 5, {4, 5}, &ui::TForm1::MainMenuPlaylistDownClick, {1, 2, 3, 4, 5}, 5, {4, 5}},
-      {"9 and 10 of 12 down", 12, 10, {9, 10}, &ui::TForm1::MainMenuPlaylistDownClick,
-       {1, 2, 3, 4, 5, 6, 7, 8, 11, 9, 10, 12}, 11, {10, 11}},
-      {"the neighbour of a move keeps playing", 6, 4, {3}, &ui::TForm1::MainMenuPlaylistDownClick,
-       {1, 2, 4, 3, 5, 6}, 3, {4}},
+      {"down at the end does nothing",
+       5,
+       5,
+       {4, 5},
+       &ui::TForm1::MainMenuPlaylistDownClick,
+       {1, 2, 3, 4, 5},
+       5,
+       {4, 5}},
+      {"9 and 10 of 12 down",
+       12,
+       10,
+       {9, 10},
+       &ui::TForm1::MainMenuPlaylistDownClick,
+       {1, 2, 3, 4, 5, 6, 7, 8, 11, 9, 10, 12},
+       11,
+       {10, 11}},
+      {"the neighbour of a move keeps playing",
+       6,
+       4,
+       {3},
+       &ui::TForm1::MainMenuPlaylistDownClick,
+       {1, 2, 4, 3, 5, 6},
+       3,
+       {4}},
       {"2 and 5 up", 6, -1, {5, 2}, &ui::TForm1::MainMenuPlaylistUpClick, {2, 1, 3, 5, 4, 6}, -1, {4, 1}},
       {"3 and 5 deleted", 6, 4, {3, 5}, &ui::TForm1::MainMenuPlaylistDeleteSongsClick, {1, 2, 4, 6}, 3, {}},
       {"the playing row deleted", 4, 2, {2}, &ui::TForm1::MainMenuPlaylistDeleteSongsClick, {1, 3, 4}, 1, {}},
@@ -393,8 +412,7 @@ TEST(PlayQueueRows, PlayingIndexAfterDelete) {
       {{1, 3, 7}, {3}, 7, 2},        // a gap in the old numbers
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ui::PlayingIndexAfterDelete(c.positions, c.deleted, c.playing), c.expected)
-        << "playing " << c.playing;
+    EXPECT_EQ(ui::PlayingIndexAfterDelete(c.positions, c.deleted, c.playing), c.expected) << "playing " << c.playing;
   }
 }
 
