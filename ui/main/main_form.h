@@ -21,6 +21,7 @@
 //   library_maintenance.cpp  deleting, clearing and checking the library
 //   library_scan*.cpp        adding a folder: the walk, the tag readers, the rows
 //   spectrum_form.cpp        the header visualisation's record, hook and geometry
+//   play_queue*.cpp          the play queue's commands, its playlist files and its page
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -33,6 +34,7 @@
 #include "ui/main/form_controls.h"
 #include "ui/main/page_control.h"
 #include "ui/main/panel_painter_draw.h"
+#include "ui/main/playlist_files.h"
 #include "ui/main/record_grid.h"
 #include "ui/main/spectrum_box.h"
 #include "ui/main/spectrum_panel.h"
@@ -634,7 +636,7 @@ class TForm1 : public QWidget {
   void HeaderPlayerVolumePaint(QPainter& canvas);
   // The queue page's song pane to the front (after every song start and stop).
   virtual void MainPlayerViewAlbumClick();
-  // The queue saved as a playlist file ("009" answered Yes); a command still to come.
+  // The queue saved as a playlist file (also when "009" is answered Yes).
   virtual void MainMenuPlaylistSaveClick();
 
   // ---- album browsing (album_browsing*.cpp) ---------------------------------------------------
@@ -681,6 +683,37 @@ class TForm1 : public QWidget {
   // The library's Add, offered when the library has no song.
   virtual void OfferLibraryAdd();
 
+  // ---- the play queue (play_queue*.cpp) -------------------------------------------------------
+  // Every change of the queue renumbers it 1..n in table order (a row's
+  // position is its record number), keeps PlaylistIndex on the song playing
+  // and prepares the player's next row anew.
+  void MainMenuPlaylistClearClick();
+  void MainMenuPlaylistDeleteClick();
+  void MainMenuPlaylistDeleteSongsClick();
+  void MainMenuPlaylistDownClick();
+  void MainMenuPlaylistUpClick();
+  void MainMenuPlayerAddEndClick();
+  void MainMenuPlayerAddNextClick();
+  // The picker over the playlists folder, then OpenPlaylistFile.
+  void MainMenuPlaylistOpenClick();
+  // The file is read whole first: a file that is no playlist changes nothing;
+  // then "009" about the old queue, then the queue is filled. False when the
+  // file could not be used (the user was told).
+  bool OpenPlaylistFile(const QString& file);
+  // The queue written to File in the format of its extension; a file whose
+  // entries were skipped at its opening is overwritten only after a question.
+  // False when nothing was written (a failure is told, the old file stays).
+  bool SavePlaylistAs(const QString& file);
+  // Views 6 and 7: the picker, then AddSelectionToPlaylistFile.
+  void MainMenuPlayerAddToPlaylistClick();
+  bool AddSelectionToPlaylistFile(const QString& file);
+  // The queue page's header picture.
+  void PanelPlaylistAlbumPaintDblClick();
+  void PanelPlaylistAlbumPaintMouseDown(QMouseEvent* event);
+  void PanelPlaylistAlbumPaintMouseUp(QMouseEvent* event);
+  // The playlists opened with skipped entries (main thread).
+  PlaylistSkipRecord PlaylistSkips;
+
   // ---- the footer (footer.cpp, footer_navigate.cpp) ---------------------------------------------
   // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
   void ShowFooterPanel(int kind);
@@ -712,6 +745,7 @@ class TForm1 : public QWidget {
   void CreateMainMenu();
   void CreateContextMenus();
   void ConnectMenuCommands();
+  void ConnectQueueCommands(std::vector<QAction*>& built);
   void InstallKeyHandler();
   QObject* keyHandler_ = nullptr;
   // player_controls.cpp, player_play.cpp

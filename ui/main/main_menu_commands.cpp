@@ -57,6 +57,7 @@ void TForm1::ConnectMenuCommands() {
                                     MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation,
                                     MainMenuPlayerPlay,    MainMenuPlayerGoto};
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
+  ConnectQueueCommands(built);
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

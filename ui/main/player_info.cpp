@@ -141,6 +141,25 @@ void TPlayerInfo::RefreshPreparedNext() {
   platform::db::Table& queue = form_.Data.ACRTable3;
   if (playlistIndex_ == -1) {
     row.kind = PreparedRow::ToFirst;
+  } else if (playlistIndex_ == 0 && queue.Active()) {
+    // The song playing was deleted from the top of the queue: the first row follows it.
+    const int recNo = queue.RecNo();
+    queue.DisableControls();
+    try {
+      queue.First();
+      if (!queue.IsEmpty()) {
+        row.kind = PreparedRow::Play;
+        row.file = queue.AsString(kFileName);
+        row.position = queue.Value(kPosition).toInt();
+      } else {
+        row.kind = PreparedRow::Stop;
+      }
+      if (recNo > 0) queue.SetRecNo(recNo);
+    } catch (...) {
+      row = {};
+      row.kind = PreparedRow::Stop;
+    }
+    queue.EnableControls();
   } else if (queue.Active()) {
     // The cursor goes back where it stood; the grids do not see the walk.
     const int recNo = queue.RecNo();
@@ -189,7 +208,7 @@ void TPlayerInfo::OnPlayNext(media::playback::TBassPlayer* sender) {
   switch (row.kind) {
     case PreparedRow::Play:
       if (sender->Play(row.file)) {
-        Post([this, position = row.position] { Started(position); });
+        Post([this, position = row.position, file = row.file] { Started(position, file); });
         return;
       }
       break;
@@ -203,8 +222,18 @@ void TPlayerInfo::OnPlayNext(media::playback::TBassPlayer* sender) {
   Post([this] { StopOnceDrained(); });
 }
 
-void TPlayerInfo::Started(int position) {
+void TPlayerInfo::Started(int position, const QString& file) {
   DrawPlayControlBusy = false;
+  // The queue may have been renumbered (rows deleted) between the engine's
+  // start and this message: the row holding the file started is the one playing.
+  platform::db::Table& queue = form_.Data.ACRTable3;
+  if (queue.Active() && !form_.DBCtrlGrid3->Locked()) {
+    const QVariant there = queue.Lookup(QStringList{kPosition}, QVariantList{position}, QStringList{kFileName});
+    if (!there.isValid() || there.toString() != file) {
+      const QVariant moved = queue.Lookup(QStringList{kFileName}, QVariantList{file}, QStringList{kPosition});
+      if (moved.isValid()) position = moved.toInt();
+    }
+  }
   SetPlaylistIndex(position);
   FollowPlayingRow();
 }

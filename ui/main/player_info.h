@@ -62,7 +62,9 @@ class TPlayerInfo {
   void BuildBuffers(const QSize& header, const QSize& timeLabel);
 
   // The "position" of the queue row playing, -1 for none. Setting it prepares
-  // the row that follows for the engine thread.
+  // the row that follows for the engine thread. When the song playing was
+  // deleted from the queue it is the position of the row before it (0 for
+  // none), so the row after it plays next.
   int PlaylistIndex() const { return playlistIndex_; }
   void SetPlaylistIndex(int position);
 
@@ -102,7 +104,7 @@ class TPlayerInfo {
     int position = -1;
   };
 
-  void Started(int position);
+  void Started(int position, const QString& file);
   void FollowPlayingRow();
   void AtQueueStart();
   void StopOnceDrainedFrom(std::uint64_t generation);

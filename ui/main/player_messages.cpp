@@ -64,8 +64,4 @@ void TForm1::MainPlayerViewAlbumClick() {
   HeaderSpectrum->update();
 }
 
-void TForm1::MainMenuPlaylistSaveClick() {
-  CommandNotAvailable(MainMenuPlaylistSave->text().section(QLatin1Char('\t'), 0, 0));
-}
-
 }  // namespace ui

@@ -83,8 +83,8 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {7, Qt::Key_Escape, Qt::ShiftModifier, {}, true, 6},
       {5, Qt::Key_Backspace, none, {}, true, 4},
       {6, Qt::Key_F1, none, {"MainMenuHelp"}, true, -1},
-      {6, Qt::Key_F2, none, hook("MainMenuPlayerAddNext", "Add next"), true, -1},
-      {6, Qt::Key_F3, none, hook("MainMenuPlayerAddEnd", "Add to end"), true, -1},
+      {6, Qt::Key_F2, none, {"MainMenuPlayerAddNext"}, true, -1},
+      {6, Qt::Key_F3, none, {"MainMenuPlayerAddEnd"}, true, -1},
       {6, Qt::Key_F5, none, {}, true, -1},  // previous: nothing plays
       {6, Qt::Key_F10, none, {}, true, 4},
       {4, Qt::Key_F12, none, {}, true, 0},
@@ -98,7 +98,7 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_Delete, none, hook("MainMenuAlbumDelete", "Delete songs"), true, -1},
       {7, Qt::Key_O, ctrl, {"MainMenuSongsOpenLocation"}, false, -1},
       {7, Qt::Key_Left, ctrl, {"MainMenuSongsPrevAlbum"}, true, -1},
-      {7, Qt::Key_F10, ctrl, hook("MainMenuPlayerAddPlaylist", "Add to file"), true, -1},
+      {7, Qt::Key_F10, ctrl, {"MainMenuPlayerAddPlaylist"}, true, -1},
       {7, Qt::Key_Delete, none, hook("MainMenuSongsDelete", "Delete songs"), true, -1},
       {5, Qt::Key_Left, alt, hook("MainMenuRadioNext", "Next radiostation"), true, -1},
       {5, Qt::Key_Right, alt, hook("MainMenuRadioPrev", "Prev radiostation"), true, -1},
@@ -106,10 +106,10 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {4, Qt::Key_F, alt, hook("MainMenuRadiosFilterFilter", "Filter"), false, -1},
       {4, Qt::Key_Delete, none, hook("MainMenuRadiosDelete", "Delete radiostation"), true, -1},
       // The queue's own keys act in the queue's view, and not on the station page.
-      {1, Qt::Key_C, ctrl, hook("MainMenuPlaylistClear", "Clear playlist"), false, -1},
-      {1, Qt::Key_Up, ctrl, hook("MainMenuPlaylistUp", "Move songs up"), true, -1},
-      {1, Qt::Key_Delete, ctrl, hook("MainMenuPlaylistDeleteSongs", "Delete songs"), true, -1},
-      {1, Qt::Key_Delete, none, hook("MainMenuPlaylistDeleteSongs", "Delete songs"), true, -1},
+      {1, Qt::Key_C, ctrl, {"MainMenuPlaylistClear"}, false, -1},
+      {1, Qt::Key_Up, ctrl, {"MainMenuPlaylistUp"}, true, -1},
+      {1, Qt::Key_Delete, ctrl, {"MainMenuPlaylistDeleteSongs"}, true, -1},
+      {1, Qt::Key_Delete, none, {"MainMenuPlaylistDeleteSongs"}, true, -1},
       {2, Qt::Key_C, ctrl, {}, false, -1},
       {2, Qt::Key_S, ctrl, {}, false, -1},
       {0, Qt::Key_Delete, none, {}, false, -1},
@@ -244,7 +244,7 @@ TEST_F(MainMenuKeysTest, TheKeyHandlerPumpsNoEventsBeforeItsCommand) {
   bool deliveredFirst = true;
   core::SetPlainMessageHandler([&](const QString&) { deliveredFirst = late.delivered; });
   QCoreApplication::postEvent(&late, new QEvent(QEvent::User));
-  Press(Qt::Key_F2, Qt::NoModifier);
+  Press(Qt::Key_Delete, Qt::NoModifier);  // a command that still says it is to come
   EXPECT_FALSE(deliveredFirst);
   QCoreApplication::processEvents();
   EXPECT_TRUE(late.delivered);
