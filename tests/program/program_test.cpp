@@ -66,7 +66,7 @@ class ProgramTest : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_PROGRAM), in.Program()));
     EXPECT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), in.folder + QStringLiteral("plugins/mp4read.so")));
     QFile::setPermissions(in.Program(), QFile::permissions(in.Program()) | QFileDevice::ExeOwner);
-    // A library made by our own tables, with one album, outside the program folder.
+    // A library made by our own tables, with one album and song, outside the program folder.
     in.library = root.filePath(name + QStringLiteral("-music.adb"));
     ui::Databases d;
     EXPECT_TRUE(d.CreateLibraryFile(in.library));
@@ -75,6 +75,12 @@ class ProgramTest : public ::testing::Test {
     d.ACRTable1.SetValue(QStringLiteral("albumindex"), QStringLiteral("0000ABCD"));
     d.ACRTable1.SetValue(QStringLiteral("album"), QStringLiteral("Blue Train"));
     d.ACRTable1.Post();
+    // With a song, so the window does not offer to add a folder to an empty library.
+    d.ACRTable2.Append();
+    d.ACRTable2.SetValue(QStringLiteral("albumindex"), QStringLiteral("0000ABCD"));
+    d.ACRTable2.SetValue(QStringLiteral("filename"), QStringLiteral("/music/a.mp3"));
+    d.ACRTable2.SetValue(QStringLiteral("title"), QStringLiteral("Moment's Notice"));
+    d.ACRTable2.Post();
     // A queue left by an earlier run: the program empties it when it closes.
     core::DataFolder = in.folder;
     core::ExeBaseName = QStringLiteral("orbelanto");
