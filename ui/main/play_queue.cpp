@@ -14,6 +14,7 @@
 #include "platform/db/table.h"
 #include "ui/main/library_tables.h"
 #include "ui/main/main_form.h"
+#include "ui/main/selection.h"
 #include "ui/main/play_queue_rows.h"
 #include "ui/main/player_info.h"
 #include "ui/main/screen_cursor.h"
@@ -24,25 +25,6 @@ namespace {
 
 using platform::db::Table;
 
-// The record numbers of Grid's selection in the order it was made; every row
-// in table order when All and the grid has no anchor; else the anchor or the
-// current row.
-std::vector<int> ChosenRows(TDBCtrlGrid* grid, const Table& table, bool all) {
-  std::vector<int> rows;
-  const core::TIntegerList& items = grid->SelectedItems();
-  if (all && grid->SelectedItem == -1) {
-    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) rows.push_back(recNo);
-  } else if (items.Count() > 0) {
-    for (int i = 0; i < items.Count(); ++i) {
-      if (items[i] >= 1 && items[i] <= table.RecordCount()) rows.push_back(items[i]);
-    }
-  } else if (grid->SelectedItem >= 1 && grid->SelectedItem <= table.RecordCount()) {
-    rows.push_back(grid->SelectedItem);
-  } else if (table.RecNo() > 0) {
-    rows.push_back(table.RecNo());
-  }
-  return rows;
-}
 
 // Swaps every field but "position" of the rows at record numbers A and B.
 void ExchangeRows(Table& queue, int a, int b) {
@@ -208,13 +190,13 @@ void TForm1::MainMenuPlayerAddEndClick() {
       queue.Post();
     };
     if (view == 6) {
-      for (int recNo : ChosenRows(DBCtrlGrid1, albums, false)) {
+      for (int recNo : ChosenRecords(DBCtrlGrid1, albums, false)) {
         albums.SetRecNo(recNo);
         AfterScrollDatabase(true);
         for (songs.First(); !songs.Eof(); songs.Next()) append();
       }
     } else {
-      for (int recNo : ChosenRows(DBCtrlGrid2, songs, true)) {
+      for (int recNo : ChosenRecords(DBCtrlGrid2, songs, true)) {
         songs.SetRecNo(recNo);
         append();
         core::ProcessPendingMessages(false);
@@ -251,8 +233,8 @@ void TForm1::MainMenuPlayerAddNextClick() {
     } else if (queue.RecNo() > 0) {
       after = queue.Value(QStringLiteral("position")).toInt();
     }
-    const std::vector<int> albumRows = view == 6 ? ChosenRows(DBCtrlGrid1, albums, false) : std::vector<int>{};
-    const std::vector<int> songRows = view == 7 ? ChosenRows(DBCtrlGrid2, songs, true) : std::vector<int>{};
+    const std::vector<int> albumRows = view == 6 ? ChosenRecords(DBCtrlGrid1, albums, false) : std::vector<int>{};
+    const std::vector<int> songRows = view == 7 ? ChosenRecords(DBCtrlGrid2, songs, true) : std::vector<int>{};
     int count = int(songRows.size());
     for (int recNo : albumRows) {
       albums.SetRecNo(recNo);

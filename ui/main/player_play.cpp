@@ -14,6 +14,7 @@
 #include "platform/web/web_pane.h"
 #include "ui/main/library_tables.h"
 #include "ui/main/main_form.h"
+#include "ui/main/selection.h"
 #include "ui/main/player_info.h"
 #include "ui/main/screen_cursor.h"
 
@@ -28,24 +29,6 @@ using platform::db::Table;
 const QString kPosition = QStringLiteral("position");
 const QString kFileName = QStringLiteral("filename");
 
-// The record numbers to walk: the selection in the order it was made, or
-// every row in table order when All and nothing is chosen, else the current row.
-std::vector<int> RowsToPlay(TDBCtrlGrid* grid, const Table& table, bool all) {
-  std::vector<int> rows;
-  const core::TIntegerList& items = grid->SelectedItems();
-  if (all && grid->SelectedItem == -1) {
-    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) rows.push_back(recNo);
-  } else if (items.Count() > 0) {
-    for (int i = 0; i < items.Count(); ++i) {
-      if (items[i] >= 1 && items[i] <= table.RecordCount()) rows.push_back(items[i]);
-    }
-  } else if (grid->SelectedItem >= 1 && grid->SelectedItem <= table.RecordCount()) {
-    rows.push_back(grid->SelectedItem);
-  } else if (table.RecNo() > 0) {
-    rows.push_back(table.RecNo());
-  }
-  return rows;
-}
 
 // The stream addresses of a station's "UrlPlay". Stand-in until stream
 // lists (.pls, .m3u) are read: the address itself.
@@ -186,7 +169,7 @@ void TForm1::PlayAlbumsOrSongs(TMainView view) {
     };
     if (view == 6) {
       DBCtrlGrid1->LockPanel();
-      for (int recNo : RowsToPlay(DBCtrlGrid1, albums, false)) {
+      for (int recNo : ChosenRecords(DBCtrlGrid1, albums, false)) {
         albums.SetRecNo(recNo);
         AfterScrollDatabase(false);
         for (songs.First(); !songs.Eof(); songs.Next()) appendSong();
@@ -194,7 +177,7 @@ void TForm1::PlayAlbumsOrSongs(TMainView view) {
       DBCtrlGrid1->UnLockPanel();
     } else {
       DBCtrlGrid2->LockPanel();
-      for (int recNo : RowsToPlay(DBCtrlGrid2, songs, true)) {
+      for (int recNo : ChosenRecords(DBCtrlGrid2, songs, true)) {
         songs.SetRecNo(recNo);
         appendSong();
         core::ProcessPendingMessages(false);

@@ -194,4 +194,21 @@ void TForm1::FindAlbumIndex(const QString& KeyField, const core::TTAGRec& Tag, c
   RestoreTableOrders();
 }
 
+std::vector<int> ChosenRecords(TDBCtrlGrid* grid, const platform::db::Table& table, bool all) {
+  std::vector<int> rows;
+  const core::TIntegerList& items = grid->SelectedItems();
+  if (all && grid->SelectedItem == -1) {
+    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) rows.push_back(recNo);
+  } else if (items.Count() > 0) {
+    for (int i = 0; i < items.Count(); ++i) {
+      if (items[i] >= 1 && items[i] <= table.RecordCount()) rows.push_back(items[i]);
+    }
+  } else if (grid->SelectedItem >= 1 && grid->SelectedItem <= table.RecordCount()) {
+    rows.push_back(grid->SelectedItem);
+  } else if (table.RecNo() > 0) {
+    rows.push_back(table.RecNo());
+  }
+  return rows;
+}
+
 }  // namespace ui

@@ -7,8 +7,20 @@
 
 #include <QStringList>
 #include <optional>
+#include <vector>
+
+namespace platform::db {
+class Table;
+}
 
 namespace ui {
+
+class TDBCtrlGrid;
+
+// The record numbers a command of Grid acts on: its selection in the order it
+// was made; every row in table order when All and the grid has no anchor;
+// else the anchor, or the current row.
+std::vector<int> ChosenRecords(TDBCtrlGrid* grid, const platform::db::Table& table, bool all);
 
 // Album keys ("albumindex") of the album walk; empty optional outside a walk.
 extern std::optional<QStringList> SelectedAlbums;
