@@ -390,6 +390,9 @@ int Table::InsertPosition(qint64 id) const {
   };
   int low = 0;
   int high = RecordCount();
+  // Rows are mostly added in their order (a playlist opened, a folder
+  // scanned): the last place first saves the search.
+  if (high > 0 && less(rows_.back())) return high;
   while (low < high) {
     const int mid = (low + high) / 2;
     if (less(rows_[size_t(mid)])) {
