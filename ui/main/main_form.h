@@ -615,6 +615,8 @@ class TForm1 : public QWidget {
   void HeaderPlayerPlayMouseDown();
   void HeaderPlayerNextClick();
   void HeaderPlayerPrevClick();
+  // The queue row after (Forward) or before the one playing, played; the player stops at either end.
+  void PlayQueueNeighbour(bool forward);
   void HeaderPlayerStopClick();
   void HeaderPlayerStopPlaying(bool refresh);
   void HeaderPlayerPositionMouseUp(QMouseEvent* event);

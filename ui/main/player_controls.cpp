@@ -66,43 +66,27 @@ void TForm1::HeaderPlayerPlayMouseDown() {
 
 // ---- previous, next, stop -----------------------------------------------------------------------------
 
-void TForm1::HeaderPlayerNextClick() {
-  if (!AudioPlayer || !AudioPlayInfo || AudioPlayer->PlayType != daFile) return;
-  platform::db::Table& queue = Data.ACRTable3;
-  DBCtrlGrid3->LockPanel();
-  try {
-    if (queue.Active() && queue.Locate(kPosition, AudioPlayInfo->PlaylistIndex())) {
-      const int here = queue.RecNo();
-      queue.Next();
-      if (queue.Eof() || queue.RecNo() == here) {
-        HeaderPlayerStopPlaying(true);
-      } else {
-        core::UILockGuard locked;
-        AudioPlayer->Stop();
-        AudioPlayInfo->SetPlaylistIndex(queue.Value(kPosition).toInt());
-        AudioPlayer->Play(queue.AsString(kFileName));
-      }
-    } else {
-      // The song playing is not in the queue: there is nothing after it.
-      HeaderPlayerStopPlaying(true);
-    }
-    PanelPlaylistAlbumPaint->update();
-  } catch (...) {
-  }
-  DBCtrlGrid3->UnLockPanel();
-}
+void TForm1::HeaderPlayerNextClick() { PlayQueueNeighbour(true); }
 
 void TForm1::HeaderPlayerPrevClick() {
-  if (!AudioPlayer || !AudioPlayInfo || AudioPlayer->PlayType != daFile) return;
   core::ProcessPendingMessages(false);
+  PlayQueueNeighbour(false);
+}
+
+void TForm1::PlayQueueNeighbour(bool forward) {
+  if (!AudioPlayer || !AudioPlayInfo || AudioPlayer->PlayType != daFile) return;
   platform::db::Table& queue = Data.ACRTable3;
   DBCtrlGrid3->LockPanel();
   try {
     if (queue.Active() && queue.Locate(kPosition, AudioPlayInfo->PlaylistIndex())) {
       const int here = queue.RecNo();
-      queue.Prior();
-      if (queue.Bof() || queue.RecNo() == here) {
-        HeaderPlayerStopPlaying(true);
+      if (forward) {
+        queue.Next();
+      } else {
+        queue.Prior();
+      }
+      if ((forward ? queue.Eof() : queue.Bof()) || queue.RecNo() == here) {
+        HeaderPlayerStopPlaying(true);  // no row beyond the first or the last
       } else {
         core::UILockGuard locked;
         AudioPlayer->Stop();
@@ -110,6 +94,7 @@ void TForm1::HeaderPlayerPrevClick() {
         AudioPlayer->Play(queue.AsString(kFileName));
       }
     } else {
+      // The song playing is not in the queue: there is nothing beside it.
       HeaderPlayerStopPlaying(true);
     }
     PanelPlaylistAlbumPaint->update();
