@@ -30,7 +30,7 @@ TBassPlayer::TBassPlayer(OutputFactory factory)
     : factory_(std::move(factory)),
       mainThreadContext_(std::make_unique<QObject>()),
       spectrum_(std::make_unique<audio::Spectrum512>()) {
-  engine_.OnSourceEnded = [this] { onSourceEnded(); };
+  engine_.OnSourceEnded = [this](std::uint64_t generation) { onSourceEnded(generation); };
   HasWASAPI = audio::DriverPresent(audio::kDriverAlsa);
   HasASIO = audio::DriverPresent(audio::kDriverJack);
   SetVolume(100);
@@ -87,11 +87,14 @@ void TBassPlayer::sendStreamTags(audio::DecodeStream& stream) {
 }
 
 bool TBassPlayer::Play(const QString& link) {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   SetFilename(link);
   Duration = 0;
   fire(&TBassPlayer::OnPlayLoad);
-  abortOpen_ = false;
   const bool fromEngine = engine_.onEngineThread();
+  // From the engine thread the flag was checked clear under the lock; a stop
+  // that set it since must still cut this open short.
+  if (!fromEngine) abortOpen_ = false;
   // From the main thread the old song stops now and its file is released;
   // from OnPlayNext it has ended and its tail is still to be heard.
   if (!fromEngine) engine_.dropSource();
@@ -111,11 +114,16 @@ bool TBassPlayer::Play(const QString& link) {
   return opened;
 }
 
-void TBassPlayer::onSourceEnded() {
+void TBassPlayer::onSourceEnded(std::uint64_t generation) {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
+  // A stop, or a song started from the main thread, came between the end
+  // and here: the next song is no longer wanted.
+  if (abortOpen_ || !engine_.isCurrentSource(generation)) return;
   if (OnPlayNext) OnPlayNext(this);
 }
 
 void TBassPlayer::Pause() {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   if (!engine_.hasSource() || Status == daStopped || Status == daEdit) return;
   if (Status == daPlaying) {
     Status = daPaused;
@@ -129,9 +137,11 @@ void TBassPlayer::Pause() {
 
 void TBassPlayer::Stop() {
   // Every state stops, the edit state (which has no stream) included.
+  // Set first: an address being opened for the next song gives up at once.
+  abortOpen_ = true;
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   const bool wasActive = Status != daStopped || engine_.hasSource();
   Updater.SetEnabled(false);
-  abortOpen_ = true;
   PlayType = daNone;
   Status = daStopped;
   engine_.stop();
@@ -141,6 +151,7 @@ void TBassPlayer::Stop() {
 }
 
 void TBassPlayer::StopPlaying() {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   // A second call would save daEdit as the status to return to.
   if (Status == daStopped || Status == daEdit) return;
   FEditPosition = engine_.heardFrames();
@@ -152,6 +163,7 @@ void TBassPlayer::StopPlaying() {
 }
 
 void TBassPlayer::StartPlaying() {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   const QString file = Filename();
   if (Status != daEdit || !QFileInfo(file).isFile()) return;
   std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(file, kOpenFlags, engine_.rate(), 2);

@@ -123,7 +123,7 @@ class TBassPlayer {
   // ---- streams (bass_player.cpp) ----
   bool openLink(const QString& link);
   void sendStreamTags(platform::audio::DecodeStream& stream);
-  void onSourceEnded();
+  void onSourceEnded(std::uint64_t generation);
 
   // ---- output (bass_player_output.cpp) ----
   void buildDeviceList();
@@ -133,6 +133,11 @@ class TBassPlayer {
   OutputFactory factory_;
   std::unique_ptr<QObject> mainThreadContext_;  // lives on the main thread; posted events go through it
   std::atomic<bool> abortOpen_{false};
+  // Held by every change of the song or the state, so that the engine
+  // thread's start of the next song and the main thread's stop never
+  // interleave (a stop could otherwise be undone by the next song).
+  // Recursive: handlers fired on the main thread may call back in.
+  std::recursive_mutex transportMutex_;
 
   mutable std::mutex filenameMutex_;
   QString FFilename;

@@ -94,6 +94,11 @@ void PlaybackEngine::dropSource() {
   markSongStart(0);
 }
 
+bool PlaybackEngine::isCurrentSource(std::uint64_t generation) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sourceGeneration_ == generation;
+}
+
 bool PlaybackEngine::hasSource() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return source_ != nullptr;
@@ -203,7 +208,7 @@ void PlaybackEngine::run() {
     // (the handler's Play sets the new source).
     const std::uint64_t generation = sourceGeneration_;
     lock.unlock();
-    if (OnSourceEnded) OnSourceEnded();
+    if (OnSourceEnded) OnSourceEnded(generation);
     lock.lock();
     if (sourceGeneration_ == generation) {
       std::unique_ptr<DecodeStream> ended = std::move(source_);

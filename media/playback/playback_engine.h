@@ -47,8 +47,11 @@ class PlaybackEngine {
   void dropSource();
   bool hasSource() const;
   bool onEngineThread() const { return std::this_thread::get_id() == threadId_; }
-  // Fires on the engine thread once for each source that ran out.
-  std::function<void()> OnSourceEnded;
+  // Fires on the engine thread once for each source that ran out, with the
+  // generation of that source.
+  std::function<void(std::uint64_t generation)> OnSourceEnded;
+  // No source was set, dropped or stopped since the one of this generation.
+  bool isCurrentSource(std::uint64_t generation) const;
 
   // ---- transport ----------------------------------------------------------
   void start();

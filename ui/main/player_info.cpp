@@ -224,6 +224,9 @@ void TPlayerInfo::OnPlayNext(media::playback::TBassPlayer* sender) {
 
 void TPlayerInfo::Started(int position, const QString& file) {
   DrawPlayControlBusy = false;
+  // A stop or another song overtook this start on its way here.
+  media::playback::TBassPlayer* player = form_.AudioPlayer.get();
+  if (!player || player->Status == media::playback::daStopped || player->Filename() != file) return;
   // The queue may have been renumbered (rows deleted) between the engine's
   // start and this message: the row holding the file started is the one playing.
   platform::db::Table& queue = form_.Data.ACRTable3;

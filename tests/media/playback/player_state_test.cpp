@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 using namespace media::playback;
@@ -63,6 +65,30 @@ TEST_F(PlayerStateTest, PlayPauseAndStop) {
   EXPECT_EQ(endPlays_, 1);
   player_->Pause();  // nothing to pause
   EXPECT_EQ(player_->Status, daStopped);
+}
+
+TEST_F(PlayerStateTest, AStopWhileTheNextSongStartsStaysStopped) {
+  // The engine thread starts the next song slowly, so the user's stop comes
+  // in the middle of it; the stop must win and nothing play on.
+  const QString shortSong = dir_.filePath("short.wav");
+  ASSERT_TRUE(MakeSine(shortSong, 0.2, 1000, 1.0));
+  std::atomic<int> nextCalls{0};
+  std::atomic<bool> inNext{false};
+  player_->OnPlayNext = [&](TBassPlayer* sender) {
+    ++nextCalls;
+    inNext = true;
+    QThread::msleep(150);
+    sender->Play(song_);
+  };
+  ASSERT_TRUE(player_->Play(shortSong));
+  ASSERT_TRUE(WaitUntil([&] { return inNext.load(); }, 5000));
+  player_->Stop();
+  EXPECT_EQ(player_->Status, daStopped);
+  QThread::msleep(300);
+  EXPECT_EQ(player_->Status, daStopped) << "the next song undid the stop";
+  EXPECT_TRUE(player_->Filename().isEmpty());
+  EXPECT_EQ(player_->Position(), 0);
+  EXPECT_EQ(nextCalls, 1);
 }
 
 TEST_F(PlayerStateTest, FailedOpenNeverReportsSuccess) {
