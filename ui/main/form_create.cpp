@@ -67,7 +67,7 @@ void TForm1::FormCreate() {
   GuardedStep("stations", [this] {
     bool empty = false;
     const OpenResult result = Data.OpenRadio(&empty);
-    if (result != OpenResult::Failed && result != OpenResult::InUse && empty) WriteDefaultStations();
+    if (result != OpenResult::Failed && result != OpenResult::InUse && empty) FillDefaultStations();
   });
   if (DBCtrlGrid4) DBCtrlGrid4->MultiSelect = false;
   GuardedStep("queue", [this] { Data.OpenQueue(); });
@@ -91,6 +91,7 @@ void TForm1::FormCreate() {
   });
 
   InstallApplicationHooks();
+  InstallCddbClipboardHook();
 
   if (DBCtrlGrid3) DBCtrlGrid3->setVisible(true);
   SetScreenCursor(Qt::BusyCursor);
@@ -126,7 +127,6 @@ void TForm1::Timer1Timer() {
 // ---- steps of parts still to come ------------------------------------------------------------
 
 void TForm1::CreateCddbInfo() {}
-void TForm1::WriteDefaultStations() {}
 void TForm1::ShowRipperMenuItems() {}
 void TForm1::ProbeBurner() {}
 void TForm1::CreateHeaderBitmaps() {}

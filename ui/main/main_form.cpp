@@ -96,6 +96,7 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
   RemoveApplicationHooks();
+  RemoveCddbClipboardHook();
   core::SetMainMenuPopupPopup({});
   // The grids listen to the tables: they go before the databases do.
   delete MainPanelBorder;

@@ -362,6 +362,10 @@ class TForm1 : public QWidget {
   // translation, and core's confirm and message handlers.
   void InstallApplicationHooks();
   void RemoveApplicationHooks();
+  // The CD database's clipboard copies go to the system clipboard while this
+  // window lives (cddb_clipboard.cpp).
+  void InstallCddbClipboardHook();
+  void RemoveCddbClipboardHook();
   // The input gate: while this window is active and a long operation runs (Busy,
   // UILocked or the wait cursor), Escape held down sets AbortRequested, and
   // presses, clicks, shortcuts, the wheel and context menus are swallowed
@@ -587,6 +591,15 @@ class TForm1 : public QWidget {
   // After the current album changed: its songs, pictures and thumbnail
   // (album_browsing.cpp); Always reloads the picture.
   virtual void AfterScrollDatabase(bool always);
+
+  // ---- the default stations (default_stations_fill.cpp) ----------------------------------------
+  // Writes the default station list into an empty station table, each row's
+  // logo fetched and stored as it is appended; a row whose logo cannot be had
+  // keeps the logo's address, for the station panels to fetch later.
+  void FillDefaultStations();
+  // The logo at Url, 60 x 60, stored in the current station row; false (the
+  // row unchanged) when it cannot be had.
+  bool StoreStationLogo(const QString& url);
   // Stand-ins (view_stand_ins.cpp) for routines of station browsing, the
   // player and the layout settings, which the views call and which come with
   // those parts. Virtual so tests can watch the calls.
@@ -784,14 +797,17 @@ class TForm1 : public QWidget {
   void PaintSongCell(TDBCtrlGrid* grid, const panel::SongRowLook& look, const platform::db::Table& table);
   void PaintTopPanel(TPaintBox* box, QPainter& canvas, panel::TopLook look, const panel::PictureDraw& picture,
                      const QString& rating, QWidget* background);
+  // The paint only queues a logo's address; the queued step fetches it and
+  // stores it in every row naming it (panel_painter_follow_ups.cpp).
   void AskStationLogo(const QString& address, QSize size);
-  void StoreStationLogo(const QString& address, const QImage& picture);
+  void QueueStationLogos();
+  void RunQueuedStationLogos();
+  void StoreStationLogoInRows(const QString& address, QSize size);
   std::shared_ptr<PanelPainterState> panelPainters_;
   // form_create.cpp, form_open.cpp, form_close.cpp: start-up and close. The
   // steps of parts still to come are empty until then.
   void CreateAudioPlayInfo();    // the player's events and header pictures
   void CreateCddbInfo();         // the CD database look-up
-  void WriteDefaultStations();   // into an empty station table
   void ShowRipperMenuItems();    // rip and convert, when the ripper folder is there
   void ProbeBurner();            // the disc burner and its menu items
   void CreateHeaderBitmaps();    // the header's pictures, at the first show

@@ -3,11 +3,9 @@
 // counts, the album grid's layout, and the station logos, stored in their
 // rows once fetched. Each runs from the event loop, never inside a paint.
 
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
-#include "platform/image/image_codec.h"
 #include "ui/main/main_form.h"
 #include "ui/main/panel_painter_rows.h"
 #include "ui/main/panel_painter_state.h"
@@ -28,12 +26,7 @@ void TForm1::ConnectPanelPainters() {
 }
 
 PanelPainterState& TForm1::PanelPainters() {
-  if (!panelPainters_) {
-    panelPainters_ = std::make_shared<PanelPainterState>();
-    panelPainters_->logos.OnFetched = [this](const QString& address, const QImage& picture) {
-      StoreStationLogo(address, picture);
-    };
-  }
+  if (!panelPainters_) panelPainters_ = std::make_shared<PanelPainterState>();
   return *panelPainters_;
 }
 
@@ -104,24 +97,37 @@ void TForm1::QueueLibraryGridLayout() {
 }
 
 void TForm1::AskStationLogo(const QString& address, QSize size) {
-  if (size.isEmpty()) return;
-  PanelPainterState& state = PanelPainters();
-  if (state.logos.Request(address)) state.logoSizes.insert(address, size);
+  StationLogos& logos = PanelPainters().logos;
+  if (size.isEmpty() || address.isEmpty() || logos.Failed(address)) return;
+  logos.Queue(address, size);
+  QueueStationLogos();
 }
 
-void TForm1::StoreStationLogo(const QString& address, const QImage& picture) {
-  const QSize size = PanelPainters().logoSizes.take(address);
-  platform::db::Table& stations = Data.ACRTable4;
-  if (picture.isNull() || size.isEmpty() || !stations.Active() ||
-      stations.State() != platform::db::DataSetState::Browse) {
-    return;
+void TForm1::QueueStationLogos() {
+  StationLogos& logos = PanelPainters().logos;
+  if (logos.stepArmed || !logos.HasQueued()) return;
+  logos.stepArmed = true;
+  QTimer::singleShot(0, this, [this] { RunQueuedStationLogos(); });
+}
+
+void TForm1::RunQueuedStationLogos() {
+  StationLogos& logos = PanelPainters().logos;
+  logos.stepArmed = false;
+  // A fetch runs already (the window paints meanwhile): it comes back here
+  // when it is done.
+  if (logos.busy > 0) return;
+  while (logos.HasQueued()) {
+    const auto [address, size] = logos.TakeQueued();
+    StoreStationLogoInRows(address, size);
   }
-  // Transparent parts of a logo show the panel's usual white, not black.
-  QImage opaque(picture.size(), QImage::Format_RGB32);
-  opaque.fill(Qt::white);
-  QPainter(&opaque).drawImage(0, 0, picture);
-  const QByteArray jpeg = platform::image::EncodeJpeg(platform::image::ResampleLanczos3(opaque, size));
-  if (jpeg.isEmpty()) return;
+}
+
+void TForm1::StoreStationLogoInRows(const QString& address, QSize size) {
+  platform::db::Table& stations = Data.ACRTable4;
+  if (!stations.Active() || stations.State() != platform::db::DataSetState::Browse) return;
+  const QByteArray jpeg = PanelPainters().logos.Jpeg(address, size);
+  // The window painted while the logo came: the table may be in an edit now.
+  if (jpeg.isEmpty() || !stations.Active() || stations.State() != platform::db::DataSetState::Browse) return;
   // Every station row still naming this address takes the picture.
   const platform::db::Bookmark place = stations.GetBookmark();
   stations.DisableControls();

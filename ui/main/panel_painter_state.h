@@ -9,16 +9,15 @@
 #include <QString>
 #include <utility>
 
-#include "ui/main/logo_fetcher.h"
+#include "ui/main/station_logos.h"
 
 namespace ui {
 
 class TDBCtrlGrid;
 
 struct PanelPainterState {
-  LogoFetcher logos;
-  // The picture size each fetched logo is stored at, by address.
-  QHash<QString, QSize> logoSizes;
+  // Logos named by address, with the asks of the station panels.
+  StationLogos logos;
   bool albumLocateQueued = false;
   bool stationSeekQueued = false;
   bool libraryLayoutQueued = false;

@@ -8,6 +8,7 @@
 #include "core/message_pump.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/stream_resolver.h"
 #include "core/user_prompts.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
@@ -29,11 +30,12 @@ using platform::db::Table;
 const QString kPosition = QStringLiteral("position");
 const QString kFileName = QStringLiteral("filename");
 
-
-// The stream addresses of a station's "UrlPlay". Stand-in until stream
-// lists (.pls, .m3u) are read: the address itself.
+// The stream addresses of a station's "UrlPlay": its playlist read, or the
+// address itself when it is a stream.
 QStringList StationStreams(const QString& urlPlay) {
-  return urlPlay.trimmed().isEmpty() ? QStringList() : QStringList{urlPlay.trimmed()};
+  QStringList streams;
+  if (!urlPlay.trimmed().isEmpty()) core::ResolveStreamUrls(urlPlay.trimmed(), streams);
+  return streams;
 }
 
 }  // namespace
@@ -101,7 +103,11 @@ void TForm1::PlayQueueRow() {
 void TForm1::PlayChosenStationAgain() {
   TPlayerInfo& info = *AudioPlayInfo;
   HeaderSongInfo->setText(core::GetMessageText(QStringLiteral("303")));
-  info.DirectWebURL = AudioPlayer->Play(info.URLTag.urlplay) && AudioPlayer->PlayType == media::playback::daUrl;
+  bool playing = false;
+  for (const QString& address : StationStreams(info.URLTag.urlplay)) {
+    if ((playing = AudioPlayer->Play(address))) break;
+  }
+  info.DirectWebURL = playing && AudioPlayer->PlayType == media::playback::daUrl;
   if (PanelPlayRadioPanelBrowser) {
     PanelPlayRadioPanelBrowser->Go(Data.ACRTable4.Active() ? Data.ACRTable4.AsString(QStringLiteral("UrlWebpage"))
                                                            : info.URLTag.urlwebpage);

@@ -10,7 +10,6 @@
 
 #include "platform/image/image_type.h"
 #include "tests/ui/main/panel_painter_fixture.h"
-#include "ui/main/logo_fetcher.h"
 
 namespace {
 
@@ -31,6 +30,8 @@ class LogoServer {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
   }
   QHash<QByteArray, int> requests;
+  // Further paths and their bytes, served as they are.
+  QHash<QByteArray, QByteArray> files;
 
  private:
   void Serve(QTcpSocket* socket) {
@@ -47,7 +48,10 @@ class LogoServer {
                       QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
       } else if (path == "/huge.png") {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(ui::LogoFetcher::kMaxLogoBytes + 1) + "\r\n\r\n" + png_);
+                      QByteArray::number(4 * 1024 * 1024) + "\r\n\r\n" + png_);
+      } else if (files.contains(path)) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(files[path].size()) + "\r\n\r\n" + files[path]);
       } else {
         socket->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
       }
@@ -65,6 +69,12 @@ class StationLogoTest : public PanelPainterTest {
     PanelPainterTest::SetUp();
     form->resize(1000, 800);
     Show();
+  }
+  void SetRealImage(const QString& name, const QString& address) {
+    ASSERT_TRUE(stations().Locate(QStringLiteral("Name"), name));
+    stations().Edit();
+    stations().SetValue(QStringLiteral("RealImage"), address.toUtf8());
+    stations().Post();
   }
   QByteArray StoredImage(const QString& name) {
     stations().Locate(QStringLiteral("Name"), name);
@@ -133,16 +143,31 @@ TEST_F(StationLogoTest, LogoIsFetchedAfterThePaintStoredAsAJpegAndEachAddressAsk
   EXPECT_EQ(StoredImage(QStringLiteral("D ftp")), ftp.toUtf8());
 }
 
-TEST(LogoFetcher, OnlyHttpAndHttpsAddressesWithAHost) {
-  struct Case {
-    const char* address;
-    bool fetchable;
-  };
-  for (const Case& c : {Case{"http://example.org/logo.png", true}, Case{"HTTPS://example.org/a.png", true},
-                        Case{"ftp://example.org/a.png", false}, Case{"file:///etc/passwd", false},
-                        Case{"http:///nohost.png", false}, Case{"logo.png", false}, Case{"", false}}) {
-    EXPECT_EQ(ui::LogoFetcher::Fetchable(QString::fromLatin1(c.address)), c.fetchable) << c.address;
-  }
+// Two logos of one file name on different paths, one a PNG behind a ".jpg"
+// name: each row gets its own picture, read by what its bytes are.
+TEST_F(StationLogoTest, LogosOfOneFileNameStayApartAndAreReadByTheirBytes) {
+  LogoServer server(QByteArray{});
+  server.files.insert("/a/logo.jpg", SolidPicture(QStringLiteral("blue.png"), "blue", 40, 40, "rgb24"));
+  server.files.insert("/b/logo.jpg", SolidPicture(QStringLiteral("green.jpg"), "lime", 40, 40, "yuvj444p"));
+  AddStationRow(QStringLiteral("E blue"), QStringLiteral("Pop"));
+  AddStationRow(QStringLiteral("F green"), QStringLiteral("Pop"));
+  form->ShowView(4);
+  ui::TDBCtrlGrid* grid = form->DBCtrlGrid4;
+  grid->SetColCount(2);
+  grid->SetRowCount(1);
+  QTest::qWait(20);
+  SetRealImage(QStringLiteral("E blue"), server.Url("/a/logo.jpg"));
+  SetRealImage(QStringLiteral("F green"), server.Url("/b/logo.jpg"));
+  stations().First();
+  Grab(grid);
+  const auto stored = [this](const char* name) { return QImage::fromData(StoredImage(QString::fromLatin1(name))); };
+  ASSERT_TRUE(WaitFor([&] { return !stored("E blue").isNull() && !stored("F green").isNull(); }));
+  const QImage blue = stored("E blue"), green = stored("F green");
+  EXPECT_TRUE(Near(Qt::blue)(blue.pixelColor(blue.rect().center()))) << blue.pixelColor(blue.rect().center()).name().toStdString();
+  EXPECT_TRUE(Near(QColor(0, 255, 0))(green.pixelColor(green.rect().center())))
+      << green.pixelColor(green.rect().center()).name().toStdString();
+  EXPECT_EQ(server.requests.value("/a/logo.jpg"), 1);
+  EXPECT_EQ(server.requests.value("/b/logo.jpg"), 1);
 }
 
 }  // namespace
