@@ -17,9 +17,10 @@ struct Network {
 };
 
 // The networks' addresses, in one place.
-constexpr Network kDiFm{"DI FM Radio ", "http://listen.di.fm", "http://www.di.fm",
-                        "http://static.di.fm", "/images/broadcasts/1542_4.jpeg", false};
-constexpr Network kSkyRadio{"Sky Radio ", "http://listen.sky.fm", "http://www.sky.fm",
+constexpr Network kDiFm{
+    "DI FM Radio ", "http://listen.di.fm", "http://www.di.fm", "http://static.di.fm", "/images/broadcasts/1542_4.jpeg",
+    false};
+constexpr Network kSkyRadio{"Sky Radio ",           "http://listen.sky.fm",          "http://www.sky.fm",
                             "http://static.sky.fm", "/images/broadcasts/1951_4.png", true};
 
 // One row per station. The slug (the stream's and web page's name) is the
@@ -108,7 +109,7 @@ QList<DefaultStation> DefaultStations() {
     s.city = QStringLiteral("New York City");
     s.urlPlay = QString::fromLatin1(net.streamHost) + QStringLiteral("/mp3/") + slug + QStringLiteral(".pls");
     s.urlWebpage = QString::fromLatin1(net.webHost) + QLatin1Char('/') + slug + QLatin1Char('/');
-    s.description = row.description          ? QString::fromLatin1(row.description)
+    s.description = row.description         ? QString::fromLatin1(row.description)
                     : net.nameIsDescription ? s.name
                                             : QStringLiteral("DI FM ") + genre;
     s.rating = QStringLiteral("5");

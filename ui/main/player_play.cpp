@@ -15,9 +15,9 @@
 #include "platform/web/web_pane.h"
 #include "ui/main/library_tables.h"
 #include "ui/main/main_form.h"
-#include "ui/main/selection.h"
 #include "ui/main/player_info.h"
 #include "ui/main/screen_cursor.h"
+#include "ui/main/selection.h"
 
 namespace ui {
 

@@ -163,7 +163,8 @@ TEST_F(StationLogoTest, LogosOfOneFileNameStayApartAndAreReadByTheirBytes) {
   const auto stored = [this](const char* name) { return QImage::fromData(StoredImage(QString::fromLatin1(name))); };
   ASSERT_TRUE(WaitFor([&] { return !stored("E blue").isNull() && !stored("F green").isNull(); }));
   const QImage blue = stored("E blue"), green = stored("F green");
-  EXPECT_TRUE(Near(Qt::blue)(blue.pixelColor(blue.rect().center()))) << blue.pixelColor(blue.rect().center()).name().toStdString();
+  EXPECT_TRUE(Near(Qt::blue)(blue.pixelColor(blue.rect().center())))
+      << blue.pixelColor(blue.rect().center()).name().toStdString();
   EXPECT_TRUE(Near(QColor(0, 255, 0))(green.pixelColor(green.rect().center())))
       << green.pixelColor(green.rect().center()).name().toStdString();
   EXPECT_EQ(server.requests.value("/a/logo.jpg"), 1);
