@@ -58,6 +58,7 @@ bool TForm1::StoreStationLogo(const QString& url) {
     if (!stations.Active() || stations.IsEmpty()) return false;
     const platform::db::Bookmark row = stations.GetBookmark();
     const QByteArray jpeg = PanelPainters().logos.Jpeg(url, kDefaultLogoSize);
+    QueueStationLogos();  // panels that asked while it came
     if (jpeg.isEmpty()) return false;
     // The window was served while the logo came: the row is found again by
     // its bookmark, not by wherever the cursor stands now.

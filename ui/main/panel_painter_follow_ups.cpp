@@ -98,7 +98,7 @@ void TForm1::QueueLibraryGridLayout() {
 
 void TForm1::AskStationLogo(const QString& address, QSize size) {
   StationLogos& logos = PanelPainters().logos;
-  if (size.isEmpty() || address.isEmpty() || logos.Failed(address)) return;
+  if (size.isEmpty() || logos.Failed(address) || !StationLogos::IsLogoAddress(address)) return;
   logos.Queue(address, size);
   QueueStationLogos();
 }

@@ -8,8 +8,24 @@
 #include "core/folders.h"
 #include "core/web_helpers.h"
 #include "platform/image/image_codec.h"
+#include "platform/net/fetch_address.h"
 
 namespace ui {
+
+namespace {
+
+// Longer than any logo address a station names.
+constexpr int kMaxAddressLength = 2048;
+
+}  // namespace
+
+bool StationLogos::IsLogoAddress(const QString& text) {
+  if (text.isEmpty() || text.size() > kMaxAddressLength) return false;
+  for (const QChar c : text) {
+    if (!c.isPrint() || c.isSpace() || c == QChar::ReplacementCharacter) return false;
+  }
+  return !platform::net::FetchableAddress(text).isEmpty();
+}
 
 QString StationLogos::FileFor(const QString& address) const {
   const QString folder = core::GetTempFolder();

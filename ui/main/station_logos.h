@@ -27,6 +27,11 @@ class StationLogos {
   StationLogos& operator=(const StationLogos&) = delete;
   ~StationLogos() { DropFiles(); }
 
+  // Text stored in place of a logo that may be fetched as its address: an
+  // http or https address (or one without a scheme), with no blanks or
+  // control characters. A broken picture's bytes are no address.
+  static bool IsLogoAddress(const QString& text);
+
   // The logo at Address resampled to Size, transparent parts white, as a JPEG;
   // empty when it cannot be had (now or earlier in this run).
   QByteArray Jpeg(const QString& address, QSize size);

@@ -95,10 +95,6 @@ class DefaultStationsTest : public FormStartupTest {
     ASSERT_NE(server->port(), 0);
     ui::SetDefaultStationLogoHost(QString::fromLatin1(server->base()));
   }
-  void TearDown() override {
-    FormStartupTest::TearDown();
-    ui::SetDefaultStationLogoHost({});
-  }
 
   QByteArray Picture(const QString& name, const char* colour, int width, int height, const char* pixelFormat) {
     const QString path = dir.filePath(name);

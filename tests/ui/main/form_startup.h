@@ -29,6 +29,7 @@
 #include "tests/support/peer_tools.h"
 #include "tests/support/widget_application.h"
 #include "ui/main/databases.h"
+#include "ui/main/default_stations.h"
 #include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/main/settings_values.h"
@@ -59,12 +60,16 @@ class FormStartupTest : public ::testing::Test {
     core::Busy = false;
     core::SettingsChanged = false;
     ui::SettingsValues::Instance().Reset();
+    // An empty station file gets the default stations at start-up; their
+    // logos are asked of a closed loopback port, never of the outside network.
+    ui::SetDefaultStationLogoHost(QStringLiteral("http://127.0.0.1:1"));
     InstallHandlers();
   }
 
   void TearDown() override {
     dialogWatch_.stop();
     form.reset();
+    ui::SetDefaultStationLogoHost({});
     core::Busy = false;
     core::SettingsChanged = false;
     core::SetMp4LibraryProbe({});

@@ -10,6 +10,7 @@
 
 #include "platform/image/image_type.h"
 #include "tests/ui/main/panel_painter_fixture.h"
+#include "ui/main/station_logos.h"
 
 namespace {
 
@@ -169,6 +170,25 @@ TEST_F(StationLogoTest, LogosOfOneFileNameStayApartAndAreReadByTheirBytes) {
       << green.pixelColor(green.rect().center()).name().toStdString();
   EXPECT_EQ(server.requests.value("/a/logo.jpg"), 1);
   EXPECT_EQ(server.requests.value("/b/logo.jpg"), 1);
+}
+
+// What a panel fetches in place of a picture it cannot draw: an address, never
+// the bytes of a broken picture or an address of another scheme.
+TEST(StationLogoAddress, OnlyWebAddressesWithoutBlanksOrControlCharacters) {
+  struct Case {
+    QString text;
+    bool address;
+  };
+  const QByteArray broken("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01/x.png", 18);
+  for (const Case& c :
+       {Case{QStringLiteral("http://example.org/logo.png"), true},
+        Case{QStringLiteral("HTTPS://example.org/a.png"), true}, Case{QStringLiteral("www.example.org/a.png"), true},
+        Case{QStringLiteral("ftp://example.org/a.png"), false}, Case{QStringLiteral("file:///etc/passwd"), false},
+        Case{QStringLiteral("http://example.org/a b.png"), false}, Case{QString::fromUtf8(broken), false},
+        Case{QString::fromLatin1(broken), false},
+        Case{QStringLiteral("http://example.org/") + QString(3000, QLatin1Char('a')), false}, Case{QString(), false}}) {
+    EXPECT_EQ(ui::StationLogos::IsLogoAddress(c.text), c.address) << c.text.left(60).toStdString();
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A station from the loopback ICY server: its name and titles reach the
-// header as plain text, and "Goto playing album" finds its row.
+// header as plain text, and "Goto playing album" finds its row. A station
+// whose address is a playlist plays the first of its entries that answers.
 
 #include <QFile>
 
 #include "tests/media/playback/icy_server.h"
+#include "tests/support/scripted_http_server.h"
 #include "tests/ui/main/player_form.h"
 
 namespace {
@@ -80,6 +82,54 @@ TEST_F(PlayerStationTest, NameAndTitleShowLiterallyAndGotoFindsTheStation) {
   Click(form->HeaderPlayerStop);
   EXPECT_TRUE(WaitForStop());
   EXPECT_TRUE(form->HeaderSongInfoWeb->isHidden());
+}
+
+TEST_F(PlayerStationTest, APlaylistAddressPlaysTheFirstEntryThatAnswersAlsoWhenPlayedAgain) {
+  const QByteArray body = Mp3Body(20.0);
+  ASSERT_FALSE(body.isEmpty());
+  playback_test::IcyServer stream({"icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", body, "Live", 8192, 0, 0});
+  ASSERT_NE(stream.port(), 0);
+  const QString streamUrl = QStringLiteral("http://127.0.0.1:%1/stream").arg(stream.port());
+  // The first entry refuses the connection.
+  const QByteArray pls =
+      "[playlist]\nNumberOfEntries=2\nFile1=http://127.0.0.1:1/dead\nTitle1=Dead\nFile2=" + streamUrl.toUtf8() +
+      "\nTitle2=Loop\nVersion=2\n";
+  test_support::ScriptedHttpServer playlists([pls](const test_support::ScriptedRequest& request) {
+    if (request.target == "/listen.pls") return test_support::HttpReply(200, "audio/x-scpls", pls);
+    return test_support::HttpReply(404, "text/plain", "no");
+  });
+  ASSERT_NE(playlists.port(), 0);
+  StartWith(NoDevice(), {{1}});
+  const QString plsUrl = QString::fromLatin1(playlists.base()) + QStringLiteral("/listen.pls");
+  AddStation(QStringLiteral("Playlist FM"), plsUrl);
+
+  form->ShowView(4);
+  ASSERT_TRUE(form->Data.ACRTable4.Locate(QStringLiteral("Name"), QStringLiteral("Playlist FM")));
+  form->DBCtrlGrid4->FullInvalidate();
+  Click(form->DBCtrlGrid4, form->DBCtrlGrid4->CellRect(form->DBCtrlGrid4->PanelIndex()).center());
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(WaitFor([this] { return player().Status == daPlaying && player().PlayType == daUrl; }));
+  EXPECT_EQ(player().Filename(), streamUrl);
+  EXPECT_EQ(info().URLTag.name, QStringLiteral("Playlist FM"));
+  EXPECT_EQ(info().URLTag.urlplay, plsUrl) << "the station keeps its own address";
+  ASSERT_TRUE(WaitFor([this] { return form->HeaderSongInfo->text() == QStringLiteral("Live"); }));
+  EXPECT_EQ(form->HeaderSongInfoWeb->text(), QStringLiteral("Loop FM"));
+  QTest::qWait(100);
+  Grab(QStringLiteral("player_station_playlist_header.png"), form->MainPanelHeader);
+
+  // Played again from the playing station's page: the playlist is read again.
+  Click(form->HeaderPlayerStop);
+  ASSERT_TRUE(WaitForStop());
+  form->ShowView(2);
+  ASSERT_EQ(form->CurrentView(), 2);
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(WaitFor([this] { return player().Status == daPlaying && player().PlayType == daUrl; }));
+  EXPECT_EQ(player().Filename(), streamUrl);
+  int plsReads = 0;
+  for (const test_support::ScriptedRequest& r : playlists.requests()) plsReads += r.target == "/listen.pls" ? 1 : 0;
+  EXPECT_EQ(plsReads, 2);
+  Click(form->HeaderPlayerStop);
+  EXPECT_TRUE(WaitForStop());
 }
 
 }  // namespace
