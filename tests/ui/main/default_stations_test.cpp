@@ -224,6 +224,8 @@ TEST_F(DefaultStationsTest, WithoutAnAnswerTheRowsKeepTheirLogoAddressesForThePa
   };
   ASSERT_TRUE(WaitFor([&] { return pictures() == 48; }));
   QTest::qWait(200);
+  form->Data.ACRTable4.First();
+  QTest::qWait(100);
   Grab(QStringLiteral("default_stations.png"), form->DBCtrlGrid4);
   EXPECT_EQ(Requests(kDiLogo), 2) << "fetched once for all its rows";
   EXPECT_EQ(Requests(kSkyLogo), 2) << "fetched once for all its rows";
