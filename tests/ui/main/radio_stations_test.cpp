@@ -3,6 +3,8 @@
 // lists, the grid's keys, stepping, the web page addresses and a picked
 // logo. Stored rows are read back by the sqlite3 program, the logo by ffprobe.
 
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -15,7 +17,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -506,6 +510,57 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
       "ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", logo});
   ASSERT_TRUE(probe.started);
   EXPECT_EQ(probe.out.trimmed(), QStringLiteral("mjpeg,%1,%1").arg(size));
+}
+
+}  // namespace
+
+namespace {
+
+// The station table opens filtered with no filter, so that the stations of
+// the file, however they came there, fill the lists as it opens.
+TEST_F(RadioStationsTest, OpeningTheStationFileFillsTheValueLists) {
+  // Written past the table (on the file's own handle, which knows the program's collation).
+  stations().Close();
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(form->Data.ACRDatabase4.Handle(),
+                         "INSERT INTO Radio (Name, Genre, \"Group\", Mood, Country, Rating) VALUES ('Opened Name', "
+                         "'Opened Genre', 'Opened Group', 'Opened Mood', 'Opened Country', '4')",
+                         nullptr, nullptr, &error),
+            SQLITE_OK)
+      << error;
+  ASSERT_EQ(form->Data.OpenRadio(), ui::OpenResult::Ready);
+  EXPECT_TRUE(stations().Filtered());
+  EXPECT_TRUE(stations().FilterExpression().IsEmpty());
+  const ui::TValueList ui::TActiveSettings::*lists[] = {
+      &ui::TActiveSettings::RadioDataName, &ui::TActiveSettings::RadioDataGenre, &ui::TActiveSettings::RadioDataGroup,
+      &ui::TActiveSettings::RadioDataMood, &ui::TActiveSettings::RadioDataCountry};
+  const char* values[] = {"opened name", "OPENED GENRE", "Opened group", "opened mood", "Opened Country"};
+  for (size_t i = 0; i < std::size(lists); ++i) EXPECT_TRUE((ui::ActiveSettings.*lists[i]).Contains(values[i])) << i;
+  EXPECT_TRUE(ui::ActiveSettings.RadioDataRating.Contains("4"));
+  EXPECT_EQ(form->DBCtrlGrid4->SelectedItems().Count(), 1) << "the first station selected";
+}
+
+// The station page header leads back to the list and opens the station menu;
+// the playing station's header leads to the radio page.
+TEST_F(RadioStationsTest, HeadersLeadToTheListAndTheRadioPage) {
+  Add({{"A", "Pop", "G", "Chile", "1"}});
+  Show(5);
+  QTest::mouseDClick(form->PanelRadioRadioPaint, Qt::LeftButton);
+  EXPECT_EQ(form->CurrentView(), 4);
+  form->ShowView(1);
+  form->PanelPlayRadioPanelPaintDblClick();
+  EXPECT_EQ(form->MainPageControl->ActivePageIndex(), 2);
+  form->ShowView(5);
+  bool shown = false;
+  QObject::connect(form->PanelRadioPopupMenu, &QMenu::aboutToShow, [&] {
+    shown = true;
+    QTimer::singleShot(0, form->PanelRadioPopupMenu, &QMenu::close);
+  });
+  QTest::mouseClick(form->PanelRadioRadioPaint, Qt::RightButton);
+  EXPECT_TRUE(shown);
+  shown = false;
+  form->MainRadioViewMenu->click();
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
