@@ -3,6 +3,12 @@
 // station to station and the station headers' handlers. Errors of table moves
 // are ignored; the locks and redraw switches taken are released.
 
+#include <QAction>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
 #include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
@@ -12,12 +18,6 @@
 #include "ui/main/screen_cursor.h"
 #include "ui/main/station_addresses.h"
 #include "ui/main/web_navigation.h"
-
-#include <QAction>
-#include <QCursor>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 
 namespace ui {
 

@@ -3,6 +3,11 @@
 // say they are not available. Pictures are read by their content, whatever
 // their file is called; pages open only when they are web pages.
 
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/user_prompts.h"
 #include "core/widgets/key_state.h"
 #include "core/widgets/window_helpers.h"
@@ -12,11 +17,6 @@
 #include "ui/main/screen_cursor.h"
 #include "ui/main/station_addresses.h"
 #include "ui/main/station_art_dialogs.h"
-
-#include <QAction>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 
 namespace ui {
 
@@ -63,7 +63,8 @@ void TForm1::MainMenuRadiosBrowseClick() {
   IgnoringErrors([&] {
     const Bookmark station = stations.GetBookmark();
     const QString name = stations.AsString(QStringLiteral("Name"));
-    StationArtDialogs::Choice choice = StationArt->PickPicture(this, name, stations.AsString(QStringLiteral("Country")));
+    StationArtDialogs::Choice choice =
+        StationArt->PickPicture(this, name, stations.AsString(QStringLiteral("Country")));
     SetScreenCursor(Qt::WaitCursor);
     if (choice.result == StationArtDialogs::kWiderSearch) {
       SetScreenCursor(Qt::ArrowCursor);

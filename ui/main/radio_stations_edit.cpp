@@ -3,18 +3,17 @@
 // with the same name. The grid's view is held while the rows change and is
 // released on every path.
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <exception>
+
 #include "core/message_pump.h"
 #include "core/user_prompts.h"
 #include "ui/main/ignore_errors.h"
 #include "ui/main/main_form.h"
 #include "ui/main/screen_cursor.h"
 #include "ui/operations/dialogs/edit_radio_dialog.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
-#include <exception>
 
 namespace ui {
 

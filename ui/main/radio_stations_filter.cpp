@@ -2,6 +2,11 @@
 // Filter, Clear, and the value lists the dialog offers, gathered as the
 // station table is read. Filters are structured (field, value), never text.
 
+#include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
+#include <vector>
+
 #include "core/program_flags.h"
 #include "platform/db/field_values.h"
 #include "ui/main/active_settings.h"
@@ -9,12 +14,6 @@
 #include "ui/main/main_form.h"
 #include "ui/main/settings_store_io.h"
 #include "ui/operations/dialogs/filter_radio_dialog.h"
-
-#include <QAction>
-#include <QListWidget>
-#include <QTabWidget>
-
-#include <vector>
 
 namespace ui {
 
@@ -32,8 +31,8 @@ struct ValuePage {
   const char* field;
 };
 const ValuePage kPages[] = {
-    {&TActiveSettings::RadioDataName, "Name"},     {&TActiveSettings::RadioDataGenre, "Genre"},
-    {&TActiveSettings::RadioDataGroup, "Group"},   {&TActiveSettings::RadioDataMood, "Mood"},
+    {&TActiveSettings::RadioDataName, "Name"},       {&TActiveSettings::RadioDataGenre, "Genre"},
+    {&TActiveSettings::RadioDataGroup, "Group"},     {&TActiveSettings::RadioDataMood, "Mood"},
     {&TActiveSettings::RadioDataCountry, "Country"}, {&TActiveSettings::RadioDataRating, "Rating"},
 };
 
@@ -79,7 +78,8 @@ void TForm1::ACRTable4FilterRecord(Table& table, bool& accept) {
   // Runs for every station row read: the fields are found by name once.
   static const std::vector<int> fields = [&table] {
     std::vector<int> indexes;
-    for (const ValuePage& page : kPages) indexes.push_back(table.Definition().FieldIndex(QString::fromLatin1(page.field)));
+    for (const ValuePage& page : kPages)
+      indexes.push_back(table.Definition().FieldIndex(QString::fromLatin1(page.field)));
     return indexes;
   }();
   for (size_t i = 0; i < std::size(kPages); ++i) {
@@ -139,9 +139,8 @@ void TForm1::RunRadioFilterDialog() {
       DBCtrlGrid4->ClearSelectedItems();
       if (!stations.IsEmpty()) DBCtrlGrid4->AddSelectedItem(stations.RecNo());
     }
-    IgnoringErrors([&] {
-      settings_io::PutInteger(LMDIniCtrl1, kSection, kLastFilter, dialog.PageControl1->currentIndex());
-    });
+    IgnoringErrors(
+        [&] { settings_io::PutInteger(LMDIniCtrl1, kSection, kLastFilter, dialog.PageControl1->currentIndex()); });
   });
 }
 

@@ -7,8 +7,8 @@ namespace ui {
 
 namespace {
 
-const QString kImageSearch = QStringLiteral(
-    "https://www.google.com/search?tbm=isch&hl=nl&source=hp&biw=1693&bih=969&q=");
+const QString kImageSearch =
+    QStringLiteral("https://www.google.com/search?tbm=isch&hl=nl&source=hp&biw=1693&bih=969&q=");
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // lists, the grid's keys, stepping, the web page addresses and a picked
 // logo. Stored rows are read back by the sqlite3 program, the logo by ffprobe.
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QAction>
@@ -13,16 +14,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QMenu>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -189,7 +187,9 @@ class RadioStationsTest : public ::testing::Test {
 // selection follows it to its new place; Delete with several selected takes
 // the anchor alone, without a question.
 TEST_F(RadioStationsTest, SameNamedStationsAreEditedAndDeletedOneByOne) {
-  Add({{"Same", "Jazz", "Fav", "Chile", "1"}, {"Same", "Rock", "Fav", "Peru", "2"}, {"Other", "Pop", "Fav", "Iraq", "3"}});
+  Add({{"Same", "Jazz", "Fav", "Chile", "1"},
+       {"Same", "Rock", "Fav", "Peru", "2"},
+       {"Other", "Pop", "Fav", "Iraq", "3"}});
   Show(4);
   ASSERT_EQ(Shown(), QStringList({"Other", "Same", "Same"}));
   Select(3);
@@ -273,7 +273,9 @@ TEST_F(RadioStationsTest, NewStationIsTheCurrentOneEvenWithATakenName) {
 // The order follows the item, whatever its caption reads in the language in
 // use; it is stored at once and checks its item again at the next load.
 TEST_F(RadioStationsTest, SortItemsOrderByTheirItemAndStoreTheOrder) {
-  Add({{"Beta", "Rock", "G", "Chile", "1"}, {"Alpha", "Jazz", "G", "Peru", "1"}, {"Gamma", "Blues", "G", "Angola", "1"}});
+  Add({{"Beta", "Rock", "G", "Chile", "1"},
+       {"Alpha", "Jazz", "G", "Peru", "1"},
+       {"Gamma", "Blues", "G", "Angola", "1"}});
   Show(4);
   form->MainMenuRadiosSortby[2]->setText("&Land");  // a translated caption
   struct Case {
@@ -320,7 +322,8 @@ TEST_F(RadioStationsTest, FilterPagesValueListsResetAndClear) {
     return Choose(3, "Favorites")(d);
   };
   form->MainMenuRadiosFilterFilter->trigger();
-  EXPECT_EQ(groups.filter(QRegularExpression("^favorites$", QRegularExpression::CaseInsensitiveOption)).size(), 1) << groups.join(',').toStdString();
+  EXPECT_EQ(groups.filter(QRegularExpression("^favorites$", QRegularExpression::CaseInsensitiveOption)).size(), 1)
+      << groups.join(',').toStdString();
   EXPECT_TRUE(groups.contains("News"));
   EXPECT_TRUE(groups.contains("Say \"hi\" 'n' roll"));
   EXPECT_EQ(Shown(), QStringList({"One", "Three"}));
@@ -390,8 +393,11 @@ TEST_F(RadioStationsTest, NextAndPrevStepAndSelectTheStation) {
     QAction* item;
     const char* expected;
   };
-  const Step steps[] = {{form->MainMenuRadioPrev, "A"}, {form->MainMenuRadioNext, "B"}, {form->MainMenuRadioNext, "C"},
-                        {form->MainMenuRadioNext, "C"}, {form->MainMenuRadioPrev, "B"}};
+  const Step steps[] = {{form->MainMenuRadioPrev, "A"},
+                        {form->MainMenuRadioNext, "B"},
+                        {form->MainMenuRadioNext, "C"},
+                        {form->MainMenuRadioNext, "C"},
+                        {form->MainMenuRadioPrev, "B"}};
   for (const Step& s : steps) {
     s.item->trigger();
     EXPECT_EQ(Current(), s.expected) << s.item->text().toStdString();
@@ -497,7 +503,8 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   const QStringList stored = Sqlite("SELECT Country || ':' || ifnull(length(RealImage), 0) FROM Radio ORDER BY rowid");
   ASSERT_EQ(stored.size(), 2);
   EXPECT_FALSE(stored.contains(chosen + ":0"));
-  EXPECT_TRUE(stored.contains((chosen == "Chile" ? "Peru" : "Chile") + QStringLiteral(":0"))) << "its namesake keeps none";
+  EXPECT_TRUE(stored.contains((chosen == "Chile" ? "Peru" : "Chile") + QStringLiteral(":0")))
+      << "its namesake keeps none";
   // Texts compare in the program's own collation, which the sqlite3 program lacks.
   const QStringList hex =
       Sqlite(QStringLiteral("SELECT hex(RealImage) FROM Radio WHERE Country || '' = '%1'").arg(chosen));
