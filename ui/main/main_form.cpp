@@ -139,6 +139,7 @@ void TForm1::CreateComponents() {
   ConnectPlayerControls();
   CreateContextMenus();
   ConnectAlbumBrowsing();
+  ConnectRadioStations();
   ConnectMenuCommands();
   InstallKeyHandler();
 }
