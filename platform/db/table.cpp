@@ -265,6 +265,7 @@ Statement& Table::CachedLookup(const QString& sql) const {
 
 void Table::FetchRow(qint64 id, RowBuffer& row) const {
   row.id = id;
+  row.pending = false;
   row.values = QVector<QVariant>(FieldCount());
   row.loaded = QVector<bool>(FieldCount(), false);
   if (id < 0) {
@@ -404,7 +405,21 @@ int Table::InsertPosition(qint64 id) const {
   return low;
 }
 
-void Table::LoadCurrent() { FetchRow(pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1, current_); }
+void Table::LoadCurrent() {
+  const qint64 id = pos_ >= 0 && pos_ < RecordCount() ? rows_[size_t(pos_)] : -1;
+  if (disableCount_ > 0 && id >= 0) {
+    current_ = RowBuffer();
+    current_.id = id;
+    current_.pending = true;
+    return;
+  }
+  FetchRow(id, current_);
+}
+
+const Table::RowBuffer& Table::Current() const {
+  if (current_.pending) FetchRow(current_.id, current_);
+  return current_;
+}
 
 // ---- notifications --------------------------------------------------------------------------
 

@@ -188,6 +188,9 @@ class Table {
     qint64 id = -1;
     QVector<QVariant> values;  // stored form
     QVector<bool> loaded;
+    // Moved to while the controls were disabled and not read yet: fetched on
+    // first use, so a batch of appends does not read back every row it wrote.
+    bool pending = false;
   };
 
   // table.cpp
@@ -197,6 +200,7 @@ class Table {
   QString SelectListSql() const;
   void FetchRow(qint64 id, RowBuffer& row) const;
   const QVariant& StoredValue(const RowBuffer& row, int index) const;
+  const RowBuffer& Current() const;
   bool RowPasses(qint64 id);
   // Where a listed row stands; -1 when the row is not in the list. Costs the
   // rows added or removed since its place was last known, not the list's size.
@@ -246,7 +250,7 @@ class Table {
   int pos_ = -1;
   bool bof_ = true;
   bool eof_ = true;
-  RowBuffer current_;
+  mutable RowBuffer current_;  // see Current()
   RowBuffer edit_;
   bool modified_ = false;
   QVector<bool> changed_;  // fields set since Edit or Append

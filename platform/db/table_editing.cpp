@@ -41,7 +41,7 @@ void Table::Edit() {
   CheckActive();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (pos_ < 0) throw DbError(ErrorKind::State, QStringLiteral("Table '%1' has no current row to edit").arg(def_.name));
-  edit_ = current_;
+  edit_ = Current();
   changed_ = QVector<bool>(FieldCount(), false);
   modified_ = false;
   state_ = DataSetState::Edit;
@@ -71,7 +71,7 @@ void Table::Post() {
       return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
           .arg(QuoteIdentifier(def_.name), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     });
-    st.ClearBindings();
+    // Every column is bound each time: nothing of the last row can stay.
     for (int i = 0; i < FieldCount(); ++i) st.Bind(i + 1, edit_.values[i]);
     st.Step();
     st.Reset();
@@ -164,7 +164,7 @@ QVariant Table::Value(int index) const {
   const RowBuffer* row = evaluating_;
   if (!row) {
     CheckActive();
-    row = (state_ == DataSetState::Edit || state_ == DataSetState::Insert) ? &edit_ : &current_;
+    row = (state_ == DataSetState::Edit || state_ == DataSetState::Insert) ? &edit_ : &Current();
   }
   if (row->values.isEmpty() || (row->id < 0 && row != &edit_)) return QVariant();
   return FromStored(def_.fields[size_t(index)], StoredValue(*row, index));

@@ -31,12 +31,12 @@ void TForm1::MainMenuAlbumSortbyClick(QAction* item) {
   for (QAction* other : MainMenuAlbumSortby) other->setChecked(other == item);
 }
 
-// The album sort item of the order in force is checked; the order is already
-// the stored one, so loading writes nothing (the station items come with
-// station browsing).
+// The sort items of the orders in force are checked; the orders are already
+// the stored ones, so loading writes nothing.
 void TForm1::ClickStoredSortMenuItems() {
   const QString order = Data.ACRTable1.IndexName();
   for (QAction* item : MainMenuAlbumSortby) item->setChecked(IndexNameOf(item).compare(order, Qt::CaseInsensitive) == 0);
+  ClickStoredRadioSortItem();
 }
 
 }  // namespace ui

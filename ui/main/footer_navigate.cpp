@@ -43,17 +43,13 @@ void StepHistory(platform::web::WebPane* pane, bool forward) {
   }
 }
 
-// The previous or next station, which becomes the station selection alone.
+// The previous or next station, as the station menu's items move.
 void StepStation(TForm1& form, int distance) {
-  core::LockWindowUpdateNested(form.MainPanelControl);
-  IgnoringErrors([&] {
-    Table& stations = form.Data.ACRTable4;
-    stations.SetRecNo(stations.RecNo() + distance);
-    form.DBCtrlGrid4->DoKey(TDBCtrlGridKey::gkNull);
-    form.AfterScrollRadio(true);
-    form.DBCtrlGrid4->SetOneSelectedItem();
-  });
-  core::LockWindowUpdateNested(nullptr);
+  if (distance < 0) {
+    form.MainMenuRadiosPrevClick();
+  } else {
+    form.MainMenuRadiosNextClick();
+  }
 }
 
 // The previous or next album, as the album menu's items move.

@@ -55,10 +55,6 @@ void ReadSong(media::tags::TVELQTag& reader, TagReadResult& result) {
   result.tag = reader.TAG();
 }
 
-int WorkerCount(int wanted) {
-  if (wanted > 0) return wanted;
-  return std::max(1, QThread::idealThreadCount());
-}
 
 }  // namespace
 
@@ -127,7 +123,7 @@ void TForm1::AddLibraryFolder(const QString& Folder, bool indexOnDirectory) {
       AddVerify = !albums.IsEmpty();
       scan_->knownFiles = ReadSongFileNames(Data.ACRDatabase2);
       scan_->transaction = std::make_unique<platform::db::Transaction>(Data.ACRDatabase2, kScanCommitRows);
-      scan_->pool = std::make_unique<TagReadPool>(WorkerCount(ScanWorkers), TAGInfo ? TAGInfo->TagVersions() : QString(),
+      scan_->pool = std::make_unique<TagReadPool>(TagReaderCount(ScanWorkers), TAGInfo ? TAGInfo->TagVersions() : QString(),
                                                   TAGInfo ? TAGInfo->TagVersions2() : QString());
     } catch (const DbError& e) {
       qWarning("%s", e.what());

@@ -140,6 +140,7 @@ void TForm1::CreateComponents() {
   ConnectPlayerControls();
   CreateContextMenus();
   ConnectAlbumBrowsing();
+  ConnectRadioStations();
   ConnectMenuCommands();
   InstallKeyHandler();
 }

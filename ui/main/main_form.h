@@ -72,6 +72,8 @@ struct LibraryScanState;
 struct PanelPainterState;
 struct TagReadResult;
 class TPlayerInfo;
+class StationArtDialogs;
+class Teditradio1;
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
 // page, 4 station list, 5 station page, 6 album grid, 7 album songs.
@@ -600,11 +602,9 @@ class TForm1 : public QWidget {
   // The logo at Url, 60 x 60, stored in the current station row; false (the
   // row unchanged) when it cannot be had.
   bool StoreStationLogo(const QString& url);
-  // Stand-ins (view_stand_ins.cpp) for routines of station browsing, the
-  // player and the layout settings, which the views call and which come with
+  // Stand-ins (view_stand_ins.cpp) for routines of the player and the layout
+  // settings, which the views call and which come with
   // those parts. Virtual so tests can watch the calls.
-  virtual void AfterScrollRadio(bool always);
-  virtual void MainMenuRadiosFilterResetClick();
   virtual void ApplyLibraryGridLayout();
   virtual void ApplyPlaylistPanelLayout();
   virtual void ApplyRadioPanelLayout();
@@ -698,6 +698,41 @@ class TForm1 : public QWidget {
   // The library's Add, offered when the library has no song.
   virtual void OfferLibraryAdd();
 
+  // ---- radio stations (radio_stations*.cpp) ---------------------------------------------------
+  // Stations are rows of ACRTable4; a row is found again by its bookmark, never
+  // by its name (names need not be unique).
+  // The station art picker and the program's browser dialog; null until those
+  // dialogs exist, and then their items say so.
+  std::shared_ptr<StationArtDialogs> StationArt;
+  // After the current station changed: it follows the selection's anchor, its
+  // web page shows. Virtual so tests can watch the calls.
+  virtual void AfterScrollRadio(bool always);
+  void DBCtrlGrid4DblClick();
+  // True when the key was taken (Enter, a letter or digit jump).
+  bool DBCtrlGrid4KeyDown(int key, Qt::KeyboardModifiers shift);
+  void MainMenuRadiosNewClick();
+  // A save that fails (the station is gone, the row cannot be written)
+  // changes nothing and tells the user.
+  void MainMenuRadiosEditClick();
+  void MainMenuRadiosDeleteClick();
+  void MainToolbarMenuPopupRadioSortClick(QAction* item);
+  void MainMenuRadiosFilterFilterClick();
+  virtual void MainMenuRadiosFilterResetClick();
+  void MainMenuRadiosFilterClearClick();
+  void ACRTable4AfterOpen();
+  void ACRTable4FilterRecord(platform::db::Table& table, bool& accept);
+  void MainMenuRadiosBrowseClick();
+  void MainMenuRadiosOpenClick();
+  void MainMenuRadiosNextClick();
+  void MainMenuRadiosPrevClick();
+  void MainRadioViewRadioClick();
+  void MainRadioViewMenuClick();
+  void PanelRadioRadioPaintDblClick(QObject* sender);
+  void PanelRadioRadioPaintMouseUp(QMouseEvent* event);
+  void PanelPlayRadioPanelPaintDblClick();
+  // The station editor's run (its result: 1 "Save").
+  virtual int ExecStationEditor(Teditradio1& editor);
+
   // ---- the play queue (play_queue*.cpp) -------------------------------------------------------
   // Every change of the queue renumbers it 1..n in table order (a row's
   // position is its record number), keeps PlaylistIndex on the song playing
@@ -745,6 +780,12 @@ class TForm1 : public QWidget {
   void LibrarySpeedButtonMouseDown(TSpeedButton* button, QMouseEvent* event);
 
  private:
+  // radio_stations*.cpp
+  void ConnectRadioStations();
+  void RunRadioFilterDialog();
+  void StepRadioStation(int distance);
+  void ClickStoredRadioSortItem();
+  std::vector<QAction*> radioStationItems_;  // the menu items it handles
   // album_browsing*.cpp
   void ConnectAlbumBrowsing();
   void RunAlbumFilterDialog(bool reset);

@@ -202,7 +202,8 @@ void TForm1::CreateContextMenus() {
   DBCtrlGrid4->PopupMenu = PanelRadiosPopupMenu;
   PopsUnder(MainAlbumViewMenu, PanelSongsPopupMenu);
   PopsUnder(MainPlayerViewMenu, PanelPlaylistPopupMenu);
-  for (TSpeedButton* b : {MainRadioViewMenu, MainPlayerViewRadioArtist, MainPlayerViewRadioLyrics}) {
+  // MainRadioViewMenu opens the menu itself (station browsing).
+  for (TSpeedButton* b : {MainPlayerViewRadioArtist, MainPlayerViewRadioLyrics}) {
     PopsUnder(b, PanelRadioPopupMenu);
   }
   HeaderPlayerPlay->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -57,6 +57,7 @@ void TForm1::ConnectMenuCommands() {
                                     MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation,
                                     MainMenuPlayerPlay,    MainMenuPlayerGoto};
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
+  built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);
 
   // Every other item of these menus is a command still to come.

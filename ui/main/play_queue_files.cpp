@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
+#include <memory>
 
 #include "core/folders.h"
 #include "core/path_text.h"
@@ -20,6 +22,7 @@
 #include "ui/main/screen_cursor.h"
 #include "ui/main/selection.h"
 #include "ui/main/settings_values.h"
+#include "ui/main/tag_read_pool.h"
 #include "ui/operations/dialogs/picker_variables.h"
 #include "ui/operations/dialogs/save_file_dialog.h"
 #include "ui/operations/dialogs/select_file_dialog.h"
@@ -31,6 +34,9 @@ namespace {
 using platform::db::Table;
 
 const QString kPlaylistExt = QStringLiteral(".pls");
+// Below this many entries starting the readers costs more than it saves.
+constexpr qsizetype kParallelReadEntries = 32;
+constexpr int kReadAheadPerReader = 32;
 
 // The playlists folder of the settings page, else the program's; absolute,
 // with its trailing "/", made when missing so the pickers can list it.
@@ -168,10 +174,36 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
   int position = 0;
   // A commit every few hundred rows, not one per row.
   platform::db::Transaction batch(Data.ACRDatabase3, 250);
+  // The tags are read by the readers while the rows of the songs before are
+  // written; the rows keep the playlist's order.
+  std::unique_ptr<TagReadPool> readers;
+  if (TAGInfo && read.files.size() >= kParallelReadEntries) {
+    readers = std::make_unique<TagReadPool>(TagReaderCount(ScanWorkers), TAGInfo->TagVersions(),
+                                            TAGInfo->TagVersions2());
+  }
+  const auto readTag = [](media::tags::TVELQTag& reader, TagReadResult& result) {
+    reader.ReadFilename(result.name);
+    result.tag = reader.TAG();
+  };
   try {
+    qsizetype submitted = 0;
     for (const QString& song : read.files) {
       core::TTAGRec tag;
-      if (TAGInfo) {
+      if (readers) {
+        // Refilled by halves: readers that ran dry are woken once per batch,
+        // not once per song.
+        const qsizetype window = qsizetype(kReadAheadPerReader) * readers->Workers();
+        const qsizetype ahead = submitted - position < window / 2
+                                    ? std::min<qsizetype>(read.files.size(), position + window)
+                                    : submitted;
+        for (; submitted < ahead; ++submitted) {
+          TagReadResult seed;
+          seed.name = read.files[submitted];
+          readers->Submit(std::move(seed), readTag);
+        }
+        while (!readers->HeadReady()) readers->WaitHead(5);
+        tag = readers->TakeHead().tag;
+      } else if (TAGInfo) {
         TAGInfo->ReadFilename(song);
         tag = TAGInfo->TAG();
       }

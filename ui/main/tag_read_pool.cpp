@@ -1,10 +1,18 @@
 #include "ui/main/tag_read_pool.h"
 
+#include <QThread>
+#include <algorithm>
+
 #include "media/tags/tag_facade.h"
 
 #include <chrono>
 
 namespace ui {
+
+int TagReaderCount(int wanted) {
+  if (wanted > 0) return wanted;
+  return std::max(1, QThread::idealThreadCount());
+}
 
 TagReadPool::TagReadPool(int workers, const QString& tagVersions, const QString& tagVersions2,
                          const media::tags::AlbumKeyScheme& keyScheme)

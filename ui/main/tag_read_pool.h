@@ -36,6 +36,9 @@ struct TagReadResult {
   QByteArray picture;  // Thumbnail: the JPEG, empty when none was made
 };
 
+// The readers to start for Wanted (a setting; 0 or less: one per processor).
+int TagReaderCount(int wanted);
+
 class TagReadPool {
  public:
   using Job = std::function<void(media::tags::TVELQTag& reader, TagReadResult& result)>;

@@ -1,5 +1,5 @@
-// Stand-ins for routines the views and the footer call that belong to station
-// browsing, the radio index page and the layout settings. Each
+// Stand-ins for routines the views and the footer call that belong to the
+// radio index page and the layout settings. Each
 // does as little as the views need until its part replaces it here.
 
 #include "ui/main/main_form.h"
@@ -8,8 +8,6 @@
 
 namespace ui {
 
-void TForm1::AfterScrollRadio(bool) {}
-void TForm1::MainMenuRadiosFilterResetClick() {}
 void TForm1::ApplyLibraryGridLayout() {}
 void TForm1::ApplyPlaylistPanelLayout() {}
 void TForm1::ApplyRadioPanelLayout() {}

@@ -264,6 +264,27 @@ TEST_F(TableTest, EventsAndControls) {
   EXPECT_EQ(heard.size(), 1u);
 }
 
+// While controls are disabled a row moved to is read only when asked for
+// (a batch of appends must not read back each row); what it reads and what an
+// edit keeps must be the row as stored.
+TEST_F(TableTest, RowsMovedToWhileControlsAreDisabledReadAsStored) {
+  table->DisableControls();
+  Add(QStringLiteral("echo"), QStringLiteral("/e"), QStringLiteral("7"));  // stored as the integer 7
+  EXPECT_EQ(table->Value(QStringLiteral("n")), QVariant(qint64(7)));
+  EXPECT_EQ(Current(), QStringLiteral("/e"));
+  table->Edit();
+  EXPECT_EQ(table->AsString(QStringLiteral("name")), QStringLiteral("echo"));
+  table->SetValue(QStringLiteral("n"), 9);
+  table->Post();
+  table->First();
+  table->Next();
+  EXPECT_EQ(Current(), QStringLiteral("/b"));
+  ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/e")));
+  table->EnableControls();
+  EXPECT_EQ(table->AsString(QStringLiteral("name")), QStringLiteral("echo"));
+  EXPECT_EQ(table->AsInteger(QStringLiteral("n")), 9);
+}
+
 // The record-filter event sees each row that passes the filter, with its
 // fields, and may leave rows out: the album value lists are gathered this way.
 TEST_F(TableTest, FilterRecordEventGathersAndRefuses) {

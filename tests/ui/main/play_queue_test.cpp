@@ -123,6 +123,26 @@ TEST_F(PlayQueueTest, OpenSaveAndOpenAgainThroughTheMenusKeepEveryRowInOrder) {
   EXPECT_EQ(info().PlaylistIndex(), -1);
 }
 
+TEST_F(PlayQueueTest, ALongPlaylistKeepsItsOrderWithEachRowsOwnTags) {
+  // Long enough for the tags to be read by the background readers.
+  StartWith(NoDevice(), {{0.2, 0.2, 0.2}});
+  QStringList entries;
+  for (int i = 0; i < 100; ++i) entries << songFiles[(i * 7) % 3];
+  const QString list = dir.filePath(QStringLiteral("long.m3u"));
+  Write(list, M3u(entries));
+  ASSERT_TRUE(form->OpenPlaylistFile(list));
+  ASSERT_EQ(QueueFiles(), entries);
+  EXPECT_EQ(Positions(), OneTo(100));
+  platform::db::Table& queue = form->Data.ACRTable3;
+  QStringList titles, expected;
+  for (int recNo = 1; recNo <= queue.RecordCount(); ++recNo) {
+    queue.SetRecNo(recNo);
+    titles << queue.AsString(QStringLiteral("title"));
+    expected << QStringLiteral("Song 1.%1").arg((recNo - 1) * 7 % 3 + 1);
+  }
+  EXPECT_EQ(titles, expected);
+}
+
 TEST_F(PlayQueueTest, SaveOfANewQueueStartsInThePlaylistsFolder) {
   StartWith(NoDevice(), {{0.2}});
   FillQueue({songFiles[0]});
