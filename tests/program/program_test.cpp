@@ -57,6 +57,12 @@ class ProgramTest : public ::testing::Test {
     env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A first start writes the default stations and fetches their logos: the
+    // fetches go to a closed loopback port, never to the outside network.
+    for (const char* proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+      env.insert(QString::fromLatin1(proxy), QStringLiteral("http://127.0.0.1:1"));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
   }
 
   Installation Install(const QString& name) {
