@@ -1,17 +1,73 @@
 #include "ui/operations/tag_editor/renumber_songs.h"
 
+#include <algorithm>
+
+#include "core/templates.h"
+#include "core/value_helpers.h"
+
 namespace ui::tag_editor {
 
-void RenumberSong(const RenumberChoice& choice, int position, int selectedSongCount, core::TTAGRec& record) {
-  Q_UNUSED(choice);
-  Q_UNUSED(position);
-  Q_UNUSED(selectedSongCount);
-  Q_UNUSED(record);
+namespace {
+
+const QString kCount = QStringLiteral("COUNT(");
+// A count wider than any title needs would only build a huge string from a typo.
+constexpr qsizetype kMaxCountWidth = 32;
+
+qsizetype DigitCount(qint64 value) { return QString::number(value).size(); }
+
+// PadTrackNumber to at least Width digits; a number longer than Width keeps
+// all its digits, so track 20 of a selection of 9 songs stays 20 and does not
+// lose its leading digit.
+QString PadAtLeast(const QString& text, qsizetype width) {
+  const qsizetype numberDigits = text.section(u'/', 0, 0).trimmed().size();
+  return core::PadTrackNumber(text, static_cast<int>(std::min(std::max(width, numberDigits), kMaxCountWidth)));
 }
 
+qint64 WholeNumber(const QString& text) {
+  bool ok = false;
+  const qint64 value = text.trimmed().toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+}  // namespace
+
 QString ReplaceCount(const QString& titleTemplate, int position) {
-  Q_UNUSED(position);
-  return titleTemplate;
+  const qsizetype at = titleTemplate.indexOf(kCount, 0, Qt::CaseInsensitive);
+  if (at < 0) return titleTemplate;
+  const qsizetype open = at + kCount.size();
+  const qsizetype close = titleTemplate.indexOf(u')', open);
+  qint64 start = 0;
+  qint64 width = 0;
+  if (close >= 0) {
+    const QString inside = titleTemplate.mid(open, close - open);
+    const qsizetype comma = inside.indexOf(u',');
+    if (comma >= 0) {
+      start = WholeNumber(inside.left(comma));
+      width = WholeNumber(inside.mid(comma + 1));
+    }
+  }
+  const qsizetype replaced = (close >= 0 ? close + 1 : open) - at;
+  const QString count = PadAtLeast(QString::number(start + position), std::clamp<qint64>(width, 0, kMaxCountWidth));
+  return QString(titleTemplate).replace(at, replaced, count);
+}
+
+void RenumberSong(const RenumberChoice& choice, int position, int selectedSongCount, core::TTAGRec& record) {
+  const qsizetype width = DigitCount(selectedSongCount);
+  if (choice.renumber) {
+    record.track = PadAtLeast(QString::number(qint64(choice.trackIndex) + position + 1), width);
+    if (record.track.size() >= 3) record.disc = record.track.left(record.track.size() - 2);
+    record.tracks = selectedSongCount <= 99 ? QString::number(selectedSongCount) : QStringLiteral("00");
+  }
+  if (!choice.retitle) return;
+  QString title;
+  if (choice.titleTemplate.contains(kCount, Qt::CaseInsensitive)) {
+    title = core::ExpandSongTemplate(record, ReplaceCount(choice.titleTemplate, position));
+  } else {
+    core::TTAGRec shown = record;
+    shown.track = PadAtLeast(record.track, width);
+    title = core::ExpandSongTemplate(shown, choice.titleTemplate);
+  }
+  record.title = choice.properCase ? core::ProperCaseName(title) : title;
 }
 
 }  // namespace ui::tag_editor

@@ -10,11 +10,11 @@ namespace ui::tag_editor {
 
 // What the user chose in the file-name dialog's "Renumber songs" group.
 struct RenumberChoice {
-  bool renumber = true;   // "Renumber song track starting with the following number"
-  int trackIndex = 0;     // entry of the start list "01".."20": 0 starts at 1
-  bool retitle = false;   // "Rename song title using the following template"
-  QString titleTemplate;  // song template; "COUNT(x,y)" counts from x with y digits
-  bool properCase = true; // "Use propercase", applied to the new title
+  bool renumber = true;    // "Renumber song track starting with the following number"
+  int trackIndex = 0;      // entry of the start list "01".."20": 0 starts at 1
+  bool retitle = false;    // "Rename song title using the following template"
+  QString titleTemplate;   // song template; "COUNT(x,y)" counts from x with y digits
+  bool properCase = true;  // "Use propercase", applied to the new title
 };
 
 // Applies the choice to the song at 0-based Position of a selection of
