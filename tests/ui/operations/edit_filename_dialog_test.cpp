@@ -37,6 +37,11 @@ class EditFilenameDialog : public ::testing::Test {
     song_.artist = QStringLiteral("Kept artist");
   }
 
+  // On the indicator: a stretched button takes clicks on its caption only.
+  static void ClickRadio(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+  }
+
   static QAction* Item(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
       if (action->text() == text) return action;
@@ -58,7 +63,7 @@ TEST_F(EditFilenameDialog, PreviewFillsTrackAndTitleFromTheFileName) {
   ASSERT_EQ(dialog.RenameTemplate->count(), 5);
   EXPECT_EQ(dialog.RenameTemplate->itemText(4), "TRACK - TITLE");
   RunDialog(dialog, [&] {
-    QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+    ClickRadio(dialog.RadioButton2);
     dialog.RenameTemplate->lineEdit()->clear();
     // Typed in lower case, kept in capitals.
     QTest::keyClicks(dialog.RenameTemplate->lineEdit(), "track - title");
@@ -91,11 +96,11 @@ TEST_F(EditFilenameDialog, RadioButtonsEnableTheirGroups) {
               EXPECT_TRUE(dialog.CheckBox1->isChecked());
               EXPECT_EQ(dialog.Track->count(), 20);
               EXPECT_EQ(dialog.Track->itemText(19), "20");
-              QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+              ClickRadio(dialog.RadioButton2);
               EXPECT_EQ(dialog.CurrentMode(), ui::TEditFilename1::kTagFromFileName);
               EXPECT_FALSE(dialog.cxGroupBox1->isEnabled());
               EXPECT_TRUE(dialog.cxGroupBox2->isEnabled());
-              QTest::mouseClick(dialog.RadioButton1, Qt::LeftButton);
+              ClickRadio(dialog.RadioButton1);
               EXPECT_TRUE(dialog.cxGroupBox1->isEnabled());
               EXPECT_FALSE(dialog.cxGroupBox2->isEnabled());
               // Enter selects wherever the focus is.
@@ -109,7 +114,7 @@ TEST_F(EditFilenameDialog, RadioButtonsEnableTheirGroups) {
 TEST_F(EditFilenameDialog, InsertMenuEditsTheTemplateAtTheCaret) {
   ui::TEditFilename1 dialog(settings_.get(), song_);
   RunDialog(dialog, [&] {
-    QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+    ClickRadio(dialog.RadioButton2);
     QLineEdit* edit = dialog.RenameTemplate->lineEdit();
     edit->setText(QStringLiteral("TRACK"));
     edit->setCursorPosition(5);
@@ -133,7 +138,7 @@ TEST_F(EditFilenameDialog, CancelStillStoresTheTemplatesAndOptions) {
     EXPECT_FALSE(dialog.IndexWithoutDirectoryItem->isEnabled());
     EXPECT_EQ(dialog.Template->text(), "\"Track\" Track");
     EXPECT_EQ(RunDialog(dialog, [&] {
-                QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+                ClickRadio(dialog.RadioButton2);
                 dialog.RenameTemplate->lineEdit()->clear();
                 QTest::keyClicks(dialog.RenameTemplate->lineEdit(), "TITLE");
                 dialog.Template->setText(QStringLiteral("\"Part\" COUNT(1,2)"));
