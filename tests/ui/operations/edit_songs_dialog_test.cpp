@@ -348,4 +348,23 @@ TEST_F(EditSongsDialog, RemovedTagKindsHideTheirPagesAndRowsLeaveNoGap) {
   EXPECT_FALSE(editor.PageControl->tabBar()->isHidden());
 }
 
+TEST_F(EditSongsDialog, CommentScrollsOnlyWhenItsLinesOverflowAndGetLyricsReplacesTheLyrics) {
+  ui::TEditSongs1 editor(settings_.get());
+  editor.FormShow(OneSong());
+  editor.GetLyrics = [] { return std::optional<QString>(QStringLiteral("new words")); };
+  RunDialog(editor, [&] {
+    EXPECT_EQ(editor.ID3Comment->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    editor.ID3Comment->setPlainText(QStringLiteral("line\n").repeated(60));
+    EXPECT_EQ(editor.ID3Comment->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    editor.ID3Comment->setPlainText(QStringLiteral("one line"));
+    EXPECT_EQ(editor.ID3Comment->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    editor.PageControl->setCurrentWidget(editor.LyricsPage);
+    QTest::mouseClick(editor.GetLyricsButton, Qt::LeftButton);
+    EXPECT_EQ(editor.ID3Lyrics->toPlainText(), "new words");
+    EXPECT_TRUE(IsModified(editor.ID3Lyrics));
+    QTest::mouseClick(editor.CancelButton, Qt::LeftButton);
+  });
+}
+
 }  // namespace
