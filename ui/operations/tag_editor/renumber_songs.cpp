@@ -23,9 +23,10 @@ QString PadAtLeast(const QString& text, qsizetype width) {
   return core::PadTrackNumber(text, static_cast<int>(std::min(std::max(width, numberDigits), kMaxCountWidth)));
 }
 
-qint64 WholeNumber(const QString& text) {
+// A number that does not fit an int reads as 0, so adding the position cannot overflow.
+int WholeNumber(const QString& text) {
   bool ok = false;
-  const qint64 value = text.trimmed().toLongLong(&ok);
+  const int value = text.trimmed().toInt(&ok);
   return ok ? value : 0;
 }
 
@@ -47,7 +48,8 @@ QString ReplaceCount(const QString& titleTemplate, int position) {
     }
   }
   const qsizetype replaced = (close >= 0 ? close + 1 : open) - at;
-  const QString count = PadAtLeast(QString::number(start + position), std::clamp<qint64>(width, 0, kMaxCountWidth));
+  const QString count =
+      PadAtLeast(QString::number(start + qint64(position)), std::clamp<qint64>(width, 0, kMaxCountWidth));
   return QString(titleTemplate).replace(at, replaced, count);
 }
 

@@ -81,6 +81,7 @@ TEST(RenumberSongTest, ReplaceCountForms) {
       {"Part COUNT(5", 3, "Part 035"},                // no ")": only the word goes
       {"Part COUNT(a,b)", 2, "Part 02"},
       {"No count here", 2, "No count here"},
+      {"Part COUNT(9223372036854775807,1)", 1, "Part 01"},                       // too large a start reads as 0
       {"Part COUNT(1,2000000000)", 0, "Part 00000000000000000000000000000001"},  // width is capped
   };
   for (const Form& f : forms) {
