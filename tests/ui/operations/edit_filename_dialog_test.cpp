@@ -1,6 +1,8 @@
 // The file-name dialog: its modes, the preview of the tag-from-file-name
 // template, the insert menu, and what it keeps in the settings file.
 
+#include "ui/operations/dialogs/edit_filename_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,7 +22,6 @@
 #include "platform/ini/ini_file.h"
 #include "tests/support/widget_application.h"
 #include "tests/ui/operations/dialog_test_support.h"
-#include "ui/operations/dialogs/edit_filename_dialog.h"
 
 namespace {
 
@@ -87,26 +88,27 @@ TEST_F(EditFilenameDialog, PreviewFillsTrackAndTitleFromTheFileName) {
 
 TEST_F(EditFilenameDialog, RadioButtonsEnableTheirGroups) {
   ui::TEditFilename1 dialog(settings_.get(), song_);
-  EXPECT_EQ(RunDialog(dialog, [&] {
-              test_support::GrabDialog(dialog, "edit_filename_renumber.png");
-              EXPECT_TRUE(dialog.RadioButton1->isChecked());
-              EXPECT_EQ(dialog.CurrentMode(), ui::TEditFilename1::kRenumber);
-              EXPECT_TRUE(dialog.cxGroupBox1->isEnabled());
-              EXPECT_FALSE(dialog.cxGroupBox2->isEnabled());
-              EXPECT_TRUE(dialog.CheckBox1->isChecked());
-              EXPECT_EQ(dialog.Track->count(), 20);
-              EXPECT_EQ(dialog.Track->itemText(19), "20");
-              ClickRadio(dialog.RadioButton2);
-              EXPECT_EQ(dialog.CurrentMode(), ui::TEditFilename1::kTagFromFileName);
-              EXPECT_FALSE(dialog.cxGroupBox1->isEnabled());
-              EXPECT_TRUE(dialog.cxGroupBox2->isEnabled());
-              ClickRadio(dialog.RadioButton1);
-              EXPECT_TRUE(dialog.cxGroupBox1->isEnabled());
-              EXPECT_FALSE(dialog.cxGroupBox2->isEnabled());
-              // Enter selects wherever the focus is.
-              dialog.Template->setFocus();
-              QTest::keyClick(dialog.Template, Qt::Key_Return);
-            }),
+  EXPECT_EQ(RunDialog(dialog,
+                      [&] {
+                        test_support::GrabDialog(dialog, "edit_filename_renumber.png");
+                        EXPECT_TRUE(dialog.RadioButton1->isChecked());
+                        EXPECT_EQ(dialog.CurrentMode(), ui::TEditFilename1::kRenumber);
+                        EXPECT_TRUE(dialog.cxGroupBox1->isEnabled());
+                        EXPECT_FALSE(dialog.cxGroupBox2->isEnabled());
+                        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+                        EXPECT_EQ(dialog.Track->count(), 20);
+                        EXPECT_EQ(dialog.Track->itemText(19), "20");
+                        ClickRadio(dialog.RadioButton2);
+                        EXPECT_EQ(dialog.CurrentMode(), ui::TEditFilename1::kTagFromFileName);
+                        EXPECT_FALSE(dialog.cxGroupBox1->isEnabled());
+                        EXPECT_TRUE(dialog.cxGroupBox2->isEnabled());
+                        ClickRadio(dialog.RadioButton1);
+                        EXPECT_TRUE(dialog.cxGroupBox1->isEnabled());
+                        EXPECT_FALSE(dialog.cxGroupBox2->isEnabled());
+                        // Enter selects wherever the focus is.
+                        dialog.Template->setFocus();
+                        QTest::keyClick(dialog.Template, Qt::Key_Return);
+                      }),
             1);
   EXPECT_EQ(RunDialog(dialog, [&] { QTest::keyClick(dialog.Template, Qt::Key_Escape); }), 2);
 }
@@ -137,14 +139,15 @@ TEST_F(EditFilenameDialog, CancelStillStoresTheTemplatesAndOptions) {
     EXPECT_TRUE(dialog.IndexWithoutDirectoryItem->isChecked());
     EXPECT_FALSE(dialog.IndexWithoutDirectoryItem->isEnabled());
     EXPECT_EQ(dialog.Template->text(), "\"Track\" Track");
-    EXPECT_EQ(RunDialog(dialog, [&] {
-                ClickRadio(dialog.RadioButton2);
-                dialog.RenameTemplate->lineEdit()->clear();
-                QTest::keyClicks(dialog.RenameTemplate->lineEdit(), "TITLE");
-                dialog.Template->setText(QStringLiteral("\"Part\" COUNT(1,2)"));
-                dialog.ClearOneLineComment->trigger();
-                QTest::keyClick(dialog.RenameTemplate, Qt::Key_Escape);
-              }),
+    EXPECT_EQ(RunDialog(dialog,
+                        [&] {
+                          ClickRadio(dialog.RadioButton2);
+                          dialog.RenameTemplate->lineEdit()->clear();
+                          QTest::keyClicks(dialog.RenameTemplate->lineEdit(), "TITLE");
+                          dialog.Template->setText(QStringLiteral("\"Part\" COUNT(1,2)"));
+                          dialog.ClearOneLineComment->trigger();
+                          QTest::keyClick(dialog.RenameTemplate, Qt::Key_Escape);
+                        }),
               2);
   }
   media::tags::IndexWithoutDirectory = false;

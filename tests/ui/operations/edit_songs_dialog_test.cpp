@@ -1,6 +1,8 @@
 // The tag editor: what it shows for one song and for a selection, which
 // fields it marks for writing, the options it keeps and its keys.
 
+#include "ui/operations/dialogs/edit_songs_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,7 +23,6 @@
 #include "platform/ini/ini_file.h"
 #include "tests/support/widget_application.h"
 #include "tests/ui/operations/dialog_test_support.h"
-#include "ui/operations/dialogs/edit_songs_dialog.h"
 #include "ui/operations/dialogs/field_marks.h"
 
 namespace {
@@ -55,9 +56,17 @@ class EditSongsDialog : public ::testing::Test {
     r.haslyrics = true;
     r.hasart = false;
     r.extratags = {QStringLiteral("TXXX|Catalog|CAT-1"), QStringLiteral("WOAR||http://band.example")};
-    input.albumRow = {QStringLiteral("The Album"), QStringLiteral("The Band"), QStringLiteral("Cond"),
-                      QStringLiteral("Perf"), QStringLiteral("Comp"), QStringLiteral("2001-02-03"),
-                      QStringLiteral("2001"), QStringLiteral("Rock"), QStringLiteral("Grp"), QStringLiteral("Calm"), 3};
+    input.albumRow = {QStringLiteral("The Album"),
+                      QStringLiteral("The Band"),
+                      QStringLiteral("Cond"),
+                      QStringLiteral("Perf"),
+                      QStringLiteral("Comp"),
+                      QStringLiteral("2001-02-03"),
+                      QStringLiteral("2001"),
+                      QStringLiteral("Rock"),
+                      QStringLiteral("Grp"),
+                      QStringLiteral("Calm"),
+                      3};
     input.songRow = {QStringLiteral("The Band"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("1")};
     input.songsTableRowCount = 12;
     auto& o = input.options;
@@ -106,11 +115,10 @@ TEST_F(EditSongsDialog, OneSongFillsAndMarksTitleTrackAndArtist) {
   EXPECT_EQ(editor.ID3Albumrating->currentIndex(), 3);
   EXPECT_EQ(editor.ID3Rating->currentIndex(), 4);
   // The album-level fields are written only when the user changes them.
-  for (QWidget* unmarked :
-       {static_cast<QWidget*>(editor.ID3Album), static_cast<QWidget*>(editor.ID3Genre),
-        static_cast<QWidget*>(editor.ID3Year), static_cast<QWidget*>(editor.ID3Comment),
-        static_cast<QWidget*>(editor.ID3Albumrating), static_cast<QWidget*>(editor.ID3Rating),
-        static_cast<QWidget*>(editor.ID3Lyrics), static_cast<QWidget*>(editor.ID3Group)})
+  for (QWidget* unmarked : {static_cast<QWidget*>(editor.ID3Album), static_cast<QWidget*>(editor.ID3Genre),
+                            static_cast<QWidget*>(editor.ID3Year), static_cast<QWidget*>(editor.ID3Comment),
+                            static_cast<QWidget*>(editor.ID3Albumrating), static_cast<QWidget*>(editor.ID3Rating),
+                            static_cast<QWidget*>(editor.ID3Lyrics), static_cast<QWidget*>(editor.ID3Group)})
     EXPECT_FALSE(IsModified(unmarked)) << unmarked->objectName().toStdString();
   ASSERT_EQ(editor.ID3OtherTags->topLevelItemCount(), 2);
   EXPECT_EQ(editor.ID3OtherTags->topLevelItem(0)->text(1), "Catalog");
@@ -123,8 +131,8 @@ TEST_F(EditSongsDialog, OneSongFillsAndMarksTitleTrackAndArtist) {
     for (QWidget* page : {editor.OtherPage, editor.LyricsPage}) {
       editor.PageControl->setCurrentWidget(page);
       QTest::qWait(10);
-      test_support::GrabDialog(editor, page == editor.OtherPage ? "edit_songs_single_other.png"
-                                                                : "edit_songs_single_lyrics.png");
+      test_support::GrabDialog(
+          editor, page == editor.OtherPage ? "edit_songs_single_other.png" : "edit_songs_single_lyrics.png");
     }
     EXPECT_TRUE(editor.GetLyricsButton->isVisible());
     editor.PageControl->setCurrentWidget(editor.MainPage);
@@ -282,15 +290,16 @@ TEST_F(EditSongsDialog, OptionsReachTheSettingsOnSaveAndOnCancel) {
     EXPECT_TRUE(editor.UsePropercase->isChecked());
     EXPECT_FALSE(editor.ClearOneLineComment->isChecked());
     EXPECT_FALSE(editor.IndexWithoutDirectoryItem->isChecked());
-    EXPECT_EQ(RunDialog(editor, [&] {
-                QTest::mouseClick(editor.SettingsButton, Qt::LeftButton);
-                EXPECT_TRUE(editor.OptionsMenu->isVisible());
-                editor.UsePropercase->trigger();
-                editor.ClearOneLineComment->trigger();
-                editor.IndexWithoutDirectoryItem->trigger();
-                editor.OptionsMenu->close();
-                QTest::mouseClick(answer == 1 ? editor.SaveButton : editor.CancelButton, Qt::LeftButton);
-              }),
+    EXPECT_EQ(RunDialog(editor,
+                        [&] {
+                          QTest::mouseClick(editor.SettingsButton, Qt::LeftButton);
+                          EXPECT_TRUE(editor.OptionsMenu->isVisible());
+                          editor.UsePropercase->trigger();
+                          editor.ClearOneLineComment->trigger();
+                          editor.IndexWithoutDirectoryItem->trigger();
+                          editor.OptionsMenu->close();
+                          QTest::mouseClick(answer == 1 ? editor.SaveButton : editor.CancelButton, Qt::LeftButton);
+                        }),
               answer);
     EXPECT_FALSE(settings_->ReadBool(QStringLiteral("Settings"), QStringLiteral("Usepropercase"), true));
     EXPECT_TRUE(settings_->ReadBool(QStringLiteral("Settings"), QStringLiteral("Removecomments"), false));
@@ -302,22 +311,25 @@ TEST_F(EditSongsDialog, OptionsReachTheSettingsOnSaveAndOnCancel) {
 TEST_F(EditSongsDialog, EscapeCancelsAndEnterSavesWhereverTheFocusIs) {
   ui::TEditSongs1 editor(settings_.get());
   editor.FormShow(OneSong());
-  EXPECT_EQ(RunDialog(editor, [&] {
-              editor.ID3Comment->setFocus();
-              QTest::keyClick(editor.ID3Comment, Qt::Key_Return);
-            }),
+  EXPECT_EQ(RunDialog(editor,
+                      [&] {
+                        editor.ID3Comment->setFocus();
+                        QTest::keyClick(editor.ID3Comment, Qt::Key_Return);
+                      }),
             1);
   EXPECT_EQ(editor.ID3Comment->toPlainText(), "a comment");
-  EXPECT_EQ(RunDialog(editor, [&] {
-              editor.ID3Title->setFocus();
-              QTest::keyClick(editor.ID3Title, Qt::Key_Escape);
-            }),
+  EXPECT_EQ(RunDialog(editor,
+                      [&] {
+                        editor.ID3Title->setFocus();
+                        QTest::keyClick(editor.ID3Title, Qt::Key_Escape);
+                      }),
             2);
   // With Shift, Enter is the memo's own.
-  EXPECT_EQ(RunDialog(editor, [&] {
-              editor.ID3Genre->setFocus();
-              QTest::keyClick(editor.ID3Genre, Qt::Key_Return, Qt::ShiftModifier);
-            }),
+  EXPECT_EQ(RunDialog(editor,
+                      [&] {
+                        editor.ID3Genre->setFocus();
+                        QTest::keyClick(editor.ID3Genre, Qt::Key_Return, Qt::ShiftModifier);
+                      }),
             -1);
 }
 

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "media/tags/album_key.h"
 #include "platform/ini/ini_file.h"
@@ -97,9 +97,10 @@ QGroupBox* TEditFilename1::BuildRenumberGroup() {
                     "CheckBox1");
   CheckBox1->setChecked(true);
   Track = Named(new QComboBox(group), "Track");
-  for (int number = 1; number <= 20; ++number) Track->addItem(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
-  CheckBox2 = Named(new QCheckBox(QStringLiteral("Rename song title using the following template "), group),
-                    "CheckBox2");
+  for (int number = 1; number <= 20; ++number)
+    Track->addItem(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+  CheckBox2 =
+      Named(new QCheckBox(QStringLiteral("Rename song title using the following template "), group), "CheckBox2");
   Template = Named(new QLineEdit(group), "Template");
   Label1 = Named(new QLabel(QStringLiteral("Use COUNT(start,digits) for a running number: '\"Track\" COUNT(5,3)' "
                                            "gives 'Track 005', 'Track 006', ..."),
@@ -126,10 +127,10 @@ QGroupBox* TEditFilename1::BuildTemplateGroup() {
   cxComboBox2 = Named(new QToolButton(group), "cxComboBox2");
   cxComboBox2->setArrowType(Qt::DownArrow);
   cxComboBox2->setPopupMode(QToolButton::InstantPopup);
-  Label3 = Named(new QLabel(QStringLiteral("Preview for file") + QStringLiteral(": ") +
-                                QFileInfo(source_.filename).fileName(),
-                            group),
-                 "Label3");
+  Label3 = Named(
+      new QLabel(QStringLiteral("Preview for file") + QStringLiteral(": ") + QFileInfo(source_.filename).fileName(),
+                 group),
+      "Label3");
   ID3Album = PreviewField("ID3Album", group);
   ID3AlbumArtist = PreviewField("ID3AlbumArtist", group);
   ID3Artist = PreviewField("ID3Artist", group);
@@ -194,8 +195,7 @@ void TEditFilename1::BuildInsertMenu() {
   separators->setObjectName(QStringLiteral("InsertSeparator"));
   for (const char* caption : {"insert ' - '", "insert '. '", "insert '-'"}) {
     QAction* item = separators->addAction(QString::fromLatin1(caption));
-    connect(item, &QAction::triggered, this,
-            [insert, item] { insert(tag_editor::SeparatorInsertText(item->text())); });
+    connect(item, &QAction::triggered, this, [insert, item] { insert(tag_editor::SeparatorInsertText(item->text())); });
   }
   QAction* drain = InsertMenu->addAction(QStringLiteral("Insert drain"));
   drain->setObjectName(QStringLiteral("InsertDrain"));
@@ -251,10 +251,11 @@ void TEditFilename1::RefreshPreview() {
   core::TTAGRec result;
   tag_editor::TagFromFileName(RenameTemplate->currentText(), source_, UsePropercase->isChecked(), result);
   const std::pair<QLineEdit*, const QString*> shown[] = {
-      {ID3Album, &result.album}, {ID3AlbumArtist, &result.albumartist}, {ID3Artist, &result.artist},
-      {ID3Title, &result.title}, {ID3Genre, &result.genre},             {ID3Year, &result.year},
-      {ID3Disc, &result.disc},   {ID3Discs, &result.discs},             {ID3Track, &result.track},
-      {ID3Tracks, &result.tracks}};
+      {ID3Album, &result.album},   {ID3AlbumArtist, &result.albumartist},
+      {ID3Artist, &result.artist}, {ID3Title, &result.title},
+      {ID3Genre, &result.genre},   {ID3Year, &result.year},
+      {ID3Disc, &result.disc},     {ID3Discs, &result.discs},
+      {ID3Track, &result.track},   {ID3Tracks, &result.tracks}};
   for (const auto& [field, value] : shown) {
     field->setText(*value);
     field->setCursorPosition(0);

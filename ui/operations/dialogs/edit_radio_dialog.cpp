@@ -46,10 +46,17 @@ Teditradio1::Teditradio1(QWidget* parent) : OperationDialog(parent, true) {
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(4);
-  const std::pair<const char*, QWidget*> rows[] = {
-      {" Name", ID3Name},   {" Country", ID3Country}, {" City", ID3City},       {" Web URL", ID3WebUrl},
-      {" Play URL", ID3PlayUrl}, {" Img URL", ID3ImgURL}, {" Genre", ID3Genre}, {" Group", ID3Group},
-      {" Mood", ID3Mood},   {" Rating", ID3Rating},   {" Description", ID3Description}};
+  const std::pair<const char*, QWidget*> rows[] = {{" Name", ID3Name},
+                                                   {" Country", ID3Country},
+                                                   {" City", ID3City},
+                                                   {" Web URL", ID3WebUrl},
+                                                   {" Play URL", ID3PlayUrl},
+                                                   {" Img URL", ID3ImgURL},
+                                                   {" Genre", ID3Genre},
+                                                   {" Group", ID3Group},
+                                                   {" Mood", ID3Mood},
+                                                   {" Rating", ID3Rating},
+                                                   {" Description", ID3Description}};
   int row = 0;
   for (const auto& [caption, field] : rows) {
     // The read-only label box beside each field.

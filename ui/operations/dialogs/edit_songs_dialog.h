@@ -82,10 +82,10 @@ class TEditSongs1 : public OperationDialog {
   QWidget* LyricsPage = nullptr;
   QWidget* PicturesPage = nullptr;
 
-  QPushButton* SaveButton = nullptr;      // "Save" (1)
-  QPushButton* CancelButton = nullptr;    // "Cancel" (2)
-  QPushButton* SettingsButton = nullptr;  // opens OptionsMenu under itself
-  QPushButton* GetLyricsButton = nullptr; // on the "Lyrics" page only
+  QPushButton* SaveButton = nullptr;       // "Save" (1)
+  QPushButton* CancelButton = nullptr;     // "Cancel" (2)
+  QPushButton* SettingsButton = nullptr;   // opens OptionsMenu under itself
+  QPushButton* GetLyricsButton = nullptr;  // on the "Lyrics" page only
   QMenu* OptionsMenu = nullptr;
   QAction* ChangeAlbumArtist = nullptr;
   QAction* IndexWithoutDirectoryItem = nullptr;

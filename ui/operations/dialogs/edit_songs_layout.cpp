@@ -23,8 +23,8 @@ constexpr int kLabelWidth = 78;
 constexpr int kFieldLeft = kMargin + kLabelWidth + 6;
 constexpr int kRowPitch = 25;
 constexpr int kFieldHeight = 22;
-constexpr int kAlbumShrink = 230;    // the album field leaves this much to the right-hand column
-constexpr int kYearShare = 74;       // genre and year share the album width less this
+constexpr int kAlbumShrink = 230;  // the album field leaves this much to the right-hand column
+constexpr int kYearShare = 74;     // genre and year share the album width less this
 constexpr int kRightLabelWidth = 58;
 constexpr int kMinCommentHeight = 60;
 
@@ -99,9 +99,9 @@ void TEditSongs1::LayoutMainPage() {
     right.push_back({TrackLabel, ID3Track, ID3Tracks});
     right.push_back({RatingLabel, ID3Rating, nullptr});
   } else {
-    for (QWidget* hidden : {static_cast<QWidget*>(TrackLabel), static_cast<QWidget*>(ID3Track),
-                            static_cast<QWidget*>(ID3Tracks), static_cast<QWidget*>(RatingLabel),
-                            static_cast<QWidget*>(ID3Rating)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(TrackLabel), static_cast<QWidget*>(ID3Track), static_cast<QWidget*>(ID3Tracks),
+          static_cast<QWidget*>(RatingLabel), static_cast<QWidget*>(ID3Rating)})
       hidden->hide();
   }
   const std::pair<RightItem, bool> optional[] = {{{ReleasedLabel, ID3Released, nullptr}, show.SHOW_Released},

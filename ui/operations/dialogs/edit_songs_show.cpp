@@ -47,8 +47,8 @@ void TEditSongs1::FormShow(const EditSongsInput& input) {
   input_ = input;
   const core::TTAGRec& record = input.record;
 
-  const tag_editor::TagEditorOptions options = settings_ ? tag_editor::ReadTagEditorOptions(*settings_)
-                                                          : tag_editor::TagEditorOptions{};
+  const tag_editor::TagEditorOptions options =
+      settings_ ? tag_editor::ReadTagEditorOptions(*settings_) : tag_editor::TagEditorOptions{};
   IndexWithoutDirectoryItem->setChecked(media::tags::IndexWithoutDirectory);
   ClearOneLineComment->setChecked(options.removeComments);
   UsePropercase->setChecked(options.properCase);
@@ -152,9 +152,9 @@ void TEditSongs1::SetAlbumArtist(bool visible) {
 
 void TEditSongs1::ResetTAGModified() {
   for (QLineEdit* count : {ID3Tracks, ID3Discs, ID3Disc}) field_marks::SetModified(count, count->text() != kDiffers);
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           ID3Albumrating, ID3HasArchive, ID3Conductor, ID3Performer, ID3Composer, ID3Comment, ID3Rating, ID3Lyrics,
-           ID3Album, ID3Group, ID3Genre, ID3Mood, ID3Year})
+  for (QWidget* control : std::initializer_list<QWidget*>{ID3Albumrating, ID3HasArchive, ID3Conductor, ID3Performer,
+                                                          ID3Composer, ID3Comment, ID3Rating, ID3Lyrics, ID3Album,
+                                                          ID3Group, ID3Genre, ID3Mood, ID3Year})
     field_marks::SetModified(control, false);
 }
 
