@@ -19,4 +19,11 @@ QPushButton* ResultButton(const char* name, const char* caption, QDialog* dialog
 // The bottom row: Left buttons at the left, Right buttons at the right.
 QBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
 
+// Control, named Name (the name tests and the stored settings find it by).
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
 }  // namespace ui::dialog_parts

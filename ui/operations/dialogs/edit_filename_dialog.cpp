@@ -26,11 +26,7 @@ namespace ui {
 
 namespace {
 
-template <typename Control>
-Control* Named(Control* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
+using dialog_parts::Named;
 
 // Templates are field words in capitals; typing lower case gives capitals.
 class UpperCase : public QValidator {

@@ -24,11 +24,7 @@ namespace ui {
 
 namespace {
 
-template <typename Control>
-Control* Named(Control* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
+using dialog_parts::Named;
 
 QLabel* Caption(const char* name, const char* text, QWidget* parent) {
   auto* label = Named(new QLabel(QString::fromUtf8(text), parent), name);
