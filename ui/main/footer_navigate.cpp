@@ -248,4 +248,22 @@ void TForm1::FooterNavigate(bool jump, TSpeedButton* button) {
   grid->FullInvalidate();
 }
 
+bool TForm1::OpenOrLetterJump(int key, Qt::KeyboardModifiers shift, const std::function<void()>& open) {
+  const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && held == Qt::NoModifier) {
+    open();
+    return true;
+  }
+  if (held & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    FooterHidden->SetCaption(QString(QChar(u'a' + (key - Qt::Key_A))));
+  } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    FooterHidden->SetCaption(QStringLiteral("#"));
+  } else {
+    return false;
+  }
+  FooterNavigate(true, FooterHidden);
+  return true;
+}
+
 }  // namespace ui

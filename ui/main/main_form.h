@@ -774,6 +774,9 @@ class TForm1 : public QWidget {
   void FooterView2Resize();
   // A footer button: page, column, item and web steps, filters and jumps.
   void FooterNavigate(bool jump, TSpeedButton* button);
+  // A grid's keys: Enter alone runs Open; a letter or digit without Ctrl or
+  // Alt jumps through the footer. False when the key is not one of them.
+  bool OpenOrLetterJump(int key, Qt::KeyboardModifiers shift, const std::function<void()>& open);
   // Table's order up to its first comma ("artist" for "artist, year").
   static QString CurrentIndexField(const platform::db::Table& table);
   // The release of every footer navigation and letter button.

@@ -163,6 +163,16 @@ void MoveQueueRows(TForm1& form, int step) {
   if (moved && grid->SelectedItem != -1) grid->SelectedItem += step;
 }
 
+// An add that failed halfway: the row being written is dropped, playing
+// stops, and the next song is chosen from the queue as it now stands.
+void AbandonQueueAdd(TForm1& form, const std::exception& e) {
+  qWarning("%s", e.what());
+  Table& queue = form.Data.ACRTable3;
+  if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
+  form.StopReset();
+  if (form.AudioPlayInfo) form.AudioPlayInfo->RefreshPreparedNext();
+}
+
 }  // namespace
 
 void TForm1::MainMenuPlaylistDownClick() { MoveQueueRows(*this, +1); }
@@ -208,10 +218,7 @@ void TForm1::MainMenuPlayerAddEndClick() {
       AudioPlayInfo->RefreshPreparedNext();
     }
   } catch (const std::exception& e) {
-    qWarning("%s", e.what());
-    if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
-    StopReset();
-    if (AudioPlayInfo) AudioPlayInfo->RefreshPreparedNext();
+    AbandonQueueAdd(*this, e);
   }
   grid->UnLockPanel();
   DBCtrlGrid3->ReloadPanel();
@@ -268,10 +275,7 @@ void TForm1::MainMenuPlayerAddNextClick() {
       RenumberQueue(queue);
     }
   } catch (const std::exception& e) {
-    qWarning("%s", e.what());
-    if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
-    StopReset();
-    if (AudioPlayInfo) AudioPlayInfo->RefreshPreparedNext();
+    AbandonQueueAdd(*this, e);
   }
   grid->UnLockPanel();
   DBCtrlGrid3->ReloadPanel();

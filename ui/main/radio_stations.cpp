@@ -110,21 +110,7 @@ void TForm1::DBCtrlGrid4DblClick() {
 
 // In every view: the station grid may have the keys while another view shows.
 bool TForm1::DBCtrlGrid4KeyDown(int key, Qt::KeyboardModifiers shift) {
-  const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && held == Qt::NoModifier) {
-    DBCtrlGrid4DblClick();
-    return true;
-  }
-  if (held & (Qt::ControlModifier | Qt::AltModifier)) return false;
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-    FooterHidden->SetCaption(QString(QChar(u'a' + (key - Qt::Key_A))));
-  } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-    FooterHidden->SetCaption(QStringLiteral("#"));
-  } else {
-    return false;
-  }
-  FooterNavigate(true, FooterHidden);
-  return true;
+  return OpenOrLetterJump(key, shift, [this] { DBCtrlGrid4DblClick(); });
 }
 
 // ---- moving between stations -------------------------------------------------------------------

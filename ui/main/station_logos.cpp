@@ -66,18 +66,25 @@ QImage StationLogos::Picture(const QString& address) {
 
 QByteArray StationLogos::Jpeg(const QString& address, QSize size) {
   if (size.isEmpty()) return {};
+  // Many rows share one logo (the default list has two for 48 stations):
+  // each size of it is decoded and resampled once.
+  const QString key = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(address);
+  if (const auto made = jpegs_.constFind(key); made != jpegs_.constEnd()) return *made;
   const QImage picture = Picture(address);
   if (picture.isNull()) return {};
   // Transparent parts of a logo show the panel's usual white, not black.
   QImage opaque(picture.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);
   QPainter(&opaque).drawImage(0, 0, picture);
-  return platform::image::EncodeJpeg(platform::image::ResampleLanczos3(opaque, size));
+  const QByteArray jpeg = platform::image::EncodeJpeg(platform::image::ResampleLanczos3(opaque, size));
+  if (!jpeg.isEmpty()) jpegs_.insert(key, jpeg);
+  return jpeg;
 }
 
 void StationLogos::DropFiles() {
   for (const QString& file : std::as_const(files_)) QFile::remove(file);
   files_.clear();
+  jpegs_.clear();
 }
 
 void StationLogos::Queue(const QString& address, QSize size) {

@@ -36,7 +36,7 @@ class StationLogos {
   // empty when it cannot be had (now or earlier in this run).
   QByteArray Jpeg(const QString& address, QSize size);
   bool Failed(const QString& address) const { return failed_.contains(address); }
-  // Deletes the downloaded copies; a later ask downloads again.
+  // Deletes the downloaded copies and the logos made; a later ask downloads again.
   void DropFiles();
 
   // The painters' asks, each address once with the latest size, in order.
@@ -56,6 +56,7 @@ class StationLogos {
 
   QSet<QString> failed_;
   QHash<QString, QString> files_;  // address -> its downloaded copy
+  QHash<QString, QByteArray> jpegs_;  // "WxH address" -> the logo made at that size
   QList<QString> queue_;
   QHash<QString, QSize> queuedSizes_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,6 +28,22 @@ inline void Convert(const QStringList& arguments) {
 inline void Ffmpeg(const QStringList& arguments) {
   const auto result = test_support::RunTool(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
   ASSERT_TRUE(result.started && result.exitCode == 0) << result.err.toStdString();
+}
+
+// A picture of one colour made by ffmpeg at Path (its extension names the
+// format), returned as its bytes.
+inline QByteArray SolidPicture(const QString& path, const char* colour, int width, int height,
+                               const char* pixelFormat) {
+  const auto result = test_support::RunTool(
+      QStringLiteral("ffmpeg"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+       QStringLiteral("-i"), QStringLiteral("color=c=%1:s=%2x%3").arg(QLatin1String(colour)).arg(width).arg(height),
+       QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QLatin1String(pixelFormat),
+       QStringLiteral("-y"), path});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
 }
 
 // What file(1) says a file is.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <atomic>
 
+#include "tests/platform/image/image_peers.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/ui/main/form_startup.h"
 #include "ui/main/databases.h"
@@ -97,17 +98,9 @@ class DefaultStationsTest : public FormStartupTest {
   }
 
   QByteArray Picture(const QString& name, const char* colour, int width, int height, const char* pixelFormat) {
-    const QString path = dir.filePath(name);
-    const auto r = RunTool(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("color=c=%1:s=%2x%3").arg(QLatin1String(colour)).arg(width).arg(height),
-         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QLatin1String(pixelFormat),
-         QStringLiteral("-y"), path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return image_test::SolidPicture(dir.filePath(name), colour, width, height, pixelFormat);
   }
+
 
   // The station file, read by sqlite3 once the window is gone (it holds the
   // file for itself). Its indexes sort by a collation of the program's own,

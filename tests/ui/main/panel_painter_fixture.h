@@ -8,6 +8,7 @@
 #include <QImage>
 #include <functional>
 
+#include "tests/platform/image/image_peers.h"
 #include "tests/support/peer_tools.h"
 #include "tests/ui/main/form_library.h"
 #include "ui/main/panel_painter_layout.h"
@@ -39,18 +40,9 @@ class PanelPainterTest : public FormLibraryTest {
 
   // A picture of one colour made by ffmpeg, as File (its extension names the format).
   QByteArray SolidPicture(const QString& name, const char* colour, int width, int height, const char* pixelFormat) {
-    const QString path = dir.filePath(name);
-    const ToolResult r = RunTool(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("color=c=%1:s=%2x%3").arg(QLatin1String(colour)).arg(width).arg(height),
-         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QLatin1String(pixelFormat),
-         QStringLiteral("-y"), path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    return image_test::SolidPicture(dir.filePath(name), colour, width, height, pixelFormat);
   }
+
   // Yellow: no line's ink has that colour.
   QByteArray YellowJpeg() { return SolidPicture(QStringLiteral("yellow.jpg"), "yellow", 100, 100, "yuvj444p"); }
 
