@@ -12,15 +12,20 @@ mode=$1
 jobs=$(nproc 2>/dev/null || echo 2)
 
 install_missing_packages() {
-  local missing=()
+  local wanted=() missing=() pkg
   while read -r pkg; do
     pkg=${pkg%%#*}
-    pkg=$(echo "$pkg" | tr -d '[:space:]')
-    [ -n "$pkg" ] || continue
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$pkg")
-    fi
+    pkg=${pkg//[[:space:]]/}
+    [ -n "$pkg" ] && wanted+=("$pkg")
   done < deps/debian-packages.txt
+  # One dpkg-query for the whole list: a package it does not know, or knows
+  # as not installed, is missing.
+  local -A installed=()
+  while read -r pkg; do installed[$pkg]=1; done < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+    awk '$NF == "installed" {print $1}')
+  for pkg in "${wanted[@]}"; do
+    [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
+  done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()
@@ -31,7 +36,13 @@ install_missing_packages() {
 
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  # Configure only a new build folder or one configured with other options;
+  # otherwise the build itself re-runs CMake when a CMakeLists.txt changed.
+  local options="$*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.orbelanto-options" 2>/dev/null)" != "$options" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+    echo "$options" > "$dir/.orbelanto-options"
+  fi
   cmake --build "$dir" -j "$jobs"
 }
 

@@ -4,10 +4,8 @@
 // filter dialog (which re-reads the albums and gathers the value lists), and
 // clearing it.
 
-#include "bench/bench_support.h"
-#include "core/folders.h"
-#include "ui/main/main_form.h"
-#include "ui/operations/dialogs/filter_library_dialog.h"
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +14,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include "bench/bench_support.h"
+#include "core/folders.h"
+#include "ui/main/window/main_form.h"
+#include "ui/operations/dialogs/filter_library_dialog.h"
 
 namespace {
 

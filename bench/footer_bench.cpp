@@ -1,16 +1,16 @@
 // The footer's letter jump and letter filter over 8,000 albums in the album
 // grid of the main form (view 6), each as one button release.
 
-#include "bench/bench_support.h"
-#include "core/folders.h"
-#include "ui/main/main_form.h"
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include "bench/bench_support.h"
+#include "core/folders.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

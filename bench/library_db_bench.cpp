@@ -2,19 +2,18 @@
 // ordered and filtered row lists, locate a key, fetch a page for a grid, and
 // what bulk and single-row writes cost.
 
-#include "platform/db/connection.h"
-#include "platform/db/table.h"
-#include "platform/db/transaction.h"
-#include "ui/main/databases.h"
-#include "ui/main/library_tables.h"
+#include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include "platform/db/connection.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "ui/main/databases/databases.h"
+#include "ui/main/databases/library_tables.h"
 
 namespace {
 
@@ -22,7 +21,9 @@ constexpr int kAlbums = 8000;
 constexpr int kSongs = 100000;
 
 QString Key(int album) { return QStringLiteral("%1").arg(album * 2654435761u, 8, 16, QLatin1Char('0')).toUpper(); }
-QString SongFile(int song) { return QStringLiteral("/home/user/Music/Artist %1/Album %2/%3 Title.mp3").arg(song % 977).arg(song / 13).arg(song); }
+QString SongFile(int song) {
+  return QStringLiteral("/home/user/Music/Artist %1/Album %2/%3 Title.mp3").arg(song % 977).arg(song / 13).arg(song);
+}
 
 // Made once per run; 100,000 rows through the cursor in batched transactions.
 const QString& LibraryFile() {
@@ -100,7 +101,9 @@ BENCHMARK(BM_OrderedRows)->Unit(benchmark::kMillisecond);
 void BM_FilteredRows(benchmark::State& state) {
   Open open;
   QStringList artists;
-  open.d.ACRTable1.OnFilterRecord = [&](platform::db::Table& t, bool&) { artists << t.AsString(QStringLiteral("artist")); };
+  open.d.ACRTable1.OnFilterRecord = [&](platform::db::Table& t, bool&) {
+    artists << t.AsString(QStringLiteral("artist"));
+  };
   int i = 0;
   for (auto _ : state) {
     artists.clear();
@@ -119,8 +122,8 @@ void BM_LocateKey(benchmark::State& state) {
   for (auto _ : state) {
     i = (i + 7919) % kSongs;
     benchmark::DoNotOptimize(open.d.ACRTable2.Locate(QStringLiteral("filename"), SongFile(i)));
-    benchmark::DoNotOptimize(open.d.ACRTable1.Locate(QStringLiteral("albumindex"), Key(i % kAlbums),
-                                                     platform::db::loCaseInsensitive));
+    benchmark::DoNotOptimize(
+        open.d.ACRTable1.Locate(QStringLiteral("albumindex"), Key(i % kAlbums), platform::db::loCaseInsensitive));
   }
 }
 BENCHMARK(BM_LocateKey)->Unit(benchmark::kMillisecond);
@@ -180,9 +183,7 @@ void Inserts(benchmark::State& state, bool batched, const char* journal) {
 }
 void BM_Insert1000Batched(benchmark::State& s) { Inserts(s, true, "PRAGMA journal_mode=WAL"); }
 void BM_Insert100EachCommittedWal(benchmark::State& s) { Inserts(s, false, "PRAGMA journal_mode=WAL"); }
-void BM_Insert100EachCommittedRollback(benchmark::State& s) {
-  Inserts(s, false, "PRAGMA journal_mode=DELETE");
-}
+void BM_Insert100EachCommittedRollback(benchmark::State& s) { Inserts(s, false, "PRAGMA journal_mode=DELETE"); }
 BENCHMARK(BM_Insert1000Batched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert100EachCommittedWal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert100EachCommittedRollback)->Unit(benchmark::kMillisecond);

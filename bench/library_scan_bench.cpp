@@ -7,7 +7,6 @@
 // here. Every scan is checked afterwards: one row per file, and a sample of
 // rows equal to what the tag facade reads from their files.
 
-#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,12 +21,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "core/folders.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "media/tags/tag_facade.h"
-#include "ui/main/databases.h"
-#include "ui/main/main_form.h"
+#include "ui/main/databases/databases.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "bench/bench_support.h"
 #include "core/folders.h"
 #include "platform/image/image_codec.h"
-#include "ui/main/main_form.h"
-#include "ui/main/settings_values.h"
+#include "ui/main/settings/settings_values.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "bench/bench_support.h"
 #include "core/folders.h"
 #include "media/tags/tag_facade.h"
-#include "ui/main/main_form.h"
-#include "ui/main/player_info.h"
+#include "ui/main/player/player_info.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

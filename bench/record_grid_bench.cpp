@@ -2,17 +2,16 @@
 // of 392 x 105, each drawing its album and artist): a page down with a full
 // repaint, and a locked walk of every album.
 
-#include "bench/bench_support.h"
-#include "ui/main/databases.h"
-#include "ui/main/record_grid.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <memory>
+
+#include "bench/bench_support.h"
+#include "ui/main/databases/databases.h"
+#include "ui/main/grid/record_grid.h"
 
 namespace {
 

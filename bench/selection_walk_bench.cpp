@@ -3,7 +3,6 @@
 // name in its album's filtered song table. The per-song time should not grow
 // much with the library's size.
 
-#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,9 +11,10 @@
 #include <map>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "core/folders.h"
-#include "ui/main/main_form.h"
-#include "ui/main/selection.h"
+#include "ui/main/library/selection.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

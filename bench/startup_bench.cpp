@@ -3,22 +3,21 @@
 // library opened (OpenApplication), which is what the user waits for after
 // the window shows. The peak resident size is reported as a counter.
 
-#include "bench/bench_support.h"
-#include "core/folders.h"
-#include "core/program_flags.h"
-#include "core/user_prompts.h"
-#include "ui/main/databases.h"
-#include "ui/main/main_form.h"
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <memory>
+
+#include "bench/bench_support.h"
+#include "core/folders.h"
+#include "core/program_flags.h"
+#include "core/user_prompts.h"
+#include "ui/main/databases/databases.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "bench/bench_support.h"
 #include "media/playback/bass_player.h"
 #include "platform/audio/null_output.h"
-#include "ui/main/spectrum_box.h"
-#include "ui/main/spectrum_player_source.h"
+#include "ui/main/visualisation/spectrum_box.h"
+#include "ui/main/visualisation/spectrum_player_source.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Playlist file texts: ".m3u" (and ".m3u8"), ".pls" and ".asx", read as other
 // programs write them and written the way our own reader and others expect.
 // Only texts here; the file system is touched by playlist_entries.h (finding
-// the files entries name) and ui/main/playlist_files.h (reading, writing).
+// the files entries name) and ui/main/queue/playlist_files.h (reading, writing).
 
 #include <QByteArray>
 #include <QList>

@@ -5,6 +5,13 @@
 // at the end it puts back what it changed and starts the updater when an
 // update is waiting.
 
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <csignal>
+#include <memory>
+#include <optional>
+
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/path_text.h"
@@ -16,16 +23,8 @@
 #include "core/user_prompts.h"
 #include "core/widgets/splash_form.h"
 #include "platform/ini/ini_file.h"
-#include "ui/main/application.h"
-#include "ui/main/main_form.h"
-
-#include <QDir>
-#include <QMessageBox>
-#include <QScreen>
-
-#include <csignal>
-#include <memory>
-#include <optional>
+#include "ui/main/window/application.h"
+#include "ui/main/window/main_form.h"
 
 namespace {
 

@@ -4,11 +4,7 @@
 // holds, emptying the queue, cleaning its temp folder) and start again after
 // being killed.
 
-#include "tests/support/fixtures.h"
-#include "core/folders.h"
-#include "tests/support/peer_tools.h"
-#include "tests/support/widget_application.h"
-#include "ui/main/databases.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,10 +12,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+
+#include "core/folders.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/peer_tools.h"
+#include "tests/support/widget_application.h"
+#include "ui/main/databases/databases.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ class ProgramTest : public ::testing::Test {
     in.folder = root.filePath(name) + QLatin1Char('/');
     QDir().mkpath(in.folder + QStringLiteral("plugins"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_PROGRAM), in.Program()));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), in.folder + QStringLiteral("plugins/mp4read.so")));
+    EXPECT_TRUE(
+        QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), in.folder + QStringLiteral("plugins/mp4read.so")));
     QFile::setPermissions(in.Program(), QFile::permissions(in.Program()) | QFileDevice::ExeOwner);
     // A library made by our own tables, with one album and song, outside the program folder.
     in.library = root.filePath(name + QStringLiteral("-music.adb"));
@@ -99,9 +99,10 @@ class ProgramTest : public ::testing::Test {
     d.ACRTable3.Close();
     d.ACRDatabase3.Disconnect();  // kept as it is: CloseAll would empty it
     d.CloseAll();
-    test_support::WriteFileBytes(in.Settings(), QStringLiteral("[Settings]\nLast database=%1\nLibrary Order=artist, year\nVolume=250\n")
-                                .arg(in.library)
-                                .toUtf8());
+    test_support::WriteFileBytes(
+        in.Settings(), QStringLiteral("[Settings]\nLast database=%1\nLibrary Order=artist, year\nVolume=250\n")
+                           .arg(in.library)
+                           .toUtf8());
     return in;
   }
 
@@ -190,7 +191,8 @@ TEST_F(ProgramTest, OneInstancePerFolderThatClosesCleanlyOnSigterm) {
   const QString settings = QString::fromUtf8(test_support::ReadFileBytes(in.Settings()));
   EXPECT_TRUE(settings.contains(QLatin1String("Volume=100"))) << settings.toStdString();
   EXPECT_TRUE(settings.contains(QLatin1String("Library Order=artist, year"))) << settings.toStdString();
-  const auto queue = Query(in.folder + QStringLiteral("orbelanto.ldb"), QStringLiteral("SELECT count(*) FROM playlist;"));
+  const auto queue =
+      Query(in.folder + QStringLiteral("orbelanto.ldb"), QStringLiteral("SELECT count(*) FROM playlist;"));
   EXPECT_EQ(queue.exitCode, 0) << queue.err.toStdString();
   EXPECT_EQ(queue.out.trimmed(), QStringLiteral("0"));
   const auto albums = Query(in.library, QStringLiteral("SELECT album FROM master;"));

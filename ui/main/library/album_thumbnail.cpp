@@ -1,0 +1,51 @@
+#include "ui/main/library/album_thumbnail.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include "core/picture_files.h"
+#include "core/value_helpers.h"
+#include "media/tags/embedded_picture.h"
+#include "media/tags/tag_facade.h"
+#include "platform/image/image_codec.h"
+
+namespace ui {
+
+namespace {
+
+QImage EmbeddedPicture(const core::TTAGRec& tag) {
+  if (!tag.hasart) return {};
+  // A facade of this thread's own: the scan's readers belong to their workers.
+  media::tags::TVELQTag reader;
+  reader.ReadFilename(tag.filename);
+  const media::tags::EmbeddedPicture picture =
+      media::tags::ReadEmbeddedPicture(tag.filename, reader.TAG(), reader.EmbeddedPictureData());
+  return picture.data.isEmpty() ? QImage() : platform::image::DecodeImage(picture.data);
+}
+
+QImage FolderPicture(const QString& folder, const core::TTAGRec& tag) {
+  QString file = core::FindAlbumArtFile(false, true, folder, core::ValueOrFallback(tag.albumartist, tag.artist),
+                                        tag.album, tag.year);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+  // A picture saved under the wrong extension is renamed to its content's;
+  // a file that holds no picture at all is passed over.
+  if (!core::FixImageExtension(file) || core::DetectImageType(file) <= 0) return {};
+  return platform::image::DecodeImageFile(file);
+}
+
+}  // namespace
+
+QByteArray MakeAlbumThumbnailJpeg(const QString& folder, const core::TTAGRec& tag, int size) {
+  if (size <= 0) return {};
+  try {
+    QImage picture = EmbeddedPicture(tag);
+    if (picture.isNull()) picture = FolderPicture(folder, tag);
+    if (picture.isNull()) return {};
+    const QImage square = platform::image::ResampleLanczos3(picture, QSize(size, size));
+    return square.width() > 0 ? platform::image::EncodeJpeg(square, 75) : QByteArray();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace ui

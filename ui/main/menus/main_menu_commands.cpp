@@ -1,0 +1,85 @@
+// The menu's commands that are not the views' or the window's: help, the
+// library's New, Open, Add, Check, Clear and Delete, the songs' check, and
+// the hooks of the commands still to come, each of which says so by its
+// caption.
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+#include <algorithm>
+
+#include "core/user_prompts.h"
+#include "platform/web/site_address.h"
+#include "ui/main/window/main_form.h"
+#include "ui/operations/dialogs/about_dialog.h"
+
+namespace ui {
+
+namespace {
+
+// The caption without the key text after the tab.
+QString Caption(const QAction* item) { return item->text().section(QLatin1Char('\t'), 0, 0); }
+
+}  // namespace
+
+void TForm1::CommandNotAvailable(const QString& caption) {
+  core::ShowPlainMessage(caption + QStringLiteral(": not available yet."));
+}
+
+void TForm1::MainMenuAlbumOrganizeClick() { CommandNotAvailable(Caption(MainMenuAlbumOrganize)); }
+
+void TForm1::MainMenuHelpClick() {
+  if (!ShowHelpAbout()) return;
+  // Without a web site of the program there is no help page to open.
+  const QUrl help = platform::web::SitePageUrl(QString::fromUtf16(platform::web::kHelpPath));
+  if (!help.isEmpty()) QDesktopServices::openUrl(help);
+}
+
+bool TForm1::ShowHelpAbout() {
+  TAbout1 about(this);
+  return about.exec() == 1;  // "Help"
+}
+
+void TForm1::ConnectMenuCommands() {
+  connect(MainMenuHelp, &QAction::triggered, this, [this] { MainMenuHelpClick(); });
+  connect(MainMenuAlbumOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+  connect(MainMenuSongsOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+  connect(MainMenuLibraryNew, &QAction::triggered, this, [this] { MainMenuLibraryNewClick(); });
+  connect(MainMenuLibraryOpen, &QAction::triggered, this, [this] { MainMenuLibraryOpenClick(); });
+  connect(MainMenuLibraryAdd, &QAction::triggered, this, [this] { MainMenuLibraryAddClick(); });
+  connect(MainMenuLibraryCheck, &QAction::triggered, this, [this] { MainMenuLibraryCheckClick(); });
+  connect(MainMenuLibraryClear, &QAction::triggered, this, [this] { MainMenuLibraryClearClick(); });
+  connect(MainMenuLibraryDelete, &QAction::triggered, this, [this] { MainMenuLibraryDeleteClick(); });
+  connect(MainMenuSongsCheckLocation, &QAction::triggered, this, [this] { MainMenuSongsCheckClick(); });
+  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize, MainMenuLibraryNew,
+                              MainMenuLibraryOpen,   MainMenuLibraryAdd,    MainMenuLibraryCheck,
+                              MainMenuLibraryClear,  MainMenuLibraryDelete, MainMenuSongsCheckLocation,
+                              MainMenuPlayerPlay,    MainMenuPlayerGoto};
+  built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
+  built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
+  ConnectQueueCommands(built);
+
+  // Every other item of these menus is a command still to come.
+  std::vector<QAction*> hooks;
+  const auto collect = [&hooks](auto& self, const QMenu* menu) -> void {
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) continue;
+      if (item->menu()) {
+        self(self, item->menu());
+        continue;
+      }
+      hooks.push_back(item);
+    }
+  };
+  for (const QMenu* menu : {MainMenuLibrary, MainMenuAlbum, MainMenuSongs, MainMenuRadios, MainMenuRadio,
+                            MainMenuPlaylist, MainMenuPlayer}) {
+    collect(collect, menu);
+  }
+  for (QAction* item : hooks) {
+    if (std::find(built.begin(), built.end(), item) != built.end()) continue;
+    connect(item, &QAction::triggered, this, [this, item] { CommandNotAvailable(Caption(item)); });
+  }
+}
+
+}  // namespace ui

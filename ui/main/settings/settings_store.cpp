@@ -1,0 +1,38 @@
+// The settings store: the whole load and save of the settings file
+// (LMDIniCtrl1) into and out of the settings values. The window keys are in
+// settings_store_window.cpp, the general keys in settings_store_general.cpp,
+// the other sections in settings_sections.cpp.
+
+#include "core/program_flags.h"
+#include "ui/main/window/main_form.h"
+
+namespace ui {
+
+void TForm1::LoadAllSettings() {
+  LoadWindowSettings();
+  LoadLookSettings();  // without the header button pictures: they are in the language file
+  LoadLibrarySettings();
+  LoadPlayTagSettings();
+  LoadAlbumTopSettings();
+  LoadAlbumSongSettings();
+  LoadGeneralSettings();  // chooses the language file
+  LoadHeaderButtonPictures();
+  // The page-control handler lays out the grids and panels; the play-queue and
+  // album panels' own resize handlers join here once they exist.
+  MainPageControlResize();
+  // Each piece applied its page, which marks the settings changed.
+  core::SettingsChanged = false;
+}
+
+void TForm1::SaveAllSettings() {
+  SaveLookSettings();
+  SavePlayTagSettings();
+  SaveLibrarySettings();
+  SaveAlbumTopSettings();
+  SaveAlbumSongSettings();
+  SaveGeneralSettings();
+  core::SettingsChanged = false;
+  SaveWindowSettings();
+}
+
+}  // namespace ui

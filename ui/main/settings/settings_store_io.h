@@ -1,0 +1,33 @@
+#pragma once
+// Writing settings values for the settings store. A value the file already
+// holds (in the sense its reader gives it) is not written again, so a save
+// without edits leaves the file as it was, byte for byte, and a file the user
+// keeps read-only is refused only when something really changed. A value that
+// cannot be written throws platform::ini::IniWriteError ("Unable to write to
+// <file>"); the values written before it stay in the file.
+
+#include <QString>
+
+#include "platform/ini/ini_file.h"
+#include "ui/main/settings/settings_values.h"
+
+namespace ui::settings_io {
+
+void PutText(platform::ini::IniFile& ini, const QString& section, const QString& key, const QString& value);
+// For names compared without regard to case (index names, language items).
+void PutName(platform::ini::IniFile& ini, const QString& section, const QString& key, const QString& value);
+void PutInteger(platform::ini::IniFile& ini, const QString& section, const QString& key, int value);
+void PutBool(platform::ini::IniFile& ini, const QString& section, const QString& key, bool value);
+void PutColour(platform::ini::IniFile& ini, const QString& section, const QString& key,
+               platform::ini::ColorValue value);
+void PutFont(platform::ini::IniFile& ini, const QString& section, const QString& key,
+             const platform::ini::IniFont& value);
+void Remove(platform::ini::IniFile& ini, const QString& section, const QString& key);
+
+// One entry of the settings values in or out by its kind, under its section and
+// key(s). A missing value gives the entry's built default; a font value that
+// does not parse keeps the current font, as the font reader does.
+void ReadEntry(const platform::ini::IniFile& ini, SettingsValues& values, const SettingsValues::Entry& entry);
+void WriteEntry(platform::ini::IniFile& ini, const SettingsValues::Entry& entry);
+
+}  // namespace ui::settings_io

@@ -1,0 +1,33 @@
+#include "ui/main/window/application.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/message_pump.h"
+#include "core/widgets/key_state.h"
+
+namespace ui {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::~TApplication() = default;
+
+TApplication* TApplication::Instance() { return dynamic_cast<TApplication*>(QCoreApplication::instance()); }
+
+void TApplication::SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    core::TrackKeyEvent(event);
+    if (messageHook_ && messageHook_(receiver, event)) return true;
+    if (core::HoldBackInput(receiver, event)) return true;
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    qWarning("ignored an error while handling an event: %s", error.what());
+  } catch (...) {
+    qWarning("ignored an error while handling an event");
+  }
+  return false;
+}
+
+}  // namespace ui

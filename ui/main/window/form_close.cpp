@@ -1,0 +1,91 @@
+// Closing the main form: settings saved, the player stopped, the hooks
+// removed, the databases closed (the queue emptied: it does not survive a
+// restart), the shared objects freed and the temp folder cleaned. Each step
+// is guarded on its own, so a settings file that cannot be written still
+// lets the player stop and the queue empty.
+
+#include <QCloseEvent>
+
+#include "core/file_operations.h"
+#include "core/folders.h"
+#include "core/program_flags.h"
+#include "core/user_prompts.h"
+#include "media/playback/bass_player.h"
+#include "media/tags/tag_facade.h"
+#include "ui/main/player/player_info.h"
+#include "ui/main/window/guarded_step.h"
+#include "ui/main/window/main_form.h"
+
+namespace ui {
+
+bool TForm1::FormClose() {
+  // A window that never started up (or has closed already) has nothing to put away.
+  if (!formCreated_) return true;
+  // A long operation runs: it must end first; nothing is saved or cleaned meanwhile.
+  if (core::Busy) return false;
+  Timer1.stop();
+
+  GuardedStep("settings", [this] {
+    if (!core::SettingsChanged) {
+      SaveWindowSettings();
+    } else if (core::DoConfirm(QStringLiteral("011"), core::kConfirmYesNo) == core::kResultYes) {
+      SaveAllSettings();
+    }
+  });
+
+  GuardedStep("player", [this] {
+    if (!AudioPlayer) return;
+    AskSaveQueue();
+    AudioPlayer->Stop();
+  });
+
+  RemoveApplicationHooks();
+
+  GuardedStep("song database", [this] {
+    Data.ACRTable2.Close();
+    Data.ACRDatabase2.Disconnect();
+  });
+  GuardedStep("album database", [this] {
+    Data.ACRTable1.Close();
+    Data.ACRDatabase1.Disconnect();
+  });
+  GuardedStep("station database", [this] {
+    Data.ACRTable4.Close();
+    Data.ACRDatabase4.Disconnect();
+  });
+  GuardedStep("queue database", [this] { Data.CloseQueue(); });
+
+  // The player is freed last, once nothing it plays from is open any more.
+  GuardedStep("tag readers", [this] {
+    TAGInfo.reset();
+    PLAYInfo.reset();
+  });
+  GuardedStep("audio player", [this] {
+    AudioPlayInfo.reset();
+    AudioPlayer.reset();
+  });
+
+  // Left-overs of covers, lyrics and downloads; the notes (".txt") and
+  // programs (".exe") kept there stay.
+  GuardedStep("temp folder", [] {
+    const QString temp = core::GetTempFolder();
+    if (!temp.isEmpty()) core::DeleteFolderFiles(temp, 0);
+  });
+
+  formCreated_ = false;
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (FormClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::AskSaveQueue() {
+  if (AudioPlayInfo) AudioPlayInfo->SetPlaylist(QString());
+}
+
+}  // namespace ui

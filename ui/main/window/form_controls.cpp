@@ -1,0 +1,138 @@
+#include "ui/main/window/form_controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+// ---- TPanel ----------------------------------------------------------------------------------------
+
+TPanel::TPanel(const QString& name, QWidget* parent) : QWidget(parent) {
+  setObjectName(name);
+  color_ = palette().color(QPalette::Window);
+}
+
+void TPanel::SetColor(const QColor& colour) {
+  if (colour == color_) return;
+  color_ = colour;
+  update();
+}
+
+void TPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (OnPaint) {
+    OnPaint(this, painter);
+  } else {
+    painter.fillRect(rect(), color_);
+  }
+}
+
+void TPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (OnResize) OnResize(this);
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown)
+    OnMouseDown(this, event);
+  else
+    QWidget::mousePressEvent(event);
+}
+
+// ---- TPaintBox -------------------------------------------------------------------------------------
+
+TPaintBox::TPaintBox(const QString& name, QWidget* parent) : QWidget(parent) { setObjectName(name); }
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  if (!OnPaint) return;
+  QPainter painter(this);
+  OnPaint(this, painter);
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown)
+    OnMouseDown(this, event);
+  else
+    QWidget::mousePressEvent(event);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp)
+    OnMouseUp(this, event);
+  else
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove)
+    OnMouseMove(this, event);
+  else
+    QWidget::mouseMoveEvent(event);
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDblClick)
+    OnDblClick(this);
+  else
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+// ---- TSpeedButton ----------------------------------------------------------------------------------
+
+TSpeedButton::TSpeedButton(const QString& name, const QString& caption, QWidget* parent) : QToolButton(parent) {
+  setObjectName(name);
+  setAutoRaise(true);
+  setFocusPolicy(Qt::NoFocus);
+  SetCaption(caption);
+}
+
+void TSpeedButton::SetCaption(const QString& caption) {
+  caption_ = caption;
+  setText(DisplayText(caption));
+}
+
+QString TSpeedButton::DisplayText(const QString& caption) {
+  // The arrows the symbol font draws for these characters, chosen from what
+  // DejaVu Sans covers.
+  static const QHash<QString, QString> arrows = {
+      {QStringLiteral("3"), QStringLiteral("\u25C0")},  // previous column
+      {QStringLiteral("4"), QStringLiteral("\u25B6")},  // next column
+      {QStringLiteral("7"), QStringLiteral("\u00AB")},  // previous page
+      {QStringLiteral("8"), QStringLiteral("\u00BB")},  // next page
+      {QStringLiteral("9"), QStringLiteral("\u25C1")},  // back
+      {QStringLiteral(":"), QStringLiteral("\u25B7")},  // forward
+  };
+  return arrows.value(caption, caption);
+}
+
+void TSpeedButton::mousePressEvent(QMouseEvent* event) {
+  QToolButton::mousePressEvent(event);
+  // Other buttons than the left one count too (a right click jumps), so the
+  // release must come back here.
+  event->accept();
+  if (OnMouseDown) OnMouseDown(this, event);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
+  QToolButton::mouseReleaseEvent(event);
+  if (OnMouseUp) OnMouseUp(this, event);
+}
+
+void TSpeedButton::enterEvent(QEnterEvent* event) {
+  QToolButton::enterEvent(event);
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TSpeedButton::leaveEvent(QEvent* event) {
+  QToolButton::leaveEvent(event);
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+// ---- TLabel ------------------------------------------------------------------------------------------
+
+TLabel::TLabel(const QString& name, QWidget* parent) : QLabel(parent) {
+  setObjectName(name);
+  setTextFormat(Qt::PlainText);
+}
+
+}  // namespace ui

@@ -1,0 +1,881 @@
+#pragma once
+// The main window: a frameless, custom-painted form of a header (player
+// buttons, song line, spectrum), a page control with the views and a footer.
+// One instance, Form1, which the rest of the program reaches through that
+// pointer.
+//
+// The class is defined across the files of its roles, one folder of
+// ui/main/ per role; this header groups the members the same way:
+//   window/         the component tree (main_form.cpp), moving, sizing and the
+//                   tray (main_form_window.cpp), the input gate and dialog
+//                   centring (main_form_hooks.cpp), the confirm box, the
+//                   header and view button pictures, start-up
+//                   (form_create.cpp, form_open.cpp) and close (form_close.cpp)
+//   databases/      the library, play-queue and radio databases and tables
+//   grid/           the multi-select record grid
+//   settings/       the settings values and the settings store
+//   menus/          the main pop-up menu, its states, commands and keys
+//   views/          choosing and recognising views, the footer, the web panes
+//   library/        the library menu's New and Open, the selection walk,
+//                   maintenance, the scan, album browsing
+//   player/         the player controls and the now-playing state
+//   visualisation/  the header's spectrum, level, wave and clock
+//   painters/       the panel painters of every grid and header band
+//   queue/          the play queue's commands, its playlist files and page
+//   radio/          the radio stations, their logos and the default list
+// Visibility in the view rules is a widget's own flag (!isHidden()), so a
+// view is known whether or not the window is on screen.
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/file_search.h"
+#include "core/message_pump.h"
+#include "core/tag_record.h"
+#include "platform/ini/ini_file.h"
+#include "ui/main/databases/databases.h"
+#include "ui/main/grid/record_grid.h"
+#include "ui/main/library/album_thumbnail.h"
+#include "ui/main/painters/panel_painter_draw.h"
+#include "ui/main/queue/playlist_files.h"
+#include "ui/main/visualisation/spectrum_box.h"
+#include "ui/main/visualisation/spectrum_panel.h"
+#include "ui/main/window/form_controls.h"
+#include "ui/main/window/page_control.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class QMouseEvent;
+class QDialog;
+class QListWidget;
+
+namespace platform::web {
+class WebPane;
+}
+namespace media::playback {
+class TBassPlayer;
+}
+namespace platform::audio {
+class AudioOutput;
+}
+namespace media::tags {
+class TVELQTag;
+}
+
+namespace ui {
+
+struct LibraryScanState;
+struct PanelPainterState;
+struct TagReadResult;
+class TPlayerInfo;
+class StationArtDialogs;
+class Teditradio1;
+
+// A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
+// page, 4 station list, 5 station page, 6 album grid, 7 album songs.
+using TMainView = int;
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- stores and databases -----------------------------------------------------------------
+  platform::ini::IniFile LMDIniCtrl1;  // the settings file
+  platform::ini::IniFile LMDIniCtrl2;  // the language file
+  Databases Data;                      // ACRDatabase1..4, ACRTable1..4
+  TDataSource DataSource1;             // "master"
+  TDataSource DataSource2;             // "songs"
+  TDataSource DataSource3;             // "playlist"
+  TDataSource DataSource4;             // "Radio"
+
+  // ---- the frame ---------------------------------------------------------------------------------
+  TPanel* MainPanelBorder = nullptr;
+  TPanel* MainPanelClient = nullptr;
+
+  // ---- the header ---------------------------------------------------------------------------------
+  TPanel* MainPanelHeader = nullptr;
+  TPaintBox* HeaderBackGround = nullptr;
+  TSpeedButton* HeaderMainMenu = nullptr;
+  TSpeedButton* HeaderMainExit = nullptr;
+  TSpeedButton* HeaderPlayerPrev = nullptr;
+  TSpeedButton* HeaderPlayerStop = nullptr;
+  TSpeedButton* HeaderPlayerPlay = nullptr;
+  TSpeedButton* HeaderPlayerNext = nullptr;
+  TPaintBox* HeaderPlayerPosition = nullptr;
+  TPaintBox* HeaderPlayerVolume = nullptr;
+  TPaintBox* HeaderSpectrum = nullptr;
+  TLabel* HeaderSongInfo = nullptr;
+  TLabel* HeaderSongInfoWeb = nullptr;
+  TLabel* HeaderSongInfoTime = nullptr;
+
+  // ---- the pages ----------------------------------------------------------------------------------
+  TPanel* MainPanelControl = nullptr;
+  TPageControl* MainPageControl = nullptr;
+  QWidget* MainSettingsTab = nullptr;  // page 0
+  QWidget* MainPlayerTab = nullptr;    // page 1 "Playlist"
+  QWidget* MainRadioTab = nullptr;     // page 2 "Radio"
+  QWidget* MainAlbumTab = nullptr;     // page 3 "Album"
+
+  // Page 1: the play queue, the playing station, the radio index page.
+  TPanel* PanelPlayList = nullptr;
+  TPanel* PanelPlaylistPanel = nullptr;       // its header
+  TPanel* PanelPlaylistBackground = nullptr;  // the header's button strip
+  TPaintBox* PanelPlaylistAlbumPaint = nullptr;
+  TPanel* PanelPlaylistPanelSongs = nullptr;
+  TDBCtrlGrid* DBCtrlGrid3 = nullptr;  // the queue
+  TPanel* PanelPlaylistPanelBrowser = nullptr;
+  platform::web::WebPane* PanelPlaylistBrowser = nullptr;
+  TPanel* PanelPlayRadio = nullptr;
+  TPanel* PanelPlayRadioPanel = nullptr;
+  TPanel* PanelPlayRadioBackground = nullptr;
+  TPaintBox* PanelPlayRadioPanelPaint = nullptr;
+  platform::web::WebPane* PanelPlayRadioPanelBrowser = nullptr;
+  TPanel* PanelPlayWeb = nullptr;
+  platform::web::WebPane* PanelPlayWebBrowser = nullptr;
+
+  // Page 2: the station list and a station's page.
+  TPanel* PanelRadios = nullptr;
+  TDBCtrlGrid* DBCtrlGrid4 = nullptr;
+  TPanel* PanelRadio = nullptr;
+  TPanel* PanelRadioPanel = nullptr;
+  TPanel* PanelRadioBackground = nullptr;
+  TPaintBox* PanelRadioRadioPaint = nullptr;
+  TPanel* PanelRadioPanelBrowser = nullptr;
+  platform::web::WebPane* PanelRadioBrowser = nullptr;
+
+  // Page 3: the album grid and an album's songs.
+  TPanel* PanelAlbums = nullptr;
+  TDBCtrlGrid* DBCtrlGrid1 = nullptr;
+  TPanel* PanelAlbum = nullptr;
+  TPanel* PanelAlbumPanel = nullptr;
+  TPanel* PanelAlbumBackground = nullptr;
+  TPaintBox* PanelAlbumAlbumPaint = nullptr;
+  TPanel* PanelAlbumPanelSongs = nullptr;
+  TDBCtrlGrid* DBCtrlGrid2 = nullptr;
+  TPanel* PanelAlbumPanelBrowser = nullptr;
+  platform::web::WebPane* PanelAlbumBrowser = nullptr;
+
+  // The view buttons of the four headers' strips.
+  TSpeedButton* MainAlbumViewAlbum = nullptr;
+  TSpeedButton* MainAlbumViewAlbumWiki = nullptr;
+  TSpeedButton* MainAlbumViewArtistWiki = nullptr;
+  TSpeedButton* MainAlbumViewSongLyrics = nullptr;
+  TSpeedButton* MainAlbumViewMenu = nullptr;
+  TSpeedButton* MainPlayerViewAlbum = nullptr;
+  TSpeedButton* MainPlayerViewAlbumWiki = nullptr;
+  TSpeedButton* MainPlayerViewArtistWiki = nullptr;
+  TSpeedButton* MainPlayerViewLyricsWiki = nullptr;
+  TSpeedButton* MainPlayerViewMenu = nullptr;
+  TSpeedButton* MainPlayerViewRadioArtist = nullptr;
+  TSpeedButton* MainPlayerViewRadioLyrics = nullptr;
+  TSpeedButton* MainPlayerViewRadio = nullptr;
+  TSpeedButton* MainRadioViewRadio = nullptr;
+  TSpeedButton* MainRadioViewMenu = nullptr;
+
+  // ---- the footer ----------------------------------------------------------------------------------
+  TPanel* MainPanelFooter = nullptr;
+  TPaintBox* FooterBackground1 = nullptr;  // behind each footer panel
+  TPaintBox* FooterBackground2 = nullptr;
+  TPaintBox* FooterBackground3 = nullptr;
+  TPaintBox* FooterBackground4 = nullptr;
+  TPaintBox* FooterBackground5 = nullptr;
+  TPaintBox* FooterSizeGrip1 = nullptr;
+  TPaintBox* FooterSizeGrip2 = nullptr;
+  TPaintBox* FooterSizeGrip3 = nullptr;
+  // Views 4 and 6: filter letters, page and column steps, the count.
+  TPanel* FooterView1 = nullptr;
+  TSpeedButton* FooterClearFilter = nullptr;
+  std::vector<TSpeedButton*> FooterFilters;  // FooterFilter01 "#", FooterFilter02..27 "A".."Z"
+  TSpeedButton* FooterPrevPage = nullptr;
+  TSpeedButton* FooterPrevColumn = nullptr;
+  TSpeedButton* FooterNextColumn = nullptr;
+  TSpeedButton* FooterNextPage = nullptr;
+  TSpeedButton* FooterShowFilter = nullptr;
+  TSpeedButton* FooterHidden = nullptr;
+  TLabel* FooterInfo1 = nullptr;
+  TPanel* FooterSeperator1 = nullptr;
+  // Views 1, 2, 3, 5, 7: page, row and item steps, the count.
+  TPanel* FooterView2 = nullptr;
+  TSpeedButton* FooterPagePrev = nullptr;
+  TSpeedButton* FooterPrevPrev = nullptr;
+  TSpeedButton* FooterNextNext = nullptr;
+  TSpeedButton* FooterPageNext = nullptr;
+  TSpeedButton* FooterItemPrev = nullptr;
+  TSpeedButton* FooterItemNext = nullptr;
+  TLabel* FooterInfo2 = nullptr;
+  TPanel* FooterSeperator2 = nullptr;
+  // View 0: the size grip alone.
+  TPanel* FooterView3 = nullptr;
+  // During library operations.
+  TPanel* FooterStatus1 = nullptr;
+  TLabel* FooterStatus1label1 = nullptr;
+  TLabel* FooterStatus1label2 = nullptr;
+  TLabel* FooterStatus1label3 = nullptr;
+  TPanel* FooterStatus2 = nullptr;
+  TLabel* FooterStatus2label1 = nullptr;
+
+  // ---- menus (menus/main_menu*.cpp) --------------------------------------------------------------------
+  // The one pop-up menu of every command (menus/main_menu.cpp builds it); the
+  // context menus are copies of its sub-menus made as they pop up. An item's
+  // Tag is its action's data(); an item's key shows after a tab in its text.
+  QMenu* MainToolbarMenuPopup = nullptr;
+  QMenu* MainMenuLibrary = nullptr;  // "Library"
+  QAction* MainMenuLibraryOpen = nullptr;
+  QAction* MainMenuLibraryDelete = nullptr;
+  QAction* MainMenuLibraryClear = nullptr;
+  QAction* MainMenuLibraryNew = nullptr;
+  QAction* MainMenuLibraryAdd = nullptr;
+  QAction* MainMenuLibraryCheck = nullptr;
+  QAction* MainMenuLibraryRip = nullptr;
+  QMenu* MainMenuAlbum = nullptr;  // "Album"
+  QAction* MainMenuAlbumOrganize = nullptr;
+  QAction* MainMenuAlbumCopy = nullptr;
+  QAction* MainMenuAlbumCddb = nullptr;
+  QAction* MainMenuAlbumBurn = nullptr;
+  QAction* MainMenuAlbumEdit = nullptr;
+  QAction* MainMenuAlbumDelete = nullptr;
+  QMenu* MainMenuAlbumFilter = nullptr;
+  QAction* MainMenuAlbumFilterReset = nullptr;
+  QAction* MainMenuAlbumFilterClear = nullptr;
+  QAction* MainMenuAlbumFilterFilter = nullptr;
+  QMenu* MainMenuAlbumSort = nullptr;
+  std::vector<QAction*> MainMenuAlbumSortby;  // MainMenuAlbumSortby1..7, Tag 1..7
+  QMenu* MainMenuSongs = nullptr;             // "Songs"
+  QAction* MainMenuSongsOrganize = nullptr;
+  QAction* MainMenuSongsCopy = nullptr;
+  QAction* MainMenuSongsLyrics = nullptr;
+  QAction* MainMenuSongsCddb = nullptr;
+  QAction* MainMenuSongsTagFromFilename = nullptr;
+  QAction* MainMenuSongsBurn = nullptr;
+  QAction* MainMenuSongsConvert = nullptr;
+  QAction* MainMenuSongsEdit = nullptr;
+  QAction* MainMenuSongsDelete = nullptr;
+  QAction* MainMenuSongsAlbumArt = nullptr;
+  QAction* MainMenuSongsCheckLocation = nullptr;
+  QAction* MainMenuSongsOpenLocation = nullptr;
+  QAction* MainMenuSongsNextAlbum = nullptr;
+  QAction* MainMenuSongsPrevAlbum = nullptr;
+  QMenu* MainMenuRadios = nullptr;  // "Radio": the station list
+  QAction* MainMenuRadiosDelete = nullptr;
+  QAction* MainMenuRadiosNew = nullptr;
+  QAction* MainMenuRadiosEdit = nullptr;
+  QMenu* MainMenuRadiosFilter = nullptr;
+  QAction* MainMenuRadiosFilterReset = nullptr;
+  QAction* MainMenuRadiosFilterClear = nullptr;
+  QAction* MainMenuRadiosFilterFilter = nullptr;
+  QMenu* MainMenuRadiosSort = nullptr;
+  std::vector<QAction*> MainMenuRadiosSortby;  // MainMenuRadiosSortby1..3, Tag 1..3
+  QMenu* MainMenuRadio = nullptr;              // "Radio": a station's page
+  QAction* MainMenuRadioArt = nullptr;
+  QAction* MainMenuRadioWeb = nullptr;
+  QAction* MainMenuRadioNext = nullptr;
+  QAction* MainMenuRadioPrev = nullptr;
+  QMenu* MainMenuPlaylist = nullptr;  // "Playlist"
+  QAction* MainMenuPlaylistDown = nullptr;
+  QAction* MainMenuPlaylistUp = nullptr;
+  QAction* MainMenuPlaylistDeleteSongs = nullptr;
+  QAction* MainMenuPlaylistDelete = nullptr;
+  QAction* MainMenuPlaylistOpen = nullptr;
+  QAction* MainMenuPlaylistClear = nullptr;
+  QAction* MainMenuPlaylistSave = nullptr;
+  QAction* MainMenuPlaylistBurn = nullptr;
+  QMenu* MainMenuView = nullptr;
+  QAction* MainMenuViewLibrary = nullptr;  // "Album"
+  QAction* MainMenuViewRadio = nullptr;    // "Radio"
+  QMenu* MainMenuViewPlaylist = nullptr;   // "Playlist"
+  QAction* MainMenuViewPlaylistPlaylist = nullptr;
+  QAction* MainMenuViewPlaylistSongs = nullptr;  // Tag 1, Ctrl+1
+  QAction* MainMenuViewPlaylistRadio = nullptr;  // Tag 2, Ctrl+2
+  QAction* MainMenuViewPlaylistWeb = nullptr;    // Tag 3, Ctrl+3
+  QAction* MainMenuViewSettings = nullptr;
+  QAction* MainMenuHelp = nullptr;
+  QAction* MainMenuSeperator1 = nullptr;
+  QMenu* MainMenuPlayer = nullptr;  // "Player"
+  QAction* MainMenuPlayerGoto = nullptr;
+  QAction* MainMenuPlayerSeperator = nullptr;
+  QAction* MainMenuPlayerAddEnd = nullptr;
+  QAction* MainMenuPlayerAddPlaylist = nullptr;
+  QAction* MainMenuPlayerAddNext = nullptr;
+  QAction* MainMenuPlayerPlay = nullptr;
+  QAction* MainMenuSeperator2 = nullptr;
+  QAction* MainMenuMaximize = nullptr;
+  QAction* MainMenuMinimize = nullptr;
+  QAction* MainMenuTaskbar = nullptr;
+  QAction* MainMenuRestore = nullptr;
+  QAction* MainMenuExit = nullptr;
+  // The context menus, filled from their sub-menu each time they pop up.
+  QMenu* PanelAlbumsPopupMenu = nullptr;
+  QMenu* PanelSongsPopupMenu = nullptr;
+  QMenu* PanelPlaylistPopupMenu = nullptr;
+  QMenu* PanelRadiosPopupMenu = nullptr;
+  QMenu* PanelRadioPopupMenu = nullptr;
+  QMenu* MainToolbarPlayerPopup = nullptr;
+  // Before the menu shows: which items the window state, the view and the
+  // player allow (menus/main_menu_states.cpp). UpdateMenuStates is the same without
+  // the event pump, for the key handler and menu copies.
+  void MainMenuPopupPopup();
+  void UpdateMenuStates();
+  // The key handler (menus/main_menu_keys.cpp): sees every key press meant for this
+  // window before the focused control; true consumes the key.
+  bool FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift);
+  // Commands still to come (menus/main_menu_commands.cpp): each says so by its caption.
+  void CommandNotAvailable(const QString& caption);
+  void MainMenuAlbumOrganizeClick();  // organize, from the album and the songs menus
+  void MainMenuHelpClick();
+  // The help and about box; true when its "Help" button closed it.
+  virtual bool ShowHelpAbout();
+  // The player plays a file (PlayType daFile).
+  virtual bool PlayerPlaysFile() const;
+
+  // ---- backgrounds and tabs (window/main_form_paint.cpp) -------------------------------------------
+  void HeaderBackGroundPaint(QPainter& canvas, const QRect& rect);
+  void FooterBackground1Paint(QPainter& canvas, const QRect& rect);  // all five footer boxes
+  void PageControlDrawTab(TPageControl* control, QPainter& canvas, int index, const QRect& rect, bool active);
+
+  // ---- window handling (window/main_form_window.cpp) --------------------------------------------------
+  // The tray icon: shown exactly while the window is hidden in it.
+  QSystemTrayIcon* TrayIcon1 = nullptr;
+  // A footer size grip is being dragged.
+  bool SizeGripDragging = false;
+  // After every resize: the window stays on its monitor, its rectangle goes to
+  // [Settings] of the settings file while it is normal and visible.
+  void FormResize();
+  void ToggleMaximized();  // double-click on the header background or song line
+  void HeaderMainMenuClick();
+  void MainMenuTaskbarClick();
+  void TrayIcon1Click();
+  void FooterSizeGripMouseDown(TPaintBox* grip, QMouseEvent* event);
+  void FooterSizeGripMouseMove(TPaintBox* grip, QMouseEvent* event);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ public:
+  // ---- hooks (window/main_form_hooks.cpp) -------------------------------------------------------------------
+  // Set at the window's creation and removed at its close, before the
+  // databases close: the input gate (on a TApplication), dialog placing and
+  // translation, and core's confirm and message handlers.
+  void InstallApplicationHooks();
+  void RemoveApplicationHooks();
+  // The CD database's clipboard copies go to the system clipboard while this
+  // window lives (window/cddb_clipboard.cpp).
+  void InstallCddbClipboardHook();
+  void RemoveCddbClipboardHook();
+  // The input gate: while this window is active and a long operation runs (Busy,
+  // UILocked or the wait cursor), Escape held down sets AbortRequested, and
+  // presses, clicks, shortcuts, the wheel and context menus are swallowed
+  // (true) unless the cursor is the arrow.
+  bool DoApplicationMessages(QObject* receiver, QEvent* event);
+  // The active window, when it is a dialog: centred over this window, 80 pixels
+  // below its top, and translated.
+  void CenterActiveForm();
+  void CenterForm(QWidget* form);
+  // A second start of the program from this folder: the window comes back
+  // from the tray, else to the front.
+  void SecondInstanceStarted();
+
+  // ---- the confirm box (window/main_form_confirm.cpp) -------------------------------------------------
+  // The text of message Msg in TDialog1 with the button set ShowType
+  // (core::ConfirmButtons); the answer is a core::ConfirmResult.
+  int DoConfirm(const QString& msg, int showType);
+  // The same for a text already looked up.
+  int ConfirmBox(const QString& text, int showType);
+
+  // ---- views (views/views.cpp) ----------------------------------------------------------------------------
+  // The view is never stored: it is read from the active page and the
+  // visible panels each time. ShowView is the one way code changes views.
+  void ShowView(TMainView view);
+  TMainView CurrentView() const;
+  // The view Page would show; Fallback for the player page without a visible panel.
+  TMainView PageView(int page, TMainView fallback) const;
+  // One step back (Escape, Backspace).
+  void ViewUp();
+  // The grid whose selection the library operations use.
+  TDBCtrlGrid* SelectionGrid() const;
+  // In the album songs view: the web pane (true) or the songs pane (false).
+  void ShowAlbumBrowser(bool visible);
+  // The View menu.
+  void MainMenuViewLibraryClick();
+  void MainMenuViewRadioClick();
+  void MainMenuViewPlaylistClick();
+  void PlaylistMenuViewClick(QAction* item);
+  void MainMenuViewSettingsClick();
+  // Page events.
+  void MainPageControlPageChanging(TPageControl* control, int newIndex, bool& allow);
+  void MainPageControlResize();
+  void MainAlbumTabShow();
+  void MainPlayerTabShow();
+
+  // ---- the settings store (settings/settings_store*.cpp) ---------------------------------------------
+  // The settings file is LMDIniCtrl1; SettingsValues::Instance() stands for the
+  // controls of the settings pages. A value that cannot be written throws
+  // platform::ini::IniWriteError ("Unable to write to ...").
+  void LoadAllSettings();
+  void SaveAllSettings();
+  void SaveWindowSettings();
+  void RestoreTableOrders();
+  void LoadWindowSettings();
+  void LoadGeneralSettings();
+  void SaveGeneralSettings();
+  void ApplyGeneralSettings();
+  void SettingsGeneralLanguageLoad();
+  // The language file each item of SettingsGeneralLanguage opens, by item
+  // index: the list shows lower-case names, the file keeps its name on disk.
+  const std::vector<QString>& LanguageFiles() const { return languageFiles_; }
+  // The pieces of the look, player and tag, library-panel and header-panel
+  // sections (settings/settings_sections.cpp), run by the whole load and save.
+  void LoadLookSettings();
+  void SaveLookSettings();
+  void ApplyLookSettings();
+  void LoadHeaderButtonPictures();  // from the language file, once it is chosen
+  void LoadLibrarySettings();
+  void SaveLibrarySettings();
+  void LoadPlayTagSettings();
+  void SavePlayTagSettings();
+  void ApplyPlayTagSettings();
+  void LoadAlbumTopSettings();
+  void SaveAlbumTopSettings();
+  void LoadAlbumSongSettings();
+  void SaveAlbumSongSettings();
+
+  // ---- the selection walk (library/selection.cpp) -------------------------------------------------
+  // The walk of every operation on the selected albums and songs:
+  //   BeginAlbumSelection();
+  //   for (i < SelectedAlbumCount) { GotoSelectedAlbum(i);
+  //     for (j < SelectedSongCount) if (GotoSelectedSong(j)) work on the current song row; }
+  //   EndSongSelection(); EndAlbumSelection();
+  // The grids stay frozen from the first Begin to the last End. A Goto whose
+  // row is gone (deleted meanwhile) returns false and leaves the table where
+  // it was; GotoSelectedAlbum then leaves an empty song list, so nothing of
+  // that album is walked.
+  void BeginAlbumSelection();
+  bool GotoSelectedAlbum(int Index);
+  void EndAlbumSelection();
+  // The current album row is deleted when the (filtered) song table has no rows.
+  void DeleteAlbumIfEmpty();
+  void BeginSongSelection();
+  bool GotoSelectedSong(int Index);
+  void EndSongSelection();
+  // The play queue's walk, over DBCtrlGrid3.
+  void BeginQueueSelection();
+  bool GotoSelectedQueueSong(int Index);
+  void EndQueueSelection();
+  // The album of Tag under every key scheme, the one in force first. LocateAlbum
+  // moves the album table to it (false: no scheme's key found, the table stays);
+  // FindAlbumIndex gives ResultFields of it in Value (null when none) without moving.
+  bool LocateAlbum(const QString& KeyField, const core::TTAGRec& Tag, platform::db::LocateOptions Options);
+  void FindAlbumIndex(const QString& KeyField, const core::TTAGRec& Tag, const QString& ResultFields, QVariant& Value);
+
+  // ---- library maintenance (library/library_maintenance.cpp) ---------------------------------------
+  // The library menu's Delete: the file picker, then DeleteLibraryFile.
+  void MainMenuLibraryDeleteClick();
+  // "005" for the open library (the same file, by identity), a message for
+  // one another program holds; else "002" and on Yes the file goes with its
+  // journal files. True when it was deleted.
+  bool DeleteLibraryFile(const QString& fileName);
+  // "003", then both tables emptied in one transaction.
+  void MainMenuLibraryClearClick();
+  // Every song row (library) or the selected songs: a row whose file no
+  // longer exists is deleted (its album too when it was the last song), and
+  // the folders of those files are scanned again.
+  void MainMenuLibraryCheckClick();
+  void MainMenuSongsCheckClick();
+  // FileSearches1FileFind for every entry of one folder, not its subfolders.
+  void RescanFolder(const QString& Folder);
+  // The current song row, and the album row of AlbumKey once it has no song left.
+  void DeleteSongRecord(const QString& AlbumKey);
+
+  // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
+  // Made by the first scan.
+  std::unique_ptr<core::TFileSearches> FileSearches1;
+  bool AddVerify = false;              // skip files that have a song row
+  bool InNewAddDirectory = false;      // no new album decided since the walk entered the folder
+  QStringList UnorganizedDirectories;  // folders of this scan holding more than one album
+  // Tag readers of a scan; 0 takes one per processor.
+  int ScanWorkers = 0;
+  // Files of the last scan that could not be read.
+  int ScanUnreadableFiles = 0;
+  // A row could not be written since the last scan or check began (the user was told).
+  bool LibraryWriteFailed = false;
+  // The thumbnail of a new album: a square JPEG of Size pixels from the
+  // song's embedded picture or a picture file in Folder; empty for none.
+  // Called on a tag reader's thread. Empty: albums get no picture.
+  std::function<QByteArray(const QString& folder, const core::TTAGRec& tag, int size)> MakeAlbumThumbnail =
+      MakeAlbumThumbnailJpeg;
+  // The library menu's Add: the folder picker, then AddLibraryFolder.
+  void MainMenuLibraryAddClick();
+  // Walks Folder and its subfolders into the library; returns after the
+  // finishing step.
+  void AddLibraryFolder(const QString& Folder, bool indexOnDirectory);
+  // One entry of the walk (Fullpath the folder with "/"); also called directly
+  // to add one file, which is then read and written at once.
+  void FileSearches1FileFind(const QString& fullpath, const core::FileEntryInfo& info);
+  void FileSearches1ChangeFolder(const QString& fullpath, const core::FileEntryInfo& info);
+  // Folder lies in the system folder or in a trash or recycle folder.
+  bool SkippedScanFolder(const QString& folder);
+  // The common end of the library operations; Sender is FileSearches1 or the
+  // selection grid.
+  void FileSearches1Finish(const void* Sender);
+  // Moves the album table to the album of ATAG (its key, ignoring case).
+  bool ACRTable1AlbumIndex(const core::TTAGRec& ATAG);
+
+  // ---- start-up and close (window/form_create.cpp, window/form_open.cpp, window/form_close.cpp) ------------------
+  // The constructor only builds the components; the program calls FormCreate
+  // once after it, and the window's close runs FormClose.
+  void FormCreate();
+  void FormShow();
+  void Timer1Timer();
+  // Data null: called after a library was chosen or made (no start-up loop).
+  void OpenApplication(const void* data);
+  // False refuses the close (a long operation runs).
+  bool FormClose();
+
+  // Made by FormCreate, freed by FormClose (null before and after).
+  std::unique_ptr<media::playback::TBassPlayer> AudioPlayer;
+  std::unique_ptr<media::tags::TVELQTag> TAGInfo;   // the library operations' tag reader
+  std::unique_ptr<media::tags::TVELQTag> PLAYInfo;  // the playing song's tags
+
+  // ---- the header visualisation (visualisation/spectrum_form.cpp) -------------------------------------------
+  // Drawn on each player tick, shown in HeaderSpectrum.
+  TSpectrumPanel SpectrumPanel;
+  // The panel shows in HeaderSpectrum and the player's ticks paint it.
+  void CreateSpectrumPanel();
+  // The box's place in the header; the images are rebuilt.
+  void PlaceSpectrum();
+  // The look from the settings values (until the player settings apply it).
+  void FillSpectrumPanel();
+  // Opens the library once the window is on the screen (armed by FormShow).
+  QTimer Timer1;
+  // The library menu's New and Open (library/library_files.cpp): the save dialog
+  // (TSavefile1) or the file picker (TSelectfile1) over the databases folder;
+  // a chosen file is opened (OpenApplication(nullptr)) and then stored as
+  // [Settings] "Last database". False when the dialog was cancelled or the
+  // file could not be made or opened; the library open before stays open.
+  bool MainMenuLibraryNewClick();
+  bool MainMenuLibraryOpenClick();
+  // Before any of the four databases connects: the caption names the library file.
+  void ACRDatabaseBeforeConnect(platform::db::Connection& sender);
+  // After the library connected: the grids' data sources follow its check.
+  void ACRDatabaseAfterConnect(OpenResult result);
+
+  // ---- panel painters (painters/panel_painter_*.cpp) ----------------------------------------------
+  // Every panel and header band drawn from the look settings. The grid
+  // painters draw the cell's record; the header painters draw into their paint
+  // box; the previews take the paint box of the settings page they are given.
+  void DBCtrlGrid1PaintPanel(TDBCtrlGrid* grid, int index);  // albums
+  void DBCtrlGrid2PaintPanel(TDBCtrlGrid* grid, int index);  // album songs
+  void DBCtrlGrid3PaintPanel(TDBCtrlGrid* grid, int index);  // play queue
+  void DBCtrlGrid4PaintPanel(TDBCtrlGrid* grid, int index);  // stations
+  void PanelAlbumAlbumPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelRadioRadioPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelPlayRadioPanelPaintPaint(TPaintBox* box, QPainter& canvas);
+  void PanelPlaylistAlbumPaintPaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibrarySongExamplePaint(TPaintBox* box, QPainter& canvas);
+  void SettingsLibraryTopExamplePaint(TPaintBox* box, QPainter& canvas);
+  // What the painters ask of the player (painters/panel_painter_player.cpp): the file
+  // it plays (empty when none), whether it is stopped (or not made), and the
+  // now-playing station, song and song picture, empty until the player's
+  // now-playing state provides them.
+  QString PlayingFilename() const;
+  bool PlayerStopped() const;
+  virtual core::TURLRec PlayingStation() const;
+  virtual core::TTAGRec PlayingSong() const;
+  virtual QImage PlayingSongPicture() const;
+
+  // After the current album changed: its songs, pictures and thumbnail
+  // (library/album_browsing.cpp); Always reloads the picture.
+  virtual void AfterScrollDatabase(bool always);
+
+  // ---- the default stations (radio/default_stations_fill.cpp) ----------------------------------------
+  // Writes the default station list into an empty station table, each row's
+  // logo fetched and stored as it is appended; a row whose logo cannot be had
+  // keeps the logo's address, for the station panels to fetch later.
+  void FillDefaultStations();
+  // The logo at Url, 60 x 60, stored in the current station row; false (the
+  // row unchanged) when it cannot be had.
+  bool StoreStationLogo(const QString& url);
+  // Stand-ins (views/view_stand_ins.cpp) for routines of the player and the layout
+  // settings, which the views call and which come with
+  // those parts. Virtual so tests can watch the calls.
+  virtual void ApplyLibraryGridLayout();
+  virtual void ApplyPlaylistPanelLayout();
+  virtual void ApplyRadioPanelLayout();
+  virtual void ApplyAlbumPanelLayout();
+  // The player plays a web address (a station); a radio index page was played directly.
+  virtual bool PlayerPlaysWebAddress() const;
+  virtual bool PlayerPlaysDirectWebUrl() const;
+  // The header volume (HeaderPlayerVolume's Tag) goes to the player.
+  virtual void HeaderPlayerVolumeChange();
+
+  // ---- the player controls (player/player_*.cpp) ----------------------------------------------------
+  // What plays and the handlers of the player's events (made by FormCreate after the player).
+  std::unique_ptr<TPlayerInfo> AudioPlayInfo;
+  // Makes the player's output; empty: the real outputs (tests play into files).
+  std::function<std::unique_ptr<platform::audio::AudioOutput>(int driver, int device)> AudioOutputFactory;
+  // The album art of the queue page.
+  TLabel* PanelPlaylistImage = nullptr;
+  // Play button, F7, the menu's "Play", double-clicks on the songs and queue grids.
+  void HeaderPlayerPlayClick(QObject* sender);
+  // The play button's right button: the player menu, over albums and songs while no station plays.
+  void HeaderPlayerPlayMouseDown();
+  void HeaderPlayerNextClick();
+  void HeaderPlayerPrevClick();
+  // The queue row after (Forward) or before the one playing, played; the player stops at either end.
+  void PlayQueueNeighbour(bool forward);
+  void HeaderPlayerStopClick();
+  void HeaderPlayerStopPlaying(bool refresh);
+  void HeaderPlayerPositionMouseUp(QMouseEvent* event);
+  void HeaderPlayerVolumeMouseUp(QMouseEvent* event);
+  void MainMenuPlayerGotoClick();
+  // The player's web data (station name, bit rate, title), already decoded.
+  void PlayerWebDataMessage(int kind, const QString& text);
+  // The queue ran out or its next row could not start.
+  void PlayerStopMessage();
+  void LoadWebData(int control, const QString& text);
+  void StopReset();
+  // 2 paused, 3 playing or stopped.
+  void SetStopButtonState(int state);
+  // The header bars' pictures from the header gradient and the bar settings.
+  void CreateBitmaps();
+  void DrawProgressBar(TPaintBox* box, int value);
+  void DrawLabel(TLabel* label, const QString& text);
+  void HeaderPlayerPositionPaint(QPainter& canvas);
+  void HeaderPlayerVolumePaint(QPainter& canvas);
+  // The queue page's song pane to the front (after every song start and stop).
+  virtual void MainPlayerViewAlbumClick();
+  // The queue saved as a playlist file (also when "009" is answered Yes).
+  virtual void MainMenuPlaylistSaveClick();
+
+  // ---- album browsing (library/album_browsing*.cpp) ---------------------------------------------------
+  // The album songs view's picture pane: the album picture and its picture files (a hidden strip).
+  TPanel* PanelAlbumInformation = nullptr;
+  TLabel* PanelAlbumImage = nullptr;
+  QListWidget* PanelAlbumImageListbox = nullptr;
+  // The picture file PanelAlbumImage shows (empty: none). Kept apart from the
+  // player's now-playing picture, which the queue page paints.
+  QString AlbumPaneArtFilename;
+  void MainMenuAlbumNextClick();
+  void MainMenuAlbumPrevClick();
+  void MainMenuAlbumOpenClick();
+  void DBCtrlGrid1DblClick();
+  // True when the key was taken (Enter, a letter or digit jump in view 6).
+  bool DBCtrlGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
+  void MainMenuAlbumSortbyClick(QAction* item);
+  void MainMenuAlbumFilterFilterClick();
+  void MainMenuAlbumFilterClearClick();
+  virtual void MainMenuAlbumFilterResetClick();
+  void ACRQuery1FilterRecord(platform::db::Table& table, bool& accept);
+  void ACRTable1BeforeOpen();
+  void ACRTable1AfterOpen();
+  void ACRTable2AfterOpen();
+  void ACRTableAfterScroll();
+  // The album of the tag TAGInfo holds, shown in view 7.
+  void ShowTagAlbum();
+  void PanelAlbumAlbumPaintDblClick(QObject* sender);
+  void PanelAlbumAlbumPaintMouseDown(QMouseEvent* event);
+  void PanelAlbumAlbumPaintMouseUp(QMouseEvent* event);
+  void MainAlbumViewAlbumClick();
+  void MainAlbumViewMenuClick();
+  void PanelAlbumResize();
+  // The stored thumbnail of the current album renewed from picture File (true
+  // when written); whether the stored one should give way to the folder's.
+  virtual bool LoadImageToDatabase(const QString& file, bool always);
+  virtual bool CheckFolderImage();
+  virtual bool CheckAlbumartSmall();
+  // Open location: the folder in the desktop's file manager (Ctrl) or in the
+  // "View folder" dialog; the dialog's run and the filter dialogs' runs.
+  virtual bool OpenFolderExternally(const QString& folder);
+  virtual void ShowFolderBrowser(const QString& folder);
+  virtual int ExecFilterDialog(QDialog& dialog);
+  // The library's Add, offered when the library has no song.
+  virtual void OfferLibraryAdd();
+
+  // ---- radio stations (radio/radio_stations*.cpp) ---------------------------------------------------
+  // Stations are rows of ACRTable4; a row is found again by its bookmark, never
+  // by its name (names need not be unique).
+  // The station art picker and the program's browser dialog; null until those
+  // dialogs exist, and then their items say so.
+  std::shared_ptr<StationArtDialogs> StationArt;
+  // After the current station changed: it follows the selection's anchor, its
+  // web page shows. Virtual so tests can watch the calls.
+  virtual void AfterScrollRadio(bool always);
+  void DBCtrlGrid4DblClick();
+  // True when the key was taken (Enter, a letter or digit jump).
+  bool DBCtrlGrid4KeyDown(int key, Qt::KeyboardModifiers shift);
+  void MainMenuRadiosNewClick();
+  // A save that fails (the station is gone, the row cannot be written)
+  // changes nothing and tells the user.
+  void MainMenuRadiosEditClick();
+  void MainMenuRadiosDeleteClick();
+  void MainToolbarMenuPopupRadioSortClick(QAction* item);
+  void MainMenuRadiosFilterFilterClick();
+  virtual void MainMenuRadiosFilterResetClick();
+  void MainMenuRadiosFilterClearClick();
+  void ACRTable4AfterOpen();
+  void ACRTable4FilterRecord(platform::db::Table& table, bool& accept);
+  void MainMenuRadiosBrowseClick();
+  void MainMenuRadiosOpenClick();
+  void MainMenuRadiosNextClick();
+  void MainMenuRadiosPrevClick();
+  void MainRadioViewRadioClick();
+  void MainRadioViewMenuClick();
+  void PanelRadioRadioPaintDblClick(QObject* sender);
+  void PanelRadioRadioPaintMouseUp(QMouseEvent* event);
+  void PanelPlayRadioPanelPaintDblClick();
+  // The station editor's run (its result: 1 "Save").
+  virtual int ExecStationEditor(Teditradio1& editor);
+
+  // ---- the play queue (queue/play_queue*.cpp) -------------------------------------------------------
+  // Every change of the queue renumbers it 1..n in table order (a row's
+  // position is its record number), keeps PlaylistIndex on the song playing
+  // and prepares the player's next row anew.
+  void MainMenuPlaylistClearClick();
+  void MainMenuPlaylistDeleteClick();
+  void MainMenuPlaylistDeleteSongsClick();
+  void MainMenuPlaylistDownClick();
+  void MainMenuPlaylistUpClick();
+  void MainMenuPlayerAddEndClick();
+  void MainMenuPlayerAddNextClick();
+  // The picker over the playlists folder, then OpenPlaylistFile.
+  void MainMenuPlaylistOpenClick();
+  // The file is read whole first: a file that is no playlist changes nothing;
+  // then "009" about the old queue, then the queue is filled. False when the
+  // file could not be used (the user was told).
+  bool OpenPlaylistFile(const QString& file);
+  // The queue written to File in the format of its extension; a file whose
+  // entries were skipped at its opening is overwritten only after a question.
+  // False when nothing was written (a failure is told, the old file stays).
+  bool SavePlaylistAs(const QString& file);
+  // Views 6 and 7: the picker, then AddSelectionToPlaylistFile.
+  void MainMenuPlayerAddToPlaylistClick();
+  bool AddSelectionToPlaylistFile(const QString& file);
+  // The queue page's header picture.
+  void PanelPlaylistAlbumPaintDblClick();
+  void PanelPlaylistAlbumPaintMouseDown(QMouseEvent* event);
+  void PanelPlaylistAlbumPaintMouseUp(QMouseEvent* event);
+  // The playlists opened with skipped entries (main thread).
+  PlaylistSkipRecord PlaylistSkips;
+
+  // ---- the footer (views/footer.cpp, views/footer_navigate.cpp) ---------------------------------------------
+  // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
+  void ShowFooterPanel(int kind);
+  // Counts and margins of the labels; mode 0 also picks the panel and buttons
+  // for View, mode 1 (from cell painters) stops after the labels.
+  void UpdateFooter(TMainView view, int mode);
+  void FooterView1Resize();
+  void FooterView2Resize();
+  // A footer button: page, column, item and web steps, filters and jumps.
+  void FooterNavigate(bool jump, TSpeedButton* button);
+  // A grid's keys: Enter alone runs Open; a letter or digit without Ctrl or
+  // Alt jumps through the footer. False when the key is not one of them.
+  bool OpenOrLetterJump(int key, Qt::KeyboardModifiers shift, const std::function<void()>& open);
+  // Table's order up to its first comma ("artist" for "artist, year").
+  static QString CurrentIndexField(const platform::db::Table& table);
+  // The release of every footer navigation and letter button.
+  void LibrarySpeedButtonMouseDown(TSpeedButton* button, QMouseEvent* event);
+
+ private:
+  // radio/radio_stations*.cpp
+  void ConnectRadioStations();
+  void RunRadioFilterDialog();
+  void StepRadioStation(int distance);
+  void ClickStoredRadioSortItem();
+  std::vector<QAction*> radioStationItems_;  // the menu items it handles
+  // library/album_browsing*.cpp
+  void ConnectAlbumBrowsing();
+  void RunAlbumFilterDialog(bool reset);
+  std::vector<QAction*> albumBrowsingItems_;  // the menu items it handles
+  // window/main_form.cpp
+  void CreateComponents();
+  void CreateHeader();
+  void CreatePlayerPage();
+  void CreateRadioPage();
+  void CreateAlbumPage();
+  void CreateFooter();
+  // menus/main_menu.cpp, menus/main_menu_commands.cpp, menus/main_menu_keys.cpp
+  void CreateMainMenu();
+  void CreateContextMenus();
+  void ConnectMenuCommands();
+  void ConnectQueueCommands(std::vector<QAction*>& built);
+  void InstallKeyHandler();
+  QObject* keyHandler_ = nullptr;
+  // player/player_controls.cpp, player/player_play.cpp
+  void ConnectPlayerControls();
+  void PlayQueueRow();
+  void PlayChosenStationAgain();
+  void PlayStation();
+  void PlayAlbumsOrSongs(TMainView view);
+  // window/main_form_paint.cpp
+  void ConnectPainters();
+  // window/main_form_window.cpp
+  void ConnectWindowHandling();
+  void SetWindowStateFromMenu(Qt::WindowState state);
+  void SizeGripMove(TPaintBox* grip, const QPoint& cursor);
+  void WriteWindowRectangle();
+  QPoint gripPress_;
+  QTimer* rectangleWrite_ = nullptr;  // a moved window's rectangle, once the moving settles
+  // window/main_form_hooks.cpp
+  std::vector<QMetaObject::Connection> hookConnections_;
+  // settings/settings_store_window.cpp, settings/settings_store_general.cpp
+  void ClickStoredSortMenuItems();
+  std::vector<QString> languageFiles_;
+  // views/views.cpp, views/footer.cpp
+  void ConnectViews();
+  void ConnectFooter();
+  // painters/panel_painter_*.cpp: the painters' handlers and what they leave for after the paint
+  void ConnectPanelPainters();
+  PanelPainterState& PanelPainters();
+  void QueueAlbumHeaderLocate();
+  void QueueStationHeaderSeek();
+  void QueueSongRows(TDBCtrlGrid* grid, int rows, int panelHeight);
+  void QueueLibraryGridLayout();
+  void FitSongRows(TDBCtrlGrid* grid, const panel::SongRowLook& look);
+  void PaintSongCell(TDBCtrlGrid* grid, const panel::SongRowLook& look, const platform::db::Table& table);
+  void PaintTopPanel(TPaintBox* box, QPainter& canvas, panel::TopLook look, const panel::PictureDraw& picture,
+                     const QString& rating, QWidget* background);
+  // The paint only queues a logo's address; the queued step fetches it and
+  // stores it in every row naming it (painters/panel_painter_follow_ups.cpp).
+  void AskStationLogo(const QString& address, QSize size);
+  void QueueStationLogos();
+  void RunQueuedStationLogos();
+  void StoreStationLogoInRows(const QString& address, QSize size);
+  std::shared_ptr<PanelPainterState> panelPainters_;
+  // window/form_create.cpp, window/form_open.cpp, window/form_close.cpp: start-up and close. The
+  // steps of parts still to come are empty until then.
+  void CreateAudioPlayInfo();  // the player's events and header pictures
+  void CreateCddbInfo();       // the CD database look-up
+  void ShowRipperMenuItems();  // rip and convert, when the ripper folder is there
+  void ProbeBurner();          // the disc burner and its menu items
+  void CreateHeaderBitmaps();  // the header's pictures, at the first show
+  void AskSaveQueue();         // "009": a changed queue kept as a playlist
+  void RunLibraryLoop();
+  void OpenLibrary();
+  bool ChooseLibraryFile(bool create);
+  // library/library_scan*.cpp
+  void ApplyScanResult(TagReadResult& result);
+  void ApplyReadyScanResults(int maxPending);
+  void WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name);
+  void ScanFailed(const QString& what);
+  std::unique_ptr<LibraryScanState> scan_;
+  core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart
+  bool formCreated_ = false;   // FormCreate ran and FormClose has not finished
+  bool formShown_ = false;
+  // visualisation/spectrum_form.cpp
+  HeaderSpectrumView spectrumView_;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// The one main form (null until it is made).
+extern TForm1* Form1;
+
+}  // namespace ui
