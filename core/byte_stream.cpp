@@ -1,7 +1,8 @@
 #include "core/byte_stream.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include "core/native_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ bool ByteStream::WriteAt(qint64 position, const QByteArray& bytes) {
 FileStream::~FileStream() { Close(); }
 
 bool FileStream::Fail(const QString& what, int error) {
-  error_ = QStringLiteral("%1 %2: %3").arg(what, fileName_, qt_error_string(error));
+  error_ = QStringLiteral("%1 %2: %3").arg(what, ShownFileName(fileName_), qt_error_string(error));
   return false;
 }
 
@@ -43,18 +44,18 @@ bool FileStream::Open(const QString& fileName, Mode mode) {
   error_.clear();
   fileName_ = fileName;
   mode_ = mode;
+  const QByteArray native = EncodeFileName(fileName);
   if (mode == Mode::ReadWrite) {
-    const QFileInfo info(fileName);
+    struct stat info {};
     // A tag writer must never create a file that was not there.
-    if (!info.exists()) {
-      error_ = QStringLiteral("%1 does not exist").arg(fileName);
+    if (::stat(native.constData(), &info) != 0) {
+      error_ = QStringLiteral("%1 does not exist").arg(ShownFileName(fileName));
       return false;
     }
     // A file without any write bit is read-only even for root, who could open it anyway
-    // (WriteUser is left out: it says what the current user may do, and root may do all).
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!info.isWritable() || !(info.permissions() & writeBits)) {
-      error_ = QStringLiteral("%1 is read-only").arg(fileName);
+    // (access() says what the current user may do, and root may do all).
+    if (::access(native.constData(), W_OK) != 0 || !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+      error_ = QStringLiteral("%1 is read-only").arg(ShownFileName(fileName));
       return false;
     }
   }
@@ -63,7 +64,7 @@ bool FileStream::Open(const QString& fileName, Mode mode) {
   const int flags = (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   int fd;
   do {
-    fd = ::open(QFile::encodeName(fileName).constData(), flags);
+    fd = ::open(native.constData(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(QStringLiteral("Cannot open"), errno);
   struct stat info {};

@@ -1,10 +1,8 @@
 #include "core/directory_lookups.h"
 
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/threads.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,7 +78,7 @@ bool statPath(const QByteArray& native, int flags, struct statx& out) {
 FindData describe(const QString& folder, const QString& name) {
   FindData data;
   data.name = name;
-  const QByteArray native = QFile::encodeName(folder + name);
+  const QByteArray native = EncodeFileName(folder + name);
   struct statx entry {};
   const bool present = statPath(native, AT_SYMLINK_NOFOLLOW, entry);
   const bool link = present && S_ISLNK(entry.stx_mode);
@@ -131,8 +129,8 @@ int readAhead(FindState& state) {
       state.started = true;
       state.exhausted = true;
       const QString name = state.pattern;
-      const QFileInfo info(state.folder + name);
-      if (!info.exists() && !info.isSymLink()) return ENOENT;
+      struct statx entry {};
+      if (!statPath(EncodeFileName(state.folder + name), AT_SYMLINK_NOFOLLOW, entry)) return ENOENT;
       FindData data = describe(state.folder, name);
       if (allowed(data, state.attr)) state.ready.push_back(std::move(data));
     }
@@ -140,8 +138,7 @@ int readAhead(FindState& state) {
   }
   if (!state.started) {
     std::error_code error;
-    state.it = fs::directory_iterator(QFile::encodeName(folderForListing(state.folder)).toStdString(),
-                                      error);
+    state.it = fs::directory_iterator(EncodeFileName(folderForListing(state.folder)).toStdString(), error);
     if (error) return error.value() ? error.value() : ENOENT;
     state.started = true;
     if (state.attr & kFaDirectory) {
@@ -158,7 +155,7 @@ int readAhead(FindState& state) {
       state.exhausted = true;
       break;
     }
-    const QString name = QFile::decodeName(state.it->path().filename().c_str());
+    const QString name = DecodeFileName(QByteArray(state.it->path().filename().c_str()));
     if (wildcardMatch(state.pattern, name.toCaseFolded())) {
       FindData data = describe(state.folder, name);
       if (allowed(data, state.attr)) {

@@ -1,4 +1,5 @@
-// The case rule of generated names and the letter of "A\" index folders.
+// The case rule of generated names (kept as the values have it) and the
+// letter of "A\" index folders.
 
 #include "core/path_text.h"
 #include "core/templates.h"

@@ -4,6 +4,7 @@
 #include "core/file_kinds.h"
 #include "core/folder_cache.h"
 #include "core/message_pump.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr qsizetype kCopyBlock = 32768;
 
-QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativeName(const QString& path) { return EncodeFileName(path); }
 
 bool statPath(const QString& path, struct stat& info) {
   return !path.isEmpty() && ::stat(nativeName(path).constData(), &info) == 0;

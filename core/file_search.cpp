@@ -1,8 +1,8 @@
 #include "core/file_search.h"
 
 #include "core/message_pump.h"
+#include "core/native_names.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -72,7 +72,7 @@ FileEntryInfo DescribeAt(int dir, const QByteArray& nativeName, const QString& n
 class FolderListing {
  public:
   explicit FolderListing(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QByteArray path = EncodeFileName(folder.isEmpty() ? QStringLiteral(".") : folder);
     fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
     const int listFd = ::dup(fd_);  // closedir closes the descriptor it reads
@@ -85,7 +85,7 @@ class FolderListing {
       const char* n = entry->d_name;
       if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
       QByteArray native(n);
-      entries_.push_back({QFile::decodeName(native), std::move(native)});
+      entries_.push_back({DecodeFileName(native), std::move(native)});
     }
     ::closedir(dir);
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -213,7 +213,7 @@ class Walker {
 }  // namespace
 
 FileEntryInfo DescribeEntry(const QString& path, const QString& name) {
-  return DescribeAt(AT_FDCWD, QFile::encodeName(path), name);
+  return DescribeAt(AT_FDCWD, EncodeFileName(path), name);
 }
 
 QStringList TFileSearches::SplitPatterns(const QString& searchFile) {

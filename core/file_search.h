@@ -11,7 +11,8 @@
 namespace core {
 
 // What the walk knows of one directory entry (names exactly as the file system
-// has them).
+// has them, decoded by DecodeFileName: a name that is not UTF-8 keeps its
+// bytes and leads back to its file).
 struct FileEntryInfo {
   QString Name;          // the entry's own name, no folder
   bool IsDirectory = false;

@@ -107,7 +107,7 @@ QString CleanFileNameComponent(const QString& name) {
       default: break;
     }
   }
-  text = stripTrailingDotsBlanksCommas(text).toLower();
+  text = stripTrailingDotsBlanksCommas(text);
   if (utf8Length(text) > kMaxNameBytes) {
     QString ext = extensionOf(text);
     if (utf8Length(ext) >= kMaxNameBytes) ext.clear();

@@ -2,9 +2,10 @@
 // Path texts. Two kinds of path meet here and are never mixed up:
 //  - paths that came from the file system, a library row or the user are kept
 //    exactly and compared exactly (Linux names are case-sensitive bytes);
-//  - names the program generates (organize, rename, rip and convert targets,
-//    picture files) are cleaned one component at a time, lower-cased, and
-//    joined under a root folder they can never leave.
+//  - names the program generates or the user types (organize, rename, rip and
+//    convert targets, picture files, saved playlists and libraries) are
+//    cleaned one component at a time, keeping their case, and joined under a
+//    root folder they can never leave.
 // Folder texts end in "/". "\" is the folder separator of templates and
 // settings; it becomes "/" when a generated path is cleaned.
 
@@ -27,14 +28,14 @@ inline constexpr int kMaxPathBytes = 4095;  // a whole path, UTF-8 bytes
 //    "\"" -> "'", "*" -> "+", "/" -> "-", "\\" -> "-", ":" -> "-", "<" -> "[",
 //    ">" -> "]", "?" -> "¿", "|" -> "^";
 //  trailing dots, blanks and commas removed (so "." and ".." cannot survive);
-//  lower-cased; cut to kMaxNameBytes keeping the lower-case extension.
+//  cut to kMaxNameBytes keeping the extension. The case is kept as given.
 // A name that had characters but leaves nothing becomes "_"; an empty name stays empty.
 QString CleanFileNameComponent(const QString& name);
 
 // A generated path: "\" and "/" both separate components, a leading separator
 // (absolute path) is kept, empty components are dropped, and every component
-// is cleaned by CleanFileNameComponent (so the result is lower case and has
-// no "." or ".." component). A trailing separator is kept.
+// is cleaned by CleanFileNameComponent (so the result has no "." or ".."
+// component; the case is kept). A trailing separator is kept.
 // Use it only for text the program generated as a whole; to put generated
 // names under an existing folder use JoinUnderRoot, which keeps the root exact.
 QString CleanFileName(const QString& path);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "core/file_kinds.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 
 namespace core {
@@ -76,7 +77,7 @@ QString resolveDriveName(const QString& name, const QString& folder) {
 bool IsPlayableRegularFile(const QString& path) {
   if (path.isEmpty() || !IsAudioFile(path)) return false;
   struct stat info {};
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(EncodeFileName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 QString ResolvePlaylistEntry(const QString& entry, const QString& playlistFile) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/templates.h"
 #include "core/text_helpers.h"
@@ -49,7 +50,12 @@ QString stars(const QVariant& raw) {
   return QString(int(std::clamp<qlonglong>(n, 0, kMaxStars)), u'*');
 }
 
-QString namePart(const QVariant& raw) { return ExtractCleanName(RawText(raw)).toLower(); }
+// The file's own name, spelt as the file system has it; a detail line shows
+// the bytes of a name that are no UTF-8 as U+FFFD.
+QString namePart(const Expansion& e, const QVariant& raw) {
+  const QString name = ExtractCleanName(RawText(raw));
+  return e.output == Output::DetailLine ? ShownFileName(name) : name;
+}
 
 QString formatted(const Expansion& e, const CodeEntry& entry, const QVariant& raw) {
   const QString text = RawText(raw);
@@ -57,9 +63,9 @@ QString formatted(const Expansion& e, const CodeEntry& entry, const QVariant& ra
     case ValueFormat::Text:
       return text;
     case ValueFormat::Index:
-      return e.indexIsNamePart ? namePart(raw) : text;
+      return e.indexIsNamePart ? namePart(e, raw) : text;
     case ValueFormat::NamePart:
-      return namePart(raw);
+      return namePart(e, raw);
     case ValueFormat::Count:
       return Trim(text) == kNoValue ? QString() : text;
     case ValueFormat::Disc: {

@@ -12,7 +12,7 @@ namespace core::templates {
 enum class ValueFormat {
   Text,         // as it is
   Index,        // the song record: the file's name part; rows: the album key as it is
-  NamePart,     // the file's name part, lower case
+  NamePart,     // the file's name part, as the file system spells it
   Count,        // TRACK, TRACKS, DISCS: "-" shows nothing
   Disc,         // without leading zeros, unless the disc count has two digits
   Bitrate,      // "128kbps"

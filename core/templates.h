@@ -7,7 +7,7 @@
 // it ("ALBUM - ARTIST" with no artist gives the album alone) and are trimmed.
 // Path templates use "\" (or "/") between folder levels; every value becomes
 // part of one name (a "/" in a value adds no folder), each level is cleaned
-// by CleanFileNameComponent and lower-cased, and the result is a relative
+// by CleanFileNameComponent keeping its case, and the result is a relative
 // path with "/" separators, to be put under a root with JoinUnderRoot. An
 // empty result means no target.
 
@@ -65,8 +65,10 @@ QString ExpandTargetPathTemplate(const RowFields& song, const RowFields& album, 
 QChar IndexLetter(const QString& text);
 
 // The case rule of generated file and folder names: CleanFileName, so every
-// generated name is cleaned and lower case. Only for names the program
-// makes; paths from the file system are kept as they are.
+// generated name is cleaned and keeps the case of the values it was made
+// of (Linux names are case-sensitive: "Abbey Road" and "abbey road" are two
+// folders). Only for names the program makes; paths from the file system
+// are kept as they are.
 QString ApplyFileNameCase(const QString& name);
 
 // A date-time in the short date format of the user's locale.

@@ -4,7 +4,7 @@
 #include "platform/audio/audio_errors.h"
 #include "platform/audio/stream_open.h"
 
-#include <QFileInfo>
+#include "core/native_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +50,10 @@ TBassPlayer::~TBassPlayer() {
 bool TBassPlayer::openLink(const QString& link) {
   if (!engine_.hasOutput()) DoInitialize();
   const int rate = engine_.rate();
-  if (QFileInfo(link).isFile()) {
-    std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(link, kOpenFlags, rate, 2);
-    if (!stream) stream = audio::StreamCreateFile(link, kRetryFlags, rate, 2);
+  if (core::IsRegularFilePath(link)) {
+    const QByteArray native = core::EncodeFileName(link);
+    std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(native, kOpenFlags, rate, 2);
+    if (!stream) stream = audio::StreamCreateFile(native, kRetryFlags, rate, 2);
     if (!stream) {
       showError(errorText());
       return false;
@@ -165,9 +166,10 @@ void TBassPlayer::StopPlaying() {
 void TBassPlayer::StartPlaying() {
   std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   const QString file = Filename();
-  if (Status != daEdit || !QFileInfo(file).isFile()) return;
-  std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(file, kOpenFlags, engine_.rate(), 2);
-  if (!stream) stream = audio::StreamCreateFile(file, kRetryFlags, engine_.rate(), 2);
+  if (Status != daEdit || !core::IsRegularFilePath(file)) return;
+  const QByteArray native = core::EncodeFileName(file);
+  std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(native, kOpenFlags, engine_.rate(), 2);
+  if (!stream) stream = audio::StreamCreateFile(native, kRetryFlags, engine_.rate(), 2);
   FChangeReset = true;
   if (!stream) return;
   PlayType = daFile;

@@ -1,9 +1,8 @@
 #include "media/tags/embedded_picture.h"
 
-#include <QFile>
-
 #include "core/file_kinds.h"
 #include "core/mp4_library.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 #include "media/tags/id3v2/id3v2_picture_frame.h"
@@ -18,7 +17,7 @@ constexpr qsizetype kMinimumPictureFrame = 256;
 EmbeddedPicture mp4Picture(const QString& fileName) {
   const core::Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (!f.MP4Read || !f.MP4Close || !f.MP4GetMetadataCoverArtCount || !f.MP4GetMetadataCoverArt) return {};
-  MP4FileHandle handle = f.MP4Read(QFile::encodeName(fileName).constData());
+  MP4FileHandle handle = f.MP4Read(core::EncodeFileName(fileName).constData());
   if (!handle) return {};
   EmbeddedPicture picture;
   std::uint8_t* bytes = nullptr;

@@ -3,27 +3,45 @@
 #include "platform/audio/audio_errors.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace platform::audio {
 
-std::unique_ptr<FileStream> FileStream::open(const QString& path, const SampleFormat& wanted) {
+std::unique_ptr<FileStream> FileStream::open(const QByteArray& nativePath, const SampleFormat& wanted) {
   // Only a regular file, and only through FFmpeg's file protocol: a name such
   // as "http:x" or "concat:a|b" stays a file name.
-  QFileInfo fileInfo(path);
-  if (path.isEmpty() || !fileInfo.isFile()) {
+  struct stat info {};
+  if (nativePath.isEmpty() || ::stat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
     SetLastError(kErrorFileOpen);
     return nullptr;
   }
+  QByteArray absolute = nativePath;
+  if (!absolute.startsWith('/')) {
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) {
+      SetLastError(kErrorFileOpen);
+      return nullptr;
+    }
+    absolute = QByteArray(here) + '/' + absolute;
+    std::free(here);
+  }
   auto stream = std::unique_ptr<FileStream>(new FileStream);
   FfmpegDecoder::Options options;
-  options.url = "file:" + QFile::encodeName(fileInfo.absoluteFilePath());
+  options.url = "file:" + absolute;
   options.protocolWhitelist = "file";
   options.wanted = wanted;
   int error = stream->decoder_.open(options);
   SetLastError(error);
   if (error != kErrorNone) return nullptr;
   return stream;
+}
+
+std::unique_ptr<FileStream> FileStream::open(const QString& path, const SampleFormat& wanted) {
+  return open(QFile::encodeName(path), wanted);
 }
 
 StreamInfo FileStream::info() const {

@@ -4,6 +4,7 @@
 #include "platform/audio/decode_stream.h"
 #include "platform/audio/ffmpeg_decoder.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,9 @@ namespace platform::audio {
 class FileStream : public DecodeStream {
  public:
   // Null (and the thread's last error set) when the file cannot be decoded.
+  // NativePath is the file's name as the operating system has it (any bytes
+  // but NUL); the text form goes through QFile::encodeName.
+  static std::unique_ptr<FileStream> open(const QByteArray& nativePath, const SampleFormat& wanted);
   static std::unique_ptr<FileStream> open(const QString& path, const SampleFormat& wanted);
 
   StreamInfo info() const override;

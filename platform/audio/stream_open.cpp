@@ -11,6 +11,10 @@ SampleFormat formatFor(unsigned flags, int rate, int channels) {
 }
 }  // namespace
 
+std::unique_ptr<DecodeStream> StreamCreateFile(const QByteArray& nativePath, unsigned flags, int rate, int channels) {
+  return FileStream::open(nativePath, formatFor(flags, rate, channels));
+}
+
 std::unique_ptr<DecodeStream> StreamCreateFile(const QString& path, unsigned flags, int rate, int channels) {
   return FileStream::open(path, formatFor(flags, rate, channels));
 }

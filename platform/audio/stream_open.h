@@ -5,6 +5,7 @@
 
 #include "platform/audio/decode_stream.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -13,6 +14,9 @@
 namespace platform::audio {
 
 // A local file, opened only as a file. Null with ErrorGetCode() on failure.
+// NativePath is the name's bytes as the operating system has them.
+std::unique_ptr<DecodeStream> StreamCreateFile(const QByteArray& nativePath, unsigned flags, int rate = 0,
+                                               int channels = 0);
 std::unique_ptr<DecodeStream> StreamCreateFile(const QString& path, unsigned flags, int rate = 0, int channels = 0);
 
 // A network stream over http, https or mms only. Blocks while it connects;

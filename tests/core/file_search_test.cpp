@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/native_names.h"
 #include "tests/support/application.h"
 
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +213,32 @@ TEST_F(FileSearchTest, PendingMessagesAreProcessedBetweenEntriesAndAFailingHandl
   search.Start();
   EXPECT_EQ(deliveredAtLast, 1);
   EXPECT_EQ(names, (QStringList{".hidden.mp3", "a.mp3", "Album.MP3", "B.MP3"}));
+}
+
+// Names that are no UTF-8 are walked into and described by their own bytes,
+// and each leads back to its file.
+TEST(FileSearchNativeNames, WalksAndDescribesNamesThatAreNoUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray root = QFile::encodeName(dir.path()) + '/';
+  ASSERT_EQ(::mkdir((root + "d\xFF").constData(), 0755), 0);
+  for (const QByteArray& name : {QByteArray("f\xFF.mp3"), QByteArray("d\xFF/g.mp3"), QByteArray("ok.mp3")}) {
+    const int fd = ::open((root + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "abc", 3), 3);
+    ::close(fd);
+  }
+  TFileSearches search;
+  search.SearchFile = QFile::decodeName(root) + "*.mp3";
+  QList<QByteArray> found;
+  search.OnFileFind = [&](const QString& folder, const FileEntryInfo& info) {
+    EXPECT_TRUE(info.IsRegular);
+    EXPECT_EQ(info.Size, 3);
+    EXPECT_EQ(core::DescribeEntry(folder + info.Name, info.Name).Size, 3);
+    found << core::EncodeFileName(folder + info.Name).mid(root.size());
+  };
+  search.Start();
+  EXPECT_EQ(found, (QList<QByteArray>{"f\xFF.mp3", "ok.mp3", "d\xFF/g.mp3"}));
 }
 
 }  // namespace

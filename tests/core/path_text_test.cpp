@@ -34,16 +34,18 @@ class PromptRecorder {
 
 TEST(CleanFileName, CleansEveryComponentAndKeepsTheLayout) {
   const TextCase cases[] = {
-      {"/Music/Rock: Live?/01 *.mp3", "/music/rock- live\xC2\xBF/01 +.mp3"},
-      {"Music\\Rock\\A.MP3", "music/rock/a.mp3"},  // template separators
+      {"/Music/Rock: Live?/01 *.mp3", "/Music/Rock- Live\xC2\xBF/01 +.mp3"},
+      {"Music\\Rock\\A.MP3", "Music/Rock/A.MP3"},  // template separators; the case is kept
       {"/x/a./b", "/x/a/b"},                       // trailing dot of a folder
       {"/x/a ,/b", "/x/a/b"},
       {"/x/../y/./z", "/x/_/y/_/z"},  // never a step up or a no-op step
       {"a//b\\\\c", "a/b/c"},
       {"/a<b>|c\"d", "/a[b]^c'd"},
       {"/x#0#0y", "/x#0y"},
-      {"/a\tb\x01" "c", "/abc"},
-      {"/A/B/", "/a/b/"},
+      {"/a\tb\x01"
+       "c",
+       "/abc"},
+      {"/A/B/", "/A/B/"},
       {"/", "/"},
       {"", ""},
   };
@@ -53,7 +55,7 @@ TEST(CleanFileName, CleansEveryComponentAndKeepsTheLayout) {
 TEST(CleanFileName, CutsLongNamesToTheByteLimitKeepingTheExtension) {
   const QString plain = CleanFileName(QStringLiteral("/m/") + QString(300, u'A') + ".MP3");
   EXPECT_EQ(plain.toUtf8().size(), 3 + kMaxNameBytes);
-  EXPECT_TRUE(plain.endsWith(QStringLiteral("a.mp3")));
+  EXPECT_TRUE(plain.endsWith(QStringLiteral("A.MP3")));
 
   // Two- and four-byte characters are never split.
   for (const QString& unit : {U("\xC3\xA9"), U("\xF0\x9F\x8E\xB5")}) {
@@ -63,15 +65,23 @@ TEST(CleanFileName, CutsLongNamesToTheByteLimitKeepingTheExtension) {
     EXPECT_GT(bytes.size(), kMaxNameBytes - 5);
     EXPECT_EQ(QString::fromUtf8(bytes), name);
     EXPECT_TRUE(name.endsWith(QStringLiteral(".flac")));
-    EXPECT_TRUE(name.chopped(5).remove(unit.toLower()).isEmpty());
+    EXPECT_TRUE(name.chopped(5).remove(unit).isEmpty());
   }
 }
 
 TEST(CleanFileNameComponent, MakesOneNameSafe) {
   const TextCase cases[] = {
-      {"Rock/Pop", "rock-pop"}, {"AC\\DC", "ac-dc"}, {"..", "_"},   {".", "_"},
-      {" . ,", "_"},            {"\x01", "_"},       {"", ""},       {".Hidden", ".hidden"},
-      {"Track 01.", "track 01"}, {"\xC3\x84rger", "\xC3\xA4rger"},
+      {"Rock/Pop", "Rock-Pop"},
+      {"AC\\DC", "AC-DC"},
+      {"..", "_"},
+      {".", "_"},
+      {" . ,", "_"},
+      {"\x01", "_"},
+      {"", ""},
+      {".Hidden", ".Hidden"},
+      {"Track 01.", "Track 01"},
+      {"\xC3\x84rger", "\xC3\x84rger"},  // the case as typed
+      {"Night drive test.m3u", "Night drive test.m3u"},
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(CleanFileNameComponent(U(c.input)), U(c.expected)) << c.input;
@@ -80,10 +90,10 @@ TEST(CleanFileNameComponent, MakesOneNameSafe) {
 TEST(JoinUnderRoot, KeepsTheRootExactAndNeverLeavesIt) {
   const QString root = QStringLiteral("/home/User/My Music");
   EXPECT_EQ(JoinUnderRoot(root, {CleanFileNameComponent("AC/DC"), "Back In Black\\01 Hells Bells.MP3"}),
-            QStringLiteral("/home/User/My Music/ac-dc/back in black/01 hells bells.mp3"));
+            QStringLiteral("/home/User/My Music/AC-DC/Back In Black/01 Hells Bells.MP3"));
   EXPECT_EQ(JoinUnderRoot(root + "/", {"..", "../../etc/passwd", "/abs"}),
             QStringLiteral("/home/User/My Music/_/_/_/etc/passwd/abs"));
-  EXPECT_EQ(JoinUnderRoot(root, {"Album\\", ""}), QStringLiteral("/home/User/My Music/album/"));
+  EXPECT_EQ(JoinUnderRoot(root, {"Album\\", ""}), QStringLiteral("/home/User/My Music/Album/"));
   EXPECT_EQ(JoinUnderRoot(root, {}), QStringLiteral("/home/User/My Music/"));
   EXPECT_EQ(JoinUnderRoot(QString(), {"a"}), QString());
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/date_time.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 
 // Failures show texts, not their code units.
@@ -115,8 +116,8 @@ struct RecordCase {
 
 TEST(ExpandSongTemplate, DetailLinesOverASongRecord) {
   const RecordCase cases[] = {
-      {"TRACK. TITLE", [](TTAGRec& r) { r.title.clear(); }, "05. gold song.mp3"},  // the name part stands in
-      {"TRACK. TITLE", [](TTAGRec& r) { r.title = U("-"); }, "05. gold song.mp3"},
+      {"TRACK. TITLE", [](TTAGRec& r) { r.title.clear(); }, "05. Gold Song.MP3"},  // the name part stands in
+      {"TRACK. TITLE", [](TTAGRec& r) { r.title = U("-"); }, "05. Gold Song.MP3"},
       {"ALBUM - ARTIST", [](TTAGRec& r) { r.artist.clear(); }, "Gold"},  // lead-in goes with the value
       {"ARTIST - ALBUM", [](TTAGRec& r) { r.artist = U("  "); }, "- Gold"},
       {"DISC-TRACK", nullptr, "1-05"},
@@ -129,7 +130,7 @@ TEST(ExpandSongTemplate, DetailLinesOverASongRecord) {
       {"ARTIST12TITLE", nullptr, "Band12Title"},  // digits between two words stay text
       {"BITRATE SAMPLERATE", nullptr, "320kbps 44khz"},
       {"SAMPLERATE", [](TTAGRec& r) { r.samplerate = 22050; }, "22khz"},
-      {"FILENAME|INDEX", nullptr, "gold song.mp3|gold song.mp3"},
+      {"FILENAME|INDEX", nullptr, "Gold Song.MP3|Gold Song.MP3"},
       {"RATING", nullptr, "***"},  // the album's rating when the song has none
       {"RATING", [](TTAGRec& r) { r.songrating = 5; }, "*****"},
       {"SONGRATING ALBUMRATING", nullptr, "0 3"},
@@ -170,19 +171,19 @@ TEST(ExpandRowTemplates, SongsQueueAlbumAndStationRows) {
   QVariantList guest = SongRow();
   guest[3] = U("Guest");
   guest[4] = U("");
-  EXPECT_EQ(ExpandSongRowTemplate(Row(guest), album, U("TRACK. TITLE - ARTIST")), U("05. gold song.mp3 - Guest"));
+  EXPECT_EQ(ExpandSongRowTemplate(Row(guest), album, U("TRACK. TITLE - ARTIST")), U("05. Gold Song.MP3 - Guest"));
   EXPECT_EQ(ExpandSongRowTemplate(song, album, U("INDEX RATING DISC/DISCS CHANNELMODE SAMPLERATE")),
             U("0A1B2C3D **** 1/1 Stereo 48khz"));
   EXPECT_EQ(ExpandSongRowTemplate(song, album, U("GENRE, GROUP")), U("Rock"));
 
   const RowFields queue = Row(QueueRow());
   EXPECT_EQ(ExpandQueueRowTemplate(queue, U("POSITION. ARTIST - TITLE (FILENAME)")),
-            U("3. Band - Title (gold song.mp3)"));
+            U("3. Band - Title (Gold Song.MP3)"));
   EXPECT_EQ(ExpandQueueRowTemplate(queue, U("INDEX RATING PLAY")), U("0A1B2C3D ** 7"));
   QVariantList rated = QueueRow();
   rated[19] = qlonglong(5);
   rated[5] = U("-");
-  EXPECT_EQ(ExpandQueueRowTemplate(Row(rated), U("RATING TITLE")), U("***** gold song.mp3"));
+  EXPECT_EQ(ExpandQueueRowTemplate(Row(rated), U("RATING TITLE")), U("***** Gold Song.MP3"));
 
   // Discs "-" show nothing; the blank before them stays.
   EXPECT_EQ(ExpandAlbumTemplate(album, U("ALBUM (YEAR) RATING DISCS ORGANIZED")), U("Gold (1999) ****  True"));
@@ -237,27 +238,27 @@ struct PathCase {
 
 TEST(ExpandTargetPathTemplate, NamesMadeUnderARoot) {
   const PathCase cases[] = {
-      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", -1, "", "b/band/gold/05. title"},
-      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xC3\x89lan", "e/\xC3\xA9lan/gold/05. title"},
-      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xD0\x94om", "#/\xD0\xB4om/gold/05. title"},
-      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xE3\x83\x81", "#/\xE3\x83\x81/gold/05. title"},
+      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", -1, "", "B/Band/Gold/05. Title"},
+      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xC3\x89lan", "E/\xC3\x89lan/Gold/05. Title"},
+      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xD0\x94om", "#/\xD0\x94om/Gold/05. Title"},
+      {"A\\ARTIST\\ALBUM\\TRACK. TITLE", 3, "\xE3\x83\x81", "#/\xE3\x83\x81/Gold/05. Title"},
       // A value is one name: its separators add no folder, dots cannot climb.
-      {"A\\ARTIST\\ALBUM\\TITLE", 3, "AC/DC", "a/ac-dc/gold/title"},
-      {"ARTIST\\ALBUM\\TITLE", 2, "..\\..\\etc", "band/..-..-etc/title"},
-      {"ARTIST\\ALBUM\\TITLE", 2, "..", "band/_/title"},
+      {"A\\ARTIST\\ALBUM\\TITLE", 3, "AC/DC", "A/AC-DC/Gold/Title"},
+      {"ARTIST\\ALBUM\\TITLE", 2, "..\\..\\etc", "Band/..-..-etc/Title"},
+      {"ARTIST\\ALBUM\\TITLE", 2, "..", "Band/_/Title"},
       {"ARTIST\\ALBUM\\TITLE", 4,
        "a\x01"
        "b\x1F"
        "c",
-       "band/gold/abc"},
+       "Band/Gold/abc"},
       // "^" and "|" in values are just characters of the name.
-      {"ARTIST\\ALBUM\\TITLE", 2, "x^y|z", "band/x^y^z/title"},
-      {"ARTIST\\ALBUM: TITLE?", -1, "", "band/gold- title\xC2\xBF"},
-      {"\\ARTIST\\\\ALBUM\\", -1, "", "band/gold/"},
-      {"ARTIST\\ALBUM\\TITLE", 2, "", "band/title"},               // an empty value leaves no folder
-      {"ARTIST\\ALBUM\\TITLE", 2, "   ", "band/_/title"},          // blanks are a value here
-      {"ALBUMARTIST\\TITLE", 3, "Guest", "band/title"},            // the album row's artist
-      {"ARTIST - TITLE RATING", 3, "Guest", "guest - title ++++"}  // "*" is no file-name character,
+      {"ARTIST\\ALBUM\\TITLE", 2, "x^y|z", "Band/x^y^z/Title"},
+      {"ARTIST\\ALBUM: TITLE?", -1, "", "Band/Gold- Title\xC2\xBF"},
+      {"\\ARTIST\\\\ALBUM\\", -1, "", "Band/Gold/"},
+      {"ARTIST\\ALBUM\\TITLE", 2, "", "Band/Title"},               // an empty value leaves no folder
+      {"ARTIST\\ALBUM\\TITLE", 2, "   ", "Band/_/Title"},          // blanks are a value here
+      {"ALBUMARTIST\\TITLE", 3, "Guest", "Band/Title"},            // the album row's artist
+      {"ARTIST - TITLE RATING", 3, "Guest", "Guest - Title ++++"}  // "*" is no file-name character,
   };
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
@@ -279,15 +280,15 @@ TEST(ExpandTargetPathTemplate, NamesMadeUnderARoot) {
   }
 }
 
-TEST(ExpandFileNameTemplate, RipNamesAreCleanLowerCaseAndNeverRefusedForTheirValues) {
+TEST(ExpandFileNameTemplate, RipNamesAreCleanKeepTheirCaseAndAreNeverRefusedForTheirValues) {
   const RecordCase cases[] = {
-      {"A\\ARTIST\\ALBUM\\TRACK - TITLE", nullptr, "b/band/gold/05 - title"},
-      {"ALBUMARTIST\\DISC-TRACK TITLE", nullptr, "various/1-05 title"},
-      {"ARTIST - TITLE", [](TTAGRec& r) { r.title = U("Tom|Jerry^s"); }, "band - tom^jerry^s"},
-      {"ARTIST - TITLE", [](TTAGRec& r) { r.artist = U("AC/DC"); }, "ac-dc - title"},
-      {"ARTIST\\TITLE", [](TTAGRec& r) { r.title.clear(); }, "band/gold song.mp3"},
-      {"ARTIST - TITLE", [](TTAGRec& r) { r.artist = U(" "); }, " - title"},  // the lead-in stays in names
-      {"A\\ARTIST\\TITLE", [](TTAGRec& r) { r.artist = U("\xC3\xB1u"); }, "n/\xC3\xB1u/title"},
+      {"A\\ARTIST\\ALBUM\\TRACK - TITLE", nullptr, "B/Band/Gold/05 - Title"},
+      {"ALBUMARTIST\\DISC-TRACK TITLE", nullptr, "Various/1-05 Title"},
+      {"ARTIST - TITLE", [](TTAGRec& r) { r.title = U("Tom|Jerry^s"); }, "Band - Tom^Jerry^s"},
+      {"ARTIST - TITLE", [](TTAGRec& r) { r.artist = U("AC/DC"); }, "AC-DC - Title"},
+      {"ARTIST\\TITLE", [](TTAGRec& r) { r.title.clear(); }, "Band/Gold Song.MP3"},
+      {"ARTIST - TITLE", [](TTAGRec& r) { r.artist = U(" "); }, " - Title"},  // the lead-in stays in names
+      {"A\\ARTIST\\TITLE", [](TTAGRec& r) { r.artist = U("\xC3\xB1u"); }, "n/\xC3\xB1u/Title"},
   };
   for (const RecordCase& c : cases) {
     TTAGRec rec = Song();
@@ -296,8 +297,18 @@ TEST(ExpandFileNameTemplate, RipNamesAreCleanLowerCaseAndNeverRefusedForTheirVal
   }
 }
 
-TEST(ApplyFileNameCase, GeneratedNamesAreCleanAndLowerCase) {
-  EXPECT_EQ(ApplyFileNameCase(U("Rock\\Band: Live/01 Song.MP3")), U("rock/band- live/01 song.mp3"));
+// A file name that is no UTF-8 shows U+FFFD for its odd bytes on a detail
+// line; a generated name keeps the bytes themselves.
+TEST(ExpandSongTemplate, FileNamesThatAreNoUtf8ShowReplacementCharacters) {
+  TTAGRec rec = Song();
+  rec.filename = DecodeFileName("/music/Band/Gold\xFF.MP3");
+  rec.title.clear();
+  EXPECT_EQ(ExpandSongTemplate(rec, U("TRACK. TITLE")), U("05. Gold\xEF\xBF\xBD.MP3"));
+  EXPECT_EQ(EncodeFileName(ExpandFileNameTemplate(rec, U("ARTIST\\TITLE"))), QByteArray("Band/Gold\xFF.MP3"));
+}
+
+TEST(ApplyFileNameCase, GeneratedNamesAreCleanAndKeepTheirCase) {
+  EXPECT_EQ(ApplyFileNameCase(U("Rock\\Band: Live/01 Song.MP3")), U("Rock/Band- Live/01 Song.MP3"));
   EXPECT_EQ(ApplyFileNameCase(QString()), QString());
 }
 

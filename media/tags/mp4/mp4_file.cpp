@@ -1,7 +1,5 @@
 #include "media/tags/mp4/mp4_file.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "core/directory_lookups.h"
 #include "core/mp4_library.h"
+#include "core/native_names.h"
 #include "core/tag_record.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
@@ -180,12 +179,12 @@ QString TMP4file::CreateNorm() const {
 bool TMP4file::ReadFromFile(const QString& sFile) {
   lastError_.clear();
   core::LoadMp4ReadLibrary();
-  if (!QFileInfo::exists(sFile)) return true;
+  if (!core::PathExists(sFile)) return true;
   ResetData();
   FFileName = sFile;
   const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (f.MP4Read == nullptr) return Fail(QStringLiteral("The MP4 plug-in is not loaded"));
-  MP4FileHandle h = f.MP4Read(QFile::encodeName(sFile).constData());
+  MP4FileHandle h = f.MP4Read(core::EncodeFileName(sFile).constData());
   if (h == nullptr) return Fail(QStringLiteral("Unable to open %1").arg(sFile));
   MP4Exists = true;
 
@@ -272,11 +271,11 @@ bool TMP4file::ReadFromFile(const QString& sFile) {
 bool TMP4file::SaveToFile(const QString& sFile) {
   lastError_.clear();
   MP4Exists = false;
-  if (!QFileInfo::exists(sFile)) return Fail(QStringLiteral("%1 does not exist").arg(sFile));
+  if (!core::PathExists(sFile)) return Fail(QStringLiteral("%1 does not exist").arg(sFile));
   core::LoadMp4ReadLibrary();
   const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (f.MP4Modify == nullptr) return Fail(QStringLiteral("The MP4 plug-in is not loaded"));
-  const QByteArray name = QFile::encodeName(sFile);
+  const QByteArray name = core::EncodeFileName(sFile);
   MP4FileHandle h = f.MP4Modify(name.constData(), 0);
   if (h == nullptr) return Fail(QStringLiteral("Unable to open %1 for writing").arg(sFile));
 
@@ -390,7 +389,7 @@ bool TMP4file::RemoveFromFile(const QString& sFile) {
   core::LoadMp4ReadLibrary();
   const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (f.MP4Modify == nullptr) return Fail(QStringLiteral("The MP4 plug-in is not loaded"));
-  const QByteArray name = QFile::encodeName(sFile);
+  const QByteArray name = core::EncodeFileName(sFile);
   MP4FileHandle h = f.MP4Modify(name.constData(), 0);
   if (h == nullptr) return Fail(QStringLiteral("Unable to open %1 for writing").arg(sFile));
   bool ok = f.MP4MetadataDelete(h);

@@ -3,16 +3,21 @@
 
 #include "media/playback/bass_player.h"
 #include "media/playback/sample_rates.h"
+#include "core/native_names.h"
 #include "core/user_prompts.h"
 #include "platform/audio/null_output.h"
 #include "tests/media/playback/playback_test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#include <cstdio>
 
 namespace {
 
@@ -111,6 +116,23 @@ TEST_F(PlayerStateTest, FailedOpenNeverReportsSuccess) {
     EXPECT_EQ(player_->Status, daStopped);
   }
   EXPECT_EQ(messages_.size(), 1);
+}
+
+// A file whose name is no UTF-8 plays by its own bytes, from a relative name too.
+TEST_F(PlayerStateTest, PlaysAFileWhoseNameIsNoUtf8) {
+  const QByteArray native = QFile::encodeName(dir_.path()) + "/s\xFF.wav";
+  ASSERT_EQ(::rename(QFile::encodeName(song_).constData(), native.constData()), 0);
+  ASSERT_TRUE(player_->Play(core::DecodeFileName(native)));
+  EXPECT_EQ(player_->Status, daPlaying);
+  EXPECT_NEAR(double(player_->Duration), 4000, 1);
+  EXPECT_TRUE(WaitUntil([&] { return player_->Position() > 100; }, 3000));
+  player_->Stop();
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  EXPECT_TRUE(player_->Play(core::DecodeFileName("s\xFF.wav")));
+  QDir::setCurrent(here);
+  player_->Stop();
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
 }
 
 TEST_F(PlayerStateTest, TagEditKeepsPlaceAndState) {

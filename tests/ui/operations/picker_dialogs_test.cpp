@@ -143,7 +143,7 @@ TEST_F(PickerDialogs, SaveDialogMakesTheNameOnCloseAndStaysOpenWithoutOne) {
       QTest::keyClick(save.Edit1, Qt::Key_Return);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(ui::SaveFileName, folder + QStringLiteral("new mix.pls"));
+    EXPECT_EQ(ui::SaveFileName, folder + QStringLiteral("New Mix.pls"));  // as typed
   }
   {
     ui::SaveFileExt = QStringLiteral(".txt");  // no default name for this kind
@@ -179,6 +179,17 @@ TEST_F(PickerDialogs, FolderPickerAnswersItsPathAndKeepsItsSettingsMenu) {
 
   ui::TSelectfolder1 cancelled;
   EXPECT_EQ(RunDialog(cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); }), 2);
+}
+
+// Without a folder to show, the picker opens in the user's home, wherever the
+// program was started from.
+TEST_F(PickerDialogs, FolderPickerWithoutAPathOpensInTheHomeFolder) {
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  ui::TSelectfolder1 picker;
+  QDir::setCurrent(here);
+  EXPECT_EQ(picker.cxShellTreeView1->directory(), QDir(QDir::homePath()));
+  EXPECT_EQ(QDir(picker.Path()), QDir(QDir::homePath()));
 }
 
 TEST_F(PickerDialogs, BrowseListsThePickedFolder) {

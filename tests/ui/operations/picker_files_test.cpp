@@ -56,7 +56,7 @@ TEST(PickerFiles, AnUnreadableOrMissingFolderListsNothing) {
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST(PickerFiles, SaveNameKeepsTheFolderAndCleansTheTypedName) {
+TEST(PickerFiles, SaveNameKeepsTheFolderAndCleansTheTypedNameKeepingItsCase) {
   struct Case {
     const char* name;
     const char* ext;
@@ -70,10 +70,12 @@ TEST(PickerFiles, SaveNameKeepsTheFolderAndCleansTheTypedName) {
       {"", ".adb", "orbelanto database.adb"},
       {"", ".txt", ""},
       {"mix.txt", ".pls", "mix.pls"},
-      {"Mix.M3U", ".pls", "mix.m3u"},
+      {"Mix.M3U", ".pls", "Mix.M3U"},  // the case as typed, extension too
       {"party", ".M3U", "party.m3u"},
       {"x.m3u", ".adb", "x.adb"},  // a library stays a library
-      {"Rock/Pop: Best", ".pls", "rock-pop- best.pls"},
+      {"Rock/Pop: Best", ".pls", "Rock-Pop- Best.pls"},
+      {"Night drive test.m3u", ".m3u", "Night drive test.m3u"},
+      {"Timing", ".adb", "Timing.adb"},
       {"../up", ".adb", "..-up.adb"},
   };
   const QString folder = QStringLiteral("/home/Me/Music Lists/");

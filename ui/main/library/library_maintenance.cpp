@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/messages.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
@@ -38,7 +37,7 @@ const QString kFileName = QStringLiteral("filename");
 bool SameFile(const QString& a, const QString& b) {
   struct stat sa {
   }, sb{};
-  if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0) {
+  if (::stat(core::EncodeFileName(a).constData(), &sa) != 0 || ::stat(core::EncodeFileName(b).constData(), &sb) != 0) {
     return a == b;
   }
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -48,7 +47,7 @@ bool SameFile(const QString& a, const QString& b) {
 // disk that fails says nothing about the song.
 bool FileIsGone(const QString& path) {
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return false;
+  if (::stat(core::EncodeFileName(path).constData(), &st) == 0) return false;
   return errno == ENOENT || errno == ENOTDIR;
 }
 
@@ -147,8 +146,7 @@ void TForm1::RescanFolder(const QString& Folder) {
   AddVerify = true;
   InNewAddDirectory = true;
   const QString folder = core::AddTrailingDelimiter(Folder);
-  const QStringList names =
-      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList names = core::FolderEntryNames(folder);
   for (const QString& name : names) {
     FileSearches1FileFind(folder, core::DescribeEntry(folder + name, name));
     if (core::AbortRequested || LibraryWriteFailed) break;
@@ -175,7 +173,8 @@ void TForm1::MainMenuLibraryCheckClick() {
       const QString file = songs.AsString(kFileName);
       const QString folder = core::ExtractCleanPath(file);
       SetScreenCursor(Qt::WaitCursor);
-      FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("309")) + QStringLiteral(": ") + folder);
+      FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("309")) + QStringLiteral(": ") +
+                                   core::ShownFileName(folder));
       if (!FileIsGone(file)) {
         songs.Next();
       } else {
@@ -191,7 +190,7 @@ void TForm1::MainMenuLibraryCheckClick() {
     }
     if (!core::AbortRequested) {
       for (const QString& folder : folders) {
-        if (QFileInfo(folder).isDir()) RescanFolder(folder);
+        if (core::IsFolderPath(folder)) RescanFolder(folder);
         core::ProcessPendingMessages(true);
         if (core::AbortRequested || LibraryWriteFailed) break;
       }
@@ -223,7 +222,8 @@ void TForm1::MainMenuSongsCheckClick() {
         last = songs.AsString(kFileName);
         core::ProcessPendingMessages(true);
         SetScreenCursor(Qt::WaitCursor);
-        FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("309")) + QStringLiteral(": ") + last);
+        FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("309")) + QStringLiteral(": ") +
+                                     core::ShownFileName(last));
         if (FileIsGone(last)) DeleteSongRecord(songs.AsString(kAlbumIndex));
         if (core::AbortRequested) break;
       }
@@ -231,7 +231,7 @@ void TForm1::MainMenuSongsCheckClick() {
     core::ProcessPendingMessages(true);
     if (!core::AbortRequested && !last.isEmpty()) {
       const QString folder = core::ExtractCleanPath(last);
-      if (QFileInfo(folder).isDir()) RescanFolder(folder);
+      if (core::IsFolderPath(folder)) RescanFolder(folder);
     }
   } catch (const DbError& e) {
     qWarning("%s", e.what());

@@ -8,9 +8,14 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/messages.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
@@ -43,14 +48,19 @@ QSet<QString> ReadSongFileNames(platform::db::Connection& db) {
   return names;
 }
 
+// A file that cannot be opened, or holds no byte at all, is skipped and
+// counted; the name is opened by its bytes, whatever they are.
 void ReadSong(media::tags::TVELQTag& reader, TagReadResult& result) {
   const QString path = result.folder + result.name;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const int fd = ::open(core::EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat info {};
+  const bool opened = fd >= 0;
+  const bool empty = opened && ::fstat(fd, &info) == 0 && info.st_size == 0;
+  if (opened) ::close(fd);
+  if (!opened || empty) {
     result.readable = false;
     return;
   }
-  file.close();
   reader.ReadFilename(path);
   result.tag = reader.TAG();
 }
@@ -180,7 +190,7 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   // The labels follow at the pace of the pump that paints them.
   if (pumped || !scan_) {
     FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("306")) + QStringLiteral(": ") +
-                                 fullpath.toLower());
+                                 core::ShownFileName(fullpath));
     FooterStatus1label2->setText(core::GetMessageText(QStringLiteral("307")) + QStringLiteral(": ") +
                                  QString::number(Data.ACRTable1.RecordCount()));
     FooterStatus1label3->setText(core::GetMessageText(QStringLiteral("308")) + QStringLiteral(": ") +

@@ -3,6 +3,7 @@
 // after a scan, the library opened again.
 
 #include "core/program_flags.h"
+#include "core/user_prompts.h"
 #include "core/widgets/window_helpers.h"
 #include "media/tags/album_key.h"
 #include "media/tags/tag_facade.h"
@@ -89,6 +90,13 @@ void TForm1::FileSearches1Finish(const void* Sender) {
   media::tags::IndexWithoutDirectory = false;
   core::Busy = false;
   if (locked) core::LockWindowUpdateNested(nullptr);
+  // Told once the scan is over; a library that failed was reported already.
+  const int skipped = fromScan && !LibraryWriteFailed ? ScanUnreadableFiles : 0;
+  if (skipped > 0) {
+    core::ShowPlainMessage(
+        skipped == 1 ? QStringLiteral("1 file could not be read and was not added to the library.")
+                     : QStringLiteral("%1 files could not be read and were not added to the library.").arg(skipped));
+  }
 }
 
 }  // namespace ui

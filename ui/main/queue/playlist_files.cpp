@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/file_kinds.h"
+#include "core/native_names.h"
 #include "core/playlist_entries.h"
 
 namespace ui {
@@ -22,7 +23,7 @@ namespace {
 // checked on the open descriptor, so a FIFO or device put in its place is
 // never read.
 std::optional<QByteArray> readRegularFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(core::EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<QByteArray> bytes;

@@ -154,8 +154,8 @@ void TForm1::ApplyGeneralSettings() {
 
 void TForm1::SettingsGeneralLanguageLoad() {
   // ".." first: the language file of the plug-ins folder. Then every "*.ini" of
-  // the language folder (any case), shown lower case without its extension
-  // but opened by its name on disk.
+  // the language folder (any case), shown as the folder spells it without its
+  // extension, and opened by that name.
   QStringList items{QStringLiteral("..")};
   std::vector<QString> files{LanguagePlugin()};
   const QString folder = core::ExeFolder + QStringLiteral("language/");
@@ -163,7 +163,7 @@ void TForm1::SettingsGeneralLanguageLoad() {
   const std::uint32_t kinds = core::kFaAnyFile & ~std::uint32_t(core::kFaDirectory);
   for (int found = core::ThreadedFindFirst(folder + QStringLiteral("*.ini"), kinds, search); found == core::kFindFound;
        found = core::ThreadedFindNext(search)) {
-    QString name = core::ExtractCleanName(search.data.name).toLower();
+    QString name = core::ExtractCleanName(search.data.name);
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
     if (dot >= 0) name.truncate(dot);
     items.append(name);

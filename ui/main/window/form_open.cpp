@@ -22,7 +22,7 @@ namespace {
 
 bool FolderHoldsLibraries(const QString& folder) {
   const QStringList found =
-      QDir(folder).entryList({QStringLiteral("*.adb")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+      QDir(folder).entryList({QStringLiteral("*.adb")}, QDir::Files | QDir::Hidden);  // "Timing.ADB" counts
   return !found.isEmpty();
 }
 

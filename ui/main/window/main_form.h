@@ -426,7 +426,7 @@ class TForm1 : public QWidget {
   void ApplyGeneralSettings();
   void SettingsGeneralLanguageLoad();
   // The language file each item of SettingsGeneralLanguage opens, by item
-  // index: the list shows lower-case names, the file keeps its name on disk.
+  // index: the list shows the names without extension, as the folder spells them.
   const std::vector<QString>& LanguageFiles() const { return languageFiles_; }
   // The pieces of the look, player and tag, library-panel and header-panel
   // sections (settings/settings_sections.cpp), run by the whole load and save.

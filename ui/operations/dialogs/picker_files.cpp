@@ -38,11 +38,15 @@ QStringList ListPickerFiles(const QString& folder, const QString& ext) {
 QString MakeSaveFileName(const QString& folder, const QString& name, const QString& ext) {
   const QString lowerExt = ext.toLower();
   const QString typed = name.trimmed();
-  const QString typedExt = core::ExtractLowerExt(typed);
+  // The extension as the user typed it; only its kind is compared ignoring case.
+  const QString typedName = core::ExtractCleanName(typed);
+  const qsizetype dot = typedName.lastIndexOf(u'.');
+  const QString typedExt = dot < 0 ? QString() : typedName.mid(dot);
   QString stem = typed.left(typed.size() - typedExt.size());
   // A typed extension stands only when it is of the dialog's kind: a library
   // named "x.m3u" is still a library.
-  const QString finalExt = !typedExt.isEmpty() && PickerKindExtensions(lowerExt).contains(typedExt) ? typedExt : lowerExt;
+  const QString finalExt =
+      !typedExt.isEmpty() && PickerKindExtensions(lowerExt).contains(typedExt.toLower()) ? typedExt : lowerExt;
   // A name that is nothing but an extension would make a hidden file.
   if (core::IsEmptyValue(stem)) {
     if (lowerExt == QLatin1String(".adb"))
@@ -52,8 +56,9 @@ QString MakeSaveFileName(const QString& folder, const QString& name, const QStri
     else
       return {};
   }
-  // The typed name is one component: separators in it are cleaned away, and
-  // the folder above it is kept exactly as the user picked it.
+  // The typed name is one component, in the case the user typed it:
+  // separators in it are cleaned away, and the folder above it is kept
+  // exactly as the user picked it.
   const QString cleaned = core::CleanFileNameComponent(stem + finalExt);
   if (cleaned.isEmpty()) return {};
   return core::AddTrailingDelimiter(folder) + cleaned;

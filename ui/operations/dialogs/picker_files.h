@@ -15,10 +15,11 @@ QStringList PickerKindExtensions(const QString& ext);
 QStringList ListPickerFiles(const QString& folder, const QString& ext);
 
 // The save dialog's file: Folder exactly as given + the typed Name cleaned as
-// one component (lower case). An empty name ("" or "-") becomes "orbelanto
-// playlist" for the playlist kinds and "orbelanto database" for ".adb"; a
-// typed extension stands only when it is of Ext's kind, else Ext replaces it
-// (or is appended). Empty when there is no name to use.
+// one component, in the case it was typed. An empty name ("" or "-") becomes
+// "orbelanto playlist" for the playlist kinds and "orbelanto database" for
+// ".adb"; a typed extension (of any case) stands as typed only when it is of
+// Ext's kind, else Ext replaces it (or is appended). Empty when there is no
+// name to use.
 QString MakeSaveFileName(const QString& folder, const QString& name, const QString& ext);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/operations/dialogs/select_folder_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -23,6 +24,9 @@ TSelectfolder1::TSelectfolder1(QWidget* parent) : OperationDialog(parent, true) 
   cxShellTreeView1->setOption(QFileDialog::ShowDirsOnly, true);
   cxShellTreeView1->setFileMode(QFileDialog::Directory);
   cxShellTreeView1->setSizeGripEnabled(false);
+  // Until a caller shows a folder of its own: the user's home, not the folder
+  // the program happened to be started from.
+  cxShellTreeView1->setDirectory(QDir::homePath());
   // Its own buttons would close it as a dialog of its own; ours answer.
   if (auto* box = cxShellTreeView1->findChild<QDialogButtonBox*>()) box->hide();
 

@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
+#include "core/file_search.h"
+#include "core/native_names.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "media/tags/tag_facade.h"
@@ -290,6 +293,49 @@ TEST_F(LibraryScanTest, EntriesThatAreNoAudioFilesOrLieInTrashAreSkipped) {
   EXPECT_EQ(Query(QStringLiteral("SELECT title FROM songs ORDER BY title COLLATE BINARY")),
             root ? QStringLiteral("Good\nU") : QStringLiteral("Good"));
   if (!root) EXPECT_EQ(form->ScanUnreadableFiles, 1);
+}
+
+// Names that are no UTF-8 are walked, read and stored by their own bytes; a
+// file without a byte is skipped, and the end of the scan says how many were.
+TEST_F(LibraryScanTest, NamesThatAreNoUtf8AreAddedAndEmptyFilesSkippedAndCounted) {
+  MakeSongs({{"f.mp3", "Odd", "Ann", "2001", "F"},
+             {"d/g.mp3", "Odd", "Ann", "2001", "G"},
+             {"ok.mp3", "Odd", "Ann", "2001", "Ok"}});
+  const QByteArray root = QFile::encodeName(music);
+  ASSERT_EQ(::rename((root + "f.mp3").constData(), (root + "f\xFF.mp3").constData()), 0);
+  ASSERT_EQ(::rename((root + "d").constData(), (root + "d\xFF").constData()), 0);
+  QFile empty(music + QStringLiteral("empty.mp3"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  Scan();
+  EXPECT_EQ(Query(QStringLiteral("SELECT title FROM songs ORDER BY title COLLATE BINARY")), QStringLiteral("F\nG\nOk"));
+  EXPECT_EQ(form->ScanUnreadableFiles, 1);
+  EXPECT_EQ(messages, QStringList{QStringLiteral("1 file could not be read and was not added to the library.")});
+
+  // Each stored name leads back to its bytes, and the tag is read through it.
+  const QStringList names =
+      Query(QStringLiteral("SELECT filename FROM songs ORDER BY title COLLATE BINARY")).split('\n');
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_EQ(core::EncodeFileName(names[0]), root + "f\xFF.mp3");
+  EXPECT_EQ(core::EncodeFileName(names[1]), root + "d\xFF/g.mp3");
+  EXPECT_EQ(names[2], music + QStringLiteral("ok.mp3"));
+  media::tags::TVELQTag reader;
+  reader.ReadFilename(names[1]);
+  EXPECT_EQ(reader.TAG().title, QStringLiteral("G"));
+  EXPECT_GT(reader.TAG().filesize, 0);
+
+  // A check keeps them: they are not gone.
+  form->MainMenuLibraryCheckClick();
+  EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM songs NOT INDEXED")), QStringLiteral("3"));
+}
+
+// The footer shows the folder being added as the file system spells it.
+TEST_F(LibraryScanTest, TheFooterShowsTheFolderAsItIs) {
+  MakeSongs({{"Mixed Case/Song.mp3", "A", "Ann", "2001", "One"}});
+  const QString folder = music + QStringLiteral("Mixed Case/");
+  form->FileSearches1FileFind(folder,
+                              core::DescribeEntry(folder + QStringLiteral("Song.mp3"), QStringLiteral("Song.mp3")));
+  EXPECT_EQ(form->FooterStatus1label1->text(), QStringLiteral("Adding from: ") + folder);
 }
 
 TEST_F(LibraryScanTest, CheckDropsGoneFilesAndAddsNewOnesOfTheirFolders) {

@@ -247,14 +247,14 @@ TEST_F(SettingsStoreTest, DatabasesFolderAlwaysEndsWithOneDelimiter) {
   }
 }
 
-TEST_F(SettingsStoreTest, LanguageFilesAreListedLowerCaseAndOpenedByTheirNames) {
+TEST_F(SettingsStoreTest, LanguageFilesAreListedAsTheFolderSpellsThemAndOpenedByTheirNames) {
   const QString german = MakeLanguages(true);
-  WriteSettings("[Settings]\nLanguage=Deutsch\n");
+  WriteSettings("[Settings]\nLanguage=deutsch\n");  // found ignoring case
   form->LoadAllSettings();
 
   ASSERT_TRUE(values().Boolean(QStringLiteral("SettingsGeneralLanguages")));
-  EXPECT_EQ(values().Items(QStringLiteral("SettingsGeneralLanguage")), QStringList({"..", "deutsch"}));
-  EXPECT_EQ(values().ItemText(QStringLiteral("SettingsGeneralLanguage")), QStringLiteral("deutsch"));
+  EXPECT_EQ(values().Items(QStringLiteral("SettingsGeneralLanguage")), QStringList({"..", "Deutsch"}));
+  EXPECT_EQ(values().ItemText(QStringLiteral("SettingsGeneralLanguage")), QStringLiteral("Deutsch"));
   EXPECT_EQ(form->LMDIniCtrl2.FileName(), german) << "the file as the folder has it";
   EXPECT_EQ(core::LanguageStore(), &form->LMDIniCtrl2);
   EXPECT_EQ(core::GetMessageText(QStringLiteral("019")), QStringLiteral("Bitte neu starten"));

@@ -16,7 +16,7 @@ using test_support::FormStartupTest;
 
 // A first start: no library file and an empty databases folder lead to the
 // new-library dialog in the databases folder, offering the fallback's name;
-// the typed name, cleaned to lower case, becomes the library, stored as "Last
+// the typed name, cleaned and in the case it was typed, becomes the library, stored as "Last
 // database", and is opened.
 TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   Create();
@@ -44,7 +44,7 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_EQ(dialogCaptions, QStringList{QStringLiteral("Create new library")});
   EXPECT_EQ(dialogFolders, QStringList{core::DatabasesFolder});
   EXPECT_EQ(offered, QStringLiteral("database1.adb"));
-  const QString library = LibraryPath(QStringLiteral("my music"));
+  const QString library = LibraryPath(QStringLiteral("My Music"));
   EXPECT_TRUE(QFileInfo(library).isFile());
   EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), library);
   EXPECT_EQ(form->Data.ACRDatabase1.FileName(), library);
@@ -54,7 +54,7 @@ TEST_F(FormStartupTest, FirstStartMakesANewLibrary) {
   EXPECT_TRUE(form->Data.ACRTable2.Active());
   EXPECT_TRUE(form->DataSource1.Enabled());
   EXPECT_TRUE(form->DataSource2.Enabled());
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - my music"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - My Music"));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow again";
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
   // Without a web site of the program the album pane stays blank and the web
@@ -219,18 +219,18 @@ TEST_F(FormStartupTest, TheLibraryMenuOpensAndMakesLibraries) {
 
   ASSERT_TRUE(press(Qt::Key_N));
   EXPECT_EQ(offered, QStringLiteral("beta.adb"));
-  const QString fresh = LibraryPath(QStringLiteral("fresh"));
+  const QString fresh = LibraryPath(QStringLiteral("Fresh"));  // typed "Fresh.M3U": a library still
   EXPECT_EQ(form->Data.ACRDatabase1.FileName(), fresh);
   EXPECT_EQ(form->Data.ACRDatabase2.FileName(), fresh);
   EXPECT_TRUE(form->Data.ACRTable2.Active());
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - fresh"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbelanto - Fresh"));
   EXPECT_EQ(ReadSetting(QStringLiteral("Settings"), QStringLiteral("Last database")), fresh);
 
   ASSERT_TRUE(press(Qt::Key_O));  // three libraries listed now: Escape
   EXPECT_EQ(form->Data.ACRDatabase1.FileName(), fresh);
   EXPECT_TRUE(form->Data.ACRTable1.Active());
   EXPECT_EQ(dialogCaptions, (QStringList{"Select library", "Create new library", "Select library"}));
-  EXPECT_EQ(dialogLists.value(2), (QStringList{"alpha.adb", "beta.adb", "fresh.adb"}));
+  EXPECT_EQ(dialogLists.value(2), (QStringList{"alpha.adb", "beta.adb", "Fresh.adb"}));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
   ASSERT_TRUE(form->FormClose());
