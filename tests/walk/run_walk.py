@@ -138,15 +138,19 @@ class UserWalk:
             # The picker's "Directory" field has the focus.
             self.user.type(self.music)
             self.user.press("Return")
-            gone = self.app.dialog_stays_closed("Select folder", quiet=1.0, seconds=10)
-            if not gone:
+            def blank():
+                # A blank dialog shows its own buttons alone on plain grey.
                 picture = self.user.look_at(self.picker)
-                # A blank dialog shows its own buttons alone in a plain grey.
-                blank = picture.crop(20, 20, picture.width - 40, 120).colours() <= 3
-                s.check(False, "the dialog went blank" if blank else "the dialog stayed open")
+                return picture.crop(20, 20, picture.width - 40, 120).colours() <= 3
+
+            seen = wait.until(lambda: "closed" if not self.app.other_windows("Select folder")
+                              else ("blank" if blank() else None), 15, "the picker closes")
+            if seen == "blank":
+                s.check(False, "the dialog went blank")
                 # What a user then does: the dialog's Select button, in the
                 # middle of its right side.
-                self.user.click(self.picker, picture.width - 138, picture.height // 2)
+                _, _, w, h = self.user.geometry(self.picker)
+                self.user.click(self.picker, w - 138, h // 2)
                 self.user.wait_gone(self.picker)
 
         with self.step("the library holds every song with its tags", essential=True) as s:
@@ -321,10 +325,9 @@ class UserWalk:
     def radio_offline(self):
         with self.step("the radio page offline: a station does not play, and nothing hangs") as s:
             self.app.focus()
-            self.user.press(STATION_LIST)
-            wait.until(lambda: probes.ink(self.app.look().crop(4, 110, 380, 90)) > 1000, 30, "the station list")
+            self.app.press_and_see(STATION_LIST)
             self.user.click(self.app.main, 190, 150)
-            self.user.press("Return")
+            self.app.press_and_see("Return")
             tries = self.program.stderr().count(STREAM_TRY)
             self.user.press(PLAY)
             # The program tries the station's streams (none can be reached:
@@ -339,16 +342,19 @@ class UserWalk:
     # ---- every Ctrl key of the menus --------------------------------------------------------------------
 
     # (where, its key, the key the user leaves the window with): Escape
-    # cancels a dialog without changing anything; Return accepts a message.
+    # cancels a dialog without changing anything; Return accepts a message;
+    # None: the command opens no window (a check shows its progress in the
+    # footer; "Open location" hands the folder to the desktop's file manager,
+    # which this desktop has not).
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
             ("ctrl+e", "Return"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Return"),
-            ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+v", "Return"),
+            ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+v", None),
             ("ctrl+w", "Return")]),
         ("album's songs", None, [
             ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Return"), ("ctrl+i", "Return"),
-            ("ctrl+m", "Return"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+u", "Return"),
+            ("ctrl+m", "Return"), ("ctrl+o", None), ("ctrl+q", "Return"), ("ctrl+u", None),
             ("ctrl+v", "Return"), ("ctrl+w", "Return")]),
         ("station list", STATION_LIST, [("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
@@ -356,17 +362,29 @@ class UserWalk:
 
     def ctrl_keys(self):
         for where, view_key, keys in self.CTRL_KEYS:
-            self.app.focus()
-            if view_key:
-                self.user.press(view_key)
-            else:
-                self.user.press(ALBUM_GRID)
-                self.user.press("Return")
+            with self.step("go to the %s" % where, essential=True):
+                self.app.focus()
+                if view_key == ALBUM_GRID:
+                    self.user.press(view_key)
+                    self.app.settle()
+                elif view_key:
+                    self.app.press_and_see(view_key)
+                else:
+                    self.user.press(ALBUM_GRID)
+                    self.app.settle()
+                    self.app.press_and_see("Return")
             for key, leave in keys:
                 name = "Ctrl+%s in the %s runs its command once" % (key[len("ctrl+"):].upper(), where)
                 with self.step(name) as s:
+                    strays = self.app.close_strays()
+                    s.require(not strays, "windows left open before the key: %s" % strays)
                     self.app.focus()
                     self.user.press(key)
+                    if leave is None:
+                        self.app.settle()
+                        s.check(self.app.dialog_stays_closed(".*", quiet=1.0),
+                                "no window opens: %s" % self.app.close_strays())
+                        continue
                     window = wait.until(self.new_window, 15, "a window the command opens")
                     title = self.user.window_title(window)
                     print("   opened: %s" % title)

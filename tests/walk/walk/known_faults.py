@@ -7,6 +7,8 @@ its line can go. ORBELANTO_WALK_STRICT=1 counts known faults as failures."""
 import fnmatch
 import os
 
+CTRL_TWICE = "Ctrl-key commands run again: a dialog a Ctrl key opened opens again once it is closed"
+
 # (step name or a glob over names, what its failure says, the fault)
 KNOWN_FAULTS = [
     ("a new library keeps the typed name", "named in lower case",
@@ -15,12 +17,9 @@ KNOWN_FAULTS = [
      "names typed by the user are lower-cased"),
     ("pick the music folder: type it and press Enter", "the dialog went blank",
      'the folder picker\'s "Directory" field Enter blanks the dialog'),
-    ("Ctrl+*", "opened again",
-     "Ctrl-key commands run twice: a dialog a Ctrl key opened opens again once it is accepted"),
-    ("save the queue as a playlist (Ctrl+S)", "opened again",
-     "Ctrl-key commands run twice: a dialog a Ctrl key opened opens again once it is accepted"),
-    ("open the playlist again (Ctrl+O)", "opened again",
-     "Ctrl-key commands run twice: a dialog a Ctrl key opened opens again once it is accepted"),
+    ("Ctrl+*", "opened again", CTRL_TWICE),
+    ("save the queue as a playlist (Ctrl+S)", "opened again", CTRL_TWICE),
+    ("open the playlist again (Ctrl+O)", "opened again", CTRL_TWICE),
     ("open the playlist again (Ctrl+O)", "the playlist file changed",
      "opening a playlist can erase it"),
 ]
@@ -41,5 +40,11 @@ def known_fault(step, failures):
     return "; ".join(faults)
 
 
-def listed(step):
-    return any(fnmatch.fnmatchcase(step, pattern) for pattern, _, _ in KNOWN_FAULTS)
+def mended(results):
+    """The known faults no step met in results ((name, failures) pairs)."""
+    gone = []
+    for pattern, marker, fault in KNOWN_FAULTS:
+        steps = [(n, f) for n, f in results if fnmatch.fnmatchcase(n, pattern)]
+        if steps and not any(marker in failure for _, f in steps for failure in f):
+            gone.append("%s: %s" % (pattern, fault))
+    return gone

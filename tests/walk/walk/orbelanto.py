@@ -60,6 +60,40 @@ class Orbelanto:
     def part(self, picture, box):
         return picture.crop(*box)
 
+    def page_now(self):
+        """The page between the header and the footer, which changes with the view."""
+        x, y, w, h = self.geometry()
+        return self.look().crop(0, HEADER_HEIGHT + 4, w, h - HEADER_HEIGHT - 34)
+
+    def settle(self, seconds=15):
+        """Until the page stops changing: the view has been drawn."""
+        last = [self.page_now()]
+
+        def same():
+            now = self.page_now()
+            unchanged = now.differs(last[0]) == 0
+            last[0] = now
+            return unchanged
+
+        wait.holds(same, seconds, 0.6, "the page drawn")
+
+    def press_and_see(self, key, seconds=20):
+        """Presses a key that changes the page and waits until the new page is drawn."""
+        before = self.page_now()
+        self.user.press(key)
+        wait.until(lambda: self.page_now().differs(before) > 0.003, seconds, "the page changes after %s" % key)
+        self.settle()
+
+    def close_strays(self):
+        """Windows other than the main one, closed with Escape: what a failed
+        step left behind."""
+        out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
+        strays = [w for w in (out.split() if out else []) if w != self.main]
+        for w in strays:
+            self.user.focus(w)
+            self.user.press("Escape")
+        return strays
+
     def message_title(self):
         """Message boxes carry the main window's title."""
         return self.title()
@@ -67,12 +101,16 @@ class Orbelanto:
     # ---- dialogs -----------------------------------------------------------------------
 
     def other_windows(self, title):
+        """The windows but the main one titled title (a regular expression when it is ".*")."""
+        if title == ".*":
+            out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
+            return [w for w in (out.split() if out else []) if w != self.main]
         return [w for w in self.user.windows(title) if w != self.main]
 
     def wait_dialog(self, title, seconds=30):
         return self.user.wait_window(title, seconds, exclude=(self.main,))
 
-    def dialog_stays_closed(self, title, quiet=1.5, seconds=15):
+    def dialog_stays_closed(self, title, quiet=1.0, seconds=15):
         """True when no window titled title shows for quiet seconds, with
         the main window active again; False when one opens again."""
         try:
@@ -82,7 +120,7 @@ class Orbelanto:
         except wait.Timeout:
             return False
 
-    def close_every(self, title, keys=("Escape",), most=8):
+    def close_every(self, title, keys=("Escape",), most=20):
         """Closes each window titled title that opens again and again; the number
         closed."""
         closed = 0

@@ -9,7 +9,7 @@ import time
 import traceback
 
 from . import wait
-from .known_faults import known_fault, listed
+from .known_faults import known_fault, mended
 
 
 class StepFailed(Exception):
@@ -90,7 +90,7 @@ class Walk:
         """Prints what happened; True when no step failed but for a known fault."""
         failed = [r for r in self.results if r[1] and not r[2]]
         known = [r for r in self.results if r[1] and r[2]]
-        mended = [r for r in self.results if not r[1] and listed(r[0])]
+        gone = mended([(r[0], r[1]) for r in self.results])
         print("\n==== the walk: %d steps in %.0fs" % (len(self.results), time.monotonic() - self.started))
         for name, failures, fault, seconds in self.results:
             state = "ok" if not failures else ("known fault" if fault else "FAILED")
@@ -99,10 +99,10 @@ class Walk:
             print("\nSteps that fail for a known fault (tests/walk/walk/known_faults.py):")
             for name, failures, fault, _ in known:
                 print("  %s: %s\n    seen: %s" % (name, fault, failures[0].splitlines()[0]))
-        if mended:
-            print("\nListed as known faults but passed (their line can go):")
-            for name, *_ in mended:
-                print("  " + name)
+        if gone:
+            print("\nKnown faults this walk did not meet (mended? then their lines in known_faults.py can go):")
+            for line in gone:
+                print("  " + line)
         if failed:
             print("\nFAILED:")
             for name, failures, *_ in failed:
