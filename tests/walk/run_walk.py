@@ -435,6 +435,9 @@ class UserWalk:
             self.user.press(ALBUM_GRID)
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 30,
                        "the albums in the grid")
+
+        with self.step("close it again") as s:
+            self.app.focus()
             self.user.press("alt+F4")
             s.require(self.program.wait_end(60), "the program ended")
             s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)

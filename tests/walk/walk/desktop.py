@@ -87,7 +87,7 @@ class Desktop:
 
     def base_env(self):
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "PULSE_", "DBUS_", "WAYLAND", "ASAN_", "UBSAN_"))}
+               if not k.startswith(("QT_", "XDG_", "PULSE_", "DBUS_", "WAYLAND", "ASAN_", "LSAN_", "UBSAN_"))}
         env.update(
             DISPLAY=self.display,
             HOME=os.path.join(self.root, "home"),
@@ -123,6 +123,9 @@ class Program:
         shutil.copy2(built_program, self.path)
         if built_plugin:
             shutil.copy2(built_plugin, os.path.join(self.folder, "plugins", "mp4read.so"))
+        self.suppressions = os.path.join(desktop.root, "lsan.supp")
+        with open(self.suppressions, "w") as f:
+            f.write("leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libdbus-1.so\n")
         self.proc = None
         self.runs = 0
         self.stderr_path = None
@@ -149,15 +152,16 @@ class Program:
             env[proxy] = "http://127.0.0.1:1"
         env.pop("no_proxy", None)
         env.pop("NO_PROXY", None)
-        # Qt's and fontconfig's caches keep blocks alive to the end of the
-        # process and the web engine's processes leave theirs: a leak report
-        # at exit would say nothing about this walk, so leaks are not checked
-        # here (the unit tests check them). Every other report ends the
-        # program and fails the walk.
-        env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:halt_on_error=1"
+        # Every sanitizer report ends the program and fails the walk. The
+        # leak check stays on, but for blocks that libraries keep to the end
+        # of the process by design, none of them allocated by our code:
+        # fontconfig's parsed configuration, the D-Bus connection Qt opens
+        # for the desktop's services, the web engine's task objects (the
+        # unit tests' suppressions, tests/support/lsan_suppressions.cpp,
+        # plus D-Bus, which only a real desktop session meets).
+        env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:halt_on_error=1"
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.suppressions
         env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
-        # The web panes' engine refuses to run for root with its sandbox:
-        # the panes stay blank, which is what a root user sees.
         return env
 
     def start(self):
