@@ -355,8 +355,8 @@ class UserWalk:
         ("album's songs", None, [
             ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Return"), ("ctrl+i", "Return"),
             ("ctrl+m", "Return"), ("ctrl+o", None), ("ctrl+q", "Return"), ("ctrl+u", None),
-            ("ctrl+v", "Return"), ("ctrl+w", "Return")]),
-        ("station list", STATION_LIST, [("ctrl+f", "Escape")]),
+            ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
+        ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
     ]
 
