@@ -2,7 +2,6 @@
 the parts of the main window by where they are, and the keys of its views."""
 
 import os
-import re
 
 from . import probes, wait
 
