@@ -1,0 +1,446 @@
+#!/usr/bin/python3
+"""The user's walk through Orbelanto: the built program started as a user
+starts it (a fresh home, its own folder) on an X server with a window
+manager, driven by real keys and clicks, and judged by what shows on the
+screen, what the library and the files hold, and what reaches the sound
+server.
+
+    run_walk.py --program build/Orbelanto [--plugin build/plugins/mp4read.so] [--shots DIR]
+
+The screenshots of the run go to DIR ($ORBELANTO_WALK_SHOTS, else
+walk-shots beside the program). Known faults: walk/known_faults.py."""
+
+import argparse
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from walk import probes, songs, wait  # noqa: E402
+from walk.desktop import Desktop, Program  # noqa: E402
+from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, NEXT, PLAY, PLAY_QUEUE,  # noqa: E402
+                            STATION_LIST, STOP_OR_PAUSE, Orbelanto)
+from walk.runner import EndWalk, Walk  # noqa: E402
+from walk.user import User  # noqa: E402
+
+LIBRARY_NAME = "My Music"
+PLAYLIST_NAME = "Road Trip.m3u"
+AUDIBLE = 0.02  # RMS on the sink while a song plays (the songs' tones are at 0.5)
+SILENT = 0.002
+# What the program's stream reader says of each stream it cannot reach
+# (every address goes to the closed proxy port).
+STREAM_TRY = "tcp://127.0.0.1:1"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--plugin")
+    parser.add_argument("--shots")
+    args = parser.parse_args()
+    shots = args.shots or os.environ.get("ORBELANTO_WALK_SHOTS") or os.path.join(
+        os.path.dirname(os.path.abspath(args.program)), "walk-shots")
+
+    with tempfile.TemporaryDirectory(prefix="orbelanto-walk-") as root:
+        desktop = Desktop(root)
+        try:
+            desktop.start()
+            music = os.path.join(root, "home", "Music")
+            albums = songs.make_music(music)
+            program = Program(desktop, args.program, args.plugin)
+            user = User(desktop, shots)
+            walk = Walk(user, program)
+            try:
+                UserWalk(walk, Orbelanto(user, program), music, albums).run()
+            except EndWalk as e:
+                print("\nThe walk ended at: %s" % e)
+                walk.results.append(("(the walk could not go on after: %s)" % e, ["ended"], None, 0))
+            finally:
+                program.kill()
+                # The logs stay with the screenshots for a person to read.
+                for name in sorted(os.listdir(root)):
+                    if name.endswith((".stderr", ".log")):
+                        with open(os.path.join(root, name), "rb") as f, \
+                                open(os.path.join(shots, name + ".txt"), "wb") as out:
+                            out.write(f.read())
+            ok = walk.summary()
+            print("screenshots: %s" % shots)
+            return 0 if ok else 1
+        finally:
+            desktop.stop()
+
+
+class UserWalk:
+    def __init__(self, walk, app, music, albums):
+        self.walk = walk
+        self.app = app
+        self.user = app.user
+        self.program = app.program
+        self.music = music
+        self.albums = albums
+        self.playlist = None
+
+    def step(self, name, essential=False):
+        return self.walk.step(name, essential)
+
+    def run(self):
+        self.first_start()
+        self.add_music_folder()
+        self.browse_albums()
+        self.play_pause_next()
+        self.queue_and_playlist()
+        self.radio_offline()
+        self.ctrl_keys()
+        self.close_while_playing()
+        self.second_start()
+
+    # ---- first start ----------------------------------------------------------------------
+
+    def first_start(self):
+        with self.step("first start offers to create a library", essential=True) as s:
+            self.program.start()
+            dialog = self.app.wait_dialog("Create new library", 120)
+            self.dialog = dialog
+
+        with self.step("a new library keeps the typed name", essential=True) as s:
+            # The name field is the dialog's top line.
+            self.user.click(self.dialog, 320, 21)
+            self.user.press("ctrl+a")
+            self.user.type(LIBRARY_NAME)
+            self.user.press("Return")
+            self.app.wait_main_window()
+            folder = self.program.databases_folder()
+
+            def made():
+                found = [n for n in os.listdir(folder) if n.endswith(".adb")] if os.path.isdir(folder) else []
+                return found
+
+            found = wait.until(made, 30, "a library file in %s" % folder)
+            s.require(len(found) == 1, "one library file: %s" % found)
+            library = os.path.join(folder, found[0])
+            wanted = LIBRARY_NAME + ".adb"
+            name = os.path.basename(library)
+            if name != wanted:
+                s.check(False, ("the library is named in lower case: %s" if name == wanted.lower()
+                                else "the library is named %s") % name + " (typed %s)" % LIBRARY_NAME)
+            s.check(self.app.title() == "Orbelanto - " + name[:-4],
+                    'the window title names the library: "%s"' % self.app.title())
+
+    # ---- adding the music folder ------------------------------------------------------------
+
+    def add_music_folder(self):
+        with self.step("an empty library offers to add a folder", essential=True):
+            self.picker = self.app.wait_dialog("Select folder", 60)
+
+        with self.step("pick the music folder: type it and press Enter") as s:
+            # The picker's "Directory" field has the focus.
+            self.user.type(self.music)
+            self.user.press("Return")
+            def blank():
+                # A blank dialog shows its own buttons alone on plain grey.
+                picture = self.user.look_at(self.picker)
+                return picture.crop(20, 20, picture.width - 40, 120).colours() <= 3
+
+            seen = wait.until(lambda: "closed" if not self.app.other_windows("Select folder")
+                              else ("blank" if blank() else None), 15, "the picker closes")
+            if seen == "blank":
+                s.check(False, "the dialog went blank")
+                # What a user then does: the dialog's Select button, in the
+                # middle of its right side.
+                _, _, w, h = self.user.geometry(self.picker)
+                self.user.click(self.picker, w - 138, h // 2)
+                self.user.wait_gone(self.picker)
+
+        with self.step("the library holds every song with its tags", essential=True) as s:
+            expected = len(songs.all_songs())
+
+            def counted():
+                if not self.app.library_file():
+                    return False
+                rows = self.app.library_rows("SELECT count(*) FROM songs NOT INDEXED;")
+                return int(rows[0][0]) == expected
+
+            wait.until(counted, 90, "%d songs in the library" % expected)
+            rows = self.app.library_rows("SELECT artist, album, years FROM master NOT INDEXED;")
+            got = sorted(tuple(r) for r in rows)
+            want = sorted((a.artist, a.album, a.year) for a in self.albums)
+            s.check(got == want, "albums: %s, wanted %s" % (got, want))
+            titles = sorted(r[0] for r in self.app.library_rows("SELECT title FROM songs NOT INDEXED;"))
+            s.check(titles == sorted(x.title for x in songs.all_songs()), "song titles: %s" % titles)
+            library = self.app.library_file()
+            s.check(library and os.path.dirname(library) == self.program.databases_folder(),
+                    'the library is kept as "Last database": %s' % library)
+            folder = self.app.settings("Databases", library)
+            s.check(folder == self.music, "the folder is kept for the library: %s" % folder)
+
+    # ---- the album grid -----------------------------------------------------------------------
+
+    def browse_albums(self):
+        with self.step("the album grid shows the albums, one with its cover", essential=True) as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            cover = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 30,
+                               "the album cover in the grid")
+            self.cover_in_grid = cover
+            column = self.app.part(self.app.look(), self.app.LEFT_COLUMN)
+            s.check(probes.ink(column) > 3000, "the panels show their albums' lines")
+
+        with self.step("an album opens to its songs", essential=True) as s:
+            x, y = self.cover_in_grid
+            self.user.click(self.app.main, x, y)
+            self.user.press("Return")
+
+            def header_cover():
+                # The album's page shows the cover at the top left, large.
+                top = self.app.look().crop(0, 76, 300, 140)
+                return top.count(lambda p: probes.near(p, songs.COVER_RGB)) > 5000
+
+            wait.until(header_cover, 30, "the album's page with its cover")
+            songs_area = self.app.look().crop(0, 210, 470, 140)
+            s.check(probes.ink(songs_area) > 1500, "the album's songs are listed")
+
+    # ---- playing --------------------------------------------------------------------------------
+
+    def sink(self):
+        return probes.sink_level(self.program.desktop.pulse_env, 0.4)
+
+    def song_title(self):
+        return self.app.part(self.app.look(), self.app.SONG_TITLE)
+
+    def song_time(self):
+        return self.app.part(self.app.look(), self.app.SONG_TIME)
+
+    def play_pause_next(self):
+        with self.step("play the album's songs: the sound reaches the speakers, the header shows title and time",
+                       essential=True) as s:
+            s.check(probes.ink(self.song_title()) == 0, "the header shows no song before one plays")
+            self.user.press(PLAY)
+            wait.until(lambda: self.sink() > AUDIBLE, 30, "sound on the sink")
+            wait.until(lambda: probes.ink(self.song_title()) > 150, 10, "a song title in the header")
+            first = self.song_time()
+            s.check(probes.ink(first) > 60, "the header shows the time")
+            wait.until(lambda: self.song_time().differs(first) > 0.01, 10, "the time in the header moves on")
+            self.title_first = self.song_title()
+
+        with self.step("pause: the sound stops, the time stands") as s:
+            self.user.press(STOP_OR_PAUSE)
+            wait.until(lambda: self.sink() < SILENT, 15, "silence on the sink")
+            stood = self.song_time()
+            try:
+                wait.holds(lambda: self.song_time().differs(stood) == 0, 6, 2.0, "the time standing still")
+            except wait.Timeout as e:
+                s.check(False, str(e))
+
+        with self.step("play again, then next: the sound goes on with the next song's title") as s:
+            self.user.press(PLAY)
+            wait.until(lambda: self.sink() > AUDIBLE, 15, "sound on the sink again")
+            self.user.press(NEXT)
+            wait.until(lambda: self.song_title().differs(self.title_first) > 0.002, 15,
+                       "another title in the header")
+            wait.until(lambda: self.sink() > AUDIBLE, 15, "sound of the next song")
+
+    # ---- the queue and a playlist --------------------------------------------------------------------
+
+    def queue_rows_ink(self):
+        return probes.ink(self.app.look().crop(2, 210, 466, 230))
+
+    def queue_and_playlist(self):
+        japanese, russian = self.albums[0], self.albums[1]
+        queued = japanese.songs + russian.songs
+        with self.step("queue another album at the end (F3) and look at the queue (F11)", essential=True) as s:
+            self.user.press(ALBUM_GRID)
+            # The Cyrillic album stands above the one with the cover.
+            x, y = self.cover_in_grid
+            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20,
+                       "the album grid again")
+            self.user.click(self.app.main, x, y - 67)
+            self.user.press(ADD_TO_END)
+            self.user.press(PLAY_QUEUE)
+            # Five rows of 45 pixels each.
+            wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300, 20,
+                       "the fifth row of the queue")
+            s.check(probes.ink(self.app.look().crop(2, 210 + 5 * 45, 466, 40)) == 0, "no sixth row in the queue")
+
+        with self.step("save the queue as a playlist (Ctrl+S)") as s:
+            self.user.press("ctrl+s")
+            dialog = self.app.wait_dialog("Save playlist")
+            self.user.click(dialog, 320, 21)
+            self.user.press("ctrl+a")
+            self.user.type(PLAYLIST_NAME)
+            self.user.press("Return")
+            folder = self.program.playlists_folder()
+            wait.until(lambda: os.listdir(folder), 15, "a playlist file in %s" % folder)
+            again = self.app.close_every("Save playlist")
+            s.check(again == 0, "the save dialog opened again %d time(s) after it was accepted" % again)
+            files = os.listdir(folder)
+            s.require(len(files) == 1, "one playlist file: %s" % files)
+            self.playlist = os.path.join(folder, files[0])
+            if files[0] != PLAYLIST_NAME:
+                s.check(False, ("the playlist is named in lower case: %s" if files[0] == PLAYLIST_NAME.lower()
+                                else "the playlist is named %s") % files[0] + " (typed %s)" % PLAYLIST_NAME)
+            entries = [line for line in probes.read_text(self.playlist).splitlines()
+                       if line and not line.startswith("#")]
+            s.check(entries == [x.file for x in queued], "the playlist's entries: %s" % entries)
+            self.playlist_bytes = open(self.playlist, "rb").read()
+
+        with self.step("clear the queue (Ctrl+C)") as s:
+            self.app.focus()
+            self.user.press("ctrl+c")
+            # A saved queue is cleared without a question.
+            wait.until(lambda: self.queue_rows_ink() == 0, 15, "an empty queue")
+            s.check(not self.app.other_windows(CONFIRM), "no question about a queue just saved")
+
+        with self.step("open the playlist again (Ctrl+O)") as s:
+            s.require(self.playlist, "a playlist was saved")
+            self.user.press("ctrl+o")
+            dialog = self.app.wait_dialog("Open playlist")
+            # The picker lists the one playlist on its first line.
+            self.user.click(dialog, 50, 18)
+            self.user.press("Return")
+
+            def queue_filled_or_question():
+                if self.app.other_windows(CONFIRM):
+                    return "question"
+                return "filled" if probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300 else None
+
+            seen = wait.until(queue_filled_or_question, 20, "the queue filled from the playlist")
+            if seen == "question":
+                # "Save changes to the playlist?" about the emptied queue: No
+                # (the box's right button) keeps the file as it was.
+                box = self.app.wait_dialog(CONFIRM)
+                _, _, w, h = self.user.geometry(box)
+                self.user.click(box, w // 2 + 42, h - 25)
+                wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300, 20,
+                           "the queue filled from the playlist")
+            again = self.app.close_every("Open playlist")
+            s.check(again == 0, "the playlist picker opened again %d time(s) after it was accepted" % again)
+            s.check(self.app.close_every("Save playlist") == 0, "no save dialog")
+            s.check(open(self.playlist, "rb").read() == self.playlist_bytes,
+                    "the playlist file changed when it was opened")
+
+    # ---- the radio ------------------------------------------------------------------------------------
+
+    def radio_offline(self):
+        with self.step("the radio page offline: a station does not play, and nothing hangs") as s:
+            self.app.focus()
+            self.app.press_and_see(STATION_LIST)
+            self.user.click(self.app.main, 190, 150)
+            self.app.press_and_see("Return")
+            tries = self.program.stderr().count(STREAM_TRY)
+            self.user.press(PLAY)
+            # The program tries the station's streams (none can be reached:
+            # its stderr says so) and then clears the header again.
+            wait.until(lambda: self.program.stderr().count(STREAM_TRY) > tries, 40, "the station's streams tried")
+            wait.holds(lambda: probes.ink(self.song_title()) == 0, 40, 1.5, "the header empty again")
+            s.check(self.sink() < SILENT, "silence on the sink")
+            self.user.press(ALBUM_GRID)
+            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 15,
+                       "the album grid, at once")
+
+    # ---- every Ctrl key of the menus --------------------------------------------------------------------
+
+    # (where, its key, the key the user leaves the window with): Escape
+    # cancels a dialog without changing anything; Return accepts a message;
+    # None: the command opens no window (a check shows its progress in the
+    # footer; "Open location" hands the folder to the desktop's file manager,
+    # which this desktop has not).
+    CTRL_KEYS = [
+        ("album grid", ALBUM_GRID, [
+            ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
+            ("ctrl+e", "Return"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Return"),
+            ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+v", None),
+            ("ctrl+w", "Return")]),
+        ("album's songs", None, [
+            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Return"), ("ctrl+i", "Return"),
+            ("ctrl+m", "Return"), ("ctrl+o", None), ("ctrl+q", "Return"), ("ctrl+u", None),
+            ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
+        ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
+        ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
+    ]
+
+    def ctrl_keys(self):
+        for where, view_key, keys in self.CTRL_KEYS:
+            with self.step("go to the %s" % where, essential=True):
+                self.app.focus()
+                if view_key == ALBUM_GRID:
+                    self.user.press(view_key)
+                    self.app.settle()
+                elif view_key:
+                    self.app.press_and_see(view_key)
+                else:
+                    self.user.press(ALBUM_GRID)
+                    self.app.settle()
+                    self.app.press_and_see("Return")
+            for key, leave in keys:
+                name = "Ctrl+%s in the %s runs its command once" % (key[len("ctrl+"):].upper(), where)
+                with self.step(name) as s:
+                    strays = self.app.close_strays()
+                    s.require(not strays, "windows left open before the key: %s" % strays)
+                    self.app.focus()
+                    self.user.press(key)
+                    if leave is None:
+                        self.app.settle()
+                        s.check(self.app.dialog_stays_closed(".*", quiet=1.0),
+                                "no window opens: %s" % self.app.close_strays())
+                        continue
+                    window = wait.until(self.new_window, 15, "a window the command opens")
+                    title = self.user.window_title(window)
+                    print("   opened: %s" % title)
+                    self.user.focus(window)
+                    self.user.press(leave)
+                    self.user.wait_gone(window)
+                    again = self.app.close_every(title)
+                    s.check(again == 0, '"%s" opened again %d time(s) after it was closed' % (title, again))
+
+    def new_window(self):
+        out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
+        others = [w for w in (out.split() if out else []) if w != self.app.main]
+        return others[0] if others else None
+
+    # ---- closing while playing, and the next start ------------------------------------------------------
+
+    def close_while_playing(self):
+        with self.step("close the window while a song plays", essential=True) as s:
+            self.app.focus()
+            self.user.press(PLAY_QUEUE)
+            self.user.press(PLAY)
+            wait.until(lambda: self.sink() > AUDIBLE, 20, "sound on the sink")
+            # The user moves the window first: its place is what the next start restores.
+            self.user.xdotool("windowmove", self.app.main, "60", "40")
+            wait.until(lambda: self.app.geometry()[:2] == (60, 40), 10, "the window moved")
+            wait.until(lambda: self.app.settings("Settings", "FormLeft") == "60"
+                       and self.app.settings("Settings", "FormTop") == "40", 15, "the new place stored")
+            self.user.press("alt+F4")  # the window manager's close
+            ended = self.program.wait_end(60)
+            if not ended:
+                box = self.app.other_windows(CONFIRM)
+                s.check(not box, "no question stands in the way of the close")
+            s.require(ended, "the program ended")
+            s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)
+            s.check(self.sink() < SILENT, "silence once it ended")
+
+    def second_start(self):
+        with self.step("a second start opens the same library at the same place") as s:
+            library = self.app.library_file()
+            self.program.start()
+            self.app.wait_main_window(120)
+            s.check(not self.app.other_windows("Create new library") and not self.app.other_windows("Select folder"),
+                    "no dialog on a second start")
+            s.check(self.app.title() == "Orbelanto - " + os.path.basename(library)[:-4],
+                    "the title names the library: %s" % self.app.title())
+            s.check(self.app.geometry()[:2] == (60, 40), "the window at its place: %s" % (self.app.geometry(),))
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 30,
+                       "the albums in the grid")
+
+        with self.step("close it again") as s:
+            self.app.focus()
+            self.user.press("alt+F4")
+            s.require(self.program.wait_end(60), "the program ended")
+            s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

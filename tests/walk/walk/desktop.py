@@ -1,0 +1,201 @@
+"""The user's desktop: an X server (Xvfb) with a small window manager
+(openbox), a private PulseAudio daemon whose null sink is the only sink, a
+fresh home, and Orbelanto installed in a folder of its own, started and
+ended as a user does."""
+
+import os
+import shutil
+import signal
+import subprocess
+
+from . import wait
+
+SCREEN = (1280, 800)
+
+# Reports of the sanitizers (and Qt's fatal ones) in the program's stderr.
+SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
+                     "runtime error:", "ERROR: Sanitizer")
+
+
+class Desktop:
+    def __init__(self, root):
+        self.root = root
+        self.display = None
+        self._procs = []
+        self.env = {}
+        self.pulse_env = {}
+
+    # ---- the session -----------------------------------------------------------------
+
+    def start(self):
+        for sub in ("home", "config", "data", "cache", "run", "pulse"):
+            os.makedirs(os.path.join(self.root, sub), exist_ok=True)
+        for sub in ("run", "pulse"):
+            os.chmod(os.path.join(self.root, sub), 0o700)
+        self._start_x()
+        self._start_window_manager()
+        self._start_pulse()
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.root, "xvfb.log"), "wb"))
+        os.close(write_end)
+        self._procs.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            # Xvfb writes its display number once it accepts clients.
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start (see xvfb.log)")
+        self.display = ":" + number.decode()
+
+    def _start_window_manager(self):
+        env = self.base_env()
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=open(os.path.join(self.root, "openbox.log"), "wb"))
+        self._procs.append(wm)
+
+        def managed():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                 capture_output=True, text=True).stdout
+            return "window id" in out
+
+        wait.until(managed, 20, "openbox manages the screen")
+
+    def _start_pulse(self):
+        run = os.path.join(self.root, "pulse")
+        self.pulse_env = dict(os.environ, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run + "/pulse",
+                              HOME=run)
+        self.pulse_env.pop("PULSE_SERVER", None)
+        r = subprocess.run(["pulseaudio", "--start", "--exit-idle-time=-1", "--daemonize=yes"],
+                           env=self.pulse_env, capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise RuntimeError("pulseaudio did not start: " + r.stderr)
+        self.pulse_server = "unix:%s/pulse/native" % run
+        self.pulse_env["PULSE_SERVER"] = self.pulse_server
+
+        def sink_ready():
+            r = subprocess.run(["pactl", "info"], env=self.pulse_env, capture_output=True, text=True)
+            return r.returncode == 0 and "Default Sink:" in r.stdout
+
+        wait.until(sink_ready, 20, "the sound server has its sink")
+
+    def base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "PULSE_", "DBUS_", "WAYLAND", "ASAN_", "LSAN_", "UBSAN_"))}
+        env.update(
+            DISPLAY=self.display,
+            HOME=os.path.join(self.root, "home"),
+            XDG_CONFIG_HOME=os.path.join(self.root, "config"),
+            XDG_DATA_HOME=os.path.join(self.root, "data"),
+            XDG_CACHE_HOME=os.path.join(self.root, "cache"),
+            XDG_RUNTIME_DIR=os.path.join(self.root, "run"),
+        )
+        return env
+
+    def stop(self):
+        if self.pulse_env:
+            subprocess.run(["pulseaudio", "--kill"], env=self.pulse_env, capture_output=True, timeout=30)
+        for p in reversed(self._procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+class Program:
+    """Orbelanto copied into a folder of its own (its settings and databases
+    then live beside it, as for a user who unpacked it in their home)."""
+
+    def __init__(self, desktop, built_program, built_plugin):
+        self.desktop = desktop
+        self.folder = os.path.join(desktop.root, "home", "Orbelanto")
+        os.makedirs(os.path.join(self.folder, "plugins"), exist_ok=True)
+        self.path = os.path.join(self.folder, "Orbelanto")
+        shutil.copy2(built_program, self.path)
+        if built_plugin:
+            shutil.copy2(built_plugin, os.path.join(self.folder, "plugins", "mp4read.so"))
+        self.suppressions = os.path.join(desktop.root, "lsan.supp")
+        with open(self.suppressions, "w") as f:
+            f.write("leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libdbus-1.so\n")
+        self.proc = None
+        self.runs = 0
+        self.stderr_path = None
+
+    def settings_file(self):
+        return os.path.join(self.folder, "orbelanto.ini")
+
+    def databases_folder(self):
+        return os.path.join(self.folder, "databases")
+
+    def playlists_folder(self):
+        return os.path.join(self.folder, "playlists")
+
+    def queue_file(self):
+        return os.path.join(self.folder, "orbelanto.ldb")
+
+    def env(self):
+        env = self.desktop.base_env()
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["PULSE_SERVER"] = self.desktop.pulse_server
+        # The first start fetches the default stations' logos, and the radio
+        # page's streams: all go to a closed loopback port, never outside.
+        for proxy in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"):
+            env[proxy] = "http://127.0.0.1:1"
+        env.pop("no_proxy", None)
+        env.pop("NO_PROXY", None)
+        # Every sanitizer report ends the program and fails the walk. The
+        # leak check stays on, but for blocks that libraries keep to the end
+        # of the process by design, none of them allocated by our code:
+        # fontconfig's parsed configuration, the D-Bus connection Qt opens
+        # for the desktop's services, the web engine's task objects (the
+        # unit tests' suppressions, tests/support/lsan_suppressions.cpp,
+        # plus D-Bus, which only a real desktop session meets).
+        env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:halt_on_error=1"
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.suppressions
+        env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+        return env
+
+    def start(self):
+        self.runs += 1
+        self.stderr_path = os.path.join(self.desktop.root, "orbelanto-run%d.stderr" % self.runs)
+        self.proc = subprocess.Popen([self.path], cwd=os.path.join(self.desktop.root, "home"),
+                                     env=self.env(), stdin=subprocess.DEVNULL,
+                                     stdout=open(self.stderr_path.replace(".stderr", ".stdout"), "wb"),
+                                     stderr=open(self.stderr_path, "wb"))
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def stderr(self):
+        if not self.stderr_path or not os.path.exists(self.stderr_path):
+            return ""
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def sanitizer_report(self):
+        text = self.stderr()
+        for report in SANITIZER_REPORTS:
+            at = text.find(report)
+            if at >= 0:
+                return text[max(0, at - 200):at + 3000]
+        return None
+
+    def wait_end(self, seconds):
+        try:
+            self.proc.wait(seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def kill(self):
+        if self.running():
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()

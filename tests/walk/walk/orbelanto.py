@@ -1,0 +1,151 @@
+"""What the user knows of Orbelanto's window: its dialogs by their titles,
+the parts of the main window by where they are, and the keys of its views."""
+
+import os
+
+from . import probes, wait
+
+# The views' keys (no modifier): album grid, station list, play queue.
+ALBUM_GRID, STATION_LIST, PLAY_QUEUE = "F9", "F10", "F11"
+PREVIOUS, STOP_OR_PAUSE, PLAY, NEXT = "F5", "F6", "F7", "F8"
+ADD_NEXT, ADD_TO_END = "F2", "F3"
+
+# The confirm box's title; messages show in a box titled as the program.
+CONFIRM = "Confirm"
+MESSAGE = "Orbelanto"
+
+# The header: 76 pixels high across the window's top; the song lines sit
+# between the player buttons and the volume bar.
+HEADER_HEIGHT = 76
+
+
+class Orbelanto:
+    def __init__(self, user, program):
+        self.user = user
+        self.program = program
+        self.main = None  # the main window's id
+
+    # ---- the main window ------------------------------------------------------------
+
+    def wait_main_window(self, seconds=90):
+        """The main window, once it shows the library (its title names it)."""
+        def shown():
+            out = self.user.xdotool("search", "--onlyvisible", "--name", "^Orbelanto - ")
+            return out.split()[0] if out else None
+
+        self.main = wait.until(shown, seconds, 'the main window "Orbelanto - <library>"')
+        return self.main
+
+    def title(self):
+        return self.user.window_title(self.main)
+
+    def geometry(self):
+        return self.user.geometry(self.main)
+
+    def focus(self):
+        self.user.focus(self.main)
+
+    def look(self, name=None):
+        """The main window's picture."""
+        return self.user.look_at(self.main, name)
+
+    # Where the header's song lines are, inside the window: the song's title
+    # on top, its time under the position bar.
+    SONG_TITLE = (180, 8, 530, 26)
+    SONG_TIME = (180, 46, 140, 24)
+    # The album grid's and the queue's panels, in the left column.
+    LEFT_COLUMN = (4, HEADER_HEIGHT + 30, 466, 320)
+
+    def part(self, picture, box):
+        return picture.crop(*box)
+
+    def page_now(self):
+        """The page between the header and the footer, which changes with the view."""
+        x, y, w, h = self.geometry()
+        return self.look().crop(0, HEADER_HEIGHT + 4, w, h - HEADER_HEIGHT - 34)
+
+    def settle(self, seconds=15):
+        """Until the page stops changing: the view has been drawn."""
+        last = [self.page_now()]
+
+        def same():
+            now = self.page_now()
+            unchanged = now.differs(last[0]) == 0
+            last[0] = now
+            return unchanged
+
+        wait.holds(same, seconds, 0.6, "the page drawn")
+
+    def press_and_see(self, key, seconds=20):
+        """Presses a key that changes the page and waits until the new page is drawn."""
+        before = self.page_now()
+        self.user.press(key)
+        wait.until(lambda: self.page_now().differs(before) > 0.003, seconds, "the page changes after %s" % key)
+        self.settle()
+
+    def close_strays(self):
+        """Windows other than the main one, closed with Escape: what a failed
+        step left behind."""
+        out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
+        strays = [w for w in (out.split() if out else []) if w != self.main]
+        for w in strays:
+            self.user.focus(w)
+            self.user.press("Escape")
+        return strays
+
+    def message_title(self):
+        """Message boxes carry the main window's title."""
+        return self.title()
+
+    # ---- dialogs -----------------------------------------------------------------------
+
+    def other_windows(self, title):
+        """The windows but the main one titled title (a regular expression when it is ".*")."""
+        if title == ".*":
+            out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
+            return [w for w in (out.split() if out else []) if w != self.main]
+        return [w for w in self.user.windows(title) if w != self.main]
+
+    def wait_dialog(self, title, seconds=30):
+        return self.user.wait_window(title, seconds, exclude=(self.main,))
+
+    def dialog_stays_closed(self, title, quiet=1.0, seconds=15):
+        """True when no window titled title shows for quiet seconds, with
+        the main window active again; False when one opens again."""
+        try:
+            wait.holds(lambda: not self.other_windows(title) and self.user.active_window() == self.main,
+                       seconds, quiet, 'no "%s" window' % title)
+            return True
+        except wait.Timeout:
+            return False
+
+    def close_every(self, title, keys=("Escape",), most=20):
+        """Closes each window titled title that opens again and again; the number
+        closed."""
+        closed = 0
+        while closed < most:
+            found = self.other_windows(title)
+            if not found:
+                if self.dialog_stays_closed(title):
+                    break
+                continue
+            self.user.focus(found[0])
+            self.user.press(*keys)
+            self.user.wait_gone(found[0])
+            closed += 1
+        return closed
+
+    # ---- files -------------------------------------------------------------------------
+
+    def library_file(self):
+        """The library named by [Settings] "Last database"."""
+        path = self.settings("Settings", "Last database")
+        return path.replace("\\", "/") if path else None
+
+    def settings(self, section, key):
+        path = self.program.settings_file()
+        return probes.ini_value(path, section, key) if os.path.exists(path) else None
+
+    def library_rows(self, sql):
+        """Rows of the library as its files hold them now (see probes.snapshot_query)."""
+        return probes.snapshot_query(self.library_file(), sql)
