@@ -215,8 +215,8 @@ TEST(ExpandRowTemplates, DatesOutsideTheCalendarGiveTheEmptyText) {
     QVariantList row = SongRow();
     row[29] = date;
     row[30] = date;
-    EXPECT_EQ(ExpandSongRowTemplate(Row(row), album, U("TITLE - ACCESSED - CREATED")), U("Title"))
-        << date.toString().toStdString();
+    EXPECT_EQ(ExpandSongRowTemplate(Row(row), album, U("ACCESSED")), QString()) << date.toString().toStdString();
+    EXPECT_EQ(ExpandSongRowTemplate(Row(row), album, U("TITLE CREATED")), U("Title"));
   }
   EXPECT_EQ(ShortDateText(std::nan("")), QString());
 }
