@@ -58,7 +58,8 @@ if [ ! -d "$seeds" ]; then
   printf 'ARTIST - ALBUM (YEAR) TRACK. TITLE ACCESSED CREATED RATING\000\000Band\000\001\177\377\377\377\377\377\377\377\002\177\360\000\000\000\000\000\001' |
     seed templates row
   if quiet ffmpeg -hide_banner -f lavfi -i testsrc2=size=24x16:rate=1 -frames:v 1 "$tmp/p.png"; then
-    for ext in png jpg bmp gif; do
+    prefixed image png 64 "$tmp/p.png"
+    for ext in jpg bmp gif; do
       quiet ffmpeg -hide_banner -y -i "$tmp/p.png" "$tmp/p.$ext" && prefixed image "$ext" 64 "$tmp/p.$ext"
     done
   fi
@@ -100,7 +101,6 @@ run() {
   fi
   echo "$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/log.txt" || echo done)"
 }
-pids=()
 for name in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || status=1; done
   run "$name" &
