@@ -119,7 +119,10 @@ QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) 
       double(sourceHeight) * double(tapCount(horizontal)) + double(width) * double(tapCount(vertical));
   const double columnsFirstWork =
       double(sourceWidth) * double(tapCount(vertical)) + double(height) * double(tapCount(horizontal));
-  const bool rowsFirst = rowsFirstBytes <= limit && (columnsFirstBytes > limit || rowsFirstWork <= columnsFirstWork);
+  // Rows first unless columns first is far cheaper: the two orders round
+  // differently, and thumbnails of ordinary pictures stay as they were.
+  const bool rowsFirst =
+      rowsFirstBytes <= limit && (columnsFirstBytes > limit || rowsFirstWork <= 4 * columnsFirstWork);
 
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const auto sourcePixel = [&source](std::size_t x, std::size_t y, float* out) {

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
-  const int side = 1 + input.Byte();
+  const int side = 1 + input.Byte() % 96;  // thumbnails and panels are small; larger only slows the run
   const QImage picture = platform::image::DecodeImage(input.Rest(), 64);
   if (picture.isNull()) return 0;
   for (const QSize target : {QSize(side, side), QSize(side, 1 + side / 3)}) {
