@@ -25,6 +25,15 @@ void BM_ResampleCover(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleCover)->Args({500, 150})->Args({1500, 150})->Args({3000, 300})->Unit(benchmark::kMillisecond);
 
+// A picture from a hostile file: a strip of 1 x N pixels (a 2 KB PNG holds a
+// million) to the thumbnail's square; the long side is shrunk first.
+void BM_ResampleStrip(benchmark::State& state) {
+  QImage strip(1, static_cast<int>(state.range(0)), QImage::Format_RGB32);
+  for (int y = 0; y < strip.height(); ++y) strip.setPixel(0, y, qRgb(y & 255, 0, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::image::ResampleLanczos3(strip, QSize(150, 150)));
+}
+BENCHMARK(BM_ResampleStrip)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 void BM_EncodeThumbnail(benchmark::State& state) {
   const QImage thumbnail = cover(150);
   for (auto _ : state) benchmark::DoNotOptimize(platform::image::EncodeJpeg(thumbnail, 75));

@@ -9,6 +9,8 @@ namespace core {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
+constexpr double kFirstDay = -693593;  // 0001-01-01
+constexpr double kLastDay = 2958465;   // 9999-12-31
 }  // namespace
 
 namespace {
@@ -29,6 +31,9 @@ TDateTime ToDateTime(const QDateTime& value) {
 }
 
 QDateTime FromDateTime(TDateTime value) {
+  // A damaged or foreign row may hold any double: only 1 January 0001 to
+  // 31 December 9999 are dates; anything else (NaN, infinities, 1e300) is none.
+  if (!std::isfinite(value) || value < kFirstDay || value >= kLastDay + 1) return QDateTime();
   const double whole = value >= 0 ? std::floor(value) : std::ceil(value);
   const double fraction = std::abs(value - whole);
   const QDate date = kEpoch.addDays(static_cast<qint64>(whole));

@@ -64,7 +64,7 @@ struct PlaylistRow {
 QByteArray FormatPlaylist(const QList<PlaylistRow>& rows, PlaylistFormat format);
 
 // The lines one row adds in Format (without line ends); Number is its PLS entry number.
-QStringList PlaylistRowLines(const PlaylistRow& row, PlaylistFormat format, int number, bool extendedM3u);
+QStringList PlaylistRowLines(const PlaylistRow& row, PlaylistFormat format, qint64 number, bool extendedM3u);
 
 // Text for an XML element or attribute: &, <, >, " escaped, CR, LF and TAB
 // as character references so they survive attribute normalisation, other

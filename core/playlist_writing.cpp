@@ -16,12 +16,15 @@ bool isLineBreak(QChar c) {
   return u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-// A title or artist on one line: every line break (CR LF counted once) a blank.
+// A title or artist on one line: every line break (CR LF counted once) and
+// every other control character a blank. Tags from other programs can hold a
+// NUL ("Part one\0Part two" in a Vorbis comment), and a playlist holding one
+// is refused by the reader.
 QString oneLine(const QString& text) {
   QString result = text;
   result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   for (QChar& c : result) {
-    if (isLineBreak(c)) c = u' ';
+    if (isLineBreak(c) || c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
   }
   return result;
 }
@@ -47,14 +50,18 @@ const QRegularExpression& plsKey() {
 
 QStringList appendPls(const QStringList& oldLines, const QList<PlaylistRow>& rows) {
   QStringList lines;
-  int highest = 0;
-  int entries = 0;
+  // Entry numbers come from the file: "File2147483647=" must not overflow the next one.
+  qint64 highest = 0;
+  qint64 entries = 0;
   for (const QString& line : oldLines) {
     const QRegularExpressionMatch match = plsKey().match(line);
     if (match.hasMatch() && match.capturedStart(2) < 0) continue;  // count and version go last
     if (match.hasMatch()) {
       ++entries;
-      highest = std::max(highest, StrToIntDef(match.captured(2), 0));
+      bool ok = false;
+      const qint64 number = match.captured(2).toLongLong(&ok);
+      // Beyond 2^62 a number is no real entry: it is kept but not counted on from.
+      if (ok && number < (qint64(1) << 62)) highest = std::max(highest, number);
     }
     lines.append(line);
   }
@@ -131,7 +138,7 @@ QString EscapeXmlText(const QString& text) {
   return result;
 }
 
-QStringList PlaylistRowLines(const PlaylistRow& row, PlaylistFormat format, int number, bool extendedM3u) {
+QStringList PlaylistRowLines(const PlaylistRow& row, PlaylistFormat format, qint64 number, bool extendedM3u) {
   const QString title = oneLine(row.title);
   const QString artist = oneLine(row.artist);
   switch (format) {

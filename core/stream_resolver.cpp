@@ -87,9 +87,21 @@ bool NamesPlaylist(const QUrl& url) {
   return false;
 }
 
+// The text at Address (its bytes as ANSI characters), a playlist's worth at
+// most; a stream gives nothing. A transfer that breaks is tried once more.
+QString FetchFromNetwork(const QString& address) {
+  platform::net::TransferOptions options;
+  options.maxBytes = platform::net::kPlaylistCap;
+  options.stopAtStream = true;
+  HttpResponse r = WebGet(address, options);
+  if (r.result == TransferResult::Failed || r.result == TransferResult::TimedOut) r = WebGet(address, options);
+  if (r.result != TransferResult::Complete || r.status < 200 || r.status >= 300) return {};
+  return AnsiToText(r.body);
+}
+
 class Resolver {
  public:
-  explicit Resolver(QStringList& list) : list_(list) {}
+  Resolver(QStringList& list, const StreamPageFetcher& fetch) : list_(list), fetch_(fetch) {}
 
   void Resolve(const QString& given, int depth) {
     QString address = Clean(given);
@@ -135,16 +147,17 @@ class Resolver {
     list_.append(address);
   }
 
-  // The text at Address (its bytes as ANSI characters), a playlist's worth at
-  // most; a stream gives nothing. A transfer that breaks is tried once more.
-  static QString Fetch(const QString& address) {
-    platform::net::TransferOptions options;
-    options.maxBytes = platform::net::kPlaylistCap;
-    options.stopAtStream = true;
-    HttpResponse r = WebGet(address, options);
-    if (r.result == TransferResult::Failed || r.result == TransferResult::TimedOut) r = WebGet(address, options);
-    if (r.result != TransferResult::Complete || r.status < 200 || r.status >= 300) return {};
-    return AnsiToText(r.body);
+  bool Full() const { return list_.size() >= kMaxEntries; }
+
+  // Every page counts against one budget for the whole station, nested
+  // playlists and embedded players included.
+  QString Fetch(const QString& address) {
+    if (fetches_ >= kMaxStreamPageFetches) {
+      qWarning("station page %s not read: %d pages read already", qUtf8Printable(address), fetches_);
+      return {};
+    }
+    ++fetches_;
+    return fetch_(address);
   }
 
   // A page with an embedded media player gives the player's address; a
@@ -189,12 +202,14 @@ class Resolver {
   void ContentStep(const QString& address, const QString& text, int depth, qsizetype before) {
     if (Has(text, u"<asx version")) {
       for (const QString& line : NormaliseMarkup(text).split(u'\r')) {
+        if (Full()) break;
         if (Has(line, u"<ref href=\"")) Add(DecodeXmlEntities(ValueAfter(line, u"<ref href=\"")));
       }
     } else if (Has(text, u"[playlist]") || Has(text, u"[reference]")) {
       static const QRegularExpression entry(QStringLiteral("^\\s*(?:file|ref)\\d+\\s*=(.*)$"),
                                             QRegularExpression::CaseInsensitiveOption);
       for (const QString& line : PlaylistLines(text)) {
+        if (Full()) break;
         const QRegularExpressionMatch m = entry.match(line);
         if (m.hasMatch()) Add(m.captured(1));
       }
@@ -202,14 +217,17 @@ class Resolver {
       for (const QString& raw : PlaylistLines(text)) {
         const QString line = Clean(raw);
         if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (Full()) break;
         if (Has(line, u".pls")) {
-          if (depth < kMaxDepth && !chain_.contains(line, Qt::CaseInsensitive)) Resolve(line, depth + 1);
+          if (depth < kMaxDepth && fetches_ < kMaxStreamPageFetches && !chain_.contains(line, Qt::CaseInsensitive))
+            Resolve(line, depth + 1);
         } else {
           Add(line);
         }
       }
     } else if (Has(text, u"<media src=")) {
       for (const QString& line : PlaylistLines(text)) {
+        if (Full()) break;
         if (!Has(line, u"<media src=")) continue;
         const qsizetype at = line.indexOf(u"<media src=", 0, Qt::CaseInsensitive);
         Add(DecodeXmlEntities(ValueAfter(line.mid(at), u"\"")));
@@ -222,14 +240,18 @@ class Resolver {
   }
 
   QStringList& list_;
+  const StreamPageFetcher& fetch_;
+  int fetches_ = 0;
   QStringList chain_;  // addresses being resolved, so a playlist never reads itself again
 };
 
 }  // namespace
 
-void ResolveStreamUrls(const QString& url, QStringList& list) {
+void ResolveStreamUrls(const QString& url, QStringList& list) { ResolveStreamUrls(url, list, FetchFromNetwork); }
+
+void ResolveStreamUrls(const QString& url, QStringList& list, const StreamPageFetcher& fetch) {
   list.clear();
-  Resolver(list).Resolve(url, 0);
+  Resolver(list, fetch).Resolve(url, 0);
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 
 namespace platform::image {
 
@@ -26,10 +27,23 @@ const char* readerFormat(ImageType type) {
   return nullptr;
 }
 
+// A header may declare far more pixels than the bytes behind it can hold (a
+// 200-byte JPEG declaring 4112 x 3080): the decoder fills what is missing,
+// and the scan's thumbnail workers pay a whole decode for nothing. Real
+// pictures pack less: Huffman-coded JPEG spends at least a bit on every 8 x 8
+// block (512 pixels a byte), deflate at most about 1,032:1 on rows of one bit
+// a pixel (some 8,300 pixels a byte); the limits leave room over both.
+qint64 maxPixelsFor(ImageType type, qint64 bytes) {
+  constexpr qint64 kAlwaysDecodedPixels = 1024 * 1024;
+  const qint64 perByte = type == ImageType::Jpeg ? 2048 : 16384;
+  return std::max(kAlwaysDecodedPixels, bytes * perByte);
+}
+
 }  // namespace
 
 QImage DecodeImage(const QByteArray& data, int allocationLimitMb) {
-  const char* format = readerFormat(DetectImageType(data.left(kImageHeadBytes), data.size()));
+  const ImageType type = DetectImageType(data.left(kImageHeadBytes), data.size());
+  const char* format = readerFormat(type);
   if (!format) return QImage();
   QBuffer buffer;
   buffer.setData(data);
@@ -38,6 +52,12 @@ QImage DecodeImage(const QByteArray& data, int allocationLimitMb) {
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
   reader.setAllocationLimit(allocationLimitMb);
+  const QSize declared = reader.size();
+  if (declared.isValid() && qint64(declared.width()) * declared.height() > maxPixelsFor(type, data.size())) {
+    qWarning("picture of %lld bytes declares %dx%d pixels: not decoded", qlonglong(data.size()), declared.width(),
+             declared.height());
+    return QImage();
+  }
   QImage image;
   if (!reader.read(&image)) return QImage();
   return image;

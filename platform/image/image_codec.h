@@ -32,7 +32,10 @@ QByteArray EncodeJpeg(const QImage& image, int quality = 75);
 
 // Image resampled to Size with a separable Lanczos filter of radius 3 (the
 // filter widens when shrinking, so a thumbnail does not alias). A null image
-// or an empty size gives a null image.
-QImage ResampleLanczos3(const QImage& image, QSize size);
+// or an empty size gives a null image, and so does a resampling whose
+// working memory (the picture as floats, the pass between, the result) would
+// exceed the allocation limit in megabytes. The pass that shrinks the long
+// side goes first, so a 1 x 1,000,000 strip costs little.
+QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb = kDefaultAllocationLimitMb);
 
 }  // namespace platform::image

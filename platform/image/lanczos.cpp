@@ -5,6 +5,7 @@
 #include <QSize>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -59,57 +60,114 @@ std::vector<std::vector<Tap>> makeTaps(int sourceLength, int targetLength) {
 
 std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
+using Taps = std::vector<std::vector<Tap>>;
+
+std::size_t tapCount(const Taps& taps) {
+  std::size_t n = 0;
+  for (const auto& row : taps) n += row.size();
+  return n;
+}
+
+// One pass: each of Lines lines filtered by Taps to Taps.size() pixels.
+// Read(line, i, out) gives pixel i of a line as four floats (B, G, R, A);
+// Write(line, i, sum) takes target pixel i. Columns are filtered a target
+// row at a time (Across), so the reads run along rows in memory.
+enum class Order { Along, Across };
+template <typename Read, typename Write>
+void filterLines(Order order, int lines, const Taps& taps, Read read, Write write) {
+  const auto one = [&](int line, std::size_t target) {
+    float sum[4] = {0, 0, 0, 0};
+    for (const Tap& tap : taps[target]) {
+      float in[4];
+      read(line, tap.index, in);
+      for (int c = 0; c < 4; ++c) sum[c] += tap.weight * in[c];
+    }
+    write(line, static_cast<int>(target), sum);
+  };
+  if (order == Order::Along) {
+    for (int line = 0; line < lines; ++line)
+      for (std::size_t target = 0; target < taps.size(); ++target) one(line, target);
+  } else {
+    for (std::size_t target = 0; target < taps.size(); ++target)
+      for (int line = 0; line < lines; ++line) one(line, target);
+  }
+}
+
 }  // namespace
 
-QImage ResampleLanczos3(const QImage& image, QSize size) {
+QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) {
   if (image.isNull() || size.isEmpty()) return QImage();
+  const std::size_t sourceWidth = static_cast<std::size_t>(image.width());
+  const std::size_t sourceHeight = static_cast<std::size_t>(image.height());
+  const std::size_t width = static_cast<std::size_t>(size.width());
+  const std::size_t height = static_cast<std::size_t>(size.height());
+
+  // The picture may come from a file: 1 x 1,000,000 pixels fit in 2 KB of
+  // PNG. Rows first keeps source height x target width pixels between the
+  // passes, columns first target height x source width; the order that
+  // shrinks the long side first keeps that small. What cannot fit the limit
+  // (the pixels between the passes as floats, or the result) is refused.
+  const std::size_t limit = static_cast<std::size_t>(std::max(allocationLimitMb, 0)) * 1024 * 1024;
+  const std::size_t rowsFirstBytes = sourceHeight * width * 4 * sizeof(float);
+  const std::size_t columnsFirstBytes = height * sourceWidth * 4 * sizeof(float);
+  if (width * height * 4 > limit || std::min(rowsFirstBytes, columnsFirstBytes) > limit) return QImage();
+
+  const Taps horizontal = makeTaps(static_cast<int>(sourceWidth), static_cast<int>(width));
+  const Taps vertical = makeTaps(static_cast<int>(sourceHeight), static_cast<int>(height));
+  // The work of each order: the first pass over every source line, the second over the target's.
+  const double rowsFirstWork =
+      double(sourceHeight) * double(tapCount(horizontal)) + double(width) * double(tapCount(vertical));
+  const double columnsFirstWork =
+      double(sourceWidth) * double(tapCount(vertical)) + double(height) * double(tapCount(horizontal));
+  // Rows first unless columns first is far cheaper: the two orders round
+  // differently, and thumbnails of ordinary pictures stay as they were.
+  const bool rowsFirst =
+      rowsFirstBytes <= limit && (columnsFirstBytes > limit || rowsFirstWork <= 4 * columnsFirstWork);
+
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int sourceWidth = source.width();
-  const int sourceHeight = source.height();
-  const int width = size.width();
-  const int height = size.height();
-  const auto horizontal = makeTaps(sourceWidth, width);
-  const auto vertical = makeTaps(sourceHeight, height);
+  const auto sourcePixel = [&source](std::size_t x, std::size_t y, float* out) {
+    const QRgb pixel = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y)))[x];
+    out[0] = static_cast<float>(qBlue(pixel));
+    out[1] = static_cast<float>(qGreen(pixel));
+    out[2] = static_cast<float>(qRed(pixel));
+    out[3] = static_cast<float>(qAlpha(pixel));
+  };
 
-  // Rows first: every source row filtered to the target width, as floats.
-  std::vector<float> rows(static_cast<size_t>(sourceHeight) * static_cast<size_t>(width) * 4);
-  for (int y = 0; y < sourceHeight; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    float* out = &rows[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
-    for (int x = 0; x < width; ++x) {
-      float b = 0, g = 0, r = 0, a = 0;
-      for (const Tap& tap : horizontal[static_cast<size_t>(x)]) {
-        const QRgb pixel = line[tap.index];
-        b += tap.weight * static_cast<float>(qBlue(pixel));
-        g += tap.weight * static_cast<float>(qGreen(pixel));
-        r += tap.weight * static_cast<float>(qRed(pixel));
-        a += tap.weight * static_cast<float>(qAlpha(pixel));
-      }
-      out[x * 4] = b;
-      out[x * 4 + 1] = g;
-      out[x * 4 + 2] = r;
-      out[x * 4 + 3] = a;
-    }
-  }
-
-  QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage result(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
   if (result.isNull()) return QImage();
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      float b = 0, g = 0, r = 0, a = 0;
-      for (const Tap& tap : vertical[static_cast<size_t>(y)]) {
-        const float* in =
-            &rows[(static_cast<size_t>(tap.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        b += tap.weight * in[0];
-        g += tap.weight * in[1];
-        r += tap.weight * in[2];
-        a += tap.weight * in[3];
-      }
-      // The filter's negative lobes may overshoot; premultiplied colour never exceeds alpha.
-      const std::uint8_t alpha = toByte(a);
-      line[x] = qRgba(std::min(toByte(r), alpha), std::min(toByte(g), alpha), std::min(toByte(b), alpha), alpha);
-    }
+  const auto store = [&result](int x, int y, const float* sum) {
+    // The filter's negative lobes may overshoot; premultiplied colour never exceeds alpha.
+    const std::uint8_t alpha = toByte(sum[3]);
+    reinterpret_cast<QRgb*>(result.scanLine(y))[x] =
+        qRgba(std::min(toByte(sum[2]), alpha), std::min(toByte(sum[1]), alpha), std::min(toByte(sum[0]), alpha), alpha);
+  };
+  const auto at = [](std::vector<float>& pixels, std::size_t lineWidth, std::size_t x, std::size_t y) {
+    return &pixels[(y * lineWidth + x) * 4];
+  };
+  const auto copy = [](const float* from, float* to) { std::copy(from, from + 4, to); };
+
+  if (rowsFirst) {
+    // Every source row to the target width, then every target column to the target height.
+    std::vector<float> rows(sourceHeight * width * 4);
+    filterLines(
+        Order::Along, static_cast<int>(sourceHeight), horizontal,
+        [&](int y, int x, float* out) { sourcePixel(std::size_t(x), std::size_t(y), out); },
+        [&](int y, int x, const float* sum) { copy(sum, at(rows, width, std::size_t(x), std::size_t(y))); });
+    filterLines(
+        Order::Across, static_cast<int>(width), vertical,
+        [&](int x, int y, float* out) { copy(at(rows, width, std::size_t(x), std::size_t(y)), out); },
+        [&](int x, int y, const float* sum) { store(x, y, sum); });
+  } else {
+    // Every source column to the target height, then every target row to the target width.
+    std::vector<float> columns(height * sourceWidth * 4);
+    filterLines(
+        Order::Across, static_cast<int>(sourceWidth), vertical,
+        [&](int x, int y, float* out) { sourcePixel(std::size_t(x), std::size_t(y), out); },
+        [&](int x, int y, const float* sum) { copy(sum, at(columns, sourceWidth, std::size_t(x), std::size_t(y))); });
+    filterLines(
+        Order::Along, static_cast<int>(height), horizontal,
+        [&](int y, int x, float* out) { copy(at(columns, sourceWidth, std::size_t(x), std::size_t(y)), out); },
+        [&](int y, int x, const float* sum) { store(x, y, sum); });
   }
   return result.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }

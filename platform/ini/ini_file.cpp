@@ -1,18 +1,16 @@
 #include "platform/ini/ini_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileDevice>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <algorithm>
-
 #include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::ini {
 
@@ -38,18 +36,20 @@ bool HasQuotePair(const QString& text) {
 
 const QString kLinesOpen = QStringLiteral("@Lines(");
 
-bool LooksEscaped(const QString& text) {
-  return text.startsWith(kLinesOpen) && text.endsWith(u')');
-}
+bool LooksEscaped(const QString& text) { return text.startsWith(kLinesOpen) && text.endsWith(u')'); }
 
 QString EncodeValue(const QString& value) {
   if (value.contains(u'\r') || value.contains(u'\n') || LooksEscaped(value)) {
     QString out = kLinesOpen;
     for (QChar c : value) {
-      if (c == u'\\') out += QStringLiteral("\\\\");
-      else if (c == u'\r') out += QStringLiteral("\\r");
-      else if (c == u'\n') out += QStringLiteral("\\n");
-      else out += c;
+      if (c == u'\\')
+        out += QStringLiteral("\\\\");
+      else if (c == u'\r')
+        out += QStringLiteral("\\r");
+      else if (c == u'\n')
+        out += QStringLiteral("\\n");
+      else
+        out += c;
     }
     return out + u')';
   }
@@ -68,10 +68,14 @@ std::optional<QString> Unescape(const QString& inner) {
     }
     if (++i >= inner.size()) return std::nullopt;
     const QChar c = inner[i];
-    if (c == u'\\') out += u'\\';
-    else if (c == u'r') out += u'\r';
-    else if (c == u'n') out += u'\n';
-    else return std::nullopt;
+    if (c == u'\\')
+      out += u'\\';
+    else if (c == u'r')
+      out += u'\r';
+    else if (c == u'n')
+      out += u'\n';
+    else
+      return std::nullopt;
   }
   return out;
 }
@@ -80,8 +84,7 @@ QString DecodeValue(const QString& raw) {
   QString value = TrimBlanks(raw);
   if (HasQuotePair(value)) value = value.mid(1, value.size() - 2);
   if (LooksEscaped(value)) {
-    if (auto plain = Unescape(value.mid(kLinesOpen.size(), value.size() - kLinesOpen.size() - 1)))
-      return *plain;
+    if (auto plain = Unescape(value.mid(kLinesOpen.size(), value.size() - kLinesOpen.size() - 1))) return *plain;
   }
   return value;
 }
@@ -93,10 +96,10 @@ QString FoldName(const QString& name) { return TrimBlanks(name).toCaseFolded(); 
 // Windows-1252 for 0x80..0x9F; the other bytes equal their code point. The
 // five bytes the code page leaves undefined map to the C1 control of the same
 // value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString DecodeCp1252(const QByteArray& bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
@@ -115,8 +118,7 @@ struct DecodedText {
 DecodedText DecodeFileBytes(const QByteArray& bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return {QString::fromUtf8(bytes.mid(3)), true};
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                        : QStringConverter::Utf16BE);
+    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     return {decoder.decode(bytes.mid(2)), true};
   }
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -184,10 +186,10 @@ struct KeyLine {
 
 // Every occurrence of one section name, read as one section.
 struct SectionIndex {
-  QString name;             // as first spelt
-  QList<int> headers;       // header line of each occurrence
-  QList<int> ends;          // one past the last line of each occurrence
-  QList<KeyLine> keys;      // every key line, file order, duplicates included
+  QString name;               // as first spelt
+  QList<int> headers;         // header line of each occurrence
+  QList<int> ends;            // one past the last line of each occurrence
+  QList<KeyLine> keys;        // every key line, file order, duplicates included
   QHash<QString, int> first;  // folded key -> first line
 };
 
@@ -215,8 +217,10 @@ std::optional<ColorValue> ColorFromText(const QString& text, const ColorNames& n
     if (value.compare(entry.name, Qt::CaseInsensitive) == 0) return entry.value;
   bool ok = false;
   QString hex;
-  if (value.startsWith(u'$')) hex = value.mid(1);
-  else if (value.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) hex = value.mid(2);
+  if (value.startsWith(u'$'))
+    hex = value.mid(1);
+  else if (value.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+    hex = value.mid(2);
   if (!hex.isNull()) {
     if (hex.isEmpty() || hex.size() > 8) return std::nullopt;
     for (QChar c : hex)
@@ -228,9 +232,7 @@ std::optional<ColorValue> ColorFromText(const QString& text, const ColorNames& n
   return ok ? std::optional<ColorValue>(static_cast<ColorValue>(v)) : std::nullopt;
 }
 
-QString BytesToHex(const QByteArray& bytes) {
-  return QString::fromLatin1(bytes.toHex().toUpper());
-}
+QString BytesToHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
 std::optional<QByteArray> HexToBytes(const QString& hex) {
   if (hex.size() % 2 != 0) return std::nullopt;
@@ -266,8 +268,12 @@ struct IniFile::Data {
   bool unreadable = false;  // the file exists but could not be read
   FileStamp stamp;
   QStringList lines;
+  // Each line's own ending as read ("\n", "\r\n", "\r\r\n" ...), so a write
+  // gives the lines it does not touch back byte for byte; null for lines the
+  // store added and a last line without one: those get the file's ending.
+  QStringList endings;
   bool bom = false;
-  bool crlf = false;
+  bool crlf = false;                      // the file's ending is CR LF (as its first line has it)
   QHash<QString, SectionIndex> sections;  // folded name -> index
 
   void Refresh();
@@ -293,6 +299,7 @@ void IniFile::Data::Load() {
   loaded = true;
   unreadable = false;
   lines.clear();
+  endings.clear();
   bom = false;
   crlf = false;
   if (stamp.exists) {
@@ -306,9 +313,17 @@ void IniFile::Data::Load() {
       const qsizetype lf = decoded.text.indexOf(u'\n');
       crlf = lf > 0 && decoded.text[lf - 1] == u'\r';
       lines = decoded.text.split(u'\n');
-      if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-      for (QString& line : lines)
-        if (line.endsWith(u'\r')) line.chop(1);
+      const bool lastEnded = lines.back().isEmpty();
+      if (lastEnded) lines.removeLast();
+      for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The carriage returns before the line feed belong to the ending, not the value.
+        QString& line = lines[i];
+        qsizetype cut = line.size();
+        while (cut > 0 && line[cut - 1] == u'\r') --cut;
+        const bool ended = i + 1 < lines.size() || lastEnded;
+        endings.append(ended ? line.mid(cut) + u'\n' : QString());
+        line.truncate(cut);
+      }
     }
   }
   Reindex();
@@ -356,8 +371,7 @@ WriteResult IniFile::Data::CheckWritable() const {
     const QByteArray path = QFile::encodeName(fileName);
     // Honour a read-only file even where the folder would allow replacing it
     // (and for root, whom access() never refuses).
-    if (::stat(path.constData(), &st) == 0 &&
-        ((st.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0))
+    if (::stat(path.constData(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0))
       return Fail(QStringLiteral("the file is read-only"));
   }
   return {};
@@ -366,20 +380,19 @@ WriteResult IniFile::Data::CheckWritable() const {
 WriteResult IniFile::Data::Save() {
   const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QString text;
-  for (const QString& line : lines) text += line + eol;
+  for (qsizetype i = 0; i < lines.size(); ++i) text += lines[i] + (endings[i].isNull() ? eol : endings[i]);
   QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   bytes += text.toUtf8();
 
   // QSaveFile writes a uniquely named file in the same folder and renames it
   // over the old one on commit; on failure the temporary file is removed.
   QSaveFile file(fileName);
-  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-                     file.commit();
+  const bool saved =
+      file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
   if (!saved) {
     // A short write sets no Qt error; errno tells why (a full disk, a size limit).
     const int code = errno;
-    const QString reason =
-        file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(code);
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(code);
     file.cancelWriting();
     loaded = false;  // the cache holds the failed change: read the file again
     return Fail(reason);
@@ -416,8 +429,7 @@ std::optional<QString> IniFile::ReadValue(const QString& section, const QString&
   return DecodeValue(ParseLine(d_->lines[it.value()]).raw);
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
   return ReadValue(section, key).value_or(defaultValue);
 }
 
@@ -431,8 +443,7 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-ColorValue IniFile::ReadColor(const QString& section, const QString& key,
-                              const QString& defaultText) const {
+ColorValue IniFile::ReadColor(const QString& section, const QString& key, const QString& defaultText) const {
   if (const auto value = ReadValue(section, key))
     if (const auto color = ColorFromText(*value, d_->colorNames)) return *color;
   return ColorFromText(defaultText, d_->colorNames).value_or(0);
@@ -482,8 +493,7 @@ QStringList IniFile::ReadSection(const QString& section) const {
 QStringList IniFile::ReadSections() const {
   d_->Refresh();
   QList<std::pair<int, QString>> ordered;
-  for (const SectionIndex& section : d_->sections)
-    ordered.append({section.headers.front(), section.name});
+  for (const SectionIndex& section : d_->sections) ordered.append({section.headers.front(), section.name});
   std::sort(ordered.begin(), ordered.end());
   QStringList names;
   for (const auto& entry : ordered) names.append(entry.second);
@@ -503,8 +513,8 @@ QString BadSectionName(const QString& section) {
 
 QString BadKeyName(const QString& key) {
   const QString name = TrimBlanks(key);
-  if (name.isEmpty() || name.contains(u'=') || name.contains(u'\r') || name.contains(u'\n') ||
-      name.front() == u';' || name.front() == u'[')
+  if (name.isEmpty() || name.contains(u'=') || name.contains(u'\r') || name.contains(u'\n') || name.front() == u';' ||
+      name.front() == u'[')
     return QStringLiteral("invalid key name");
   return {};
 }
@@ -549,11 +559,13 @@ bool IniFile::Data::Put(const QString& section, const QString& key, const QStrin
         if (kind != LineKind::Blank && kind != LineKind::Comment) at = i + 1;
       }
       lines.insert(at, TrimBlanks(key) + u'=' + encoded);
+      endings.insert(at, QString());
     }
   } else {
     if (!lines.isEmpty() && !TrimBlanks(lines.back()).isEmpty()) lines.append(QString());
     lines.append(u'[' + TrimBlanks(section) + u']');
     lines.append(TrimBlanks(key) + u'=' + encoded);
+    while (endings.size() < lines.size()) endings.append(QString());
   }
   Reindex();
   return true;
@@ -573,12 +585,8 @@ WriteResult IniFile::WriteColor(const QString& section, const QString& key, Colo
 
 QString IniFile::FontToText(const IniFont& font) const {
   auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-  return QStringList{font.name,
-                     QString::number(font.size),
-                     ColorToText(font.color, d_->colorNames),
-                     flag(font.bold),
-                     flag(font.italic),
-                     flag(font.underline),
+  return QStringList{font.name,           QString::number(font.size), ColorToText(font.color, d_->colorNames),
+                     flag(font.bold),     flag(font.italic),          flag(font.underline),
                      flag(font.strikeOut)}
       .join(u',');
 }
@@ -587,8 +595,7 @@ WriteResult IniFile::WriteFont(const QString& section, const QString& key, const
   return WriteString(section, key, FontToText(font));
 }
 
-WriteResult IniFile::WriteStream(const QString& section, const QString& key,
-                                 const QByteArray& bytes) {
+WriteResult IniFile::WriteStream(const QString& section, const QString& key, const QByteArray& bytes) {
   return WriteString(section, key, BytesToHex(bytes));
 }
 
@@ -602,7 +609,10 @@ WriteResult IniFile::DeleteKey(const QString& section, const QString& key) {
   QList<int> doomed;
   for (const KeyLine& line : index->keys)
     if (line.name.toCaseFolded() == folded) doomed.append(line.line);
-  for (auto it = doomed.crbegin(); it != doomed.crend(); ++it) d.lines.removeAt(*it);
+  for (auto it = doomed.crbegin(); it != doomed.crend(); ++it) {
+    d.lines.removeAt(*it);
+    d.endings.removeAt(*it);
+  }
   d.Reindex();
   return d.Save();
 }
@@ -613,8 +623,10 @@ WriteResult IniFile::EraseSection(const QString& section) {
   const SectionIndex* index = d.Find(section);
   if (!index) return {};
   if (WriteResult check = d.CheckWritable(); !check) return check;
-  for (qsizetype i = index->headers.size() - 1; i >= 0; --i)
+  for (qsizetype i = index->headers.size() - 1; i >= 0; --i) {
     d.lines.remove(index->headers[i], index->ends[i] - index->headers[i]);
+    d.endings.remove(index->headers[i], index->ends[i] - index->headers[i]);
+  }
   d.Reindex();
   return d.Save();
 }

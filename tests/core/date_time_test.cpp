@@ -1,7 +1,10 @@
 #include "core/date_time.h"
 
-#include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
 
 using namespace core;
 
@@ -32,4 +35,14 @@ TEST(DateTime, NowIsTheLocalClock) {
   const double ms = 1.0 / 86400000.0;
   EXPECT_GE(now, before - ms);
   EXPECT_LE(now, after + ms);
+}
+
+TEST(DateTime, ValuesOutsideTheCalendarAreNoDate) {
+  // A damaged or foreign library may hold any number here.
+  for (const double value : {double(std::numeric_limits<qint64>::max()), 1e300, -1e300, std::nan(""),
+                             std::numeric_limits<double>::infinity(), 2958466.0, -693594.0}) {
+    EXPECT_FALSE(FromDateTime(value).isValid()) << value;
+  }
+  EXPECT_EQ(FromDateTime(-693593.0).date(), QDate(1, 1, 1));
+  EXPECT_EQ(FromDateTime(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
 }

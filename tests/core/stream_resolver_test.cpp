@@ -56,6 +56,21 @@ ScriptedReply Stations(const ScriptedRequest& request) {
       body += "File" + QByteArray::number(i) + "=http://m.example/" + QByteArray::number(i) + "\n";
     return text(body);
   }
+  if (path == "/nested.m3u") {
+    // A station list naming thousands of other playlists.
+    QByteArray body;
+    for (int i = 0; i < 2000; ++i) body += "http://HOST/nested/" + QByteArray::number(i) + ".pls\n";
+    return text(body);
+  }
+  if (path.startsWith("/nested/")) {
+    const QByteArray n = path.mid(8, path.indexOf('.') - 8);
+    return text("[playlist]\nFile1=http://n.example/" + n + "\n");
+  }
+  if (path == "/full.m3u") {
+    QByteArray body;
+    for (int i = 0; i < 150; ++i) body += "http://f.example/" + QByteArray::number(i) + "\n";
+    return text(body + "http://HOST/radio.pls\n");
+  }
   if (path == "/show.asx") {
     return text(
         "<ASX Version=\"3.0\">\n  <Entry>\n    <Ref href=\"http://asx.example/a?x=1&amp;y=2\" />\n"
@@ -159,6 +174,18 @@ TEST_F(StreamResolver, AtMostAHundredEntries) {
   ASSERT_EQ(many.size(), 100);
   EXPECT_EQ(many.first(), "http://m.example/1");
   EXPECT_EQ(many.last(), "http://m.example/100");
+}
+
+TEST_F(StreamResolver, NestedPlaylistsShareOneBudgetOfPages) {
+  // Found by fuzzing: 2,000 nested lines were each fetched in turn (90 s).
+  const QStringList nested = Resolve(At("/nested.m3u"));
+  EXPECT_EQ(RequestsFor("/nested"), kMaxStreamPageFetches);  // the list and nine nested ones
+  ASSERT_EQ(nested.size(), kMaxStreamPageFetches - 1);
+  EXPECT_EQ(nested.first(), "http://n.example/0");
+  EXPECT_EQ(nested.last(), "http://n.example/8");
+  // A full list reads no more playlists.
+  EXPECT_EQ(Resolve(At("/full.m3u")).size(), 100);
+  EXPECT_EQ(RequestsFor("/radio.pls"), 0);
 }
 
 TEST_F(StreamResolver, OtherSchemesGiveNothing) {

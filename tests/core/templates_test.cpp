@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -205,6 +207,19 @@ TEST(ExpandRowTemplates, AFailingRowGivesTheEmptyText) {
   const RowFields broken = [](int) -> QVariant { throw std::runtime_error("row gone"); };
   EXPECT_EQ(ExpandSongRowTemplate(broken, broken, U("TITLE")), QString());
   EXPECT_EQ(ExpandTargetPathTemplate(broken, broken, U("A\\ARTIST\\TITLE")), QString());
+}
+
+TEST(ExpandRowTemplates, DatesOutsideTheCalendarGiveTheEmptyText) {
+  const RowFields album = Row(AlbumRow());
+  for (const QVariant& date :
+       {QVariant(std::numeric_limits<qlonglong>::max()), QVariant(1e300), QVariant(std::nan(""))}) {
+    QVariantList row = SongRow();
+    row[29] = date;
+    row[30] = date;
+    EXPECT_EQ(ExpandSongRowTemplate(Row(row), album, U("ACCESSED")), QString()) << date.toString().toStdString();
+    EXPECT_EQ(ExpandSongRowTemplate(Row(row), album, U("TITLE CREATED")), U("Title"));
+  }
+  EXPECT_EQ(ShortDateText(std::nan("")), QString());
 }
 
 TEST(IndexLetter, FoldsLatinLettersAndGivesHashForTheRest) {

@@ -86,7 +86,15 @@ bool TMonkey::ReadHeader(core::ByteStream& stream) {
     FChannels = U16(h, 18);
     FSampleRate = static_cast<int>(U32(h, 20));
   }
-  if (totalFrames > 0) FTotalSamples = (std::int64_t(totalFrames) - 1) * blocksPerFrame + finalFrameBlocks;
+  if (totalFrames > 0) {
+    // Both counts come from the file: a product past 64 bits is no real stream.
+    std::int64_t samples = 0;
+    if (__builtin_mul_overflow(std::int64_t(totalFrames) - 1, std::int64_t(blocksPerFrame), &samples) ||
+        __builtin_add_overflow(samples, std::int64_t(finalFrameBlocks), &samples)) {
+      return FValid = false;
+    }
+    FTotalSamples = samples;
+  }
   if (FSampleRate > 0) FDuration = double(FTotalSamples) / FSampleRate;
   FValid = FBits > 0 && FSampleRate > 0 && FTotalSamples > 0 && FChannels > 0;
   return FValid;

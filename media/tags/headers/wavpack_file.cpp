@@ -80,7 +80,9 @@ bool TWAVPackfile::ReadV3(core::ByteStream& stream, qint64 tagSize) {
       FBitrate = U32(f, 8) / 125.0;
       FValid = true;
       formatRead = true;
-      pos += 8 + size;
+      // In 64 bits: a size near 2^32 must not wrap the position back to this
+      // chunk (the walk would never end); one past the file ends the loop.
+      pos += 8 + qint64(size);
     } else if (id == "data" && formatRead) {
       QByteArray w;
       if (!stream.ReadExactAt(pos + 8, 36, w) || !w.startsWith("wvpk")) break;

@@ -53,6 +53,38 @@ TEST(ImageCodec, AllocationLimitRefusesHugePictures) {
   EXPECT_EQ(DecodeImage(bytes).size(), QSize(3000, 3000));
 }
 
+// A JPEG's frame header with its size set to Width x Height.
+QByteArray withFrameSize(QByteArray jpeg, int width, int height) {
+  const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  if (sof < 0) return {};
+  jpeg[sof + 5] = char(height >> 8), jpeg[sof + 6] = char(height);
+  jpeg[sof + 7] = char(width >> 8), jpeg[sof + 8] = char(width);
+  return jpeg;
+}
+
+TEST(ImageCodec, HeadersDeclaringFarMorePixelsThanTheBytesHoldAreNotDecoded) {
+  // Found by fuzzing: a few hundred bytes declaring 4112 x 3080 pixels took
+  // a whole decode of grey filler (up to a second on the scan's workers).
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::darkCyan);
+  const QByteArray jpeg = EncodeJpeg(small);
+  ASSERT_FALSE(jpeg.isEmpty());
+  const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+  ASSERT_GT(scan, 0);
+  const QByteArray cut = jpeg.left(scan + 20);
+  EXPECT_EQ(DecodeImage(withFrameSize(cut, 16, 16)).size(), QSize(16, 16));  // a cut picture of its size still shows
+  EXPECT_TRUE(DecodeImage(withFrameSize(cut, 4112, 3080)).isNull()) << cut.size();
+  // Real pictures of one flat colour pack far fewer pixels a byte, and decode.
+  QImage flat(3000, 2000, QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  EXPECT_EQ(DecodeImage(EncodeJpeg(flat)).size(), QSize(3000, 2000));
+  QImage strip(1, 1'000'000, QImage::Format_Mono);
+  strip.fill(0);
+  const QByteArray png = pngOf(strip);
+  EXPECT_LT(png.size(), 4096);
+  EXPECT_EQ(DecodeImage(png).size(), QSize(1, 1'000'000));
+}
+
 TEST(ImageCodec, FilesThatAreNoPictures) {
   QTemporaryDir dir;
   const QString root = dir.path() + "/";

@@ -66,4 +66,32 @@ TEST(Lanczos3, KeepsFlatColourAndTransparency) {
   EXPECT_TRUE(ResampleLanczos3(flat, {0, 4}).isNull());
 }
 
+TEST(Lanczos3, ATallStripShrinksItsLongSideFirst) {
+  // Found by fuzzing: a 1 x 1,000,000 PNG of 2 KB asked for source height x
+  // target width x 16 bytes (3.2 GB) between the passes. Shrinking the long
+  // side first needs a few kilobytes, well within a 1 MB limit.
+  QImage strip(1, 250'000, QImage::Format_RGB32);
+  for (int y = 0; y < strip.height(); ++y) strip.setPixel(0, y, y < 125'000 ? qRgb(250, 0, 0) : qRgb(0, 0, 250));
+  const QImage square = ResampleLanczos3(strip, {40, 40}, 1);
+  ASSERT_EQ(square.size(), QSize(40, 40));
+  for (int x = 0; x < 40; ++x) {
+    EXPECT_EQ(square.pixel(x, 0), qRgb(250, 0, 0)) << x;
+    EXPECT_EQ(square.pixel(x, 39), qRgb(0, 0, 250)) << x;
+  }
+  // The same strip lying down, the other order.
+  const QImage lying = strip.transformed(QTransform().rotate(90));
+  const QImage wide = ResampleLanczos3(lying, {40, 40}, 1);
+  ASSERT_EQ(wide.size(), QSize(40, 40));
+  EXPECT_EQ(wide.pixel(0, 20), qRgb(0, 0, 250));
+  EXPECT_EQ(wide.pixel(39, 20), qRgb(250, 0, 0));
+}
+
+TEST(Lanczos3, WorkThatCannotFitTheLimitIsRefused) {
+  QImage picture(300, 300, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  EXPECT_TRUE(ResampleLanczos3(picture, {1200, 1200}, 4).isNull());   // 5.8 MB of result
+  EXPECT_TRUE(ResampleLanczos3(picture, {30'000, 30'000}).isNull());  // 3.6 GB
+  EXPECT_EQ(ResampleLanczos3(picture, {1200, 1200}, 64).size(), QSize(1200, 1200));
+}
+
 }  // namespace

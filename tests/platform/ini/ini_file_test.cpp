@@ -1,27 +1,24 @@
-#include "tests/support/fixtures.h"
 #include "platform/ini/ini_file.h"
 
-#include "tests/support/peer_tools.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/peer_tools.h"
 
 namespace platform::ini {
 namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  QString Path(const QString& name = QStringLiteral("settings.ini")) const {
-    return dir_.filePath(name);
-  }
+  QString Path(const QString& name = QStringLiteral("settings.ini")) const { return dir_.filePath(name); }
   QStringList FolderEntries() const {
     return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -63,17 +60,17 @@ TEST_F(IniFileTest, ReadsWindowsStyleFiles) {
   };
   const Case cases[] = {
       {"Settings", "Volume", QStringLiteral("80")},
-      {"SETTINGS", "volume", QStringLiteral("80")},       // names ignore case
-      {" settings ", " VOLUME ", QStringLiteral("80")},   // and surrounding blanks
-      {"Settings", "Empty", QString()},                    // empty, but present
+      {"SETTINGS", "volume", QStringLiteral("80")},      // names ignore case
+      {" settings ", " VOLUME ", QStringLiteral("80")},  // and surrounding blanks
+      {"Settings", "Empty", QString()},                  // empty, but present
       {"Settings", "Blanks", QString()},
       {"Settings", "Missing", std::nullopt},
       {"Nowhere", "Volume", std::nullopt},
-      {"Settings", "Quoted", QStringLiteral("  spaced  ")}, // one pair of quotes dropped
+      {"Settings", "Quoted", QStringLiteral("  spaced  ")},  // one pair of quotes dropped
       {"Settings", "Single", QStringLiteral("x")},
       {"Settings", "Lopsided", QStringLiteral("\"x'")},
       {"Settings", "Inner", QStringLiteral("a \"b\" c")},
-      {"Settings", "Twice", QStringLiteral("first")},      // first occurrence wins
+      {"Settings", "Twice", QStringLiteral("first")},  // first occurrence wins
       {"Settings", ";Hidden", std::nullopt},
       {"Settings", "Path", QStringLiteral("C:\\Music\\a=b")},  // split at the first "="
       {"Settings", "Late", QStringLiteral("from a repeated header")},
@@ -90,9 +87,8 @@ TEST_F(IniFileTest, ReadsWindowsStyleFiles) {
   EXPECT_EQ(ini.ReadString("Settings", "Empty", "dflt"), "");
   EXPECT_TRUE(ini.SectionExists("OTHER"));
   EXPECT_FALSE(ini.SectionExists("Volume"));
-  EXPECT_EQ(ini.ReadSection("Settings"),
-            (QStringList{"Volume", "Empty", "Blanks", "Quoted", "Single", "Lopsided", "Inner",
-                         "Twice", "Path", "Late"}));
+  EXPECT_EQ(ini.ReadSection("Settings"), (QStringList{"Volume", "Empty", "Blanks", "Quoted", "Single", "Lopsided",
+                                                      "Inner", "Twice", "Path", "Late"}));
   EXPECT_EQ(ini.ReadSections(), (QStringList{"Settings", "Other"}));
 }
 
@@ -108,19 +104,26 @@ TEST_F(IniFileTest, MissingFileOrNoNameGivesDefaults) {
 
 TEST_F(IniFileTest, TypedReads) {
   test_support::WriteFileBytes(Path(),
-             "[T]\n"
-             "dec=-42\nplus=+7\nhex=$FF\nhex2=0x10\nnegHex=$FFFFFFFF\nword=abc\nnone=\n"
-             "half=12abc\nbig=99999999999\n"
-             "t=1\nf=0\nseven=7\nminus=-1\nyes=yes\n"
-             "col=$00FF8000\ncolName=clRed\ncolBad=$XYZ\ncolDec=255\n");
+                               "[T]\n"
+                               "dec=-42\nplus=+7\nhex=$FF\nhex2=0x10\nnegHex=$FFFFFFFF\nword=abc\nnone=\n"
+                               "half=12abc\nbig=99999999999\n"
+                               "t=1\nf=0\nseven=7\nminus=-1\nyes=yes\n"
+                               "col=$00FF8000\ncolName=clRed\ncolBad=$XYZ\ncolDec=255\n");
   IniFile ini(Path());
   ini.SetColorNames({{"clRed", 0x0000FF}});
   struct IntCase {
     const char* key;
     int expected;
   };
-  for (const IntCase& c : {IntCase{"dec", -42}, {"plus", 7}, {"hex", 255}, {"hex2", 16},
-                           {"negHex", -1}, {"word", 5}, {"none", 5}, {"half", 5}, {"big", 5},
+  for (const IntCase& c : {IntCase{"dec", -42},
+                           {"plus", 7},
+                           {"hex", 255},
+                           {"hex2", 16},
+                           {"negHex", -1},
+                           {"word", 5},
+                           {"none", 5},
+                           {"half", 5},
+                           {"big", 5},
                            {"missing", 5}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(ini.ReadInteger("T", c.key, 5), c.expected);
@@ -130,8 +133,12 @@ TEST_F(IniFileTest, TypedReads) {
     bool defaultValue;
     bool expected;
   };
-  for (const BoolCase& c : {BoolCase{"t", false, true}, {"f", true, false}, {"seven", false, true},
-                            {"minus", false, true}, {"yes", false, false}, {"yes", true, true},
+  for (const BoolCase& c : {BoolCase{"t", false, true},
+                            {"f", true, false},
+                            {"seven", false, true},
+                            {"minus", false, true},
+                            {"yes", false, false},
+                            {"yes", true, true},
                             {"missing", true, true}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(ini.ReadBool("T", c.key, c.defaultValue), c.expected);
@@ -139,18 +146,18 @@ TEST_F(IniFileTest, TypedReads) {
   EXPECT_EQ(ini.ReadColor("T", "col", "$00000000"), 0x00FF8000u);
   EXPECT_EQ(ini.ReadColor("T", "colName", "$00000000"), 0x0000FFu);
   EXPECT_EQ(ini.ReadColor("T", "colDec", "$00000000"), 255u);
-  EXPECT_EQ(ini.ReadColor("T", "colBad", "clRed"), 0x0000FFu);   // unreadable: the default
+  EXPECT_EQ(ini.ReadColor("T", "colBad", "clRed"), 0x0000FFu);  // unreadable: the default
   EXPECT_EQ(ini.ReadColor("T", "missing", "$01020304"), 0x01020304u);
 }
 
 TEST_F(IniFileTest, Fonts) {
   test_support::WriteFileBytes(Path(),
-             "[F]\n"
-             "full=Tahoma,8,clWindowText,0,1,0,1\n"
-             "badSize=Arial,big,$000000FF,2,0,x,0\n"
-             "badColour=Arial,9,nocolour,0,0,0,0\n"
-             "six=Arial,9,$00000000,0,0,0\n"
-             "eight=Arial,9,$00000000,0,0,0,0,0\n");
+                               "[F]\n"
+                               "full=Tahoma,8,clWindowText,0,1,0,1\n"
+                               "badSize=Arial,big,$000000FF,2,0,x,0\n"
+                               "badColour=Arial,9,nocolour,0,0,0,0\n"
+                               "six=Arial,9,$00000000,0,0,0\n"
+                               "eight=Arial,9,$00000000,0,0,0,0,0\n");
   IniFile ini(Path());
   const ColorNames names = {{"clWindowText", 0xFF000008}};
   ini.SetColorNames(names);
@@ -176,8 +183,7 @@ TEST_F(IniFileTest, Fonts) {
 
   const IniFont builtIn{"Tahoma", 8, 0xFF000008, false, false, false, false};
   EXPECT_EQ(ini.FontToText(builtIn), "Tahoma,8,clWindowText,0,0,0,0");
-  ASSERT_TRUE(ini.WriteFont("F", "written", IniFont{"DejaVu Sans", 11, 0x00A0B0C0, true, false,
-                                                    true, false}));
+  ASSERT_TRUE(ini.WriteFont("F", "written", IniFont{"DejaVu Sans", 11, 0x00A0B0C0, true, false, true, false}));
   EXPECT_EQ(ini.ReadString("F", "written", ""), "DejaVu Sans,11,$00A0B0C0,1,0,1,0");
 }
 
@@ -223,8 +229,7 @@ TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
   };
   IniFile ini(Path());
   int i = 0;
-  for (const QString& value : values)
-    ASSERT_TRUE(ini.WriteString("Values", QStringLiteral("k%1").arg(i++), value));
+  for (const QString& value : values) ASSERT_TRUE(ini.WriteString("Values", QStringLiteral("k%1").arg(i++), value));
 
   // Every value sits on one line of its own: no raw CR or LF inside a value.
   const QList<QByteArray> lines = test_support::ReadFileBytes(Path()).split('\n');
@@ -241,20 +246,20 @@ TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
 
 TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
   test_support::WriteFileBytes(Path(),
-             "\xEF\xBB\xBF"
-             "; settings written by hand\r\n"
-             "[Settings]\r\n"
-             "Volume = 80\r\n"
-             "; trailing comment of Settings\r\n"
-             "\r\n"
-             "; about Unknown\r\n"
-             "[Unknown]\r\n"
-             "Whatever=  kept  as is \r\n"
-             "\r\n"
-             "[Form]\r\n"
-             "Color=$00000000\r\n");
+                               "\xEF\xBB\xBF"
+                               "; settings written by hand\r\n"
+                               "[Settings]\r\n"
+                               "Volume = 80\r\n"
+                               "; trailing comment of Settings\r\n"
+                               "\r\n"
+                               "; about Unknown\r\n"
+                               "[Unknown]\r\n"
+                               "Whatever=  kept  as is \r\n"
+                               "\r\n"
+                               "[Form]\r\n"
+                               "Color=$00000000\r\n");
   IniFile ini(Path());
-  ASSERT_TRUE(ini.WriteInteger("SETTINGS", "volume", 55));    // existing key, spelling kept
+  ASSERT_TRUE(ini.WriteInteger("SETTINGS", "volume", 55));     // existing key, spelling kept
   ASSERT_TRUE(ini.WriteString("Settings", "Language", "de"));  // new key, after last entry
   ASSERT_TRUE(ini.WriteBool("New Section", "Flag", true));     // new section at the end
   EXPECT_EQ(test_support::ReadFileBytes(Path()),
@@ -276,6 +281,23 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
             "Flag=1\r\n");
 }
 
+// Files edited on both systems mix line endings; each line keeps its own,
+// and no carriage return ever joins a value.
+TEST_F(IniFileTest, EachLineKeepsItsOwnEnding) {
+  test_support::WriteFileBytes(Path(), "[S]\nk=v\r\r\nw=x\r\ny=z\r");
+  IniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("S", "k", "-"), "v");
+  EXPECT_EQ(ini.ReadString("S", "w", "-"), "x");
+  EXPECT_EQ(ini.ReadString("S", "y", "-"), "z");
+  ASSERT_TRUE(ini.WriteString("S", "added", "1"));
+  ASSERT_TRUE(ini.WriteString("S", "w", "changed"));
+  EXPECT_EQ(test_support::ReadFileBytes(Path()), "[S]\nk=v\r\r\nw=changed\r\ny=z\nadded=1\n");
+  IniFile again(Path());
+  EXPECT_EQ(again.ReadString("S", "k", "-"), "v");
+  EXPECT_EQ(again.ReadString("S", "y", "-"), "z");
+  EXPECT_EQ(again.ReadSection("S"), (QStringList{"k", "w", "y", "added"}));
+}
+
 // The window rectangle goes in as one rewrite: each rewrite replaces the file
 // by rename, so the inode tells rewrites apart.
 TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
@@ -289,11 +311,12 @@ TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
   QFile holder(Path());
   ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
   const ino_t before = inode();
-  const QList<QPair<QString, QString>> rect = {{"FormHeight", "600"}, {"FormWidth", "1024"}, {"FormLeft", "-3"},
-                                               {"FormTop", "5"}};
+  const QList<QPair<QString, QString>> rect = {
+      {"FormHeight", "600"}, {"FormWidth", "1024"}, {"FormLeft", "-3"}, {"FormTop", "5"}};
   ASSERT_TRUE(ini.WriteValues("settings", rect));
   EXPECT_NE(inode(), before);
-  EXPECT_EQ(test_support::ReadFileBytes(Path()), "[Settings]\nFormTop=5\nFormHeight=600\nFormWidth=1024\nFormLeft=-3\n; kept\n");
+  EXPECT_EQ(test_support::ReadFileBytes(Path()),
+            "[Settings]\nFormTop=5\nFormHeight=600\nFormWidth=1024\nFormLeft=-3\n; kept\n");
 
   // Nothing changed: the file is not touched.
   QFile holder2(Path());
@@ -310,10 +333,10 @@ TEST_F(IniFileTest, WriteValuesSetsSeveralKeysInOneRewrite) {
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
   test_support::WriteFileBytes(Path(),
-             "[A]\nx=1\ny=2\nX=dup\n"
-             "[B]\nb=1\n"
-             "[a]\nx=3\nz=4\n"
-             "[C]\nc=1\n");
+                               "[A]\nx=1\ny=2\nX=dup\n"
+                               "[B]\nb=1\n"
+                               "[a]\nx=3\nz=4\n"
+                               "[C]\nc=1\n");
   IniFile ini(Path());
   ASSERT_TRUE(ini.DeleteKey("a", "X"));  // every occurrence, so no older value shows through
   EXPECT_FALSE(ini.ValueExists("A", "x"));
@@ -343,8 +366,7 @@ TEST_F(IniFileTest, ReadsUtf8Cp1252AndUtf16) {
       {"utf8 bom", QByteArray("\xEF\xBB\xBF[M]\nk=") + expected.toUtf8() + "\n"},
       {"cp1252", QByteArray("[M]\nk=Caf\xE9 \x80\x82\x9E\n")},
       {"utf16le bom", QByteArray("\xFF\xFE") +
-                          QByteArray(reinterpret_cast<const char*>(
-                                         (QStringLiteral("[M]\r\nk=") + expected).utf16()),
+                          QByteArray(reinterpret_cast<const char*>((QStringLiteral("[M]\r\nk=") + expected).utf16()),
                                      (7 + expected.size()) * 2)},
   };
   for (const Case& c : cases) {
@@ -416,8 +438,7 @@ TEST_F(IniFileTest, UnwritableTargetsGiveAnErrorAndChangeNothing) {
   IniFile ini(Path());
   for (const char* key : {"a=b", "", "  ", ";x", "[x", "two\nlines"})
     EXPECT_FALSE(ini.WriteString("S", key, "v").ok) << key;
-  for (const char* section : {"a]b", "two\nlines"})
-    EXPECT_FALSE(ini.WriteString(section, "k", "v").ok) << section;
+  for (const char* section : {"a]b", "two\nlines"}) EXPECT_FALSE(ini.WriteString(section, "k", "v").ok) << section;
   EXPECT_EQ(test_support::ReadFileBytes(Path()), original);
 }
 
@@ -462,8 +483,8 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
 
   // A good write afterwards keeps the file's permissions and leaves no stray file.
   ASSERT_TRUE(ini.WriteString("S", "k", "new"));
-  EXPECT_EQ(QFile::permissions(Path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+  EXPECT_EQ(QFile::permissions(Path()),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
   EXPECT_EQ(FolderEntries(), QStringList{"settings.ini"});
 }
 

@@ -123,6 +123,17 @@ TEST_F(StreamHeadersTest, MonkeyDescriptorHeaderAfterAnId3v2Tag) {
   EXPECT_FALSE(ape.ReadFromFile(Write(file(52).left(40))));  // header cut short
 }
 
+TEST_F(StreamHeadersTest, MonkeyCountsWhoseProductPassesSixtyFourBitsAreNoHeader) {
+  // Found by fuzzing: frames x blocks per frame overflowed (undefined behaviour).
+  Bytes b;
+  b.raw("MAC ").u16(3990).u16(0).u32(52).u32(24).raw(QByteArray(36, '\0'));
+  b.u16(2000).u16(0).u32(0xFFFFFFFF).u32(0xFFFFFFFF).u32(0xFFFFFFFF).u16(16).u16(2).u32(44100);
+  TMonkey ape;
+  EXPECT_FALSE(ape.ReadFromFile(Write(b.data)));
+  EXPECT_FALSE(ape.Valid());
+  EXPECT_EQ(ape.Ratio(), 0);
+}
+
 // --- Musepack ------------------------------------------------------------------------------------
 
 QByteArray Sv7Header(quint8 marker, quint32 frames, quint8 rateIndex, bool midSide) {
@@ -219,6 +230,29 @@ TEST_F(StreamHeadersTest, WavPack3ReadsFormatAndBlockHeader) {
 
   EXPECT_FALSE(wv.ReadFromFile(Write("OggS and more bytes")));
   EXPECT_FALSE(wv.Valid());
+}
+
+TEST_F(StreamHeadersTest, WavPack3ChunkSizeNearFourGigabytesEndsTheWalk) {
+  // 36 bytes found by fuzzing: 8 + 0xFFFFFFF8 wrapped to 0 in 32 bits, so the
+  // walk stood on the same chunk for ever.
+  const QByteArray hang = Bytes{}
+                              .raw("RIFF")
+                              .u32(28)
+                              .raw("WAVE")
+                              .raw("fmt ")
+                              .u32(0xFFFFFFF8)
+                              .u16(1)
+                              .u16(2)
+                              .u32(44100)
+                              .u32(176400)
+                              .u16(4)
+                              .u16(16)
+                              .data;
+  ASSERT_EQ(hang.size(), 36);
+  TWAVPackfile wv;
+  EXPECT_TRUE(wv.ReadFromFile(Write(hang)));  // the format chunk was read; the next one lies past the end
+  EXPECT_EQ(wv.SampleRate(), 44100);
+  EXPECT_EQ(wv.Samples(), 0);
 }
 
 // --- WAV ----------------------------------------------------------------------------------------------

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, and runs each for a while.
+#   bench/fuzz.sh [seconds per target (180)] [targets at once (3)] [target names...]
+# Seeds are generated into build-fuzz/seeds/<target>/ (small audio files,
+# pictures, playlists, INI and CDDB texts, the committed CDDB fixtures); each
+# target keeps its corpus in build-fuzz/corpus/<target>/ between runs. A
+# crash leaves its input as build-fuzz/findings/<target>/crash-* (or leak-,
+# timeout-, oom-) and its log beside it; the script ends non-zero then.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-180}
+parallel=${2:-3}
+shift $(( $# > 2 ? 2 : $# )) || true
+all=(playlist cddb stream_resolver html_text ini templates image asf mp4_atoms tag_facade id3v2)
+if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
+
+build=$root/build-fuzz
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-/work} CCACHE_NOHASHDIR=true
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DORBELANTO_FUZZ=ON -DORBELANTO_SANITIZE=ON \
+    -DORBELANTO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
+  --target $(printf 'orbelanto_%s_fuzz ' "${targets[@]}")
+
+# ---- seeds ---------------------------------------------------------------------------
+seeds=$build/seeds
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+seed() {  # seed <target> <name> <bytes on stdin>
+  mkdir -p "$seeds/$1"
+  cat >"$seeds/$1/$2"
+}
+prefixed() {  # prefixed <target> <name> <first byte, decimal> <file>
+  { printf "\\$(printf '%03o' "$3")"; cat "$4"; } | seed "$1" "$2"
+}
+quiet() { "$@" >/dev/null 2>&1; }
+
+if [ ! -d "$seeds" ]; then
+  printf '#EXTM3U\r\n#EXTINF:215,Band - One\r\n/m/one.mp3\r\nhttp://x.example/live\r\n' | seed playlist m3u
+  printf '\001[playlist]\nFile1=/m/a.mp3\nTitle1=A\nFile2147483647=b.ogg\nNumberOfEntries=2\nVersion=2\n' |
+    seed playlist pls
+  printf '\002<asx version="3.0"><entry><title>&amp;</title><ref href="file:///m/c.mp3"/></entry></asx>' |
+    seed playlist asx
+  for f in tests/fixtures/cddb/*.xmcd; do seed cddb "$(basename "$f")" <"$f"; done
+  printf '210 rock 7a0b4c09 CD database entry follows\r\n# xmcd\r\nDISCID=7a0b4c09\r\nDTITLE=A / B\r\nTTITLE0=x - y\r\n.\r\n' |
+    seed cddb answer
+  printf '\000http://HOST/a.pls\nhttp://s.example/1\n\000[playlist]\nFile1=http://s.example/2\n' | seed stream_resolver m3u
+  printf '\002<ASX Version="3.0"><Entry><Ref href="mms://s.example/a?x=1&amp;y=2" /></Entry></ASX>' |
+    seed stream_resolver asx
+  printf '\003<OBJECT CLASSID="CLSID:6BF52A52-394A-11d3-B153-00C04F79FAA6"><PARAM NAME="URL" VALUE="http://p.example/s.asx"></OBJECT>\000<asx version><ref href="http://p.example/live">' |
+    seed stream_resolver player
+  printf '<p>Caf&eacute; &amp; &#233;&#x263A; <b>bold</b><br>line</p><script>x</script>' | seed html_text page
+  printf 'value\000; comment\r\n[Settings]\r\nVolume = 80\r\nQuoted="  x  "\r\nk=v\r\r\nFont=Tahoma,8,clRed,1,0,0,0\r\n[settings]\nLate=@Lines(a\\nb)\n' |
+    seed ini settings
+  printf 'ARTIST - ALBUM (YEAR) TRACK. TITLE ACCESSED CREATED RATING\000\000Band\000\001\177\377\377\377\377\377\377\377\002\177\360\000\000\000\000\000\001' |
+    seed templates row
+  if quiet ffmpeg -hide_banner -f lavfi -i testsrc2=size=24x16:rate=1 -frames:v 1 "$tmp/p.png"; then
+    prefixed image png 64 "$tmp/p.png"
+    for ext in jpg bmp gif; do
+      quiet ffmpeg -hide_banner -y -i "$tmp/p.png" "$tmp/p.$ext" && prefixed image "$ext" 64 "$tmp/p.$ext"
+    done
+  fi
+  # Short sounds in each format, for the tag readers.
+  if quiet ffmpeg -hide_banner -f lavfi -i sine=frequency=440:duration=0.2 -ac 2 "$tmp/s.wav"; then
+    quiet lame --quiet --tt Title --ta Artist --tl Album --ty 1999 --tn 3/9 --ti "$tmp/p.png" "$tmp/s.wav" "$tmp/s.mp3" || true
+    quiet flac -s -f -T TITLE=T -T ARTIST=A "$tmp/s.wav" -o "$tmp/s.flac" || true
+    quiet oggenc -Q -t T -a A "$tmp/s.wav" -o "$tmp/s.ogg" || true
+    quiet ffmpeg -hide_banner -y -i "$tmp/s.wav" -c:a aac -b:a 32k -metadata title=T -metadata artist=A "$tmp/s.m4a" || true
+    quiet ffmpeg -hide_banner -y -i "$tmp/s.wav" -c:a wmav2 -b:a 32k -metadata title=T -metadata author=A "$tmp/s.wma" || true
+    quiet ffmpeg -hide_banner -y -i "$tmp/s.wav" -c:a aac -b:a 32k -f adts "$tmp/s.aac" || true
+    # The index of each extension in tag_facade_fuzz.cpp's list.
+    declare -A index=([aac]=0 [flac]=4 [ogg]=5 [mp3]=6 [m4a]=7 [wav]=13 [wma]=14)
+    for ext in "${!index[@]}"; do
+      [ -s "$tmp/s.$ext" ] || continue
+      head -c 65536 "$tmp/s.$ext" >"$tmp/cut.$ext"
+      prefixed tag_facade "$ext" "${index[$ext]}" "$tmp/cut.$ext"
+    done
+    [ -s "$tmp/s.mp3" ] && head -c 16384 "$tmp/s.mp3" | seed id3v2 mp3
+    [ -s "$tmp/s.m4a" ] && seed mp4_atoms m4a <"$tmp/s.m4a"
+    [ -s "$tmp/s.wma" ] && head -c 8192 "$tmp/s.wma" | seed asf wma
+  fi
+fi
+
+# ---- runs ----------------------------------------------------------------------------
+declare -A max_len=([image]=65536 [tag_facade]=65536 [mp4_atoms]=65536 [asf]=16384 [id3v2]=16384)
+status=0
+run() {
+  local name=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
+  mkdir -p "$corpus" "$findings" "$seeds/$name"
+  echo "fuzzing $name for ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
+    "$build/tests/fuzz/orbelanto_${name}_fuzz" -max_total_time="$seconds" -max_len="${max_len[$name]:-8192}" \
+    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$corpus" "$seeds/$name" >"$findings/log.txt" 2>&1; then
+    echo "$name: FOUND something, see $findings/" >&2
+    return 1
+  fi
+  echo "$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/log.txt" || echo done)"
+}
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || status=1; done
+  run "$name" &
+done
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || status=1; done
+exit $status
