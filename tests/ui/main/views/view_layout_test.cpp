@@ -117,14 +117,20 @@ TEST_F(ViewLayoutTest, TheAlbumSongsAndTheirHeaderSpanThePageAtTheFirstVisit) {
   Show();
   ASSERT_EQ(form->size(), QSize(1234, 850));
 
+  QPixmap picture(300, 300);
+  picture.fill(Qt::darkCyan);
+  form->PanelAlbumImage->setPixmap(picture);
   form->ShowView(7);
   Settle();
   ASSERT_EQ(form->CurrentView(), 7);
   Save(form->grab().toImage(), QStringLiteral("album_songs_first_visit.png"));
   QWidget* pane = form->PanelAlbumPanelSongs;
   const GridLayout songs = Layout(form->DBCtrlGrid2, pane);
-  // The songs run from the pane's left edge to the album picture beside them.
-  const int pictureLeft = form->PanelAlbumInformation->isHidden() ? pane->width() : form->PanelAlbumInformation->x();
+  // The songs run from the pane's left edge to the album picture beside
+  // them, which ends at the pane's right edge.
+  ASSERT_FALSE(form->PanelAlbumInformation->isHidden());
+  const int pictureLeft = form->PanelAlbumInformation->x();
+  EXPECT_EQ(form->PanelAlbumInformation->geometry().right() + 1, pane->width());
   EXPECT_LE(songs.place.left(), 10);
   EXPECT_GE(songs.place.right() + 1, pictureLeft - 10) << songs;
   EXPECT_LE(songs.place.right() + 1, pictureLeft) << songs;
