@@ -100,6 +100,7 @@ bool TBassPlayer::Play(const QString& link) {
   // from OnPlayNext it has ended and its tail is still to be heard.
   if (!fromEngine) engine_.dropSource();
   const bool opened = openLink(link);
+  lastError_ = opened ? audio::kErrorNone : audio::ErrorGetCode();
   if (opened) {
     Status = daPlaying;
     engine_.start();

@@ -60,6 +60,9 @@ class TBassPlayer {
   void Reset(bool value);
   void DoInitialize();
   void UnInitialize();
+  // The audio layer's error code of the last Play that did not start
+  // (platform::audio::kErrorNone after one that did).
+  int LastError() const { return lastError_; }
   // The song ran out and everything queued has been played (own helper).
   bool OutputDrained() const { return engine_.drained(); }
   // One tick of Updater: with a song playing and the display not stopped,
@@ -133,6 +136,7 @@ class TBassPlayer {
   OutputFactory factory_;
   std::unique_ptr<QObject> mainThreadContext_;  // lives on the main thread; posted events go through it
   std::atomic<bool> abortOpen_{false};
+  std::atomic<int> lastError_{0};
   // Held by every change of the song or the state, so that the engine
   // thread's start of the next song and the main thread's stop never
   // interleave (a stop could otherwise be undone by the next song).

@@ -3,6 +3,8 @@
 // thread's last error, so callers can show it the way the player does
 // ("... error code: N").
 
+#include <QString>
+
 namespace platform::audio {
 
 enum AudioError : int {
@@ -27,5 +29,7 @@ enum AudioError : int {
 // The calling thread's last error (kErrorNone after a call that succeeded).
 int ErrorGetCode();
 void SetLastError(int code);
+// What Code means, in a few words to show the user ("the connection failed").
+QString ErrorDescription(int code);
 
 }  // namespace platform::audio

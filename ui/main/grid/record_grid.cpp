@@ -90,6 +90,18 @@ void TDBCtrlGrid::resizeEvent(QResizeEvent* event) {
   // no height at all), and taking those would shrink the panels for good,
   // since the grid's size hint follows its panels.
   if (layingOut_ || !isVisible()) return;
+  TakePanelSizeFromBounds();
+}
+
+void TDBCtrlGrid::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The size the grid was given while hidden was not taken above; as it
+  // shows, its layout has placed it for real, so its first paint already
+  // has panels of that size.
+  if (!layingOut_ && size() != QSize(panelWidth_ * colCount_, panelHeight_ * rowCount_)) TakePanelSizeFromBounds();
+}
+
+void TDBCtrlGrid::TakePanelSizeFromBounds() {
   panelWidth_ = std::max(1, width() / colCount_);
   panelHeight_ = std::max(1, height() / rowCount_);
   Invalidate();

@@ -139,6 +139,7 @@ class TDBCtrlGrid : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -150,6 +151,8 @@ class TDBCtrlGrid : public QWidget {
  private:
   // record_grid.cpp: layout and painting
   void LayoutGrid();
+  // A size set from outside gives the panel size: Width div ColCount by Height div RowCount.
+  void TakePanelSizeFromBounds();
   void DataChanged(platform::db::DataChange change);
   QImage PaintPage();
   void PaintPanel(QImage& panel, int index, bool current);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -311,6 +312,8 @@ void TForm1::PanelAlbumResize() {
   PanelAlbumInformation->setGeometry(PanelAlbumPanelSongs->width() - width, 0, width, h);
   const int margin = h > width ? h - width : 0;
   PanelAlbumImage->setGeometry(0, 0, width, h - margin);
+  // The songs take the rest of the pane, left of the picture.
+  if (QLayout* songs = PanelAlbumPanelSongs->layout()) songs->setContentsMargins(0, 0, width, 0);
   if (FooterStatus2label1) FooterStatus2label1->setFixedWidth(width);
 }
 

@@ -53,12 +53,6 @@ void TForm1::ConnectPlayerControls() {
   }
 }
 
-void TForm1::SetStopButtonState(int state) {
-  // The button's picture follows its Tag once the header pictures are loaded.
-  HeaderPlayerStop->Tag = state;
-  HeaderPlayerStop->update();
-}
-
 void TForm1::HeaderPlayerPlayMouseDown() {
   if (!AudioPlayer || AudioPlayer->PlayType == daUrl || CurrentView() < 6) return;
   MainToolbarPlayerPopup->popup(MainPanelHeader->mapToGlobal(QPoint(133, MainPanelHeader->height() - 8)));
@@ -128,7 +122,7 @@ void TForm1::HeaderPlayerStopPlaying(bool refresh) {
     AudioPlayInfo->UpdateBusy = false;
     AudioPlayInfo->SetLinesScrolling(AudioPlayInfo->ScrollSongInfo);
   }
-  SetStopButtonState(3);
+  SetStopButtonState(kPicturePause);
 }
 
 // ---- the bars ---------------------------------------------------------------------------------------------

@@ -152,7 +152,7 @@ void TPlayerInfo::RunEnd() {
     f.HeaderSongInfoWeb->hide();
     f.MainPlayerViewAlbumClick();
     f.HeaderPlayerPosition->Tag = 0;
-    f.SetStopButtonState(3);
+    f.SetStopButtonState(kPicturePause);
     DrawPlayControlBusy = false;
     AlbumArtFilename.clear();
     DirectWebURL = false;

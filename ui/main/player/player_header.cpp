@@ -57,16 +57,18 @@ void TPlayerInfo::BuildBuffers(const QSize& header, const QSize& timeLabel) {
 }
 
 void TForm1::CreateBitmaps() {
-  if (!AudioPlayInfo) return;
-  try {
-    // The pictures come from the sizes alone: nothing needs to be painted
-    // (or pumped) first.
-    MainPanelHeader->update();
-    AudioPlayInfo->BuildBuffers(HeaderBackGround->size(), HeaderSongInfoTime->size());
-    HeaderPlayerVolume->update();
-    HeaderPlayerPosition->update();
-  } catch (...) {
+  if (AudioPlayInfo) {
+    try {
+      // The pictures come from the sizes alone: nothing needs to be painted
+      // (or pumped) first.
+      MainPanelHeader->update();
+      AudioPlayInfo->BuildBuffers(HeaderBackGround->size(), HeaderSongInfoTime->size());
+      HeaderPlayerVolume->update();
+      HeaderPlayerPosition->update();
+    } catch (...) {
+    }
   }
+  RefreshButtonGlyphs();
 }
 
 void TForm1::DrawProgressBar(TPaintBox* box, int value) {

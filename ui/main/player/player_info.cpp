@@ -125,11 +125,11 @@ void TPlayerInfo::OnPlayPause() {
   media::playback::TBassPlayer* player = form_.AudioPlayer.get();
   if (!player) return;
   if (player->Status == media::playback::daPaused) {
-    form_.SetStopButtonState(2);
+    form_.SetStopButtonState(kPictureStop);
     SetLinesScrolling(false);
   } else {
     SetLinesScrolling(ScrollSongInfo);
-    form_.SetStopButtonState(3);
+    form_.SetStopButtonState(kPicturePause);
   }
   if (form_.MainPanelHeader) form_.MainPanelHeader->update();
 }

@@ -12,6 +12,7 @@
 #include "core/user_prompts.h"
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"
+#include "platform/audio/audio_errors.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/databases/library_tables.h"
 #include "ui/main/library/selection.h"
@@ -38,6 +39,19 @@ QStringList StationStreams(const QString& urlPlay) {
   return streams;
 }
 
+// A station none of whose addresses played: the user is told, with the
+// player's reason for the last address tried. A stop that cut the opening
+// short is the user's own doing and says nothing.
+void TellStationNotPlayed(const QString& name, bool tried, int error) {
+  if (tried && error == platform::audio::kErrorInterrupted) return;
+  const QString reason =
+      tried ? QStringLiteral("%1 (error code %2)").arg(platform::audio::ErrorDescription(error)).arg(error)
+            : QStringLiteral("it has no address that can be played");
+  SetScreenCursor(Qt::ArrowCursor);  // the box waits for the user, not the player
+  core::ShowPlainMessage(
+      QStringLiteral("The station \"%1\" could not be played: %2.").arg(TPlayerInfo::PlainLine(name), reason));
+}
+
 }  // namespace
 
 void TForm1::HeaderPlayerPlayClick(QObject* sender) {
@@ -45,7 +59,7 @@ void TForm1::HeaderPlayerPlayClick(QObject* sender) {
   SetScreenCursor(Qt::BusyCursor);
   if (AudioPlayer->Status == daPaused) {
     AudioPlayer->Pause();
-    SetStopButtonState(3);
+    SetStopButtonState(kPicturePause);
     HeaderPlayerStop->update();
   } else if (CurrentView() > 5 && AudioPlayer->PlayType == daFile) {
     const QPoint at = sender == HeaderPlayerPlay
@@ -104,10 +118,15 @@ void TForm1::PlayChosenStationAgain() {
   TPlayerInfo& info = *AudioPlayInfo;
   HeaderSongInfo->setText(core::GetMessageText(QStringLiteral("303")));
   bool playing = false;
-  for (const QString& address : StationStreams(info.URLTag.urlplay)) {
+  const QStringList streams = StationStreams(info.URLTag.urlplay);
+  for (const QString& address : streams) {
     if ((playing = AudioPlayer->Play(address))) break;
   }
   info.DirectWebURL = playing && AudioPlayer->PlayType == media::playback::daUrl;
+  if (!playing) {
+    StopReset();
+    TellStationNotPlayed(info.URLTag.name, !streams.isEmpty(), AudioPlayer->LastError());
+  }
   if (PanelPlayRadioPanelBrowser) {
     PanelPlayRadioPanelBrowser->Go(Data.ACRTable4.Active() ? Data.ACRTable4.AsString(QStringLiteral("UrlWebpage"))
                                                            : info.URLTag.urlwebpage);
@@ -128,7 +147,9 @@ void TForm1::PlayStation() {
     stations.SetRecNo(DBCtrlGrid4->SelectedItem);
   }
   const auto text = [&stations](const char* field) { return stations.AsString(QString::fromLatin1(field)); };
-  for (const QString& address : StationStreams(text("UrlPlay"))) {
+  const QStringList streams = StationStreams(text("UrlPlay"));
+  bool playing = false;
+  for (const QString& address : streams) {
     HeaderSongInfo->setText(core::GetMessageText(QStringLiteral("303")));
     HeaderSongInfoWeb->setText(TPlayerInfo::PlainLine(text("Name")));
     core::TURLRec station;
@@ -146,9 +167,14 @@ void TForm1::PlayStation() {
     info.URLTag = station;
     if (PanelPlayRadioPanelBrowser) PanelPlayRadioPanelBrowser->Go(station.urlwebpage);
     core::ProcessPendingMessages(false);
-    const bool playing = AudioPlayer->Play(address);
+    playing = AudioPlayer->Play(address);
     core::WaitPumping(100, false);
     if (playing) break;
+  }
+  if (!playing) {
+    // The header is reset before the message, so it no longer says "Loading...".
+    StopReset();
+    TellStationNotPlayed(text("Name"), !streams.isEmpty(), AudioPlayer->LastError());
   }
 }
 

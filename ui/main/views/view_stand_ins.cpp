@@ -1,5 +1,5 @@
 // Stand-ins for routines the views and the footer call that belong to the
-// radio index page and the layout settings. Each
+// player and the radio index page. Each
 // does as little as the views need until its part replaces it here.
 
 #include "media/playback/bass_player.h"
@@ -7,10 +7,6 @@
 
 namespace ui {
 
-void TForm1::ApplyLibraryGridLayout() {}
-void TForm1::ApplyPlaylistPanelLayout() {}
-void TForm1::ApplyRadioPanelLayout() {}
-void TForm1::ApplyAlbumPanelLayout() {}
 bool TForm1::PlayerPlaysWebAddress() const { return AudioPlayer && AudioPlayer->PlayType == media::playback::daUrl; }
 bool TForm1::PlayerPlaysDirectWebUrl() const { return false; }
 void TForm1::HeaderPlayerVolumeChange() {

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace ui {
 
@@ -103,6 +104,23 @@ QString TSpeedButton::DisplayText(const QString& caption) {
       {QStringLiteral(":"), QStringLiteral("\u25B7")},  // forward
   };
   return arrows.value(caption, caption);
+}
+
+void TSpeedButton::SetGlyph(const QImage& glyph) {
+  glyph_ = glyph;
+  update();
+}
+
+void TSpeedButton::paintEvent(QPaintEvent* event) {
+  if (glyph_.isNull()) {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  // The glyph is the whole look: no frame, no hover square. A pressed
+  // button's picture sinks by a pixel.
+  QPainter painter(this);
+  const QRect place = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, glyph_.size(), rect());
+  painter.drawImage(isDown() ? place.translated(1, 1) : place, glyph_);
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event) {

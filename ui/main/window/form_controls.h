@@ -3,6 +3,7 @@
 // integer the code stores on it, as the button pictures' index) and paints
 // plain text only: captions come from tags, files and language files.
 
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
@@ -68,7 +69,12 @@ class TSpeedButton : public QToolButton {
   // The Unicode arrow for a symbol-font caption; any other caption as it is.
   static QString DisplayText(const QString& caption);
 
+  // The picture shown in place of the caption, centred (null: the caption).
+  QImage Glyph() const { return glyph_; }
+  void SetGlyph(const QImage& glyph);
+
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -76,6 +82,7 @@ class TSpeedButton : public QToolButton {
 
  private:
   QString caption_;
+  QImage glyph_;
 };
 
 // A one-line label that always shows plain text.

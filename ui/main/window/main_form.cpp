@@ -12,6 +12,7 @@
 #include "media/tags/tag_facade.h"
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
+#include "ui/main/settings/panel_layout.h"
 
 namespace ui {
 
@@ -54,12 +55,17 @@ TDBCtrlGrid* Grid(const char* name, TDataSource& source, QWidget* parent, int co
   return grid;
 }
 
-// A header with its button strip and picture box, as the four views have them.
+// A header with its button strip and picture box, as the four views have
+// them: the box paints the whole header, the strip lies over its corner.
 void Header(TPanel* header, TPanel* strip, TPaintBox* picture, const std::vector<TSpeedButton*>& buttons) {
   header->setFixedHeight(105);
-  auto* row = Row(header);
-  row->addWidget(picture, 1);
-  row->addWidget(strip, 0, Qt::AlignBottom | Qt::AlignRight);
+  picture->setParent(header);
+  strip->setParent(header);
+  picture->lower();
+  header->OnResize = [picture, strip](TPanel* h) {
+    picture->setGeometry(h->rect());
+    PlaceHeaderStrip(h, strip);
+  };
   auto* strip_row = Row(strip);
   for (TSpeedButton* b : buttons) {
     b->setParent(strip);
@@ -133,6 +139,7 @@ void TForm1::CreateComponents() {
   client->addWidget(MainPanelFooter);
   CreateMainMenu();
   ConnectPainters();
+  ConnectButtonGlyphs();
   ConnectWindowHandling();
   ConnectPanelPainters();
   ConnectViews();
@@ -242,7 +249,7 @@ void TForm1::CreateRadioPage() {
   page->addWidget(PanelRadios, 1);
   page->addWidget(PanelRadio, 1);
   DBCtrlGrid4 = Grid("DBCtrlGrid4", DataSource4, PanelRadios, 3, 7, 392, 105);
-  Column(PanelRadios)->addWidget(DBCtrlGrid4, 0, Qt::AlignTop | Qt::AlignLeft);
+  Column(PanelRadios)->addWidget(DBCtrlGrid4);  // the grid fills its pane; its panels share it
 
   auto* station = Column(PanelRadio);
   PanelRadioPanel = Panel("PanelRadioPanel", PanelRadio);
@@ -265,7 +272,7 @@ void TForm1::CreateAlbumPage() {
   page->addWidget(PanelAlbums, 1);
   page->addWidget(PanelAlbum, 1);
   DBCtrlGrid1 = Grid("DBCtrlGrid1", DataSource1, PanelAlbums, 3, 7, 392, 105);
-  Column(PanelAlbums)->addWidget(DBCtrlGrid1, 0, Qt::AlignTop | Qt::AlignLeft);
+  Column(PanelAlbums)->addWidget(DBCtrlGrid1);
 
   auto* album = Column(PanelAlbum);
   PanelAlbumPanel = Panel("PanelAlbumPanel", PanelAlbum);
@@ -282,7 +289,7 @@ void TForm1::CreateAlbumPage() {
   album->addWidget(PanelAlbumPanel);
   PanelAlbumPanelSongs = Panel("PanelAlbumPanelSongs", PanelAlbum);
   DBCtrlGrid2 = Grid("DBCtrlGrid2", DataSource2, PanelAlbumPanelSongs, 1, 16, 468, 41);
-  Column(PanelAlbumPanelSongs)->addWidget(DBCtrlGrid2, 0, Qt::AlignTop | Qt::AlignLeft);
+  Column(PanelAlbumPanelSongs)->addWidget(DBCtrlGrid2);  // left of the picture pane (PanelAlbumResize)
   PanelAlbumPanelBrowser = Panel("PanelAlbumPanelBrowser", PanelAlbum);
   Column(PanelAlbumPanelBrowser);
   album->addWidget(PanelAlbumPanelSongs, 1);

@@ -42,6 +42,7 @@
 #include "ui/main/queue/playlist_files.h"
 #include "ui/main/visualisation/spectrum_box.h"
 #include "ui/main/visualisation/spectrum_panel.h"
+#include "ui/main/window/button_pictures.h"
 #include "ui/main/window/form_controls.h"
 #include "ui/main/window/page_control.h"
 
@@ -336,6 +337,26 @@ class TForm1 : public QWidget {
   void HeaderBackGroundPaint(QPainter& canvas, const QRect& rect);
   void FooterBackground1Paint(QPainter& canvas, const QRect& rect);  // all five footer boxes
   void PageControlDrawTab(TPageControl* control, QPainter& canvas, int index, const QRect& rect, bool active);
+
+  // ---- the button pictures (window/button_glyphs.cpp) ------------------------------------------------
+  // Header buttons normal and under the mouse (32 x 32), view buttons normal
+  // and under the mouse (24 x 24); each button's Tag is its picture's index
+  // (window/button_pictures.h). The look settings replace header pictures here.
+  TImageList ImageList1;
+  TImageList ImageList2;
+  TImageList ImageList3;
+  TImageList ImageList4;
+  // The header button's glyph: its picture on the header gradient as the
+  // header shows it behind the button.
+  void DrawHeaderButtonGlyph(TSpeedButton* button, bool hover);
+  // The view button's glyph: its picture on a transparent ground.
+  void DrawViewButtonGlyph(TSpeedButton* button, bool hover);
+  // Every header and view button in its normal state.
+  void RefreshButtonGlyphs();
+  // The stop button's picture: kPictureStop while paused, kPicturePause otherwise.
+  void SetStopButtonState(int state);
+  std::vector<TSpeedButton*> HeaderButtons() const;
+  std::vector<TSpeedButton*> ViewButtons() const;
 
   // ---- window handling (window/main_form_window.cpp) --------------------------------------------------
   // The tray icon: shown exactly while the window is hidden in it.
@@ -640,8 +661,6 @@ class TForm1 : public QWidget {
   void PlayerStopMessage();
   void LoadWebData(int control, const QString& text);
   void StopReset();
-  // 2 paused, 3 playing or stopped.
-  void SetStopButtonState(int state);
   // The header bars' pictures from the header gradient and the bar settings.
   void CreateBitmaps();
   void DrawProgressBar(TPaintBox* box, int value);
@@ -814,6 +833,8 @@ class TForm1 : public QWidget {
   void PlayAlbumsOrSongs(TMainView view);
   // window/main_form_paint.cpp
   void ConnectPainters();
+  // window/button_glyphs.cpp
+  void ConnectButtonGlyphs();
   // window/main_form_window.cpp
   void ConnectWindowHandling();
   void SetWindowStateFromMenu(Qt::WindowState state);

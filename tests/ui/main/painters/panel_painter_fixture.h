@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <functional>
 
 #include "tests/platform/image/image_peers.h"
@@ -63,6 +64,15 @@ class PanelPainterTest : public FormLibraryTest {
     if (!realImage.isEmpty()) stations().SetValue(QStringLiteral("RealImage"), realImage);
     stations().Post();
     stations().First();
+  }
+
+  // Cols x Rows cells of Width x Height: the grids fill their panes, so the
+  // grid is taken out of its pane's layout and given the size of those cells.
+  static void FixCells(ui::TDBCtrlGrid* grid, int cols, int rows, int width = 392, int height = 105) {
+    if (QLayout* layout = grid->parentWidget() ? grid->parentWidget()->layout() : nullptr) layout->removeWidget(grid);
+    grid->SetColCount(cols);
+    grid->SetRowCount(rows);
+    grid->setGeometry(0, 0, cols * width, rows * height);
   }
 
   // The grid as the screen would show it after its paint.

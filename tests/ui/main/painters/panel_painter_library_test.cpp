@@ -27,8 +27,7 @@ class LibraryPanelTest : public PanelPainterTest {
     form->resize(1400, 1000);
     Show();
     form->ShowView(6);
-    grid()->SetColCount(2);
-    grid()->SetRowCount(2);
+    FixCells(grid(), 2, 2);
   }
   ui::TDBCtrlGrid* grid() { return form->DBCtrlGrid1; }
   // The outline of a 392 x 105 cell with the built-in gaps of 5.
@@ -126,8 +125,7 @@ TEST_F(LibraryPanelTest, StationsTakeTheFontsTheOtherWayRound) {
   AddStationRow(QStringLiteral("B chosen"), QStringLiteral("Jazz"));
   form->ShowView(4);
   ui::TDBCtrlGrid* radios = form->DBCtrlGrid4;
-  radios->SetColCount(2);
-  radios->SetRowCount(2);
+  FixCells(radios, 2, 2);
   radios->AddSelectedItem(2);
   const QImage page = Grab(radios);
   Save(page, "station_panels.png");

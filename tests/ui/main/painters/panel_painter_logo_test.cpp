@@ -94,8 +94,7 @@ TEST_F(StationLogoTest, LogoIsFetchedAfterThePaintStoredAsAJpegAndEachAddressAsk
   for (const auto& row : rows) AddStationRow(row.first, QStringLiteral("Pop"));
   form->ShowView(4);
   ui::TDBCtrlGrid* grid = form->DBCtrlGrid4;
-  grid->SetColCount(2);
-  grid->SetRowCount(2);
+  FixCells(grid, 2, 2);
   QTest::qWait(20);
   // The addresses arrive while nothing paints; the first paint to see them is the grab.
   for (const auto& row : rows) {
@@ -154,8 +153,7 @@ TEST_F(StationLogoTest, LogosOfOneFileNameStayApartAndAreReadByTheirBytes) {
   AddStationRow(QStringLiteral("F green"), QStringLiteral("Pop"));
   form->ShowView(4);
   ui::TDBCtrlGrid* grid = form->DBCtrlGrid4;
-  grid->SetColCount(2);
-  grid->SetRowCount(1);
+  FixCells(grid, 2, 1);
   QTest::qWait(20);
   SetRealImage(QStringLiteral("E blue"), server.Url("/a/logo.jpg"));
   SetRealImage(QStringLiteral("F green"), server.Url("/b/logo.jpg"));

@@ -1,9 +1,12 @@
 // A station from the loopback ICY server: its name and titles reach the
 // header as plain text, and "Goto playing album" finds its row. A station
-// whose address is a playlist plays the first of its entries that answers.
+// whose address is a playlist plays the first of its entries that answers;
+// one that plays nothing says so.
 
 #include <QFile>
+#include <QTcpServer>
 
+#include "platform/audio/audio_errors.h"
 #include "tests/media/playback/icy_server.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/ui/main/player/player_form.h"
@@ -130,6 +133,61 @@ TEST_F(PlayerStationTest, APlaylistAddressPlaysTheFirstEntryThatAnswersAlsoWhenP
   EXPECT_EQ(plsReads, 2);
   Click(form->HeaderPlayerStop);
   EXPECT_TRUE(WaitForStop());
+}
+
+TEST_F(PlayerStationTest, AStationThatPlaysNothingSaysSoWithTheReason) {
+  // A loopback port nobody listens on: every connection is refused.
+  quint16 dead = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    dead = probe.serverPort();
+  }
+  const QByteArray deadBase = "http://127.0.0.1:" + QByteArray::number(dead);
+  const QByteArray pls =
+      "[playlist]\nNumberOfEntries=2\nFile1=" + deadBase + "/one\nFile2=" + deadBase + "/two\nVersion=2\n";
+  test_support::ScriptedHttpServer playlists([pls](const test_support::ScriptedRequest& request) {
+    if (request.target == "/dead.pls") return test_support::HttpReply(200, "audio/x-scpls", pls);
+    return test_support::HttpReply(404, "text/plain", "no");
+  });
+  ASSERT_NE(playlists.port(), 0);
+  StartWith(NoDevice(), {{1}});
+  const QString refused = platform::audio::ErrorDescription(platform::audio::kErrorNoNetwork);
+  const struct {
+    const char* name;
+    QString url;
+    QString reason;
+  } cases[] = {
+      {"Refusing FM", QString::fromLatin1(deadBase + "/stream"), refused},
+      {"Dead List FM", QString::fromLatin1(playlists.base()) + QStringLiteral("/dead.pls"), refused},
+      {"Nowhere FM", QStringLiteral("ftp://127.0.0.1/stream"), QStringLiteral("no address that can be played")},
+  };
+  for (const auto& c : cases) AddStation(QString::fromLatin1(c.name), c.url);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->ShowView(4);
+    ASSERT_TRUE(form->Data.ACRTable4.Locate(QStringLiteral("Name"), QString::fromLatin1(c.name)));
+    form->DBCtrlGrid4->FullInvalidate();
+    Click(form->DBCtrlGrid4, form->DBCtrlGrid4->CellRect(form->DBCtrlGrid4->PanelIndex()).center());
+    messages.clear();
+    Click(form->HeaderPlayerPlay);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be played"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.name))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+    EXPECT_EQ(player().Status, media::playback::daStopped);
+    EXPECT_TRUE(WaitFor([this] { return form->HeaderSongInfo->isHidden() && form->HeaderSongInfoWeb->isHidden(); }))
+        << "the header no longer says it is loading";
+  }
+
+  // Played again from the playing station's page: said again.
+  form->ShowView(2);
+  ASSERT_EQ(form->CurrentView(), 2);
+  messages.clear();
+  Click(form->HeaderPlayerPlay);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be played"))) << messages[0].toStdString();
 }
 
 }  // namespace

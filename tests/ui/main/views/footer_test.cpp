@@ -137,6 +137,9 @@ TEST_F(FooterTest, PageAndColumnStepsInTheAlbumGrid) {
   AddNumberedAlbums(100);
   Show();
   form->ShowView(6);
+  // 3 x 7 panels, whatever the window's size gave the grid.
+  form->DBCtrlGrid1->SetColCount(3);
+  form->DBCtrlGrid1->SetRowCount(7);
   const auto& link = form->DBCtrlGrid1->DataLink();
   ASSERT_EQ(form->DBCtrlGrid1->PanelCount(), 21);
   struct Case {

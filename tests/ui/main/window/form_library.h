@@ -35,7 +35,10 @@ class WatchedForm : public ui::TForm1 {
   void AfterScrollRadio(bool always) override { afterScrollRadio += always ? 1 : 0; }
   void MainMenuAlbumFilterResetClick() override { ++albumFilterReset; }
   void MainMenuRadiosFilterResetClick() override { ++radioFilterReset; }
-  void ApplyLibraryGridLayout() override { ++layouts; }
+  void ApplyLibraryGridLayout() override {
+    ++layouts;
+    TForm1::ApplyLibraryGridLayout();
+  }
   bool PlayerPlaysWebAddress() const override { return playsWebAddress; }
   bool PlayerPlaysDirectWebUrl() const override { return playsDirectWebUrl; }
   bool PlayerPlaysFile() const override { return playsFile; }
