@@ -156,7 +156,7 @@ TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     ++dialogs;
-    if (auto* folders = qobject_cast<ui::TSelectfolder1*>(modal)) folders->SetPath(empty.path());
+    if (auto* folders = dynamic_cast<ui::TSelectfolder1*>(modal)) folders->SetPath(empty.path());
     QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
     QTest::keyClick(focused, Qt::Key_Return);
     if (modal->isVisible()) modal->close();  // no dialog may stay up
@@ -170,7 +170,7 @@ TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
   };
   const Case cases[] = {
       {6, Qt::Key_A, "MainMenuLibraryAdd", &ui::TForm1::DBCtrlGrid1},
-      {1, Qt::Key_S, "MainMenuPlaylistSave", &ui::TForm1::DBCtrlGrid3},
+      {6, Qt::Key_O, "MainMenuLibraryOpen", &ui::TForm1::DBCtrlGrid1},
       {1, Qt::Key_O, "MainMenuPlaylistOpen", &ui::TForm1::DBCtrlGrid3},
   };
   for (const bool throughWindow : {false, true}) {

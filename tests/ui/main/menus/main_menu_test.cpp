@@ -227,8 +227,7 @@ TEST_F(MainMenuTest, TheHelpBoxOffersNoHelpPageWhileThereIsNone) {
   bool offered = true;
   bool seen = false;
   QTimer::singleShot(0, form.get(), [&] {
-    auto* about = qobject_cast<ui::TAbout1*>(QApplication::activeModalWidget());
-    if (!about) about = form->findChild<ui::TAbout1*>();
+    auto* about = dynamic_cast<ui::TAbout1*>(QApplication::activeModalWidget());
     ASSERT_NE(about, nullptr);
     seen = true;
     offered = about->Button1->isVisibleTo(about) && about->Button1->isEnabled();
