@@ -16,6 +16,7 @@
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/player/player_info.h"
+#include "ui/main/window/application.h"
 #include "ui/main/window/guarded_step.h"
 #include "ui/main/window/main_form.h"
 
@@ -122,6 +123,10 @@ void TForm1::TerminationStep() {
     core::AbortRequested = true;
     return;
   }
+  // The close runs where a user's Exit would run: from the event loop
+  // itself, not from a pump inside an operation whose frames would go on
+  // over a closed window.
+  if (const TApplication* app = TApplication::Instance(); app && app->NotifyDepth() > 1) return;
   if (terminationClosing_) return;
   terminationClosing_ = true;
   const QPointer<TForm1> self(this);
