@@ -158,8 +158,13 @@ TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
     ++dialogs;
     if (auto* folders = dynamic_cast<ui::TSelectfolder1*>(modal)) folders->SetPath(empty.path());
     QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
-    QTest::keyClick(focused, Qt::Key_Return);
+    // A key the dialog leaves to its control (it passes the window's key
+    // filter too), then Enter.
+    QTest::keyClick(focused, Qt::Key_End);
+    QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
     if (modal->isVisible()) modal->close();  // no dialog may stay up
+    // A window system that gives the window its focus back at once.
+    QApplication::setActiveWindow(form.get());
   });
   accepter.start(20);
   struct Case {
