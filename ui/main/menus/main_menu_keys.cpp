@@ -116,7 +116,7 @@ QString DetailCheck(TMainView view, int line) {
 // the same event: at the window, at its focused control and at each parent
 // the control leaves it to. It is handled at the first control (the window
 // itself is no control: it only hands the press on), and a later delivery of
-// the remembered event to that control's parents is the same press. The
+// the remembered event to that control or its parents is the same press. The
 // command a press runs may run dialogs whose own presses come through
 // meanwhile; the press being handled is remembered across them. A release
 // (or the shortcut check that comes before every press) ends the press, so a
@@ -148,7 +148,9 @@ class KeyHandler : public QObject {
 
  private:
   bool IsPassedOn(QObject* receiver) const {
-    if (!lastReceiver_) return true;
+    // The same control again: the application's filters are walked by index,
+    // and a filter installed meanwhile (by the command) moves this one on.
+    if (!lastReceiver_ || receiver == lastReceiver_) return true;
     for (QObject* o = lastReceiver_->parent(); o; o = o->parent()) {
       if (o == receiver) return true;
     }

@@ -152,10 +152,16 @@ TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
   ASSERT_TRUE(empty.isValid());
   int dialogs = 0;
   QTimer accepter;
+  // A command may install an application filter of its own (the program's
+  // input holder does at its first use): the application's filters then
+  // shift while the press is handled.
+  QObject laterFilter;
   QObject::connect(&accepter, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     ++dialogs;
+    qApp->removeEventFilter(&laterFilter);
+    qApp->installEventFilter(&laterFilter);
     if (auto* folders = dynamic_cast<ui::TSelectfolder1*>(modal)) folders->SetPath(empty.path());
     QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
     // A key the dialog leaves to its control (it passes the window's key
