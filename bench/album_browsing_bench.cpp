@@ -95,7 +95,7 @@ void BM_NextAlbum(benchmark::State& state) {
       f.form->Data.ACRTable1.First();
       state.ResumeTiming();
     }
-    f.form->MainMenuSongsNextAlbum->trigger();
+    f.form->MainMenuSongsNext->trigger();
   }
   if (f.form->Data.ACRTable2.RecordCount() != kSongsPerAlbum) state.SkipWithError("the songs did not follow");
 }

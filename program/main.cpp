@@ -78,13 +78,13 @@ int main(int argc, char** argv) {
   ShowSplash();
   QDir::setCurrent(programFolder);
 
-  // SIGTERM, SIGINT and SIGHUP close the window as "Exit" does; a close
-  // refused while the library opens is asked again by the next signal. The
-  // handler stays until the end, so a signal repeated while the program is
-  // already ending does not kill it half-way.
+  // SIGTERM, SIGINT and SIGHUP close the window as "Exit" does, once the
+  // dialog showing is cancelled and the long operation running is stopped.
+  // The handler stays until the end, so a signal repeated while the program
+  // is already ending does not kill it half-way.
   std::optional<core::TerminationSignals> terminationSignals;
   terminationSignals.emplace([](int) {
-    if (ui::Form1) ui::Form1->close();
+    if (ui::Form1) ui::Form1->TerminationRequested();
   });
   {
     auto* form = new ui::TForm1;

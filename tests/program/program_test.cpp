@@ -5,6 +5,7 @@
 // being killed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,9 +107,21 @@ class ProgramTest : public ::testing::Test {
     return in;
   }
 
-  std::unique_ptr<QProcess> Start(const Installation& in) {
+  // The program and its plug-in alone: no settings, no library.
+  Installation InstallBare(const QString& name) {
+    Installation in;
+    in.folder = root.filePath(name) + QLatin1Char('/');
+    QDir().mkpath(in.folder + QStringLiteral("plugins"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(ORBELANTO_PROGRAM), in.Program()));
+    EXPECT_TRUE(
+        QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), in.folder + QStringLiteral("plugins/mp4read.so")));
+    QFile::setPermissions(in.Program(), QFile::permissions(in.Program()) | QFileDevice::ExeOwner);
+    return in;
+  }
+
+  std::unique_ptr<QProcess> Start(const Installation& in, const QProcessEnvironment* environment = nullptr) {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
+    p->setProcessEnvironment(environment ? *environment : env);
     p->setWorkingDirectory(root.path());
     p->start(in.Program(), {});
     EXPECT_TRUE(p->waitForStarted(10000));
@@ -145,6 +158,25 @@ class ProgramTest : public ::testing::Test {
       ::kill(pid_t(p.processId()), SIGTERM);
       p.waitForFinished(1000);
     }
+  }
+
+  // One SIGTERM; true when the program has ended within Ms after it.
+  static bool EndsAfterOneSigterm(QProcess& p, int ms) {
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (p.waitForFinished(ms)) return true;
+    p.kill();
+    p.waitForFinished(10000);
+    return false;
+  }
+
+  static bool WaitForFile(const QString& path, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(path)) {
+      if (clock.elapsed() > ms) return false;
+      QThread::msleep(100);
+    }
+    return true;
   }
 
   static void ExpectCleanExit(QProcess& p) {
@@ -213,6 +245,152 @@ TEST_F(ProgramTest, StartsAgainAfterBeingKilled) {
   ASSERT_TRUE(WaitUntilLocked(*next, in.library)) << next->readAllStandardError().toStdString();
   Terminate(*next);
   ExpectCleanExit(*next);
+}
+
+// Started with an empty home, the window asks for a new library ("Create
+// new library"). The desktop's SIGTERM at logout cancels that dialog and
+// closes the window as Exit does: the process ends at once, its settings
+// written.
+TEST_F(ProgramTest, ASigtermWhileTheNewLibraryDialogShowsEndsTheProgram) {
+  const Installation in = InstallBare(QStringLiteral("fresh"));
+  auto p = Start(in);
+  // The queue file comes with the window; the dialog a second after it shows.
+  ASSERT_TRUE(WaitForFile(in.folder + QStringLiteral("orbelanto.ldb"), 90000))
+      << p->readAllStandardError().toStdString();
+  QThread::sleep(4);
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
+  EXPECT_FALSE(QString::fromUtf8(test_support::ReadFileBytes(in.Settings())).contains(QLatin1String("Volume=")));
+
+  ASSERT_TRUE(EndsAfterOneSigterm(*p, 10000)) << "still running 10 s after SIGTERM";
+  ExpectCleanExit(*p);
+  const QString settings = QString::fromUtf8(test_support::ReadFileBytes(in.Settings()));
+  EXPECT_TRUE(settings.contains(QLatin1String("Volume="))) << settings.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(in.folder + QStringLiteral("databases/database1.adb")));
+}
+
+// A private X display (Xvfb) for a case that needs a key from outside:
+// offscreen windows take none.
+class XDisplay {
+ public:
+  bool Start() {
+    for (int number = 71; number < 130; ++number) {
+      if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+          QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        continue;
+      name_ = QStringLiteral(":%1").arg(number);
+      server_.start(QStringLiteral("Xvfb"),
+                    {name_, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1600x1200x24")});
+      if (!server_.waitForStarted(10000)) return false;
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 20000 && server_.state() == QProcess::Running) {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) return true;
+        QThread::msleep(100);
+      }
+      server_.kill();
+      server_.waitForFinished(5000);
+    }
+    return false;
+  }
+  ~XDisplay() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+      server_.kill();
+      server_.waitForFinished(5000);
+    }
+  }
+  QString Name() const { return name_; }
+  // xdotool on this display.
+  test_support::ToolResult Tool(const QStringList& arguments) const {
+    qputenv("DISPLAY", name_.toUtf8());
+    return test_support::RunTool(QStringLiteral("xdotool"), arguments, 20000);
+  }
+
+ private:
+  QProcess server_;
+  QString name_;
+};
+
+// During a scan of a large folder the signal stops the scan as Escape does,
+// without its question, and the window closes as Exit does.
+TEST_F(ProgramTest, ASigtermDuringAScanStopsItAndEndsTheProgram) {
+  // One short song, linked many times over many folders.
+  const QString music = root.filePath(QStringLiteral("music"));
+  const QString song = music + QStringLiteral("/song.flac");
+  QDir().mkpath(music);
+  const auto sox = test_support::RunTool(
+      QStringLiteral("sox"),
+      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+       song, QStringLiteral("synth"), QStringLiteral("0.1"), QStringLiteral("sine"), QStringLiteral("440")});
+  ASSERT_EQ(sox.exitCode, 0) << sox.err.toStdString();
+  for (int folder = 0; folder < 100; ++folder) {
+    const QString sub = music + QStringLiteral("/%1").arg(folder, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    for (int file = 0; file < 200; ++file) {
+      const QByteArray target = QFile::encodeName(sub + QStringLiteral("/%1.flac").arg(file, 3, 10, QLatin1Char('0')));
+      ASSERT_EQ(::link(QFile::encodeName(song).constData(), target.constData()), 0);
+    }
+  }
+  ASSERT_TRUE(QFile::remove(song));
+
+  // An empty library: the window offers to add a folder, and its picker
+  // starts on the folder added last time.
+  Installation in = InstallBare(QStringLiteral("scan"));
+  in.library = root.filePath(QStringLiteral("empty.adb"));
+  {
+    ui::Databases d;
+    ASSERT_TRUE(d.CreateLibraryFile(in.library));
+    d.CloseAll();
+  }
+  test_support::WriteFileBytes(
+      in.Settings(),
+      QStringLiteral("[Settings]\nLast database=%1\n[Databases]\n%1=%2\n").arg(in.library, music).toUtf8());
+
+  XDisplay display;
+  ASSERT_TRUE(display.Start());
+  QProcessEnvironment x = env;
+  x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  x.insert(QStringLiteral("DISPLAY"), display.Name());
+  auto p = Start(in, &x);
+
+  // The folder picker shows; Enter there is Select.
+  QString picker;
+  QElapsedTimer clock;
+  clock.start();
+  while (picker.isEmpty() && clock.elapsed() < 90000 && p->state() == QProcess::Running) {
+    const auto found = display.Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^Select folder$")});
+    picker = found.out.split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
+    if (picker.isEmpty()) QThread::msleep(200);
+  }
+  ASSERT_FALSE(picker.isEmpty()) << p->readAllStandardError().toStdString();
+  QThread::msleep(500);
+  display.Tool({QStringLiteral("windowfocus"), picker});
+  QThread::msleep(200);
+  const auto enter =
+      display.Tool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")});
+  ASSERT_EQ(enter.exitCode, 0) << enter.err.toStdString();
+
+  // The scan runs once its readers open the songs.
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(p->processId());
+  bool scanning = false;
+  clock.restart();
+  while (!scanning && clock.elapsed() < 60000 && p->state() == QProcess::Running) {
+    for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+      if (fd.symLinkTarget().startsWith(music + QLatin1Char('/'))) scanning = true;
+    }
+    if (!scanning) QThread::msleep(20);
+  }
+  ASSERT_TRUE(scanning) << p->readAllStandardError().toStdString();
+  QThread::sleep(1);
+
+  ASSERT_TRUE(EndsAfterOneSigterm(*p, 15000)) << "still running 15 s after SIGTERM";
+  ExpectCleanExit(*p);
+  const QString settings = QString::fromUtf8(test_support::ReadFileBytes(in.Settings()));
+  EXPECT_TRUE(settings.contains(QLatin1String("Volume="))) << settings.toStdString();
+  EXPECT_TRUE(settings.contains(music)) << "the folder added is remembered";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // for the life of the process, which LeakSanitizer reports once widgets have
 // loaded fonts; that is no leak of ours. The web engine leaves objects of its
 // own tasks behind when its pages close (allocated and dropped inside its
-// library, never by our code).
+// library, never by our code). On an X display the window system's session
+// bus connection keeps a buffer of libdbus's own to the end.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
-         "leak:libQt6WebEngineCore.so\n";
+         "leak:libQt6WebEngineCore.so\n"
+         "leak:libdbus-1.so\n";
 }

@@ -214,7 +214,7 @@ TEST(SortMenuIndexNameTest, AlbumSortItemsGiveIndexNames) {
                         {"MainMenuAlbumSortby6", "Genre, artist, album"},
                         {"MainMenuAlbumSortby7", "Genre, album, artist"},
                         {"MainMenuAlbumSortby8", "&Caption"},
-                        {"MainMenuRadiosSortby1", "&Caption"},
+                        {"MainMenuRadiosSortName", "&Caption"},
                         {"", "&Caption"}}) {
     EXPECT_EQ(SortMenuIndexName(QString::fromLatin1(c.item), "&Caption"),
               QString::fromLatin1(c.indexName))

@@ -98,6 +98,13 @@ TEST_F(OtherDialogs, OptionsBoxConfirmedAtOnceLeavesExistingFiles) {
 TEST_F(OtherDialogs, AboutShowsTheVersionAndStationEditorItsLists) {
   ui::TAbout1 about;
   EXPECT_EQ(about.Label2->text(), core::GetOwnVersionText(false));
+  // With no help page to open, the box neither offers nor promises one.
+  ui::TAbout1 plain(nullptr, false);
+  EXPECT_FALSE(plain.Button1->isVisibleTo(&plain));
+  EXPECT_FALSE(plain.Button1->isEnabled());
+  EXPECT_FALSE(plain.findChild<QLabel*>(QStringLiteral("Label1"))->text().contains(QLatin1String("Help")));
+  EXPECT_EQ(RunDialog(plain, [&] { QTest::keyClick(&plain, Qt::Key_Return); }), -1) << "Enter does nothing";
+  EXPECT_EQ(RunDialog(plain, [&] { QTest::keyClick(&plain, Qt::Key_Escape); }), 2);
   ui::Teditradio1 station;
   EXPECT_EQ(station.ID3Genre->count(), 149);
   EXPECT_TRUE(station.ID3Genre->isEditable());

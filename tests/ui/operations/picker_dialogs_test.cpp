@@ -192,6 +192,39 @@ TEST_F(PickerDialogs, FolderPickerWithoutAPathOpensInTheHomeFolder) {
   EXPECT_EQ(QDir(picker.Path()), QDir(QDir::homePath()));
 }
 
+// Enter in the browser's "Directory" field while its completion list shows:
+// the list hands Enter to the field behind every filter, and the browser
+// accepts itself. The picker must answer as Select does, not go blank.
+TEST_F(PickerDialogs, EnterInTheFolderFieldSelectsTheFolderTyped) {
+  const QString sub = folder + QStringLiteral("Sub1");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  ui::TSelectfolder1 picker;
+  picker.SetPath(folder);
+  bool popupShown = false;
+  const int result = RunDialog(picker, [&] {
+    auto* field = picker.cxShellTreeView1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    // The list completes from the folder's entries once they are read.
+    for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
+      field->clear();
+      QTest::keyClicks(field, QStringLiteral("Sub"));
+      QTest::qWait(100);
+    }
+    QWidget* popup = QApplication::activePopupWidget();
+    popupShown = popup != nullptr;
+    ASSERT_TRUE(popupShown);
+    QTest::keyClicks(popup, QStringLiteral("1"));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(picker.isHidden() || picker.cxShellTreeView1->isVisible()) << "the picker went blank";
+  });
+  ASSERT_TRUE(popupShown);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(QDir(picker.Path()), QDir(sub));
+  EXPECT_FALSE(picker.cxShellTreeView1->isHidden());
+}
+
 TEST_F(PickerDialogs, BrowseListsThePickedFolder) {
   const QString other = dir.path() + QStringLiteral("/Other");
   test_support::WriteFileBytes(other + QStringLiteral("/z.asx"), "x");

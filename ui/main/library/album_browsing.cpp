@@ -86,9 +86,9 @@ void TForm1::ConnectAlbumBrowsing() {
     connect(item, &QAction::triggered, this, handler);
     albumBrowsingItems_.push_back(item);
   };
-  wire(MainMenuSongsNextAlbum, [this] { MainMenuAlbumNextClick(); });
-  wire(MainMenuSongsPrevAlbum, [this] { MainMenuAlbumPrevClick(); });
-  wire(MainMenuSongsOpenLocation, [this] { MainMenuAlbumOpenClick(); });
+  wire(MainMenuSongsNext, [this] { MainMenuAlbumNextClick(); });
+  wire(MainMenuSongsPrev, [this] { MainMenuAlbumPrevClick(); });
+  wire(MainMenuSongsOpen, [this] { MainMenuAlbumOpenClick(); });
   wire(MainMenuAlbumFilterFilter, [this] { MainMenuAlbumFilterFilterClick(); });
   wire(MainMenuAlbumFilterReset, [this] { MainMenuAlbumFilterResetClick(); });
   wire(MainMenuAlbumFilterClear, [this] { MainMenuAlbumFilterClearClick(); });

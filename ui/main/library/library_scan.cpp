@@ -174,7 +174,8 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   if (core::AbortRequested) {
     core::AbortRequested = false;
     SetScreenCursor(Qt::ArrowCursor);
-    const bool stop = core::DoConfirm(QStringLiteral("014"), core::kConfirmYesNo) == core::kResultYes;
+    // Ending the program stops the scan without asking.
+    const bool stop = Terminating() || core::DoConfirm(QStringLiteral("014"), core::kConfirmYesNo) == core::kResultYes;
     SetScreenCursor(Qt::WaitCursor);
     if (stop) {
       if (FileSearches1 && FileSearches1->Searching()) FileSearches1->Stop = true;

@@ -100,10 +100,10 @@ void TForm1::CreateMainMenu() {
   Separator(songs, "MainMenuSongsSeperator1");
   MainMenuSongsAlbumArt = Item(songs, "MainMenuSongsAlbumArt", "Browse albumart", "Ctrl+I");
   MainMenuSongsCheckLocation = Item(songs, "MainMenuSongsCheckLocation", "Check location", "Ctrl+U");
-  MainMenuSongsOpenLocation = Item(songs, "MainMenuSongsOpenLocation", "Open location", "Ctrl+O");
+  MainMenuSongsOpen = Item(songs, "MainMenuSongsOpen", "Open location", "Ctrl+O");
   Separator(songs, "MainMenuSongsSeperator2");
-  MainMenuSongsNextAlbum = Item(songs, "MainMenuSongsNextAlbum", "Next album", "Ctrl+Right");
-  MainMenuSongsPrevAlbum = Item(songs, "MainMenuSongsPrevAlbum", "Prev album", "Ctrl+Left");
+  MainMenuSongsNext = Item(songs, "MainMenuSongsNext", "Next album", "Ctrl+Right");
+  MainMenuSongsPrev = Item(songs, "MainMenuSongsPrev", "Prev album", "Ctrl+Left");
 
   QMenu* radios = MainMenuRadios = SubMenu(top, "MainMenuRadios", "Radio");
   MainMenuRadiosDelete = Item(radios, "MainMenuRadiosDelete", "Delete radiostation", "Del");
@@ -114,12 +114,13 @@ void TForm1::CreateMainMenu() {
   FilterItems(MainMenuRadiosFilter, QStringLiteral("MainMenuRadiosFilter"), "Ctrl+F", "Ctrl+C", "Alt+F",
               MainMenuRadiosFilterReset, MainMenuRadiosFilterClear, MainMenuRadiosFilterFilter);
   MainMenuRadiosSort = SubMenu(radios, "MainMenuRadiosSort", "Sort by");
-  SortItems(MainMenuRadiosSort, QStringLiteral("MainMenuRadiosSortby"), {"Name", "Genre", "Country"},
-            MainMenuRadiosSortby);
+  MainMenuRadiosSortName = Item(MainMenuRadiosSort, "MainMenuRadiosSortName", "Name", nullptr, 1);
+  MainMenuRadiosSortGenre = Item(MainMenuRadiosSort, "MainMenuRadiosSortGenre", "Genre", nullptr, 2);
+  MainMenuRadiosSortCountry = Item(MainMenuRadiosSort, "MainMenuRadiosSortCountry", "Country", nullptr, 3);
 
   QMenu* radio = MainMenuRadio = SubMenu(top, "MainMenuRadio", "Radio");
-  MainMenuRadioArt = Item(radio, "MainMenuRadioArt", "Browse station art", "Alt+I");
-  MainMenuRadioWeb = Item(radio, "MainMenuRadioWeb", "Open webbrowser", "Alt+O");
+  MainMenuRadioBrowse = Item(radio, "MainMenuRadioBrowse", "Browse station art", "Alt+I");
+  MainMenuRadioOpen = Item(radio, "MainMenuRadioOpen", "Open webbrowser", "Alt+O");
   Separator(radio, "MainMenuRadioSeperator1");
   MainMenuRadioNext = Item(radio, "MainMenuRadioNext", "Next radiostation", "Alt+Left");
   MainMenuRadioPrev = Item(radio, "MainMenuRadioPrev", "Prev radiostation", "Alt+Right");

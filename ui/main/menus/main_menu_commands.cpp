@@ -29,15 +29,22 @@ void TForm1::CommandNotAvailable(const QString& caption) {
 
 void TForm1::MainMenuAlbumOrganizeClick() { CommandNotAvailable(Caption(MainMenuAlbumOrganize)); }
 
+namespace {
+
+// Empty while the program has no web site.
+QUrl HelpPage() { return platform::web::SitePageUrl(QString::fromUtf16(platform::web::kHelpPath)); }
+
+}  // namespace
+
 void TForm1::MainMenuHelpClick() {
   if (!ShowHelpAbout()) return;
-  // Without a web site of the program there is no help page to open.
-  const QUrl help = platform::web::SitePageUrl(QString::fromUtf16(platform::web::kHelpPath));
+  const QUrl help = HelpPage();
   if (!help.isEmpty()) QDesktopServices::openUrl(help);
 }
 
 bool TForm1::ShowHelpAbout() {
-  TAbout1 about(this);
+  // Without a help page the box offers none.
+  TAbout1 about(this, !HelpPage().isEmpty());
   return about.exec() == 1;  // "Help"
 }
 

@@ -62,7 +62,7 @@ const ViewKey kViewKeys[] = {
     {7, Mods::Ctrl, Qt::Key_E, &TForm1::MainMenuSongsEdit, false},
     {7, Mods::Ctrl, Qt::Key_I, &TForm1::MainMenuSongsAlbumArt, false},
     {7, Mods::Ctrl, Qt::Key_M, &TForm1::MainMenuSongsCopy, false},
-    {7, Mods::Ctrl, Qt::Key_O, &TForm1::MainMenuSongsOpenLocation, false},
+    {7, Mods::Ctrl, Qt::Key_O, &TForm1::MainMenuSongsOpen, false},
     {7, Mods::Ctrl, Qt::Key_Q, &TForm1::MainMenuSongsOrganize, false},
     {7, Mods::Ctrl, Qt::Key_U, &TForm1::MainMenuSongsCheckLocation, false},
     {7, Mods::Ctrl, Qt::Key_V, &TForm1::MainMenuSongsConvert, false},
@@ -70,8 +70,8 @@ const ViewKey kViewKeys[] = {
     {7, Mods::Ctrl, Qt::Key_F9, &TForm1::MainMenuPlayerAddNext, true},
     {7, Mods::Ctrl, Qt::Key_F10, &TForm1::MainMenuPlayerAddPlaylist, true},
     {7, Mods::Ctrl, Qt::Key_F11, &TForm1::MainMenuPlayerAddEnd, true},
-    {7, Mods::Ctrl, Qt::Key_Left, &TForm1::MainMenuSongsPrevAlbum, true},
-    {7, Mods::Ctrl, Qt::Key_Right, &TForm1::MainMenuSongsNextAlbum, true},
+    {7, Mods::Ctrl, Qt::Key_Left, &TForm1::MainMenuSongsPrev, true},
+    {7, Mods::Ctrl, Qt::Key_Right, &TForm1::MainMenuSongsNext, true},
     {6, Mods::Alt, Qt::Key_C, &TForm1::MainMenuAlbumFilterClear, false},
     {6, Mods::Alt, Qt::Key_F, &TForm1::MainMenuAlbumFilterReset, false},
     {6, Mods::Ctrl, Qt::Key_F, &TForm1::MainMenuAlbumFilterReset, false},
@@ -87,8 +87,8 @@ const ViewKey kViewKeys[] = {
     {6, Mods::Ctrl, Qt::Key_R, &TForm1::MainMenuLibraryRip, false},
     {6, Mods::Ctrl, Qt::Key_V, &TForm1::MainMenuLibraryCheck, false},
     {6, Mods::Ctrl, Qt::Key_W, &TForm1::MainMenuAlbumCddb, false},
-    {5, Mods::Alt, Qt::Key_I, &TForm1::MainMenuRadioArt, false},
-    {5, Mods::Alt, Qt::Key_O, &TForm1::MainMenuRadioWeb, false},
+    {5, Mods::Alt, Qt::Key_I, &TForm1::MainMenuRadioBrowse, false},
+    {5, Mods::Alt, Qt::Key_O, &TForm1::MainMenuRadioOpen, false},
     {5, Mods::Alt, Qt::Key_Left, &TForm1::MainMenuRadioNext, true},
     {5, Mods::Alt, Qt::Key_Right, &TForm1::MainMenuRadioPrev, true},
     {4, Mods::Alt, Qt::Key_F, &TForm1::MainMenuRadiosFilterFilter, false},
@@ -112,24 +112,45 @@ QString DetailCheck(TMainView view, int line) {
       .arg(line);
 }
 
-// Sees each key press once: a key the focused control leaves is handed on to
-// its parents as the same event, which this filter then leaves alone.
+// Sees each key press once. One press reaches this filter several times as
+// the same event: at the window, at its focused control and at each parent
+// the control leaves it to. It is handled at the first control (the window
+// itself is no control: it only hands the press on), and a later delivery of
+// the remembered event to that control or its parents is the same press. The
+// command a press runs may run dialogs whose own presses come through
+// meanwhile; the press being handled is remembered across them. A release
+// (or the shortcut check that comes before every press) ends the press, so a
+// new press whose event sits at the same address is not lost.
 class KeyHandler : public QObject {
  public:
   explicit KeyHandler(TForm1* form) : QObject(form), form_(form) {}
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    if (event == last_ && IsPassedOn(receiver)) return false;
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+      if (running_ == 0) last_ = nullptr;
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
+    if (event == last_ && IsPassedOn(receiver)) {
+      lastReceiver_ = receiver;
+      return false;
+    }
     last_ = event;
     lastReceiver_ = receiver;
     auto* key = static_cast<QKeyEvent*>(event);
-    return form_->FormKeyDown(receiver, key->key(), key->modifiers());
+    ++running_;
+    const bool consumed = form_->FormKeyDown(receiver, key->key(), key->modifiers());
+    --running_;
+    last_ = event;
+    lastReceiver_ = receiver;
+    return consumed;
   }
 
  private:
   bool IsPassedOn(QObject* receiver) const {
-    if (!lastReceiver_) return true;
+    // The same control again: the application's filters are walked by index,
+    // and a filter installed meanwhile (by the command) moves this one on.
+    if (!lastReceiver_ || receiver == lastReceiver_) return true;
     for (QObject* o = lastReceiver_->parent(); o; o = o->parent()) {
       if (o == receiver) return true;
     }
@@ -139,6 +160,7 @@ class KeyHandler : public QObject {
   TForm1* form_;
   const QEvent* last_ = nullptr;
   QPointer<QObject> lastReceiver_;
+  int running_ = 0;  // presses whose commands are running
 };
 
 }  // namespace

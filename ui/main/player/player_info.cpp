@@ -76,12 +76,15 @@ void TPlayerInfo::SetPlaylistIndex(int position) {
 }
 
 void TPlayerInfo::SetPlaylist(const QString& fileName) {
-  if (PlaylistChanged) {
-    PlaylistChanged = false;
-    if (core::DoConfirm(QStringLiteral("009"), core::kConfirmYesNo) == core::kResultYes)
-      form_.MainMenuPlaylistSaveClick();
-  }
+  AskSaveChangedQueue();
   playlistFilename_ = fileName;
+}
+
+void TPlayerInfo::AskSaveChangedQueue() {
+  if (!PlaylistChanged) return;
+  PlaylistChanged = false;
+  if (core::DoConfirm(QStringLiteral("009"), core::kConfirmYesNo) == core::kResultYes)
+    form_.MainMenuPlaylistSaveClick();
 }
 
 // ---- the header lines -------------------------------------------------------------------------------

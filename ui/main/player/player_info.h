@@ -72,6 +72,9 @@ class TPlayerInfo {
   // "009" first when the queue changed, and Yes saves the queue as it is.
   QString Playlist() const { return playlistFilename_; }
   void SetPlaylist(const QString& fileName);
+  // "009" alone, when the queue changed: Yes saves the queue as it is; either
+  // answer clears the changed mark.
+  void AskSaveChangedQueue();
 
   // The row after the playing one, read again from the queue table (main
   // thread). Every change of the queue or of the row playing calls it.

@@ -13,6 +13,7 @@
 #include "core/path_text.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
+#include "media/tags/album_key.h"
 #include "media/tags/tag_facade.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -63,6 +64,14 @@ QString AskPlaylistFile(QWidget* owner, const QString& caption) {
 }
 
 QString DisplayName(const QString& file) { return QDir::toNativeSeparators(file); }
+
+// Two names of one file: the same path, or links to the same file.
+bool SameFile(const QString& a, const QString& b) {
+  const QFileInfo first(a), second(b);
+  if (first.absoluteFilePath() == second.absoluteFilePath()) return true;
+  const QString canonical = first.canonicalFilePath();
+  return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+}
 
 // A queue row's song fields from a file's tags, in the queue's layout: the
 // position, then the song fields in the library's order.
@@ -137,6 +146,9 @@ QList<core::PlaylistRow> QueueRows(Table& queue) {
 // ---- open ---------------------------------------------------------------------------------------------
 
 void TForm1::MainMenuPlaylistOpenClick() {
+  // "009" about the old queue comes before the file is chosen: its save may
+  // then take any name, and the file chosen after is read as it was saved.
+  if (AudioPlayInfo) AudioPlayInfo->AskSaveChangedQueue();
   const QString file = AskPlaylistFile(this, QStringLiteral("Open playlist"));
   if (!file.isEmpty()) OpenPlaylistFile(file);
 }
@@ -156,8 +168,11 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
   }
 
   SetScreenCursor(Qt::WaitCursor);
-  // "009" about the old queue comes while it is still there to be saved.
+  // "009" about the old queue comes while it is still there to be saved; its
+  // save is refused the file being opened.
+  openingPlaylist_ = file;
   AudioPlayInfo->SetPlaylist(QString());
+  openingPlaylist_.clear();
   Table& queue = Data.ACRTable3;
   DBCtrlGrid3->ClearSelectedItems();
   DBCtrlGrid3->SelectedItem = -1;
@@ -185,16 +200,20 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
     reader.ReadFilename(result.name);
     result.tag = reader.TAG();
   };
-  try {
-    qsizetype submitted = 0;
-    for (const QString& song : read.files) {
+  // An entry that cannot be queued is left out and counted; the entries
+  // after it still come.
+  int unqueued = 0;
+  qsizetype submitted = 0;
+  for (qsizetype taken = 0; taken < read.files.size(); ++taken) {
+    const QString& song = read.files[taken];
+    try {
       core::TTAGRec tag;
       if (readers) {
         // Refilled by halves: readers that ran dry are woken once per batch,
         // not once per song.
         const qsizetype window = qsizetype(kReadAheadPerReader) * readers->Workers();
         const qsizetype ahead =
-            submitted - position < window / 2 ? std::min<qsizetype>(read.files.size(), position + window) : submitted;
+            submitted - taken < window / 2 ? std::min<qsizetype>(read.files.size(), taken + window) : submitted;
         for (; submitted < ahead; ++submitted) {
           TagReadResult seed;
           seed.name = read.files[submitted];
@@ -206,15 +225,24 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
         TAGInfo->ReadFilename(song);
         tag = TAGInfo->TAG();
       }
+      // A file without tags (WAV) gets no album key from its reader; the
+      // library scan makes its key the same way.
+      if (tag.filename.isEmpty()) tag.filename = song;
+      if (tag.albumindex.isEmpty()) tag.albumindex = media::tags::MakeAlbumIndex(tag);
       queue.Append();
-      SetQueueSongValues(queue, ++position, tag, song);
+      SetQueueSongValues(queue, position + 1, tag, song);
       queue.Post();
+      ++position;
       batch.Step();
+    } catch (const std::exception& e) {
+      qWarning("%s: %s", qUtf8Printable(song), e.what());
+      ++unqueued;
+      try {
+        if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
+      } catch (const std::exception& cancel) {
+        qWarning("%s", cancel.what());
+      }
     }
-  } catch (const std::exception& e) {
-    // What was read so far stays; the rest of the file is left out.
-    qWarning("%s", e.what());
-    if (queue.State() != platform::db::DataSetState::Browse) queue.Cancel();
   }
   try {
     batch.Commit();
@@ -226,13 +254,14 @@ bool TForm1::OpenPlaylistFile(const QString& file) {
   AudioPlayInfo->RefreshPreparedNext();
   DBCtrlGrid3->ReloadPanel();
   SetScreenCursor(Qt::ArrowCursor);
-  PlaylistSkips.NoteOpened(file, read.skipped);
-  if (read.skipped > 0) {
+  const int skipped = read.skipped + unqueued;
+  PlaylistSkips.NoteOpened(file, skipped);
+  if (skipped > 0) {
     core::ShowPlainMessage(
-        read.skipped == 1
+        skipped == 1
             ? QStringLiteral("1 entry of %1 names no file that can be played and was left out.").arg(DisplayName(file))
             : QStringLiteral("%1 entries of %2 name no file that can be played and were left out.")
-                  .arg(read.skipped)
+                  .arg(skipped)
                   .arg(DisplayName(file)));
   }
   return true;
@@ -261,6 +290,11 @@ void TForm1::MainMenuPlaylistSaveClick() {
 
 bool TForm1::SavePlaylistAs(const QString& file) {
   if (!AudioPlayInfo || !core::PlaylistFormatForName(file)) return false;
+  if (!openingPlaylist_.isEmpty() && SameFile(file, openingPlaylist_)) {
+    core::ShowPlainMessage(
+        QStringLiteral("%1 is the playlist being opened; the queue was not saved over it.").arg(DisplayName(file)));
+    return false;
+  }
   if (PlaylistSkips.SaveNeedsQuestion(file) &&
       core::ConfirmText(QStringLiteral("When %1 was opened, some of its entries named no file that could be played "
                                        "and were left out of the queue. Overwrite the playlist without them?")

@@ -73,11 +73,11 @@ void TForm1::ConnectRadioStations() {
   wire(MainMenuRadiosFilterFilter, [this] { MainMenuRadiosFilterFilterClick(); });
   wire(MainMenuRadiosFilterReset, [this] { MainMenuRadiosFilterResetClick(); });
   wire(MainMenuRadiosFilterClear, [this] { MainMenuRadiosFilterClearClick(); });
-  wire(MainMenuRadioArt, [this] { MainMenuRadiosBrowseClick(); });
-  wire(MainMenuRadioWeb, [this] { MainMenuRadiosOpenClick(); });
+  wire(MainMenuRadioBrowse, [this] { MainMenuRadiosBrowseClick(); });
+  wire(MainMenuRadioOpen, [this] { MainMenuRadiosOpenClick(); });
   wire(MainMenuRadioNext, [this] { MainMenuRadiosNextClick(); });
   wire(MainMenuRadioPrev, [this] { MainMenuRadiosPrevClick(); });
-  for (QAction* item : MainMenuRadiosSortby) {
+  for (QAction* item : RadioSortItems()) {
     item->setCheckable(true);
     wire(item, [this, item] { MainToolbarMenuPopupRadioSortClick(item); });
   }

@@ -54,7 +54,7 @@ bool StoreChosenLogo(Table& stations, Bookmark station, const QString& file, int
 
 void TForm1::MainMenuRadiosBrowseClick() {
   if (!StationArt) {
-    CommandNotAvailable(Caption(MainMenuRadioArt));
+    CommandNotAvailable(Caption(MainMenuRadioBrowse));
     return;
   }
   Table& stations = Data.ACRTable4;
@@ -90,7 +90,7 @@ void TForm1::MainMenuRadiosOpenClick() {
   });
   const bool desktop = core::KeyIsDown(Qt::Key_Control);
   if (!desktop && !StationArt) {
-    CommandNotAvailable(Caption(MainMenuRadioWeb));
+    CommandNotAvailable(Caption(MainMenuRadioOpen));
     return;
   }
   const QUrl page = StationPageUrl(stored);

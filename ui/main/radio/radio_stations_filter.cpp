@@ -61,13 +61,13 @@ void TForm1::MainToolbarMenuPopupRadioSortClick(QAction* item) {
     Data.ACRTable4.SetIndexName(order);
     settings_io::PutText(LMDIniCtrl1, kSection, QStringLiteral("Radio Order"), Data.ACRTable4.IndexName());
   });
-  for (QAction* other : MainMenuRadiosSortby) other->setChecked(other == item);
+  for (QAction* other : RadioSortItems()) other->setChecked(other == item);
 }
 
 // The item of the order in force is checked; loading writes nothing.
 void TForm1::ClickStoredRadioSortItem() {
   const QString order = Data.ACRTable4.IndexName();
-  for (QAction* item : MainMenuRadiosSortby)
+  for (QAction* item : RadioSortItems())
     item->setChecked(!order.isEmpty() && OrderOf(item).compare(order, Qt::CaseInsensitive) == 0);
 }
 

@@ -17,6 +17,11 @@ TApplication* TApplication::Instance() { return dynamic_cast<TApplication*>(QCor
 void TApplication::SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(notifyDepth_);
   try {
     core::TrackKeyEvent(event);
     if (messageHook_ && messageHook_(receiver, event)) return true;

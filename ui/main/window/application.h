@@ -26,8 +26,14 @@ class TApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // How many events are being delivered, one inside another: 1 while the
+  // event loop itself delivers one, more inside a dialog's loop or a pump of
+  // a running operation.
+  int NotifyDepth() const { return notifyDepth_; }
+
  private:
   MessageHook messageHook_;
+  int notifyDepth_ = 0;
 };
 
 }  // namespace ui

@@ -4,7 +4,10 @@
 // is guarded on its own, so a settings file that cannot be written still
 // lets the player stop and the queue empty.
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
 
 #include "core/file_operations.h"
 #include "core/folders.h"
@@ -13,6 +16,7 @@
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/player/player_info.h"
+#include "ui/main/window/application.h"
 #include "ui/main/window/guarded_step.h"
 #include "ui/main/window/main_form.h"
 
@@ -82,6 +86,52 @@ void TForm1::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
+}
+
+void TForm1::TerminationRequested() {
+  terminating_ = true;
+  if (!terminationTimer_.isActive()) {
+    terminationTimer_.disconnect();
+    connect(&terminationTimer_, &QTimer::timeout, this, [this] { TerminationStep(); });
+    terminationTimer_.start(50);
+  }
+  TerminationStep();
+}
+
+// One step towards the end; the timer repeats it until the window is gone.
+void TForm1::TerminationStep() {
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (modal != terminationEscaped_) {
+      terminationEscaped_ = modal;
+      QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &press);
+      if (target) QCoreApplication::sendEvent(target, &release);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();  // Escape did not end it
+    } else {
+      modal->close();
+    }
+    return;
+  }
+  if (core::Busy) {
+    core::AbortRequested = true;
+    return;
+  }
+  // The close runs where a user's Exit would run: from the event loop
+  // itself, not from a pump inside an operation whose frames would go on
+  // over a closed window.
+  if (const TApplication* app = TApplication::Instance(); app && app->NotifyDepth() > 1) return;
+  if (terminationClosing_) return;
+  terminationClosing_ = true;
+  const QPointer<TForm1> self(this);
+  close();
+  if (self) terminationClosing_ = false;
 }
 
 void TForm1::AskSaveQueue() {

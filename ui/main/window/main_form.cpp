@@ -40,6 +40,12 @@ TLabel* Label(const char* name, QWidget* parent) { return new TLabel(QString::fr
 TSpeedButton* Button(const char* name, const char* caption, QWidget* parent) {
   return new TSpeedButton(QString::fromLatin1(name), QString::fromUtf8(caption), parent);
 }
+// A view button of a header: a picture, and its hint.
+TSpeedButton* ViewButton(const char* name, const char* hint) {
+  TSpeedButton* button = Button(name, "", nullptr);
+  button->setToolTip(QString::fromLatin1(hint));
+  return button;
+}
 
 TDBCtrlGrid* Grid(const char* name, TDataSource& source, QWidget* parent, int cols, int rows, int width, int height) {
   auto* grid = new TDBCtrlGrid(parent);
@@ -205,11 +211,11 @@ void TForm1::CreatePlayerPage() {
   PanelPlaylistPanel = Panel("PanelPlaylistPanel", PanelPlayList);
   PanelPlaylistBackground = Panel("PanelPlaylistBackground", PanelPlaylistPanel);
   PanelPlaylistAlbumPaint = PaintBox("PanelPlaylistAlbumPaint", PanelPlaylistPanel);
-  MainPlayerViewAlbum = Button("MainPlayerViewAlbum", "", nullptr);
-  MainPlayerViewAlbumWiki = Button("MainPlayerViewAlbumWiki", "", nullptr);
-  MainPlayerViewArtistWiki = Button("MainPlayerViewArtistWiki", "", nullptr);
-  MainPlayerViewLyricsWiki = Button("MainPlayerViewLyricsWiki", "", nullptr);
-  MainPlayerViewMenu = Button("MainPlayerViewMenu", "", nullptr);
+  MainPlayerViewAlbum = ViewButton("MainPlayerViewAlbum", "Show playlist");
+  MainPlayerViewAlbumWiki = ViewButton("MainPlayerViewAlbumWiki", "Show album information");
+  MainPlayerViewArtistWiki = ViewButton("MainPlayerViewArtistWiki", "Show artist information");
+  MainPlayerViewLyricsWiki = ViewButton("MainPlayerViewLyricsWiki", "Show song lyrics");
+  MainPlayerViewMenu = ViewButton("MainPlayerViewMenu", "Show menu");
   Header(PanelPlaylistPanel, PanelPlaylistBackground, PanelPlaylistAlbumPaint,
          {MainPlayerViewAlbum, MainPlayerViewAlbumWiki, MainPlayerViewArtistWiki, MainPlayerViewLyricsWiki,
           MainPlayerViewMenu});
@@ -229,9 +235,9 @@ void TForm1::CreatePlayerPage() {
   PanelPlayRadioPanel = Panel("PanelPlayRadioPanel", PanelPlayRadio);
   PanelPlayRadioBackground = Panel("PanelPlayRadioBackground", PanelPlayRadioPanel);
   PanelPlayRadioPanelPaint = PaintBox("PanelPlayRadioPanelPaint", PanelPlayRadioPanel);
-  MainPlayerViewRadioArtist = Button("MainPlayerViewRadioArtist", "", nullptr);
-  MainPlayerViewRadioLyrics = Button("MainPlayerViewRadioLyrics", "", nullptr);
-  MainPlayerViewRadio = Button("MainPlayerViewRadio", "", nullptr);
+  MainPlayerViewRadioArtist = ViewButton("MainPlayerViewRadioArtist", "Show artist information");
+  MainPlayerViewRadioLyrics = ViewButton("MainPlayerViewRadioLyrics", "Show song lyrics");
+  MainPlayerViewRadio = ViewButton("MainPlayerViewRadio", "Show webpage");
   Header(PanelPlayRadioPanel, PanelPlayRadioBackground, PanelPlayRadioPanelPaint,
          {MainPlayerViewRadioArtist, MainPlayerViewRadioLyrics, MainPlayerViewRadio});
   radio->addWidget(PanelPlayRadioPanel);
@@ -255,8 +261,8 @@ void TForm1::CreateRadioPage() {
   PanelRadioPanel = Panel("PanelRadioPanel", PanelRadio);
   PanelRadioBackground = Panel("PanelRadioBackground", PanelRadioPanel);
   PanelRadioRadioPaint = PaintBox("PanelRadioRadioPaint", PanelRadioPanel);
-  MainRadioViewRadio = Button("MainRadioViewRadio", "", nullptr);
-  MainRadioViewMenu = Button("MainRadioViewMenu", "", nullptr);
+  MainRadioViewRadio = ViewButton("MainRadioViewRadio", "Show website");
+  MainRadioViewMenu = ViewButton("MainRadioViewMenu", "Show menu");
   Header(PanelRadioPanel, PanelRadioBackground, PanelRadioRadioPaint, {MainRadioViewRadio, MainRadioViewMenu});
   station->addWidget(PanelRadioPanel);
   PanelRadioPanelBrowser = Panel("PanelRadioPanelBrowser", PanelRadio);
@@ -278,11 +284,11 @@ void TForm1::CreateAlbumPage() {
   PanelAlbumPanel = Panel("PanelAlbumPanel", PanelAlbum);
   PanelAlbumBackground = Panel("PanelAlbumBackground", PanelAlbumPanel);
   PanelAlbumAlbumPaint = PaintBox("PanelAlbumAlbumPaint", PanelAlbumPanel);
-  MainAlbumViewAlbum = Button("MainAlbumViewAlbum", "", nullptr);
-  MainAlbumViewAlbumWiki = Button("MainAlbumViewAlbumWiki", "", nullptr);
-  MainAlbumViewArtistWiki = Button("MainAlbumViewArtistWiki", "", nullptr);
-  MainAlbumViewSongLyrics = Button("MainAlbumViewSongLyrics", "", nullptr);
-  MainAlbumViewMenu = Button("MainAlbumViewMenu", "", nullptr);
+  MainAlbumViewAlbum = ViewButton("MainAlbumViewAlbum", "Show album songs");
+  MainAlbumViewAlbumWiki = ViewButton("MainAlbumViewAlbumWiki", "Show album information");
+  MainAlbumViewArtistWiki = ViewButton("MainAlbumViewArtistWiki", "Show artist information");
+  MainAlbumViewSongLyrics = ViewButton("MainAlbumViewSongLyrics", "Show song lyrics");
+  MainAlbumViewMenu = ViewButton("MainAlbumViewMenu", "Show menu");
   Header(PanelAlbumPanel, PanelAlbumBackground, PanelAlbumAlbumPaint,
          {MainAlbumViewAlbum, MainAlbumViewAlbumWiki, MainAlbumViewArtistWiki, MainAlbumViewSongLyrics,
           MainAlbumViewMenu});

@@ -26,8 +26,10 @@
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -258,9 +260,9 @@ class TForm1 : public QWidget {
   QAction* MainMenuSongsDelete = nullptr;
   QAction* MainMenuSongsAlbumArt = nullptr;
   QAction* MainMenuSongsCheckLocation = nullptr;
-  QAction* MainMenuSongsOpenLocation = nullptr;
-  QAction* MainMenuSongsNextAlbum = nullptr;
-  QAction* MainMenuSongsPrevAlbum = nullptr;
+  QAction* MainMenuSongsOpen = nullptr;
+  QAction* MainMenuSongsNext = nullptr;
+  QAction* MainMenuSongsPrev = nullptr;
   QMenu* MainMenuRadios = nullptr;  // "Radio": the station list
   QAction* MainMenuRadiosDelete = nullptr;
   QAction* MainMenuRadiosNew = nullptr;
@@ -270,10 +272,15 @@ class TForm1 : public QWidget {
   QAction* MainMenuRadiosFilterClear = nullptr;
   QAction* MainMenuRadiosFilterFilter = nullptr;
   QMenu* MainMenuRadiosSort = nullptr;
-  std::vector<QAction*> MainMenuRadiosSortby;  // MainMenuRadiosSortby1..3, Tag 1..3
-  QMenu* MainMenuRadio = nullptr;              // "Radio": a station's page
-  QAction* MainMenuRadioArt = nullptr;
-  QAction* MainMenuRadioWeb = nullptr;
+  QAction* MainMenuRadiosSortName = nullptr;     // Tag 1
+  QAction* MainMenuRadiosSortGenre = nullptr;    // Tag 2
+  QAction* MainMenuRadiosSortCountry = nullptr;  // Tag 3
+  std::array<QAction*, 3> RadioSortItems() const {
+    return {MainMenuRadiosSortName, MainMenuRadiosSortGenre, MainMenuRadiosSortCountry};
+  }
+  QMenu* MainMenuRadio = nullptr;  // "Radio": a station's page
+  QAction* MainMenuRadioBrowse = nullptr;
+  QAction* MainMenuRadioOpen = nullptr;
   QAction* MainMenuRadioNext = nullptr;
   QAction* MainMenuRadioPrev = nullptr;
   QMenu* MainMenuPlaylist = nullptr;  // "Playlist"
@@ -556,6 +563,12 @@ class TForm1 : public QWidget {
   void OpenApplication(const void* data);
   // False refuses the close (a long operation runs).
   bool FormClose();
+  // A termination signal (logout, kill): the window ends as Exit ends it,
+  // without waiting for the user. Until it has closed, a menu that is up
+  // closes, a dialog (also a question the close asks) is cancelled as Escape
+  // cancels it, and a long operation is stopped as Escape stops it.
+  void TerminationRequested();
+  bool Terminating() const { return terminating_; }
 
   // Made by FormCreate, freed by FormClose (null before and after).
   std::unique_ptr<media::playback::TBassPlayer> AudioPlayer;
@@ -781,6 +794,7 @@ class TForm1 : public QWidget {
   void PanelPlaylistAlbumPaintMouseUp(QMouseEvent* event);
   // The playlists opened with skipped entries (main thread).
   PlaylistSkipRecord PlaylistSkips;
+  QString openingPlaylist_;  // the file OpenPlaylistFile fills the queue from, while it asks "009"
 
   // ---- the footer (views/footer.cpp, views/footer_navigate.cpp) ---------------------------------------------
   // Kind 1 FooterView1, 2 FooterView2, 3 FooterStatus1, 4 FooterStatus2.
@@ -888,6 +902,11 @@ class TForm1 : public QWidget {
   core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart
   bool formCreated_ = false;   // FormCreate ran and FormClose has not finished
   bool formShown_ = false;
+  void TerminationStep();
+  bool terminating_ = false;
+  bool terminationClosing_ = false;       // the close runs (it may ask questions)
+  QPointer<QWidget> terminationEscaped_;  // the dialog sent Escape at the last step
+  QTimer terminationTimer_;
   // visualisation/spectrum_form.cpp
   HeaderSpectrumView spectrumView_;
 

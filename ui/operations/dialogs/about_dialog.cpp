@@ -9,7 +9,7 @@
 
 namespace ui {
 
-TAbout1::TAbout1(QWidget* parent) : OperationDialog(parent, true) {
+TAbout1::TAbout1(QWidget* parent, bool hasHelpPage) : OperationDialog(parent, true) {
   setObjectName(QStringLiteral("About1"));
   setWindowTitle(QStringLiteral("Orbelanto help and about"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -29,7 +29,10 @@ TAbout1::TAbout1(QWidget* parent) : OperationDialog(parent, true) {
   colours.setColor(QPalette::WindowText, Qt::white);
   banner->setPalette(colours);
 
-  auto* notice = new QLabel(QStringLiteral("Orbelanto is a music jukebox. Press Help to open its help page."), this);
+  auto* notice =
+      new QLabel(hasHelpPage ? QStringLiteral("Orbelanto is a music jukebox. Press Help to open its help page.")
+                             : QStringLiteral("Orbelanto is a music jukebox."),
+                 this);
   notice->setObjectName(QStringLiteral("Label1"));
   notice->setWordWrap(true);
   Label2 = new QLabel(this);
@@ -39,6 +42,10 @@ TAbout1::TAbout1(QWidget* parent) : OperationDialog(parent, true) {
 
   Button1 = dialog_parts::ResultButton("Button1", "Help", this, kOk);
   Button2 = dialog_parts::ResultButton("Button2", "Cancel", this, kCancel);
+  if (!hasHelpPage) {
+    Button1->setEnabled(false);
+    Button1->hide();
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 8);
   layout->addWidget(banner);

@@ -1,5 +1,6 @@
 #pragma once
 // The help and about box: the program's version, Help (1) and Cancel (2).
+// Without a help page to open, Help is hidden and Enter does nothing.
 
 #include "ui/operations/dialogs/operation_dialog.h"
 
@@ -10,7 +11,7 @@ namespace ui {
 
 class TAbout1 : public OperationDialog {
  public:
-  explicit TAbout1(QWidget* parent = nullptr);
+  explicit TAbout1(QWidget* parent = nullptr, bool hasHelpPage = true);
 
   QLabel* Label2 = nullptr;        // the version text
   QPushButton* Button1 = nullptr;  // "Help" (1): the caller opens the help page

@@ -12,12 +12,35 @@
 
 namespace ui {
 
+namespace {
+
+// The folder browser inside the picker never ends as a dialog of its own
+// (it would hide itself and leave the picker blank): what would accept it,
+// such as Enter in its "Directory" field, answers for the picker as Select
+// does, and what would reject it as Cancel does.
+class EmbeddedFolderBrowser : public QFileDialog {
+ public:
+  EmbeddedFolderBrowser(QWidget* parent, QPushButton*& select, QPushButton*& cancel)
+      : QFileDialog(parent), select_(select), cancel_(cancel) {}
+
+  void done(int result) override {
+    QPushButton* answer = result == QDialog::Accepted ? select_ : cancel_;
+    if (answer) answer->click();
+  }
+
+ private:
+  QPushButton*& select_;
+  QPushButton*& cancel_;
+};
+
+}  // namespace
+
 TSelectfolder1::TSelectfolder1(QWidget* parent) : OperationDialog(parent, true) {
   setObjectName(QStringLiteral("Selectfolder1"));
   setWindowTitle(QStringLiteral("Select folder"));
   resize(584, 362);
 
-  cxShellTreeView1 = new QFileDialog(this);
+  cxShellTreeView1 = new EmbeddedFolderBrowser(this, Button1, Button2);
   cxShellTreeView1->setObjectName(QStringLiteral("cxShellTreeView1"));
   cxShellTreeView1->setWindowFlags(Qt::Widget);
   cxShellTreeView1->setOption(QFileDialog::DontUseNativeDialog, true);

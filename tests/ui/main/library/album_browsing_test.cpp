@@ -236,13 +236,13 @@ TEST_F(AlbumBrowsingTest, NextAndPrevAlbumStopAtTheEndsWithoutAMessage) {
     QAction* item;
     int expected;
   };
-  form->MainMenuSongsPrevAlbum->trigger();
+  form->MainMenuSongsPrev->trigger();
   EXPECT_EQ(albums().RecNo(), 1);
   EXPECT_EQ(SongTitlesShown().first(), "00000001 Song 1");
-  const Step steps[] = {{form->MainMenuSongsNextAlbum, 2},
-                        {form->MainMenuSongsNextAlbum, 3},
-                        {form->MainMenuSongsNextAlbum, 3},
-                        {form->MainMenuSongsPrevAlbum, 2}};
+  const Step steps[] = {{form->MainMenuSongsNext, 2},
+                        {form->MainMenuSongsNext, 3},
+                        {form->MainMenuSongsNext, 3},
+                        {form->MainMenuSongsPrev, 2}};
   for (const Step& s : steps) {
     s.item->trigger();
     EXPECT_EQ(albums().RecNo(), s.expected) << s.item->text().toStdString();
@@ -372,9 +372,9 @@ TEST_F(AlbumBrowsingTest, OpenLocationNeedsTheFolderUnlessCtrlAsksTheDesktop) {
   Reread();
   albums().SetIndexName(QStringLiteral("Album, artist"));
   albums().SetRecNo(2);
-  form->MainMenuSongsOpenLocation->trigger();
+  form->MainMenuSongsOpen->trigger();
   albums().SetRecNo(1);
-  form->MainMenuSongsOpenLocation->trigger();
+  form->MainMenuSongsOpen->trigger();
   EXPECT_EQ(form->browsedFolders, QStringList({dir.filePath("here")}));
   EXPECT_TRUE(form->externalFolders.isEmpty());
   EXPECT_TRUE(messages.isEmpty());

@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWindow>
 
 #include "core/program_flags.h"
 #include "tests/ui/main/window/form_library.h"
+#include "ui/operations/dialogs/select_folder_dialog.h"
 
 namespace {
 
@@ -96,8 +98,8 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_Q, ctrl, {"Organize songs to location: not available yet.", "MainMenuAlbumOrganize"}, false, -1},
       {6, Qt::Key_C, alt, {"MainMenuAlbumFilterClear"}, false, -1},
       {6, Qt::Key_Delete, none, hook("MainMenuAlbumDelete", "Delete songs"), true, -1},
-      {7, Qt::Key_O, ctrl, {"MainMenuSongsOpenLocation"}, false, -1},
-      {7, Qt::Key_Left, ctrl, {"MainMenuSongsPrevAlbum"}, true, -1},
+      {7, Qt::Key_O, ctrl, {"MainMenuSongsOpen"}, false, -1},
+      {7, Qt::Key_Left, ctrl, {"MainMenuSongsPrev"}, true, -1},
       {7, Qt::Key_F10, ctrl, {"MainMenuPlayerAddPlaylist"}, true, -1},
       {7, Qt::Key_Delete, none, hook("MainMenuSongsDelete", "Delete songs"), true, -1},
       {5, Qt::Key_Left, alt, {"MainMenuRadioNext"}, true, -1},
@@ -141,6 +143,74 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
   }
 }
 
+// A Ctrl key whose command runs a dialog, accepted by a key inside it: the
+// press goes on to the focused control's parents after the dialog, and must
+// not run the command again. Sent to the focused grid, and through the
+// window as the window system delivers it.
+TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
+  QTemporaryDir empty;  // the folder the folder picker adds: nothing to scan
+  ASSERT_TRUE(empty.isValid());
+  int dialogs = 0;
+  QTimer accepter;
+  // A command may install an application filter of its own (the program's
+  // input holder does at its first use): the application's filters then
+  // shift while the press is handled.
+  QObject laterFilter;
+  QObject::connect(&accepter, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    ++dialogs;
+    qApp->removeEventFilter(&laterFilter);
+    qApp->installEventFilter(&laterFilter);
+    if (auto* folders = dynamic_cast<ui::TSelectfolder1*>(modal)) folders->SetPath(empty.path());
+    QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
+    // A key the dialog leaves to its control (it passes the window's key
+    // filter too), then Enter.
+    QTest::keyClick(focused, Qt::Key_End);
+    QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+    if (modal->isVisible()) modal->close();  // no dialog may stay up
+    // A window system that gives the window its focus back at once.
+    QApplication::setActiveWindow(form.get());
+  });
+  accepter.start(20);
+  struct Case {
+    int view;
+    int key;
+    const char* command;
+    ui::TDBCtrlGrid* ui::TForm1::*focus;
+  };
+  const Case cases[] = {
+      {6, Qt::Key_A, "MainMenuLibraryAdd", &ui::TForm1::DBCtrlGrid1},
+      {6, Qt::Key_O, "MainMenuLibraryOpen", &ui::TForm1::DBCtrlGrid1},
+      {1, Qt::Key_O, "MainMenuPlaylistOpen", &ui::TForm1::DBCtrlGrid3},
+  };
+  for (const bool throughWindow : {false, true}) {
+    for (const Case& c : cases) {
+      form->ShowView(c.view);
+      QWidget* focus = form.get()->*c.focus;
+      focus->setFocus();
+      QCoreApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), focus);
+      record.clear();
+      dialogs = 0;
+      if (throughWindow) {
+        QTest::keyClick(form->windowHandle(), Qt::Key(c.key), Qt::ControlModifier);
+      } else {
+        QTest::keyClick(focus, Qt::Key(c.key), Qt::ControlModifier);
+      }
+      for (int i = 0; i < 5; ++i) QTest::qWait(20);  // a second run would open its dialog now
+      const QString what = QStringLiteral("%1 %2").arg(QLatin1String(c.command), throughWindow ? "window" : "control");
+      EXPECT_EQ(record.count(QLatin1String(c.command)), 1)
+          << what.toStdString() << " " << record.join(u',').toStdString();
+      EXPECT_EQ(dialogs, 1) << what.toStdString();
+      if (QApplication::activeWindow() != form.get()) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      }
+    }
+  }
+}
+
 TEST_F(MainMenuKeysTest, NothingWhileBusyOrWhileAnotherWindowIsActive) {
   form->ShowView(7);
   core::Busy = true;
@@ -175,6 +245,20 @@ TEST_F(MainMenuKeysTest, BackspaceAndDeleteReachATextField) {
   // Escape still steps up, from the field too.
   EXPECT_FALSE(Press(Qt::Key_Escape, Qt::NoModifier, edit));
   EXPECT_EQ(form->CurrentView(), 6);
+
+  // The same through the window, as the window system delivers keys: the
+  // window hands them to the field.
+  form->ShowView(7);
+  edit->setText(QStringLiteral("abc"));
+  edit->setFocus();
+  edit->setCursorPosition(1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QTest::keyClick(form->windowHandle(), Qt::Key_Backspace);
+  QTest::keyClick(form->windowHandle(), Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), QStringLiteral("c"));
+  EXPECT_EQ(form->CurrentView(), 7);
+  EXPECT_TRUE(record.isEmpty());
 }
 
 TEST_F(MainMenuKeysTest, AltDigitsSwitchTheDetailLinesOfTheView) {

@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
+#include "core/messages.h"
+#include "core/widgets/form_translation.h"
+#include "platform/ini/ini_file.h"
 #include "tests/ui/main/window/form_library.h"
+#include "ui/operations/dialogs/about_dialog.h"
 
 namespace {
 
@@ -83,10 +88,10 @@ TEST_F(MainMenuTest, TheTreeHasEveryItemInOrderWithItsNameAndCaption) {
                                 "  -MainMenuSongsSeperator1",
                                 "  MainMenuSongsAlbumArt Browse albumart",
                                 "  MainMenuSongsCheckLocation Check location",
-                                "  MainMenuSongsOpenLocation Open location",
+                                "  MainMenuSongsOpen Open location",
                                 "  -MainMenuSongsSeperator2",
-                                "  MainMenuSongsNextAlbum Next album",
-                                "  MainMenuSongsPrevAlbum Prev album",
+                                "  MainMenuSongsNext Next album",
+                                "  MainMenuSongsPrev Prev album",
                                 "MainMenuRadios Radio",
                                 "  MainMenuRadiosDelete Delete radiostation",
                                 "  MainMenuRadiosNew New radiostation",
@@ -97,12 +102,12 @@ TEST_F(MainMenuTest, TheTreeHasEveryItemInOrderWithItsNameAndCaption) {
                                 "    MainMenuRadiosFilterClear Clear",
                                 "    MainMenuRadiosFilterFilter Filter",
                                 "  MainMenuRadiosSort Sort by",
-                                "    MainMenuRadiosSortby1 Name",
-                                "    MainMenuRadiosSortby2 Genre",
-                                "    MainMenuRadiosSortby3 Country",
+                                "    MainMenuRadiosSortName Name",
+                                "    MainMenuRadiosSortGenre Genre",
+                                "    MainMenuRadiosSortCountry Country",
                                 "MainMenuRadio Radio",
-                                "  MainMenuRadioArt Browse station art",
-                                "  MainMenuRadioWeb Open webbrowser",
+                                "  MainMenuRadioBrowse Browse station art",
+                                "  MainMenuRadioOpen Open webbrowser",
                                 "  -MainMenuRadioSeperator1",
                                 "  MainMenuRadioNext Next radiostation",
                                 "  MainMenuRadioPrev Prev radiostation",
@@ -150,6 +155,87 @@ TEST_F(MainMenuTest, TheTreeHasEveryItemInOrderWithItsNameAndCaption) {
   }
   EXPECT_EQ(form->MainMenuViewPlaylistSongs->text(), QStringLiteral("Songs\tCtrl+1"));
   EXPECT_EQ(form->MainMenuAlbumSortby[6]->data().toInt(), 7);
+}
+
+// A language file written with the items' and view buttons' names
+// translates them: each item and button is found by the name it is given.
+TEST_F(MainMenuTest, ALanguageFileTranslatesItemsAndViewButtonHintsByTheirNames) {
+  const QString file = dir.filePath(QStringLiteral("language.ini"));
+  struct Case {
+    const char* name;
+    const char* builtIn;
+    const char* translated;
+  };
+  const Case items[] = {
+      {"MainMenuRadioBrowse", "Browse station art", "Senderbild suchen"},
+      {"MainMenuRadioOpen", "Open webbrowser", "Webbrowser öffnen"},
+      {"MainMenuRadiosSortName", "Name", "Name (Sender)"},
+      {"MainMenuRadiosSortGenre", "Genre", "Stilrichtung"},
+      {"MainMenuRadiosSortCountry", "Country", "Land"},
+      {"MainMenuSongsNext", "Next album", "Nächstes Album"},
+      {"MainMenuSongsPrev", "Prev album", "Voriges Album"},
+      {"MainMenuSongsOpen", "Open location", "Ort öffnen"},
+  };
+  const Case hints[] = {
+      {"MainPlayerViewAlbum", "Show playlist", "Wiedergabeliste zeigen"},
+      {"MainPlayerViewAlbumWiki", "Show album information", "Albuminfo"},
+      {"MainPlayerViewArtistWiki", "Show artist information", "Künstlerinfo"},
+      {"MainPlayerViewLyricsWiki", "Show song lyrics", "Liedtext"},
+      {"MainPlayerViewMenu", "Show menu", "Menü zeigen"},
+      {"MainPlayerViewRadioArtist", "Show artist information", "Künstlerinfo (Sender)"},
+      {"MainPlayerViewRadioLyrics", "Show song lyrics", "Liedtext (Sender)"},
+      {"MainPlayerViewRadio", "Show webpage", "Webseite zeigen"},
+      {"MainRadioViewRadio", "Show website", "Website zeigen"},
+      {"MainRadioViewMenu", "Show menu", "Sendermenü"},
+      {"MainAlbumViewAlbum", "Show album songs", "Albumlieder zeigen"},
+      {"MainAlbumViewAlbumWiki", "Show album information", "Albuminfo (Album)"},
+      {"MainAlbumViewArtistWiki", "Show artist information", "Künstlerinfo (Album)"},
+      {"MainAlbumViewSongLyrics", "Show song lyrics", "Liedtext (Album)"},
+      {"MainAlbumViewMenu", "Show menu", "Liedmenü"},
+  };
+  const auto item = [this](const char* name) {
+    return form->MainToolbarMenuPopup->findChild<QAction*>(QString::fromLatin1(name));
+  };
+  const auto button = [this](const char* name) { return form->findChild<QToolButton*>(QString::fromLatin1(name)); };
+  {
+    platform::ini::IniFile language(file);
+    for (const Case& c : items) {
+      ASSERT_NE(item(c.name), nullptr) << c.name;
+      EXPECT_EQ(item(c.name)->text().section(u'\t', 0, 0), QString::fromUtf8(c.builtIn)) << c.name;
+      ASSERT_TRUE(language.WriteString("Main", c.name, QString::fromUtf8(c.translated)).ok);
+    }
+    for (const Case& c : hints) {
+      ASSERT_NE(button(c.name), nullptr) << c.name;
+      EXPECT_EQ(button(c.name)->toolTip(), QString::fromUtf8(c.builtIn)) << c.name;
+      ASSERT_TRUE(language.WriteString("Main", c.name, QString::fromUtf8(c.translated)).ok);
+    }
+  }
+  platform::ini::IniFile language(file);
+  core::SetLanguageStore(&language);
+  core::TranslateForm(form.get());
+  core::SetLanguageStore(nullptr);
+  for (const Case& c : items) EXPECT_EQ(item(c.name)->text(), QString::fromUtf8(c.translated)) << c.name;
+  for (const Case& c : hints) {
+    EXPECT_TRUE(button(c.name)->toolTip().contains(QString::fromUtf8(c.translated)))
+        << c.name << " " << button(c.name)->toolTip().toStdString();
+  }
+}
+
+// The program has no web site: its help and about box offers no Help.
+TEST_F(MainMenuTest, TheHelpBoxOffersNoHelpPageWhileThereIsNone) {
+  Show();
+  bool offered = true;
+  bool seen = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* about = dynamic_cast<ui::TAbout1*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    seen = true;
+    offered = about->Button1->isVisibleTo(about) && about->Button1->isEnabled();
+    about->Button2->click();
+  });
+  EXPECT_FALSE(form->ui::TForm1::ShowHelpAbout());
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(offered);
 }
 
 TEST_F(MainMenuTest, SubMenusShowByView) {

@@ -33,7 +33,12 @@ class PlayerForm : public StartupForm {
  public:
   // The queue's file names each time the playlist save ran.
   QList<QStringList> saves;
+  bool realSave = false;  // the window's own save (its dialog) instead of the note
   void MainMenuPlaylistSaveClick() override {
+    if (realSave) {
+      StartupForm::MainMenuPlaylistSaveClick();
+      return;
+    }
     QStringList files;
     platform::db::Table& queue = Data.ACRTable3;
     for (int recNo = 1; recNo <= queue.RecordCount(); ++recNo) {

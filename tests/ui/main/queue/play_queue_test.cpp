@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "media/tags/album_key.h"
 #include "tests/ui/main/player/player_form.h"
 #include "ui/main/queue/play_queue_rows.h"
 
@@ -186,6 +187,88 @@ TEST_F(PlayQueueTest, OpenAsksAboutTheOldQueueBeforeEmptyingItAndANulFileChanges
   EXPECT_EQ(QueueFiles(), songFiles.mid(2, 1));
   EXPECT_EQ(info().Playlist(), next);
   EXPECT_FALSE(info().PlaylistChanged);
+}
+
+// A queue cleared after its save, then Open on that same playlist: "009"
+// and its save (to the offered name, the playlist's own) come before the
+// file is chosen, so the file chosen is read as it stands after that save;
+// the save never writes over a file being opened.
+TEST_F(PlayQueueTest, OpeningThePlaylistTheChangedQueueCameFromNeverWritesOverIt) {
+  StartWith(NoDevice(), {{0.2, 0.2}});
+  playerForm->realSave = true;
+  QDir().mkpath(PlaylistsFolder());
+  const QString mix = PlaylistsFolder() + QStringLiteral("mix.m3u");
+  FillQueue(songFiles);
+  ASSERT_TRUE(form->SavePlaylistAs(mix));
+  const QByteArray saved = Read(mix);
+  ASSERT_TRUE(saved.contains(songFiles[1].toUtf8()));
+  form->MainMenuPlaylistClear->trigger();
+  ASSERT_TRUE(info().PlaylistChanged);
+
+  answer = core::kResultYes;
+  QStringList offered;
+  AnswerDialogs([&](ui::PickerDialog* dialog) {
+    if (auto* save = dynamic_cast<ui::TSavefile1*>(dialog)) {
+      offered << save->Edit1->text();
+      QTest::keyClick(save->Edit1, Qt::Key_Return);  // Select on the name offered
+    } else {
+      offered << QStringLiteral("open");
+      ClickEntryAndSelect(dialog, QStringLiteral("mix.m3u"));
+    }
+  });
+  form->MainMenuPlaylistOpen->trigger();
+  EXPECT_EQ(asked, QStringList{"Save changes to the playlist?"});
+  EXPECT_EQ(offered, (QStringList{"mix.m3u", "open"})) << "the question and its save come before the choice";
+  // The user saved the cleared queue; the queue opened is what the file holds.
+  EXPECT_EQ(Read(mix), QByteArray("#EXTM3U\r\n"));
+  EXPECT_TRUE(QueueFiles().isEmpty()) << QueueFiles().join(u' ').toStdString();
+  EXPECT_EQ(info().Playlist(), mix);
+  EXPECT_FALSE(info().PlaylistChanged);
+
+  // Opened directly while the queue changed, the question's save is refused
+  // the file being opened, and the file stays whole.
+  Write(mix, saved);
+  info().PlaylistChanged = true;
+  offered.clear();
+  messages.clear();
+  ASSERT_TRUE(form->OpenPlaylistFile(mix));
+  EXPECT_EQ(offered, QStringList{"mix.m3u"});
+  EXPECT_EQ(Read(mix), saved);
+  EXPECT_EQ(QueueFiles(), songFiles);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("being opened"))) << messages[0].toStdString();
+}
+
+// Every entry that plays is queued: a WAV (no tags, so no album key from its
+// reader) gets the scan's key, and an entry the queue refuses is counted,
+// not the end of the reading.
+TEST_F(PlayQueueTest, AnEntryWithoutTagsIsQueuedAndTheEntriesAfterItToo) {
+  StartWith(NoDevice(), {{0.2, 0.2}});
+  const QString wav = dir.filePath(QStringLiteral("x.wav"));
+  QString error;
+  ASSERT_TRUE(
+      playback_test::Sox({"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.2", "sine", "440"}, &error))
+      << error.toStdString();
+  const QString list = dir.filePath(QStringLiteral("mixed.m3u"));
+  Write(list, M3u({wav, songFiles[0], wav, songFiles[1]}));
+  ASSERT_TRUE(form->OpenPlaylistFile(list));
+  EXPECT_EQ(QueueFiles(), (QStringList{wav, songFiles[0], wav, songFiles[1]}));
+  EXPECT_EQ(Positions(), OneTo(4));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+  platform::db::Table& queue = form->Data.ACRTable3;
+  queue.First();
+  core::TTAGRec expected = core::NewTagRec();
+  expected.filename = wav;
+  EXPECT_EQ(queue.AsString(QStringLiteral("albumindex")), media::tags::MakeAlbumIndex(expected));
+  EXPECT_GT(queue.AsInteger(QStringLiteral("duration")), 0);
+
+  // Long enough for the background readers: the same, in order.
+  QStringList entries;
+  for (int i = 0; i < 40; ++i) entries << (i % 2 ? songFiles[i % 4 / 2] : wav);
+  Write(list, M3u(entries));
+  ASSERT_TRUE(form->OpenPlaylistFile(list));
+  EXPECT_EQ(QueueFiles(), entries);
+  EXPECT_EQ(Positions(), OneTo(40));
 }
 
 TEST_F(PlayQueueTest, SkippedEntriesAreToldOnceAndASaveOverTheirPlaylistAsksFirst) {

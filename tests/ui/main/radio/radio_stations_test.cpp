@@ -277,7 +277,7 @@ TEST_F(RadioStationsTest, SortItemsOrderByTheirItemAndStoreTheOrder) {
        {"Alpha", "Jazz", "G", "Peru", "1"},
        {"Gamma", "Blues", "G", "Angola", "1"}});
   Show(4);
-  form->MainMenuRadiosSortby[2]->setText("&Land");  // a translated caption
+  form->RadioSortItems()[2]->setText("&Land");  // a translated caption
   struct Case {
     size_t item;
     const char* order;
@@ -287,17 +287,17 @@ TEST_F(RadioStationsTest, SortItemsOrderByTheirItemAndStoreTheOrder) {
                         {1, "Genre", {"Gamma", "Alpha", "Beta"}},
                         {0, "Name", {"Alpha", "Beta", "Gamma"}}};
   for (const Case& c : cases) {
-    form->MainMenuRadiosSortby[c.item]->trigger();
+    form->RadioSortItems()[c.item]->trigger();
     EXPECT_EQ(stations().IndexName(), c.order);
     EXPECT_EQ(Shown(), c.names) << c.order;
-    for (size_t i = 0; i < form->MainMenuRadiosSortby.size(); ++i)
-      EXPECT_EQ(form->MainMenuRadiosSortby[i]->isChecked(), i == c.item);
+    for (size_t i = 0; i < form->RadioSortItems().size(); ++i)
+      EXPECT_EQ(form->RadioSortItems()[i]->isChecked(), i == c.item);
     EXPECT_EQ(form->LMDIniCtrl1.ReadString("Settings", "Radio Order", ""), c.order);
   }
-  form->MainMenuRadiosSortby[2]->trigger();
-  form->MainMenuRadiosSortby[2]->setChecked(false);
+  form->RadioSortItems()[2]->trigger();
+  form->RadioSortItems()[2]->setChecked(false);
   form->LoadWindowSettings();
-  EXPECT_TRUE(form->MainMenuRadiosSortby[2]->isChecked());
+  EXPECT_TRUE(form->RadioSortItems()[2]->isChecked());
   EXPECT_EQ(stations().IndexName(), "Country");
 }
 
@@ -451,7 +451,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
   ASSERT_TRUE(core::KeyIsDown(Qt::Key_Control));
   for (int recNo = 1; recNo <= 4; ++recNo) {
     Select(recNo);
-    form->MainMenuRadioWeb->trigger();
+    form->MainMenuRadioOpen->trigger();
   }
   QTest::keyRelease(form.get(), Qt::Key_Control);
   for (const char* scheme : {"http", "https", "file", "javascript"})
@@ -459,13 +459,13 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
   EXPECT_EQ(desktop.opened, QList<QUrl>({QUrl("http://radio.example/a"), QUrl("https://radio.example/d")}));
 
   Select(1);
-  form->MainMenuRadioWeb->trigger();
+  form->MainMenuRadioOpen->trigger();
   EXPECT_EQ(messages, QStringList({"Open webbrowser: not available yet."}));
   auto art = std::make_shared<FakeArtDialogs>();
   form->StationArt = art;
   for (int recNo = 1; recNo <= 4; ++recNo) {
     Select(recNo);
-    form->MainMenuRadioWeb->trigger();
+    form->MainMenuRadioOpen->trigger();
   }
   EXPECT_EQ(art->browsed, QList<QUrl>({QUrl("http://radio.example/a"), QUrl("https://radio.example/d")}));
 }
@@ -477,7 +477,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
 TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   Add({{"Same", "Pop", "G", "Chile", "1"}, {"Same", "Jazz", "G", "Peru", "1"}});
   Show(5);
-  form->MainMenuRadioArt->trigger();
+  form->MainMenuRadioBrowse->trigger();
   EXPECT_EQ(messages, QStringList({"Browse station art: not available yet."}));
 
   auto art = std::make_shared<FakeArtDialogs>();
@@ -491,7 +491,7 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   ASSERT_TRUE(picture.save(file, "PNG"));
   art->pick.result = ui::StationArtDialogs::kWiderSearch;
   art->search = {1, file};
-  form->MainMenuRadioArt->trigger();
+  form->MainMenuRadioBrowse->trigger();
   EXPECT_EQ(art->asked, QStringList({"Same/" + chosen}));
   ASSERT_EQ(art->searched.size(), 1);
   EXPECT_TRUE(art->searched.first().query().endsWith("q=Same"));
