@@ -294,14 +294,27 @@ class UserWalk:
         with self.step("open the playlist again (Ctrl+O)") as s:
             s.require(self.playlist, "a playlist was saved")
             self.user.press("ctrl+o")
+            # "Save changes to the playlist?" about the emptied queue comes
+            # before the picker: No (the box's right button) saves nothing.
+            first = wait.until(lambda: "question" if self.app.other_windows(CONFIRM) else
+                               ("picker" if self.app.other_windows("Open playlist") else None), 30,
+                               "a question or the playlist picker")
+            if first == "question":
+                box = self.app.wait_dialog(CONFIRM)
+                _, _, w, h = self.user.geometry(box)
+                self.user.click(box, w // 2 + 42, h - 25)
             dialog = self.app.wait_dialog("Open playlist")
+            self.user.focus(dialog)
             # The picker lists the one playlist on its first line.
             self.user.click(dialog, 50, 18)
             self.user.press("Return")
+            self.user.wait_gone(dialog)
 
             def queue_filled_or_question():
                 if self.app.other_windows(CONFIRM):
                     return "question"
+                if self.app.other_windows(".*"):
+                    return None  # a window over the queue hides its rows
                 return "filled" if probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300 else None
 
             seen = wait.until(queue_filled_or_question, 20, "the queue filled from the playlist")
@@ -330,8 +343,14 @@ class UserWalk:
             tries = self.program.stderr().count(STREAM_TRY)
             self.user.press(PLAY)
             # The program tries the station's streams (none can be reached:
-            # its stderr says so) and then clears the header again.
+            # its stderr says so), says that the station could not be played
+            # (a box titled as the window) and clears the header again.
             wait.until(lambda: self.program.stderr().count(STREAM_TRY) > tries, 40, "the station's streams tried")
+            box = wait.until(lambda: (self.app.other_windows(self.app.title()) or [None])[0], 40,
+                             "the message that the station could not be played")
+            self.user.focus(box)
+            self.user.press("Return")
+            self.user.wait_gone(box)
             wait.holds(lambda: probes.ink(self.song_title()) == 0, 40, 1.5, "the header empty again")
             s.check(self.sink() < SILENT, "silence on the sink")
             self.user.press(ALBUM_GRID)

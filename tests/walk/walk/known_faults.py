@@ -7,22 +7,8 @@ its line can go. ORBELANTO_WALK_STRICT=1 counts known faults as failures."""
 import fnmatch
 import os
 
-CTRL_TWICE = "Ctrl-key commands run again: a dialog a Ctrl key opened opens again once it is closed"
-
 # (step name or a glob over names, what its failure says, the fault)
-KNOWN_FAULTS = [
-    ("a new library keeps the typed name", "named in lower case",
-     "names typed by the user are lower-cased"),
-    ("save the queue as a playlist (Ctrl+S)", "named in lower case",
-     "names typed by the user are lower-cased"),
-    ("pick the music folder: type it and press Enter", "the dialog went blank",
-     'the folder picker\'s "Directory" field Enter blanks the dialog'),
-    ("Ctrl+*", "opened again", CTRL_TWICE),
-    ("save the queue as a playlist (Ctrl+S)", "opened again", CTRL_TWICE),
-    ("open the playlist again (Ctrl+O)", "opened again", CTRL_TWICE),
-    ("open the playlist again (Ctrl+O)", "the playlist file changed",
-     "opening a playlist can erase it"),
-]
+KNOWN_FAULTS = []
 
 
 def known_fault(step, failures):

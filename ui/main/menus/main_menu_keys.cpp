@@ -171,7 +171,12 @@ void TForm1::InstallKeyHandler() {
 }
 
 bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift) {
-  if (core::Busy || QApplication::activeWindow() != this) return false;
+  // A key for a control of this window, with no dialog over it. The control
+  // tells, not the application's active window: after a dialog closes from a
+  // key, the window manager may give the window the keyboard without Qt
+  // marking it active again.
+  const auto* widget = qobject_cast<const QWidget*>(receiver);
+  if (core::Busy || !widget || widget->window() != this || QApplication::activeModalWidget()) return false;
   // Backspace and Delete in a text field are the field's own.
   if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && IsTextField(receiver)) return false;
   UpdateMenuStates();

@@ -30,9 +30,10 @@ bool TForm1::FormClose() {
   Timer1.stop();
 
   GuardedStep("settings", [this] {
+    // At logout nobody is there to answer "011": the changes are kept.
     if (!core::SettingsChanged) {
       SaveWindowSettings();
-    } else if (core::DoConfirm(QStringLiteral("011"), core::kConfirmYesNo) == core::kResultYes) {
+    } else if (terminating_ || core::DoConfirm(QStringLiteral("011"), core::kConfirmYesNo) == core::kResultYes) {
       SaveAllSettings();
     }
   });

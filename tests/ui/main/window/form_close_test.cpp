@@ -133,6 +133,20 @@ TEST_F(FormCloseTest, ChangedSettingsAnsweredNoWriteNothing) {
   ExpectClosedDown();
 }
 
+// A termination (logout) finds nobody to answer "011": changed settings are
+// saved whole without a question.
+TEST_F(FormCloseTest, ATerminationSavesChangedSettingsWithoutAsking) {
+  StartOn(library);
+  ASSERT_TRUE(QFile::remove(SettingsFile()));
+  core::SettingsChanged = true;
+  answer = core::kResultNo;
+  form->TerminationRequested();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+  EXPECT_FALSE(ValuesBesidesWindowKeys().isEmpty()) << "only the window keys were written";
+  core::SettingsChanged = false;
+  ExpectClosedDown();
+}
+
 // The queue does not survive a restart: emptied at close, empty at the next start.
 TEST_F(FormCloseTest, TheQueueIsEmptyAfterCloseAndRestart) {
   StartOn(library);
