@@ -296,12 +296,12 @@ QString CheckLibrary(int expectedSongs, const QString& root = QString(), int bel
 
 // One scan of the music folder into a copy of Library; false (with the
 // benchmark told) when the rows are wrong.
-bool ScanInto(benchmark::State& state, const QString& library, int seeded, double* seconds) {
+bool ScanInto(benchmark::State& state, const QString& library, int seeded, double* seconds, double* busy = nullptr) {
   ScanFixture& f = Fixture();
   f.UseLibrary(library);
   f.messages.clear();
   auto form = OpenedForm();
-  *seconds = TimedScan(*form);
+  *seconds = TimedScan(*form, QString(), busy);
   CloseForm(std::move(form));
   const QString fault = CheckLibrary(seeded + kFiles);
   if (fault.isEmpty()) return true;
@@ -312,15 +312,17 @@ bool ScanInto(benchmark::State& state, const QString& library, int seeded, doubl
 double emptyRate = 0;  // files/s into an empty library, for the full library's comparison
 
 void BM_ScanIntoEmptyLibrary(benchmark::State& state) {
-  double total = 0;
+  double total = 0, busy = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    if (!ScanInto(state, Fixture().emptyLibrary, 0, &seconds)) return;
+    double seconds = 0, cpu = 0;
+    if (!ScanInto(state, Fixture().emptyLibrary, 0, &seconds, &cpu)) return;
     state.SetIterationTime(seconds);
     total += seconds;
+    busy += cpu;
   }
   emptyRate = kFiles * double(state.iterations()) / total;
   state.counters["files_per_s"] = emptyRate;
+  state.counters["main_busy_share"] = busy / total;
 }
 BENCHMARK(BM_ScanIntoEmptyLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

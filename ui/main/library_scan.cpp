@@ -3,7 +3,11 @@
 // on the main thread in walk order, so albums merge exactly as if every song
 // were read in turn.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QThread>
@@ -45,16 +49,15 @@ QSet<QString> ReadSongFileNames(platform::db::Connection& db) {
 
 void ReadSong(media::tags::TVELQTag& reader, TagReadResult& result) {
   const QString path = result.folder + result.name;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Whether this user may read the file, asked without opening it: the
+  // reader opens it once itself.
+  if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0) {
     result.readable = false;
     return;
   }
-  file.close();
   reader.ReadFilename(path);
   result.tag = reader.TAG();
 }
-
 
 }  // namespace
 
@@ -123,8 +126,14 @@ void TForm1::AddLibraryFolder(const QString& Folder, bool indexOnDirectory) {
       AddVerify = !albums.IsEmpty();
       scan_->knownFiles = ReadSongFileNames(Data.ACRDatabase2);
       scan_->transaction = std::make_unique<platform::db::Transaction>(Data.ACRDatabase2, kScanCommitRows);
-      scan_->pool = std::make_unique<TagReadPool>(TagReaderCount(ScanWorkers), TAGInfo ? TAGInfo->TagVersions() : QString(),
-                                                  TAGInfo ? TAGInfo->TagVersions2() : QString());
+      // The rows written are not read back one by one: a row is fetched when
+      // it is first looked at, and the tables tell their controls once at the end.
+      albums.DisableControls();
+      songs.DisableControls();
+      scan_->controlsDisabled = true;
+      scan_->pool =
+          std::make_unique<TagReadPool>(TagReaderCount(ScanWorkers), TAGInfo ? TAGInfo->TagVersions() : QString(),
+                                        TAGInfo ? TAGInfo->TagVersions2() : QString());
     } catch (const DbError& e) {
       qWarning("%s", e.what());
       ready = false;
@@ -221,8 +230,7 @@ bool TForm1::SkippedScanFolder(const QString& folder) {
   // A walk hands over the files of one folder in a row: decide once per folder.
   if (scan_ && scan_->checkedFolder == folder) return scan_->folderSkipped;
   const QString windows = core::GetWindowsFolder();
-  const bool skipped =
-      (!windows.isEmpty() && folder.contains(windows, Qt::CaseInsensitive)) || IsRecycleFolder(folder);
+  const bool skipped = (!windows.isEmpty() && folder.contains(windows, Qt::CaseInsensitive)) || IsRecycleFolder(folder);
   if (scan_) {
     scan_->checkedFolder = folder;
     scan_->folderSkipped = skipped;
