@@ -5,10 +5,14 @@
 // 100,000 songs (its rate against the empty library's). The files are made
 // once per run: one MP3 by ffmpeg, copied with a distinct ID3v2.3 tag written
 // here. Every scan is checked afterwards: one row per file, and a sample of
-// rows equal to what the tag facade reads from their files.
+// rows equal to what the tag facade reads from their files. A last scan adds
+// 100,000 files into an empty library (the folder hard-linked ten times) to
+// show whether the rate holds at that size, with the main thread's share of
+// the wall time and the peak resident size.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +23,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "bench/bench_support.h"
@@ -37,6 +43,7 @@ constexpr int kFiles = kFolders * kFilesPerFolder;
 constexpr int kSeededSongs = 100000;
 constexpr int kSeededAlbums = 8000;
 constexpr int kSampleStep = 97;  // every 97th row is compared with the tag facade
+constexpr int kCopies = 10;      // hard-linked copies of the music folder in the large one
 
 QByteArray BigEndian32(quint32 v) {
   const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -106,6 +113,27 @@ struct MusicFolder {
   QString root;
 };
 
+// kCopies hard-linked copies of the music folder: large/copy N/artist NN/...
+struct LargeFolder {
+  explicit LargeFolder(const MusicFolder& music) {
+    namespace fs = std::filesystem;
+    root = music.dir.filePath(QStringLiteral("large")) + QLatin1Char('/');
+    const fs::path from = music.root.toStdString();
+    for (int c = 0; c < kCopies; ++c) {
+      const fs::path to = (root + QStringLiteral("copy %1").arg(c)).toStdString();
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+          fs::create_directories(target);
+        } else {
+          fs::create_hard_link(entry.path(), target);
+        }
+      }
+    }
+  }
+  QString root;
+};
+
 // A data folder whose settings name the library file; the empty and the
 // full library are made once and copied over it before each scan.
 struct ScanFixture : bench_support::BenchApplication {
@@ -162,6 +190,7 @@ struct ScanFixture : bench_support::BenchApplication {
   QString library, emptyLibrary, fullLibrary;
   QStringList messages;
   MusicFolder music;
+  std::unique_ptr<LargeFolder> large;  // made when first scanned
 };
 
 ScanFixture& Fixture() {
@@ -183,11 +212,21 @@ void CloseForm(std::unique_ptr<ui::TForm1> form) {
   QCoreApplication::processEvents();
 }
 
-// Seconds of one Add of the whole music folder.
-double TimedScan(ui::TForm1& form) {
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Seconds of one Add of the whole folder (the music folder unless named);
+// the main thread's CPU seconds meanwhile into Busy.
+double TimedScan(ui::TForm1& form, const QString& root = QString(), double* busy = nullptr) {
+  const double cpu = ThreadSeconds();
   const auto start = std::chrono::steady_clock::now();
-  form.AddLibraryFolder(Fixture().music.root, false);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  form.AddLibraryFolder(root.isEmpty() ? Fixture().music.root : root, false);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (busy) *busy = ThreadSeconds() - cpu;
+  return wall;
 }
 
 QString Text(sqlite3_stmt* st, int column) {
@@ -195,8 +234,9 @@ QString Text(sqlite3_stmt* st, int column) {
 }
 
 // The library file (the form closed) against the files: one row per file, and
-// the sampled rows equal the tag facade's reads. Empty when all is well.
-QString CheckLibrary(int expectedSongs) {
+// the sampled rows below Root (the music folder unless named, holding
+// BelowRoot files) equal the tag facade's reads. Empty when all is well.
+QString CheckLibrary(int expectedSongs, const QString& root = QString(), int belowRoot = kFiles) {
   ScanFixture& f = Fixture();
   if (!f.messages.isEmpty()) return QStringLiteral("the scan said: ") + f.messages.join(QLatin1Char('|'));
   sqlite3* db = nullptr;
@@ -219,7 +259,7 @@ QString CheckLibrary(int expectedSongs) {
       "s.filesize, s.tag, s.volume, m.album FROM songs s JOIN master m ON m.albumindex = s.albumindex COLLATE BINARY "
       "WHERE s.filename LIKE ?1 ORDER BY s.filename COLLATE BINARY",
       -1, &st, nullptr);
-  const QByteArray like = (f.music.root + QLatin1Char('%')).toUtf8();
+  const QByteArray like = ((root.isEmpty() ? f.music.root : root) + QLatin1Char('%')).toUtf8();
   sqlite3_bind_text(st, 1, like.constData(), -1, SQLITE_TRANSIENT);
   media::tags::TVELQTag reader;
   int row = 0;
@@ -248,7 +288,7 @@ QString CheckLibrary(int expectedSongs) {
     }
   }
   sqlite3_finalize(st);
-  if (fault.isEmpty() && row != kFiles) fault = QStringLiteral("%1 rows below the music folder").arg(row);
+  if (fault.isEmpty() && row != belowRoot) fault = QStringLiteral("%1 rows below the music folder").arg(row);
   sqlite3_close(db);
   if (fault.isEmpty() && sampled == 0) fault = QStringLiteral("no row sampled");
   return fault;
@@ -256,12 +296,12 @@ QString CheckLibrary(int expectedSongs) {
 
 // One scan of the music folder into a copy of Library; false (with the
 // benchmark told) when the rows are wrong.
-bool ScanInto(benchmark::State& state, const QString& library, int seeded, double* seconds) {
+bool ScanInto(benchmark::State& state, const QString& library, int seeded, double* seconds, double* busy = nullptr) {
   ScanFixture& f = Fixture();
   f.UseLibrary(library);
   f.messages.clear();
   auto form = OpenedForm();
-  *seconds = TimedScan(*form);
+  *seconds = TimedScan(*form, QString(), busy);
   CloseForm(std::move(form));
   const QString fault = CheckLibrary(seeded + kFiles);
   if (fault.isEmpty()) return true;
@@ -272,15 +312,17 @@ bool ScanInto(benchmark::State& state, const QString& library, int seeded, doubl
 double emptyRate = 0;  // files/s into an empty library, for the full library's comparison
 
 void BM_ScanIntoEmptyLibrary(benchmark::State& state) {
-  double total = 0;
+  double total = 0, busy = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    if (!ScanInto(state, Fixture().emptyLibrary, 0, &seconds)) return;
+    double seconds = 0, cpu = 0;
+    if (!ScanInto(state, Fixture().emptyLibrary, 0, &seconds, &cpu)) return;
     state.SetIterationTime(seconds);
     total += seconds;
+    busy += cpu;
   }
   emptyRate = kFiles * double(state.iterations()) / total;
   state.counters["files_per_s"] = emptyRate;
+  state.counters["main_busy_share"] = busy / total;
 }
 BENCHMARK(BM_ScanIntoEmptyLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -326,5 +368,39 @@ void BM_ScanIntoFullLibrary(benchmark::State& state) {
   state.counters["empty_rate_over_this"] = emptyRate / rate;
 }
 BENCHMARK(BM_ScanIntoFullLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// 100,000 files into an empty library: the rate against the 10,000 files',
+// how busy the main thread is (its CPU time over the wall time) and the
+// process's peak resident size after the scan.
+void BM_ScanHundredThousandFiles(benchmark::State& state) {
+  ScanFixture& f = Fixture();
+  if (!f.large) f.large = std::make_unique<LargeFolder>(f.music);
+  constexpr int kLarge = kFiles * kCopies;
+  double total = 0, busy = 0;
+  for (auto _ : state) {
+    f.UseLibrary(f.emptyLibrary);
+    f.messages.clear();
+    auto form = OpenedForm();
+    double cpu = 0;
+    const double seconds = TimedScan(*form, f.large->root, &cpu);
+    CloseForm(std::move(form));
+    const QString fault = CheckLibrary(kLarge, f.large->root, kLarge);
+    if (!fault.isEmpty()) {
+      state.SkipWithError(fault.toUtf8().constData());
+      return;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    busy += cpu;
+  }
+  const double rate = kLarge * double(state.iterations()) / total;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["files_per_s"] = rate;
+  if (emptyRate > 0) state.counters["empty_rate_over_this"] = emptyRate / rate;
+  state.counters["main_busy_share"] = busy / total;
+  state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ScanHundredThousandFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

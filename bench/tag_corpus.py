@@ -1,6 +1,6 @@
 # Tags a corpus shaped like a real collection for the tag facade benchmark.
 #
-#   tag_corpus.py OUT_DIR SAMPLE...
+#   tag_corpus.py [--collection] OUT_DIR SAMPLE...
 #
 # Each SAMPLE is an untagged audio file (its extension names the format). The
 # files are copied into "Artist/Album" folders under OUT_DIR and tagged the way
@@ -8,6 +8,12 @@
 # ID3v2, ID3v1, replay gain, lyrics, padding, and cover art of 2 to 120 KB in
 # about a quarter of the files. Prints one written path per line. The seed is
 # fixed, so every run makes the same corpus.
+#
+# With --collection the files are shaped like an everyday collection instead:
+# the samples are short songs of one to four seconds, the tags lean (FLAC with
+# 10 to 30 comments, its encoder's seek table and 0 to 8 KB of padding), a
+# picture in one file of eight, and a quarter of the MP3s carry only an ID3v1
+# tag. Those MP3 files end in " v1.mp3".
 
 import base64
 import os
@@ -25,6 +31,10 @@ from mutagen.mp4 import MP4Cover, MP4FreeForm
 
 # Files per format: MP3 is most of a real library.
 COUNTS = {".mp3": 1500, ".flac": 400, ".ogg": 250, ".m4a": 250, ".wma": 200, ".wv": 200, ".wav": 60}
+
+COLLECTION = len(sys.argv) > 1 and sys.argv[1] == "--collection"
+if COLLECTION:
+    del sys.argv[1]
 
 rng = random.Random(14)
 WORDS = ("love night blue river stone fire heart dream road light city rain gold shadow song time "
@@ -72,18 +82,33 @@ class Song:
         self.genre = rng.choice(GENRES)
         self.comment = words(3, 12) if rng.random() < 0.5 else ""
         self.composer = words(2, 3) if rng.random() < 0.4 else ""
-        self.lyrics = lyrics() if rng.random() < 0.3 else ""
-        self.picture = picture_bytes() if rng.random() < 0.25 else b""
+        self.lyrics = lyrics() if rng.random() < (0.05 if COLLECTION else 0.3) else ""
+        self.picture = picture_bytes() if rng.random() < (0.125 if COLLECTION else 0.25) else b""
         self.gains = gains() if rng.random() < 0.6 else {}
         self.extras = {"ENCODER": "encoder %d.%d" % (rng.randint(1, 9), rng.randint(0, 9))} if rng.random() < 0.5 else {}
         self.number = number
 
 
 def padding():
+    if COLLECTION:
+        return rng.choice([0, 0, 1024, 4096, 8192])
     return rng.choice([0, 256, 1024, 2048, 4096, 8192, 16384])
 
 
+def tag_id3v1(path, s):
+    # Title, artist, album (30 bytes each), year, comment with the track byte, genre.
+    def field(text, size):
+        return text.encode("latin-1", "replace")[:size].ljust(size, b"\0")
+    genre = 255 if s.genre not in GENRES else [17, 8, 13, 0, 32, 52, 7, 80, 9, 24][GENRES.index(s.genre)]
+    tag = (b"TAG" + field(s.title, 30) + field(s.artist, 30) + field(s.album, 30) + field(s.year, 4)
+           + field(s.comment, 28) + b"\0" + bytes([s.track, genre]))
+    with open(path, "ab") as f:
+        f.write(tag)
+
+
 def tag_mp3(path, s):
+    if COLLECTION and path.endswith(" v1.mp3"):
+        return tag_id3v1(path, s)
     t = id3.ID3()
     version = rng.choice([3, 3, 4])
     enc = rng.choice([0, 1, 3]) if version == 4 else rng.choice([0, 1])
@@ -142,6 +167,17 @@ def vorbis_fields(s):
         fields["LYRICS"] = [s.lyrics]
     for key, value in list(s.gains.items()) + list(s.extras.items()):
         fields[key] = [value]
+    if COLLECTION:
+        # Taggers and rippers add their own: ids, totals, sort names, a source.
+        extra = ["ISRC", "LABEL", "CATALOGNUMBER", "MUSICBRAINZ_ALBUMID", "MUSICBRAINZ_ARTISTID",
+                 "MUSICBRAINZ_TRACKID", "MUSICBRAINZ_ALBUMARTISTID", "ARTISTSORT", "ALBUMARTISTSORT", "MEDIA",
+                 "RELEASECOUNTRY", "RELEASESTATUS", "SCRIPT", "BARCODE", "ORIGINALDATE", "DISCTOTAL", "ASIN",
+                 "RELEASETYPE", "TOTALDISCS", "ENCODEDBY", "SOURCE"]
+        want = rng.randint(10, 30)
+        for key in extra:
+            if sum(len(v) for v in fields.values()) >= want:
+                break
+            fields.setdefault(key, ["%s %x" % (key.lower(), rng.getrandbits(40))])
     return fields
 
 
@@ -243,7 +279,8 @@ def main():
             song = Song(number)
             folder = os.path.join(out, "Artist %d" % (number % 97), "Album %d" % (number // 11))
             os.makedirs(folder, exist_ok=True)
-            path = os.path.join(folder, "%02d %d Song%s" % (song.track, number, ext))
+            mark = " v1" if COLLECTION and ext == ".mp3" and rng.random() < 0.25 else ""
+            path = os.path.join(folder, "%02d %d Song%s%s" % (song.track, number, mark, ext))
             shutil.copyfile(sample, path)
             TAGGERS[ext](path, song)
             print(path)

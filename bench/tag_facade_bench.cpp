@@ -2,9 +2,15 @@
 // a corpus shaped like a real collection (made by sox, lame, flac, oggenc,
 // wavpack and ffmpeg, tagged by bench/tag_corpus.py through mutagen: many
 // frames, lyrics, replay gain, padding, cover art in a quarter of the files,
-// MP3 the largest share), each file read whole (tags and stream values), warm
+// MP3 the largest share), and a second one shaped like an everyday
+// collection (short songs, lean tags, few pictures, some MP3s with only an
+// ID3v1 tag), each file read whole (tags and stream values), warm
 // cache. Read on one thread without an application object, as a scan thread
 // reads, and on the GUI thread, where the facade lets events through.
+
+#include <benchmark/benchmark.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,14 +20,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
-
-#include <benchmark/benchmark.h>
-#include <taglib/fileref.h>
-#include <taglib/tag.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -42,14 +44,19 @@ bool Run(const QString& program, const QStringList& arguments, QByteArray* outpu
   return done;
 }
 
-// One untagged sample per format (two for MP3: CBR and VBR), tagged into the
-// corpus by one run of the script.
-const QStringList& Corpus() {
-  static QTemporaryDir dir;
-  static const QStringList files = [] {
-    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    Run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"});
-    const QString base = dir.filePath(QStringLiteral("tone"));
+// Untagged samples per format (two for MP3: CBR and VBR), tagged into a
+// corpus by one run of the script: 1 s samples for the heavily tagged corpus,
+// songs of 1 to 4 s for the collection-shaped one.
+QStringList MakeCorpus(QTemporaryDir& dir, bool collection) {
+  QStringList arguments{QStringLiteral(ORBELANTO_TAG_CORPUS_SCRIPT)};
+  if (collection) arguments << QStringLiteral("--collection");
+  arguments << dir.filePath(QStringLiteral("corpus"));
+  const int longest = collection ? 4 : 1;
+  for (int seconds = 1; seconds <= longest; ++seconds) {
+    const QString wav = dir.filePath(QStringLiteral("tone%1.wav").arg(seconds));
+    Run(QStringLiteral("sox"),
+        {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine", "440"});
+    const QString base = dir.filePath(QStringLiteral("tone%1").arg(seconds));
     const QList<QPair<QString, QStringList>> makers = {
         {"lame", {"--silent", "-b", "128", wav, base + "-cbr.mp3"}},
         {"lame", {"--silent", "-V", "4", wav, base + "-vbr.mp3"}},
@@ -59,23 +66,34 @@ const QStringList& Corpus() {
         {"ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "aac", "-b:a", "128k", base + ".m4a"}},
         {"ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", base + ".wma"}},
     };
-    QStringList arguments{QStringLiteral(ORBELANTO_TAG_CORPUS_SCRIPT), dir.filePath(QStringLiteral("corpus")), wav};
+    if (seconds == 1) arguments << wav;
     for (const auto& [program, tool] : makers) {
       Run(program, tool);
       arguments << tool.last();
     }
-    QByteArray listing;
-    Run(QStringLiteral("/usr/bin/python3"), arguments, &listing);
-    QStringList out;
-    for (const QByteArray& line : listing.split('\n'))
-      if (!line.isEmpty()) out << QString::fromUtf8(line);
-    // Warm the cache.
-    for (const QString& file : out) {
-      QFile f(file);
-      if (f.open(QIODevice::ReadOnly)) f.readAll();
-    }
-    return out;
-  }();
+  }
+  QByteArray listing;
+  Run(QStringLiteral("/usr/bin/python3"), arguments, &listing);
+  QStringList out;
+  for (const QByteArray& line : listing.split('\n'))
+    if (!line.isEmpty()) out << QString::fromUtf8(line);
+  // Warm the cache.
+  for (const QString& file : out) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) f.readAll();
+  }
+  return out;
+}
+
+const QStringList& Corpus() {
+  static QTemporaryDir dir;
+  static const QStringList files = MakeCorpus(dir, false);
+  return files;
+}
+
+const QStringList& CollectionCorpus() {
+  static QTemporaryDir dir;
+  static const QStringList files = MakeCorpus(dir, true);
   return files;
 }
 
@@ -105,9 +123,7 @@ int ReadAllTagLib(const QStringList& files) {
   return titled;
 }
 
-void UsePlugins() {
-  core::PluginsFolder = QFileInfo(QStringLiteral(ORBELANTO_MP4READ_PLUGIN)).absolutePath() + u'/';
-}
+void UsePlugins() { core::PluginsFolder = QFileInfo(QStringLiteral(ORBELANTO_MP4READ_PLUGIN)).absolutePath() + u'/'; }
 
 void BM_FacadeRead(benchmark::State& state) {
   UsePlugins();
@@ -129,16 +145,28 @@ BENCHMARK(BM_TagLibRead)->Unit(benchmark::kMillisecond);
 // a load on the machine that comes and goes weighs on both alike.
 constexpr qsizetype kTurn = 50;
 
+// Wall seconds, and the reading thread's CPU seconds (user and system): on a
+// loaded machine the wall time also holds the waits for a processor, which
+// the CPU time leaves out.
 struct Timed {
   double seconds = 0;
+  double cpuSeconds = 0;
   int titled = 0;
   double PerSecond(double files) const { return files / seconds; }
 };
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void Time(Timed& timed, const std::function<int()>& read) {
+  const double cpu = ThreadCpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   timed.titled += read();
   timed.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  timed.cpuSeconds += ThreadCpuSeconds() - cpu;
 }
 
 template <class EachTurn>
@@ -167,6 +195,7 @@ void BM_FacadeOverTagLib(benchmark::State& state) {
   state.counters["facade_files_per_s"] = ours.PerSecond(n);
   state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
   state.counters["ratio"] = taglib.seconds / ours.seconds;
+  state.counters["cpu_ratio"] = taglib.cpuSeconds / ours.cpuSeconds;
   state.counters["titled_facade"] = ours.titled / state.iterations();
   state.counters["titled_taglib"] = taglib.titled / state.iterations();
 }
@@ -198,8 +227,50 @@ void BM_FacadeOverTagLibByFormat(benchmark::State& state) {
   state.counters["facade_files_per_s"] = ours.PerSecond(n);
   state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
   state.counters["ratio"] = taglib.seconds / ours.seconds;
+  state.counters["cpu_ratio"] = taglib.cpuSeconds / ours.cpuSeconds;
 }
 BENCHMARK(BM_FacadeOverTagLibByFormat)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The collection-shaped corpus, whole and per kind of file: MP3 with ID3v2,
+// MP3 with only an ID3v1 tag, then the other formats.
+struct CollectionKind {
+  const char* label;
+  bool (*matches)(const QString& file);
+};
+const CollectionKind kCollectionKinds[] = {
+    {"all", [](const QString&) { return true; }},
+    {".mp3 id3v2",
+     [](const QString& f) { return f.endsWith(QLatin1String(".mp3")) && !f.endsWith(QLatin1String(" v1.mp3")); }},
+    {".mp3 id3v1 only", [](const QString& f) { return f.endsWith(QLatin1String(" v1.mp3")); }},
+    {".flac", [](const QString& f) { return f.endsWith(QLatin1String(".flac")); }},
+    {".ogg", [](const QString& f) { return f.endsWith(QLatin1String(".ogg")); }},
+    {".wv", [](const QString& f) { return f.endsWith(QLatin1String(".wv")); }},
+    {".m4a", [](const QString& f) { return f.endsWith(QLatin1String(".m4a")); }},
+    {".wma", [](const QString& f) { return f.endsWith(QLatin1String(".wma")); }},
+    {".wav", [](const QString& f) { return f.endsWith(QLatin1String(".wav")); }},
+};
+
+void BM_CollectionFacadeOverTagLib(benchmark::State& state) {
+  UsePlugins();
+  const CollectionKind& kind = kCollectionKinds[state.range(0)];
+  state.SetLabel(kind.label);
+  QStringList files;
+  for (const QString& file : CollectionCorpus())
+    if (kind.matches(file)) files << file;
+  media::tags::TVELQTag facade;
+  Timed ours, taglib;
+  for (auto _ : state) Compare(files, facade, ours, taglib);
+  const double n = static_cast<double>(files.size()) * static_cast<double>(state.iterations());
+  state.counters["files"] = files.size();
+  state.counters["facade_files_per_s"] = ours.PerSecond(n);
+  state.counters["taglib_files_per_s"] = taglib.PerSecond(n);
+  state.counters["ratio"] = taglib.seconds / ours.seconds;
+  state.counters["cpu_ratio"] = taglib.cpuSeconds / ours.cpuSeconds;
+}
+BENCHMARK(BM_CollectionFacadeOverTagLib)
+    ->DenseRange(0, static_cast<int>(std::size(kCollectionKinds)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // A thread that runs one job at a time while the caller waits for it.
 class Worker {

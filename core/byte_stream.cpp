@@ -1,18 +1,41 @@
 #include "core/byte_stream.h"
 
-#include <QFile>
-
-#include "core/native_names.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/native_names.h"
 
 namespace core {
+
+namespace {
+
+// Block buffers of closed streams, kept for the next stream this thread
+// opens: a scan opens thousands of files one after another, and each would
+// otherwise allocate its blocks anew.
+constexpr size_t kMostSpareBlocks = 8;
+thread_local std::vector<std::unique_ptr<char[]>> spareBlocks;
+
+std::unique_ptr<char[]> TakeBlockBuffer(qint64 size) {
+  if (spareBlocks.empty()) return std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+  std::unique_ptr<char[]> bytes = std::move(spareBlocks.back());
+  spareBlocks.pop_back();
+  return bytes;
+}
+
+void ReturnBlockBuffer(std::unique_ptr<char[]> bytes) {
+  if (bytes && spareBlocks.size() < kMostSpareBlocks) spareBlocks.push_back(std::move(bytes));
+}
+
+}  // namespace
 
 bool ByteStream::ReadExactAt(qint64 position, qint64 count, QByteArray& out) {
   if (position < 0 || count < 0 || position > Size() || count > Size() - position) return false;
@@ -83,7 +106,10 @@ void FileStream::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = position_ = 0;
-  for (Block& block : blocks_) block = Block{};
+  for (Block& block : blocks_) {
+    ReturnBlockBuffer(std::move(block.bytes));
+    block = Block{};
+  }
 }
 
 bool FileStream::Seek(qint64 position) {
@@ -116,7 +142,7 @@ const FileStream::Block* FileStream::CachedBlock(qint64 start) {
     }
     if (block.lastUse < oldest->lastUse) oldest = &block;
   }
-  if (!oldest->bytes) oldest->bytes = std::make_unique<char[]>(kBlockSize);
+  if (!oldest->bytes) oldest->bytes = TakeBlockBuffer(kBlockSize);
   const qint64 length = ReadDirect(oldest->bytes.get(), std::min(kBlockSize, size_ - start), start);
   if (length < 0) {
     oldest->start = -1;
@@ -152,8 +178,8 @@ qint64 FileStream::Read(char* data, qint64 count) {
   }
   count = std::min(count, size_ - position_);
   if (count <= 0) return 0;
-  const qint64 n = mode_ == Mode::ReadOnly && count < kBlockSize ? ReadCached(data, count)
-                                                                 : ReadDirect(data, count, position_);
+  const qint64 n =
+      mode_ == Mode::ReadOnly && count < kBlockSize ? ReadCached(data, count) : ReadDirect(data, count, position_);
   if (n > 0) position_ += n;
   return n;
 }

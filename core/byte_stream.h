@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -62,7 +61,7 @@ class FileStream final : public ByteStream {
  private:
   // Tag readers probe the head and the tail of a file many times over; a
   // read-only stream answers small reads from a few aligned blocks.
-  static constexpr qint64 kBlockSize = 32 * 1024;
+  static constexpr qint64 kBlockSize = 8 * 1024;
   static constexpr int kBlockCount = 4;
   struct Block {
     qint64 start = -1;

@@ -44,7 +44,15 @@ QString TrimRight(const QString& text) {
   while (n > 0 && IsBlankOrControl(text[n - 1])) --n;
   return text.left(n);
 }
-QString Trim(const QString& text) { return TrimLeft(TrimRight(text)); }
+QString Trim(const QString& text) {
+  // Both ends at once: one copy at most, none when nothing is trimmed.
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && IsBlankOrControl(text[begin])) ++begin;
+  while (end > begin && IsBlankOrControl(text[end - 1])) --end;
+  if (begin == 0 && end == text.size()) return text;
+  if (begin < end) return text.mid(begin, end - begin);
+  return TrimLeft(TrimRight(text));
+}
 
 QString AsciiLower(const QString& text) {
   QString out = text;

@@ -202,9 +202,10 @@ int PercentToStars(const QString& text) {
 
 int ParseReplayGain(const QString& text) {
   if (text == u"9999") return kNoReplayGain;
-  QString t = text;
-  t.remove(QStringLiteral("dB"));
-  t = Trim(Trim(t).replace(u',', u'.'));
+  QString t = text;  // copied below only where something changes
+  if (t.contains(QLatin1String("dB"))) t.remove(QStringLiteral("dB"));
+  t = Trim(t);
+  if (t.contains(u',')) t = Trim(t.replace(u',', u'.'));
   if (t.isEmpty()) return kNoReplayGain;
   bool ok = false;
   const double db = t.toDouble(&ok);  // always "." as separator, whatever the locale
@@ -293,14 +294,14 @@ QString DecodeTagText(const QByteArray& bytes) {
   }
   const QString ansi = AnsiToText(value);
   if (value.size() <= 2 || IsEmptyValue(ansi)) return ansi;
-  const qsizetype bom = static_cast<unsigned char>(value[0]) == 0xFF ? 0
+  const qsizetype bom = static_cast<unsigned char>(value[0]) == 0xFF   ? 0
                         : static_cast<unsigned char>(value[1]) == 0xFF ? 1
                                                                        : -1;
   if (bom >= 0) {
     QString text;
     for (qsizetype i = bom + 2; i + 1 < value.size(); i += 2)
-      text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(value[i]) |
-                                              static_cast<unsigned char>(value[i + 1]) << 8)));
+      text.append(QChar(
+          static_cast<char16_t>(static_cast<unsigned char>(value[i]) | static_cast<unsigned char>(value[i + 1]) << 8)));
     return text;
   }
   // ASCII reads the same either way: the text made above stands.

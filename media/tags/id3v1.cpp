@@ -123,9 +123,7 @@ void TID3v1::SetTrack(const QString& value) {
   FTrack = number < 1 ? QString() : QString::number(number);
 }
 
-QString TID3v1::Genre() const {
-  return FGenreID < kStandardGenreCount ? QString(StandardGenres[FGenreID]) : QString();
-}
+QString TID3v1::Genre() const { return FGenreID < kStandardGenreCount ? QString(StandardGenres[FGenreID]) : QString(); }
 
 void TID3v1::SetGenre(const QString& value) {
   // The pickers offer GenreNames, whose 123 and 141 are spelt differently from
@@ -217,10 +215,16 @@ bool TID3v1::ReadFromFile(const QString& FileName) {
 }
 
 bool TID3v1::ReadFromStream(core::ByteStream& stream) {
+  FileTail tail;
+  const bool read = tail.Read(stream);
+  return ReadFromTail(tail, read);
+}
+
+bool TID3v1::ReadFromTail(const FileTail& tail, bool tailRead) {
   lastError_.clear();
   ResetData();
-  FileTail tail;
-  if (!ReadTail(stream, tail)) {
+  if (!tailRead) {
+    Fail(WithDetail(QStringLiteral("Cannot read the end of the file"), tail.ErrorText()));
     ResetData();  // half-read values are not handed out
     return false;
   }
@@ -278,7 +282,8 @@ bool TID3v1::WriteTail(core::ByteStream& stream, FileTail& tail) {
   const FileTail::WriteResult result = tail.Write(stream);
   if (result == FileTail::WriteResult::Written) return true;
   QString message = WithDetail(QStringLiteral("Cannot write the ID3v1 tag"), tail.ErrorText());
-  if (result == FileTail::WriteResult::FailedNotRestored) message += QStringLiteral(" (the old tag could not be put back)");
+  if (result == FileTail::WriteResult::FailedNotRestored)
+    message += QStringLiteral(" (the old tag could not be put back)");
   return Fail(message);
 }
 

@@ -26,6 +26,9 @@ class TID3v1 {
 
   // The same on an open stream; the file forms call these.
   bool ReadFromStream(core::ByteStream& stream);
+  // The same from the end of a stream already looked at (TailRead: whether
+  // that look succeeded), for readers that need the tail themselves too.
+  bool ReadFromTail(const FileTail& tail, bool tailRead);
   bool SaveToStream(core::ByteStream& stream);
   bool RemoveFromStream(core::ByteStream& stream, bool bLyr2Only);
 

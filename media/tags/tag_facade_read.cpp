@@ -12,6 +12,27 @@
 
 namespace media::tags {
 
+namespace {
+
+// Orders as QString::compare without regard to case does. While both texts
+// are ASCII the units fold to lower case one by one, as that comparison folds
+// them; from the first unit that is not, the rest is left to it.
+bool LessNoCase(const QString& a, const QString& b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+  const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t ca = pa[i], cb = pb[i];
+    if ((ca | cb) >= 0x80) return QStringView(a).mid(i).compare(QStringView(b).mid(i), Qt::CaseInsensitive) < 0;
+    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+}  // namespace
+
 void TVELQTag::ReadCurrent() {
   // The file exactly as named: names are case-sensitive and may hold any
   // character but "/". Its size and dates are taken here, on the calling
@@ -62,9 +83,7 @@ void TVELQTag::PostProcess() {
   }
   if (t.artist != fileArtist || t.albumartist != fileAlbumArtist)
     FSwap = {true, fileArtist, fileAlbumArtist, t.artist, t.albumartist};
-  if (t.extratags.size() != 1)
-    std::stable_sort(t.extratags.begin(), t.extratags.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  if (t.extratags.size() != 1) std::stable_sort(t.extratags.begin(), t.extratags.end(), LessNoCase);
   t.songrating = t.rating != 0 ? t.rating : t.albumrating;
   t.directory = core::ExtractCleanPath(RFFileName);
   for (auto field : {&core::TTAGRec::tracks, &core::TTAGRec::track, &core::TTAGRec::discs, &core::TTAGRec::disc})

@@ -48,8 +48,9 @@ void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, con
                     const QString& apeText) {
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::MP3_ID3v2, id3v2, QStringLiteral("v2.") + QString::number(id3v2.VersionID())),
-               {&TVersionTag::MP3_APEv2, ape.Exists(), apeText, FieldsOf(ape)},
-               {&TVersionTag::MP3_ID3v1, id3v1.Exists(), QStringLiteral("v1.1"), FieldsOf(id3v1)}}});
+               {&TVersionTag::MP3_APEv2, ape.Exists(), apeText, ape.Exists() ? FieldsOf(ape) : core::TTAGRec{}},
+               {&TVersionTag::MP3_ID3v1, id3v1.Exists(), QStringLiteral("v1.1"),
+                id3v1.Exists() ? FieldsOf(id3v1) : core::TTAGRec{}}}});
   ID3v1LyricsFlag(c.rec, id3v1);
   c.picture = id3v2.EmbeddedPicture();
 }

@@ -45,7 +45,8 @@ void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array
 }
 
 KindSource Id3v2Kind(bool TVersionTag::*option, TID3v2& tag, const QString& text) {
-  KindSource kind{option, tag.Exists(), text, FieldsOf(tag)};
+  // A kind the file lacks is never merged: its fields are not gathered.
+  KindSource kind{option, tag.Exists(), text, tag.Exists() ? FieldsOf(tag) : core::TTAGRec{}};
   kind.artistFallsBack = tag.ArtistIsFallback();
   if (kind.artistFallsBack) kind.fields.artist.clear();
   return kind;

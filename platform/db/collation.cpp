@@ -1,23 +1,30 @@
 #include "platform/db/collation.h"
 
-#include <QList>
-
 #include <sqlite3.h>
 
+#include <QList>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace platform::db {
 
 namespace {
 
-bool IsAscii(const char* text, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+// UTF-8 bytes as UTF-16 in Out, decoded as QString::fromUtf8 decodes them
+// (bad bytes replaced), without a heap allocation for texts of tag length.
+// A byte-order mark at the start is dropped, as fromUtf8 drops it, unless the
+// bytes are the rest of a text (KeepBom), where it is a character like any.
+QStringView DecodeUtf8(const char* text, int length, bool keepBom, QVarLengthArray<QChar, 256>& out) {
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         keepBom ? QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom
+                                 : QStringDecoder::Flag::Stateless);
+  out.resize(decoder.requiredSpace(length));
+  const QChar* end = decoder.appendToBuffer(out.data(), QByteArrayView(text, length));
+  return QStringView(out.data(), end - out.data());
+}
 
 int CollationCallback(void*, int aLength, const void* a, int bLength, const void* b) {
   return CompareNoCaseUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
@@ -42,18 +49,29 @@ void LikeCallback(sqlite3_context* context, int argc, sqlite3_value** argv) {
 int CompareNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive); }
 
 int CompareNoCaseUtf8(const char* a, int aLength, const char* b, int bLength) {
-  // Most tags are ASCII: fold and compare the bytes without building strings.
-  // For ASCII this orders exactly as the Unicode comparison below does.
-  if (IsAscii(a, aLength) && IsAscii(b, bLength)) {
-    const int n = std::min(aLength, bLength);
-    for (int i = 0; i < n; ++i) {
-      const char ca = AsciiLower(a[i]);
-      const char cb = AsciiLower(b[i]);
-      if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+  // Most tags are ASCII: the bytes are folded and compared as long as both
+  // texts are ASCII. An ASCII byte is one UTF-16 unit whose folding is its
+  // lower case, so this orders exactly as the Unicode comparison of the whole
+  // texts; from the first byte that is not ASCII, the rest of each text is
+  // compared in Unicode (no character can span the boundary).
+  const int n = std::min(aLength, bLength);
+  int i = 0;
+  for (; i < n; ++i) {
+    const auto ua = static_cast<unsigned char>(a[i]);
+    const auto ub = static_cast<unsigned char>(b[i]);
+    if ((ua | ub) >= 0x80) break;
+    const char ca = AsciiLower(char(ua));
+    const char cb = AsciiLower(char(ub));
+    if (ca != cb) return ca < cb ? -1 : 1;
   }
-  const int r = CompareNoCase(QString::fromUtf8(a, aLength), QString::fromUtf8(b, bLength));
+  // One text is a start of the other: the longer sorts after, unless the
+  // other is empty and the longer is not ASCII (a lone byte-order mark
+  // decodes to nothing).
+  if (i == n && (i > 0 || aLength == bLength || static_cast<unsigned char>((aLength > 0 ? a : b)[0]) < 0x80))
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+  QVarLengthArray<QChar, 256> bufferA, bufferB;
+  const int r =
+      CompareNoCase(DecodeUtf8(a + i, aLength - i, i > 0, bufferA), DecodeUtf8(b + i, bLength - i, i > 0, bufferB));
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

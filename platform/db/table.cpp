@@ -107,6 +107,7 @@ void Table::ResetStatements() {
   fetchKey_.reset();
   insertRow_.reset();
   lookups_.clear();
+  updates_.clear();
 }
 
 // ---- order and filter -------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -225,6 +226,8 @@ class Table {
   // A look-up statement by its text, prepared once per text (a handful of
   // texts per table: one per combination of key fields and options).
   Statement& CachedLookup(const QString& sql) const;
+  // The UPDATE of the fields set in changed_, prepared once per set of fields.
+  Statement& CachedUpdate();
   int FieldIndexOrThrow(const QString& field) const;
 
   Connection* connection_;
@@ -267,6 +270,7 @@ class Table {
   mutable std::unique_ptr<Statement> fetchKey_;
   mutable std::unique_ptr<Statement> insertRow_;
   mutable std::unordered_map<QString, std::unique_ptr<Statement>> lookups_;
+  std::map<QVector<bool>, std::unique_ptr<Statement>> updates_;
 };
 
 }  // namespace platform::db

@@ -76,22 +76,17 @@ void Table::Post() {
     st.Step();
     st.Reset();
     id = sqlite3_last_insert_rowid(connection_->Handle());
-  } else if (modified_) {
-    QStringList sets;
-    QVariantList parameters;
-    for (int i = 0; i < FieldCount(); ++i) {
-      // Only fields that were set: a picture never read is not written back.
-      if (!changed_[i]) continue;
-      sets << QuoteIdentifier(def_.fields[size_t(i)].name) + QStringLiteral(" = ?");
-      parameters << edit_.values[i];
-    }
-    if (!sets.isEmpty()) {
-      parameters << id;
-      Statement st(connection_->Handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                              .arg(QuoteIdentifier(def_.name), sets.join(QStringLiteral(", "))));
-      st.BindAll(parameters);
-      st.Step();
-    }
+  } else if (modified_ && std::find(changed_.begin(), changed_.end(), true) != changed_.end()) {
+    // Only fields that were set: a picture never read is not written back.
+    // One statement per set of fields, kept prepared: a scan edits albums with
+    // the same few fields over and over.
+    Statement& st = CachedUpdate();
+    int parameter = 1;
+    for (int i = 0; i < FieldCount(); ++i)
+      if (changed_[i]) st.Bind(parameter++, edit_.values[i]);
+    st.Bind(parameter, id);
+    st.Step();
+    st.Reset();
   }
   state_ = DataSetState::Browse;
   modified_ = false;
@@ -112,6 +107,24 @@ void Table::Post() {
   eof_ = rows_.empty();
   LoadCurrent();
   Notify(DataChange::DataSet);
+}
+
+Statement& Table::CachedUpdate() {
+  constexpr size_t kMostSets = 32;  // edits of ever new field sets start over
+  auto it = updates_.find(changed_);
+  if (it != updates_.end()) {
+    connection_->Handle();  // the thread check
+    it->second->Reset();
+    return *it->second;
+  }
+  QStringList sets;
+  for (int i = 0; i < FieldCount(); ++i)
+    if (changed_[i]) sets << QuoteIdentifier(def_.fields[size_t(i)].name) + QStringLiteral(" = ?");
+  auto st = std::make_unique<Statement>(connection_->Handle(),
+                                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                            .arg(QuoteIdentifier(def_.name), sets.join(QStringLiteral(", "))));
+  if (updates_.size() >= kMostSets) updates_.clear();
+  return *updates_.emplace(changed_, std::move(st)).first->second;
 }
 
 void Table::Cancel() {

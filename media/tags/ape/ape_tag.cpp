@@ -504,10 +504,15 @@ bool TAPETag::ReadFromFile(const QString& sFile) {
 }
 
 bool TAPETag::ReadFromStream(core::ByteStream& stream) {
+  FileTail tail;
+  const bool read = tail.Read(stream);
+  return ReadFromTail(tail, read);
+}
+
+bool TAPETag::ReadFromTail(const FileTail& tail, bool tailRead) {
   ResetData();
   lastError_.clear();
-  FileTail tail;
-  if (!tail.Read(stream)) return Fail(WithDetail(QStringLiteral("Cannot read the APEv2 tag"), tail.ErrorText()));
+  if (!tailRead) return Fail(WithDetail(QStringLiteral("Cannot read the APEv2 tag"), tail.ErrorText()));
   if (tail.Ape.isEmpty()) return true;
   const ApeTagFooter footer = ParseApeFooter(tail.Ape.right(kFooterSize));
   FVersion = static_cast<int>(footer.Version);

@@ -55,6 +55,9 @@ class TAPETag {
   // True when the file could be read, whether or not it has a tag.
   bool ReadFromFile(const QString& sFile);
   bool ReadFromStream(core::ByteStream& stream);
+  // The same from the end of a stream already looked at (TailRead: whether
+  // that look succeeded), for readers that need the tail themselves too.
+  bool ReadFromTail(const FileTail& tail, bool tailRead);
   // Writes the items where the tail of the file begins, before the Lyrics3
   // block and the ID3v1 record; false (and LastError) when the file is left as it was.
   bool SaveToFile(const QString& sFile);

@@ -111,7 +111,8 @@ int FrameBytes(const FrameData& frame) {
   const std::int64_t sampleRate = FrameSampleRate(frame);
   if (bitRate == 0 || sampleRate == 0) return 0;
   // Layer I counts in 4-byte slots of 12 per 384 samples, in every version.
-  if (frame.LayerID == kLayer1) return static_cast<int>((12 * bitRate * 1000 / sampleRate + (frame.PaddingBit ? 1 : 0)) * 4);
+  if (frame.LayerID == kLayer1)
+    return static_cast<int>((12 * bitRate * 1000 / sampleRate + (frame.PaddingBit ? 1 : 0)) * 4);
   const std::int64_t factor = FrameSamples(frame) / 8;
   return static_cast<int>(factor * bitRate * 1000 / sampleRate + (frame.PaddingBit ? 1 : 0));
 }
@@ -126,27 +127,67 @@ void TMPEGaudio::ResetData() {
   FMPEGEnd = 0;
 }
 
+namespace {
+
+// What a look at one read block found.
+enum class ScanOutcome { Found, NotFound, Undecided };
+
+// The first frame among the first Positions bytes of Bytes (Count of them)
+// whose successor's header follows it inside the block. Partial is true when
+// the block is only the start of a larger one the caller could read: a
+// candidate whose check needs bytes beyond the block then leaves the look
+// undecided instead of passing it over, so the larger block decides it.
+ScanOutcome ScanBlock(const char* bytes, qint64 count, qint64 positions, bool partial, qint64& found) {
+  for (qint64 i = 0; i < positions; ++i) {
+    const char* at = bytes + i;
+    if (!CheckFrameHeader(at)) continue;
+    const FrameData frame = UnpackFrameHeader(at);
+    const qint64 size = FrameBytes(frame);
+    if (size < 4) continue;
+    const qint64 next = i + size;
+    // The frame counts only when the next one follows inside the audio:
+    // a false sync in the data is passed over.
+    if (next + 4 > count || i + 10 > count) {
+      if (partial) return ScanOutcome::Undecided;
+      if (next + 4 > count) continue;
+    }
+    if (!CheckFrameHeader(bytes + next)) continue;
+    found = i;
+    return ScanOutcome::Found;
+  }
+  return ScanOutcome::NotFound;
+}
+
+// Most files have their first frame right where the audio starts: a first
+// look at this many bytes settles them without reading a whole scan block.
+constexpr qint64 kFirstLook = 4096;
+
+}  // namespace
+
 bool TMPEGaudio::ScanForFrame(core::ByteStream& stream, qint64 start, qint64 end) {
   for (qint64 block = start; block + 4 <= end; block += kScanBlock) {
     QByteArray bytes;
     const qint64 count = std::min(kScanBlock + kScanOverlap, end - block);
-    if (!stream.ReadExactAt(block, count, bytes)) return false;
     const qint64 positions = std::min(kScanBlock, count - 3);  // those with 4 bytes after them
-    for (qint64 i = 0; i < positions; ++i) {
-      const char* at = bytes.constData() + i;
-      if (!CheckFrameHeader(at)) continue;
-      const FrameData frame = UnpackFrameHeader(at);
-      const qint64 next = i + FrameBytes(frame);
-      // The frame counts only when the next one follows inside the audio:
-      // a false sync in the data is passed over.
-      if (FrameBytes(frame) < 4 || next + 4 > count || !CheckFrameHeader(bytes.constData() + next)) continue;
-      FFrame = frame;
-      FFrame.Found = true;
-      FFrame.Position = block + i;
-      FFrame.Size = static_cast<std::uint16_t>(FrameBytes(frame));
-      FFrame.Xing = i + 10 <= count && bytes.mid(i + 4, 6) == QByteArray(6, '\0');
-      return true;
+    qint64 found = -1;
+    ScanOutcome outcome = ScanOutcome::Undecided;
+    if (block == start && count > kFirstLook) {
+      if (!stream.ReadExactAt(block, kFirstLook, bytes)) return false;
+      outcome = ScanBlock(bytes.constData(), kFirstLook, std::min(positions, kFirstLook - 3), true, found);
+      if (outcome == ScanOutcome::NotFound && positions > kFirstLook - 3) outcome = ScanOutcome::Undecided;
     }
+    if (outcome == ScanOutcome::Undecided) {
+      if (!stream.ReadExactAt(block, count, bytes)) return false;
+      outcome = ScanBlock(bytes.constData(), count, positions, false, found);
+    }
+    if (outcome != ScanOutcome::Found) continue;
+    const FrameData frame = UnpackFrameHeader(bytes.constData() + found);
+    FFrame = frame;
+    FFrame.Found = true;
+    FFrame.Position = block + found;
+    FFrame.Size = static_cast<std::uint16_t>(FrameBytes(frame));
+    FFrame.Xing = found + 10 <= bytes.size() && bytes.mid(found + 4, 6) == QByteArray(6, '\0');
+    return true;
   }
   return true;
 }
@@ -204,12 +245,14 @@ bool TMPEGaudio::ReadFromStream(core::ByteStream& stream) {
   ResetData();
   try {
     FID3v2.ReadFromStream(stream);
-    FID3v1.ReadFromStream(stream);
-    FAPEtag.ReadFromStream(stream);
+    // One look at the end of the file serves both tags there and the audio's end.
+    FileTail tail;
+    const bool tailRead = tail.Read(stream);
+    FID3v1.ReadFromTail(tail, tailRead);
+    FAPEtag.ReadFromTail(tail, tailRead);
     FFileLength = stream.Size();
     if (FFileLength < 0) return false;
-    FileTail tail;
-    if (!tail.Read(stream)) return false;
+    if (!tailRead) return false;
     const qint64 start = std::clamp<qint64>(FID3v2.Size(), 0, tail.AudioEnd());
     if (!ScanForFrame(stream, start, tail.AudioEnd())) return false;
     if (FFrame.Found) {

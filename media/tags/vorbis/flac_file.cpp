@@ -1,5 +1,4 @@
 #include "media/tags/vorbis/flac_file.h"
-#include "media/tags/tag_pump.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -7,8 +6,9 @@
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
-#include "media/tags/safe_rewrite.h"
 #include "media/tags/headers/tag_extents.h"
+#include "media/tags/safe_rewrite.h"
+#include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
 
 namespace media::tags {
@@ -34,9 +34,26 @@ qint64 BlockLength(const QByteArray& header) {
 }
 
 // The key as the reader matches it: upper case, one pair of quotes removed.
-QString CommentKey(const QByteArray& entry) { return core::StripQuotes(VorbisCommentKey(entry).toUpper()); }
+// ASCII keys (nearly all) are raised byte by byte, as toUpper would.
+QString CommentKey(const QByteArray& entry) {
+  const qsizetype at = entry.indexOf('=');
+  if (at < 0) return core::StripQuotes(QString());
+  QString key(at, Qt::Uninitialized);
+  QChar* out = key.data();
+  for (qsizetype i = 0; i < at; ++i) {
+    const auto c = static_cast<unsigned char>(entry[i]);
+    if (c >= 0x80) return core::StripQuotes(VorbisCommentKey(entry).toUpper());
+    out[i] = QChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+  }
+  return core::StripQuotes(key);
+}
 
-QString ExtraLine(const QString& key, const QString& value) { return QStringLiteral("FLAC|") + key + u'|' + value; }
+QString ExtraLine(const QString& key, const QString& value) {
+  QString line;
+  line.reserve(6 + key.size() + value.size());
+  line.append(QLatin1String("FLAC|")).append(key).append(u'|').append(value);
+  return line;
+}
 
 // Sets Field from Value unless it already has one; false when it had one.
 bool SetOnce(QString& field, const QString& value) {
@@ -193,119 +210,268 @@ bool TFLACfile::ReadFlacStream(core::ByteStream& stream, bool ReadData) {
   return Valid();
 }
 
+// What a comment's key reads into. The keys the file may use for another
+// (the totals and the comment under other programs' names) have their own
+// kinds: they count only when the file lacks ours.
+enum class TFLACfile::CommentField : std::uint8_t {
+  Extra,
+  TrackNumber,
+  DiscNumber,
+  TotalTracks,
+  TrackTotal,
+  TotalDiscs,
+  DiscTotal,
+  AlbumArtist,
+  Artist,
+  Album,
+  Title,
+  Date,
+  Genre,
+  Comment,
+  Description,
+  Url,
+  Memo,
+  Mood,
+  Occasion,
+  Group,
+  Lyrics,
+  Composer,
+  Conductor,
+  Performer,
+  Bpm,
+  PlayCount,
+  Quality,
+  AlbumRating,
+  Rating,
+  Various,
+  TrackGain,
+  AlbumGain,
+  TrackPeak,
+  AlbumPeak,
+  Ensemble,
+  CoverArt,
+  OriginalYear,
+};
+
+namespace {
+
+using CommentField = TFLACfile::CommentField;
+
+CommentField FieldOfKey(const QString& key) {
+  static const QHash<QString, CommentField> kFields = {
+      {QStringLiteral("TRACKNUMBER"), CommentField::TrackNumber},
+      {QStringLiteral("DISCNUMBER"), CommentField::DiscNumber},
+      {QStringLiteral("TOTALTRACKS"), CommentField::TotalTracks},
+      {QStringLiteral("TRACKTOTAL"), CommentField::TrackTotal},
+      {QStringLiteral("TOTALDISCS"), CommentField::TotalDiscs},
+      {QStringLiteral("DISCTOTAL"), CommentField::DiscTotal},
+      {QStringLiteral("ALBUM ARTIST"), CommentField::AlbumArtist},
+      {QStringLiteral("ALBUMARTIST"), CommentField::AlbumArtist},
+      {QStringLiteral("ARTIST"), CommentField::Artist},
+      {QStringLiteral("ALBUM"), CommentField::Album},
+      {QStringLiteral("TITLE"), CommentField::Title},
+      {QStringLiteral("DATE"), CommentField::Date},
+      {QStringLiteral("GENRE"), CommentField::Genre},
+      {QStringLiteral("COMMENT"), CommentField::Comment},
+      {QStringLiteral("DESCRIPTION"), CommentField::Description},
+      {QStringLiteral("URL"), CommentField::Url},
+      {QStringLiteral("MEMO"), CommentField::Memo},
+      {QStringLiteral("MOOD"), CommentField::Mood},
+      {QStringLiteral("OCCASION"), CommentField::Occasion},
+      {QStringLiteral("GROUP"), CommentField::Group},
+      {QStringLiteral("LYRICS"), CommentField::Lyrics},
+      {QStringLiteral("COMPOSER"), CommentField::Composer},
+      {QStringLiteral("CONDUCTOR"), CommentField::Conductor},
+      {QStringLiteral("PERFORMER"), CommentField::Performer},
+      {QStringLiteral("BPM"), CommentField::Bpm},
+      {QStringLiteral("PLAYCOUNT"), CommentField::PlayCount},
+      {QStringLiteral("QUALITY"), CommentField::Quality},
+      {QStringLiteral("ALBUMRATING"), CommentField::AlbumRating},
+      {QStringLiteral("ALBUM RATING"), CommentField::AlbumRating},
+      {QStringLiteral("RATING"), CommentField::Rating},
+      {QStringLiteral("VARIOUS"), CommentField::Various},
+      {QStringLiteral("REPLAYGAIN_TRACK_GAIN"), CommentField::TrackGain},
+      {QStringLiteral("REPLAYGAIN_ALBUM_GAIN"), CommentField::AlbumGain},
+      {QStringLiteral("REPLAYGAIN_TRACK_PEAK"), CommentField::TrackPeak},
+      {QStringLiteral("REPLAYGAIN_ALBUM_PEAK"), CommentField::AlbumPeak},
+      {QStringLiteral("ENSEMBLE"), CommentField::Ensemble},
+      {QStringLiteral("COVERART"), CommentField::CoverArt},
+      {QStringLiteral("ORIGINAL RELEASE YEAR"), CommentField::OriginalYear},
+  };
+  return kFields.value(key, CommentField::Extra);
+}
+
+}  // namespace
+
 void TFLACfile::ReadComments(const QByteArray& block, bool ReadData) {
   VorbisComments list;
   ParseVorbisComments(block, 0, list);
   FVendor = QString::fromUtf8(list.vendor);
   FExists = !list.comments.isEmpty();
   if (!ReadData) return;
-  QSet<QString> keys;
-  for (const QByteArray& entry : list.comments)
-    if (VorbisCommentHasSeparator(entry)) keys.insert(CommentKey(entry));
-  for (const QByteArray& entry : list.comments) ReadComment(entry, keys);
+  // Each entry's key once; entries without "=" are no comments.
+  struct Entry {
+    qsizetype index;
+    QString key;
+    CommentField field;
+  };
+  QList<Entry> entries;
+  entries.reserve(list.comments.size());
+  OwnKeys own;
+  for (qsizetype i = 0; i < list.comments.size(); ++i) {
+    if (!VorbisCommentHasSeparator(list.comments[i])) continue;
+    QString key = CommentKey(list.comments[i]);
+    const CommentField field = FieldOfKey(key);
+    own.totalTracks = own.totalTracks || field == CommentField::TotalTracks;
+    own.totalDiscs = own.totalDiscs || field == CommentField::TotalDiscs;
+    own.comment = own.comment || field == CommentField::Comment;
+    entries.append({i, std::move(key), field});
+  }
+  for (const Entry& entry : entries) ReadComment(list.comments[entry.index], entry.key, entry.field, own);
   if (Various && AlbumArtist.isEmpty()) AlbumArtist = QStringLiteral("Various Artists");
 }
 
-void TFLACfile::ReadComment(const QByteArray& entry, const QSet<QString>& keys) {
-  if (!VorbisCommentHasSeparator(entry)) return;
-  const QString key = CommentKey(entry);
-  const QByteArray raw = VorbisCommentValue(entry);
-  const QString value = core::DecodeUtf8TagText(raw);
+void TFLACfile::ReadComment(const QByteArray& entry, const QString& key, CommentField field, const OwnKeys& own) {
+  const qsizetype at = entry.indexOf('=');
+  // Most taggers write the totals and the comment under these names: they
+  // stand in for ours when the file has none of ours, and a save keeps them.
+  if ((field == CommentField::TrackTotal && own.totalTracks) || (field == CommentField::DiscTotal && own.totalDiscs) ||
+      (field == CommentField::Description && own.comment))
+    field = CommentField::Extra;
+  if (field == CommentField::CoverArt) {
+    FEmbeddedPicture = entry.mid(at + 1);
+    FCoverArt.append(entry);
+    ++AlbumArt;
+    return;
+  }
+  const QString value = core::DecodeUtf8TagText(entry.mid(at + 1));
   auto extra = [&](const QString& repeatOf = QString()) {
     const QString line = ExtraLine(key, value);
     FExtraSources.append({line, entry, repeatOf});
     if (!FExtraTags.contains(line)) FExtraTags.append(line);
   };
   // The field shows the first value; later values of the key are kept for the save.
-  auto once = [&](QString& field) {
-    if (!SetOnce(field, value)) return extra(key);
-    FFirstValues.insert(key, field);
+  auto once = [&](QString& text) {
+    if (!SetOnce(text, value)) return extra(key);
+    FFirstValues.insert(key, text);
   };
-  auto number = [&](int& field) {
-    if (field != 0) return extra(key);
-    field = core::StrToIntDef(value, 0);
-    FFirstValues.insert(key, QString::number(field));
-  };
-  // Most taggers write the totals and the comment under these names: they
-  // stand in for ours when the file has none of ours, and a save keeps them.
-  auto standsIn = [&](const char* theirs, const char* ours) {
-    return key == QLatin1String(theirs) && !keys.contains(QLatin1String(ours));
+  auto number = [&](int& count) {
+    if (count != 0) return extra(key);
+    count = core::StrToIntDef(value, 0);
+    FFirstValues.insert(key, QString::number(count));
   };
 
-  if (key == u"TRACKNUMBER" || key == u"DISCNUMBER") {
-    QString& one = key == u"TRACKNUMBER" ? Track : Disc;
-    QString& total = key == u"TRACKNUMBER" ? Tracks : Discs;
-    if (one.isEmpty()) one = core::Trim(core::TwoDigitNumber(value));
-    if (!core::HasValue(total)) total = core::Trim(core::TwoDigitTotal(value));
-  } else if (key == u"TOTALTRACKS" || standsIn("TRACKTOTAL", "TOTALTRACKS")) {
-    FTracksKey = key;
-    if (Tracks.isEmpty()) Tracks = core::TwoDigitNumber(value);
-  } else if (key == u"TOTALDISCS" || standsIn("DISCTOTAL", "TOTALDISCS")) {
-    FDiscsKey = key;
-    if (Discs.isEmpty()) Discs = core::TwoDigitNumber(value);
-  } else if (key == u"ALBUM ARTIST" || key == u"ALBUMARTIST") {
-    AlbumArtist = value;
-  } else if (key == u"ARTIST")
-    once(Artist);
-  else if (key == u"ALBUM")
-    once(Album);
-  else if (key == u"TITLE")
-    once(Title);
-  else if (key == u"DATE")
-    once(Year);
-  else if (key == u"GENRE")
-    once(Genre);
-  else if (key == u"COMMENT" || standsIn("DESCRIPTION", "COMMENT")) {
-    FCommentKey = key;
-    once(Comment);
-  } else if (key == u"URL")
-    once(WebLinks);
-  else if (key == u"MEMO")
-    once(Memo);
-  else if (key == u"MOOD")
-    once(Mood);
-  else if (key == u"OCCASION")
-    once(Occasion);
-  else if (key == u"GROUP")
-    once(Group);
-  else if (key == u"LYRICS")
-    once(Lyrics);
-  else if (key == u"COMPOSER")
-    once(Composer);
-  else if (key == u"CONDUCTOR")
-    once(Conductor);
-  else if (key == u"PERFORMER")
-    once(Performer);
-  else if (key == u"BPM")
-    once(BPM);
-  else if (key == u"PLAYCOUNT")
-    number(Play);
-  else if (key == u"QUALITY")
-    number(Quality);
-  else if (key == u"ALBUMRATING" || key == u"ALBUM RATING")
-    AlbumRating = core::PercentToStars(value);
-  else if (key == u"RATING")
-    Rating = core::PercentToStars(value);
-  else if (key == u"VARIOUS")
-    Various = value.toLower() == u"true";
-  else if (key == u"REPLAYGAIN_TRACK_GAIN")
-    Gain = core::ParseReplayGain(value);
-  else if (key == u"REPLAYGAIN_ALBUM_GAIN")
-    Volume = core::ParseReplayGain(value);
-  else if (key == u"REPLAYGAIN_TRACK_PEAK")
-    GainPeak = value;
-  else if (key == u"REPLAYGAIN_ALBUM_PEAK")
-    VolumePeak = value;
-  else if (key == u"ENSEMBLE") {
-    if (AlbumArtist.isEmpty()) AlbumArtist = value;
-  } else if (key == u"COVERART") {
-    FEmbeddedPicture = raw;
-    FCoverArt.append(entry);
-    ++AlbumArt;
-  } else if (key == u"ORIGINAL RELEASE YEAR")
-    OriginalYear = value;
-  else
-    extra();
+  switch (field) {
+    case CommentField::TrackNumber:
+    case CommentField::DiscNumber: {
+      const bool isTrack = field == CommentField::TrackNumber;
+      QString& one = isTrack ? Track : Disc;
+      QString& total = isTrack ? Tracks : Discs;
+      if (one.isEmpty()) one = core::Trim(core::TwoDigitNumber(value));
+      if (!core::HasValue(total)) total = core::Trim(core::TwoDigitTotal(value));
+      break;
+    }
+    case CommentField::TotalTracks:
+    case CommentField::TrackTotal:
+      FTracksKey = key;
+      if (Tracks.isEmpty()) Tracks = core::TwoDigitNumber(value);
+      break;
+    case CommentField::TotalDiscs:
+    case CommentField::DiscTotal:
+      FDiscsKey = key;
+      if (Discs.isEmpty()) Discs = core::TwoDigitNumber(value);
+      break;
+    case CommentField::AlbumArtist:
+      AlbumArtist = value;
+      break;
+    case CommentField::Artist:
+      once(Artist);
+      break;
+    case CommentField::Album:
+      once(Album);
+      break;
+    case CommentField::Title:
+      once(Title);
+      break;
+    case CommentField::Date:
+      once(Year);
+      break;
+    case CommentField::Genre:
+      once(Genre);
+      break;
+    case CommentField::Comment:
+    case CommentField::Description:
+      FCommentKey = key;
+      once(Comment);
+      break;
+    case CommentField::Url:
+      once(WebLinks);
+      break;
+    case CommentField::Memo:
+      once(Memo);
+      break;
+    case CommentField::Mood:
+      once(Mood);
+      break;
+    case CommentField::Occasion:
+      once(Occasion);
+      break;
+    case CommentField::Group:
+      once(Group);
+      break;
+    case CommentField::Lyrics:
+      once(Lyrics);
+      break;
+    case CommentField::Composer:
+      once(Composer);
+      break;
+    case CommentField::Conductor:
+      once(Conductor);
+      break;
+    case CommentField::Performer:
+      once(Performer);
+      break;
+    case CommentField::Bpm:
+      once(BPM);
+      break;
+    case CommentField::PlayCount:
+      number(Play);
+      break;
+    case CommentField::Quality:
+      number(Quality);
+      break;
+    case CommentField::AlbumRating:
+      AlbumRating = core::PercentToStars(value);
+      break;
+    case CommentField::Rating:
+      Rating = core::PercentToStars(value);
+      break;
+    case CommentField::Various:
+      Various = value.toLower() == u"true";
+      break;
+    case CommentField::TrackGain:
+      Gain = core::ParseReplayGain(value);
+      break;
+    case CommentField::AlbumGain:
+      Volume = core::ParseReplayGain(value);
+      break;
+    case CommentField::TrackPeak:
+      GainPeak = value;
+      break;
+    case CommentField::AlbumPeak:
+      VolumePeak = value;
+      break;
+    case CommentField::Ensemble:
+      if (AlbumArtist.isEmpty()) AlbumArtist = value;
+      break;
+    case CommentField::OriginalYear:
+      OriginalYear = value;
+      break;
+    case CommentField::CoverArt:  // taken above
+    case CommentField::Extra:
+      extra();
+      break;
+  }
 }
 
 QString TFLACfile::FieldText(const QString& key) const {

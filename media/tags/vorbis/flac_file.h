@@ -92,13 +92,20 @@ class TFLACfile {
   // --- Options ------------------------------------------------------------------------
   bool RemoveUnused = false;  // comments without a field are not written
 
+ public:
+  enum class CommentField : std::uint8_t;  // what a comment's key reads into
+
  private:
   void ResetTag();
   void ResetStream();
   bool ReadFlacInfo(const QString& sFile, bool ReadData);
   bool ReadFlacStream(core::ByteStream& stream, bool ReadData);
+  // Which of our names for the totals and the comment the file uses.
+  struct OwnKeys {
+    bool totalTracks = false, totalDiscs = false, comment = false;
+  };
   void ReadComments(const QByteArray& block, bool ReadData);
-  void ReadComment(const QByteArray& entry, const QSet<QString>& keys);
+  void ReadComment(const QByteArray& entry, const QString& key, CommentField field, const OwnKeys& own);
   // The field a repeatable key reads into, as text; empty for other keys.
   QString FieldText(const QString& key) const;
   // A repeated value goes back only while its field still shows the first value read.

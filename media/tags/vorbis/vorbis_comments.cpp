@@ -65,7 +65,7 @@ QByteArray BuildVorbisComments(const VorbisComments& list) {
 
 QString VorbisCommentKey(const QByteArray& entry) {
   const qsizetype at = entry.indexOf('=');
-  return at < 0 ? QString() : QString::fromUtf8(entry.left(at));
+  return at < 0 ? QString() : QString::fromUtf8(entry.constData(), at);
 }
 
 QByteArray VorbisCommentValue(const QByteArray& entry) {

@@ -1,7 +1,7 @@
-#include "platform/db/db_error.h"
 #include "platform/db/table.h"
 
 #include "db_test_support.h"
+#include "platform/db/db_error.h"
 
 using platform::db::DataChange;
 using platform::db::DataSetState;
@@ -122,7 +122,7 @@ TEST_F(TableTest, EditingStatesAndErrors) {
   EXPECT_EQ(table->RecNo(), 0);
   table->SetValue(QStringLiteral("path"), QStringLiteral("/a"));  // taken: the unique index refuses
   EXPECT_EQ(KindOf([&] { table->Post(); }), ErrorKind::Constraint);
-  EXPECT_EQ(table->State(), DataSetState::Insert);  // still open for a fix
+  EXPECT_EQ(table->State(), DataSetState::Insert);                // still open for a fix
   table->SetValue(QStringLiteral("path"), QStringLiteral("/A"));  // paths are case-sensitive
   table->Post();
   EXPECT_EQ(table->RecordCount(), 5);
@@ -181,14 +181,16 @@ TEST_F(TableTest, LocateLookupAndPathExactness) {
   // Paths stay exact whatever the options say.
   EXPECT_FALSE(table->Locate(QStringLiteral("path"), QStringLiteral("/B"), loCaseInsensitive));
   EXPECT_EQ(Current(), QStringLiteral("/c"));
-  EXPECT_TRUE(table->Locate({QStringLiteral("n"), QStringLiteral("name")}, {2, QStringLiteral("bravo")}, loCaseInsensitive));
+  EXPECT_TRUE(
+      table->Locate({QStringLiteral("n"), QStringLiteral("name")}, {2, QStringLiteral("bravo")}, loCaseInsensitive));
   EXPECT_EQ(Current(), QStringLiteral("/b"));
 
   // Look-up reads without moving, also while a row is being edited.
   table->Edit();
   table->SetValue(QStringLiteral("n"), 8);
-  EXPECT_EQ(table->Lookup({QStringLiteral("path")}, {QStringLiteral("/d")}, {QStringLiteral("name"), QStringLiteral("n")}),
-            QVariant(QVariantList{QStringLiteral("delta"), 2LL}));
+  EXPECT_EQ(
+      table->Lookup({QStringLiteral("path")}, {QStringLiteral("/d")}, {QStringLiteral("name"), QStringLiteral("n")}),
+      QVariant(QVariantList{QStringLiteral("delta"), 2LL}));
   EXPECT_FALSE(table->Lookup({QStringLiteral("path")}, {QStringLiteral("/D")}, {QStringLiteral("name")}).isValid());
   EXPECT_EQ(table->State(), DataSetState::Edit);
   EXPECT_EQ(table->AsInteger(QStringLiteral("n")), 8);
@@ -231,7 +233,9 @@ TEST_F(TableTest, EventsAndControls) {
   table->BeforeOpen = [&](platform::db::Table&) { log << "before-open"; };
   table->AfterOpen = [&](platform::db::Table& t) { log << QStringLiteral("after-open %1").arg(t.RecordCount()); };
   table->AfterScroll = [&](platform::db::Table& t) { log << QStringLiteral("scroll %1").arg(t.RecNo()); };
-  table->BeforeDelete = [&](platform::db::Table& t) { return t.AsString(QStringLiteral("path")) != QLatin1String("/b"); };
+  table->BeforeDelete = [&](platform::db::Table& t) {
+    return t.AsString(QStringLiteral("path")) != QLatin1String("/b");
+  };
   table->Open();
   EXPECT_EQ(log, (QStringList{"before-open", "after-open 4", "scroll 1"}));
   log.clear();
@@ -240,7 +244,7 @@ TEST_F(TableTest, EventsAndControls) {
   table->Prior();  // at the start: no move, no scroll
   EXPECT_EQ(log, (QStringList{"scroll 2", "scroll 1"}));
 
-  table->Next();  // /b
+  table->Next();                  // /b
   EXPECT_FALSE(table->Delete());  // refused
   EXPECT_EQ(table->RecordCount(), 4);
   table->Next();
@@ -361,7 +365,43 @@ TEST_F(TableTest, StepsScrollAndChosenRowsJump) {
   table->SetRecNo(1);
   table->Last();
   table->Locate(QStringLiteral("path"), QStringLiteral("/b"));
-  EXPECT_EQ(heard, (std::vector<DataChange>{DataChange::Scroll, DataChange::Scroll, DataChange::Jump,
-                                            DataChange::Jump, DataChange::Jump}));
+  EXPECT_EQ(heard, (std::vector<DataChange>{DataChange::Scroll, DataChange::Scroll, DataChange::Jump, DataChange::Jump,
+                                            DataChange::Jump}));
   table->RemoveListener(listener);
+}
+
+// Edits of different sets of fields, again and again, as a scan makes them:
+// each writes exactly its own fields, and one refused by the unique index
+// leaves the next edit of the same fields whole.
+TEST_F(TableTest, EditsOfChangingFieldSetsWriteOnlyTheirFields) {
+  const auto row = [&](const QString& path) {
+    return table->Lookup({QStringLiteral("path")}, {path}, {QStringLiteral("name"), QStringLiteral("n")});
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/a")));
+    table->Edit();
+    table->SetValue(QStringLiteral("n"), 10 + round);
+    table->Post();
+    ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/b")));
+    table->Edit();
+    table->SetValue(QStringLiteral("name"), QStringLiteral("Bravo %1").arg(round));
+    table->Post();
+    ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/c")));
+    table->Edit();
+    table->SetValue(QStringLiteral("name"), QStringLiteral("Charlie %1").arg(round));
+    table->SetValue(QStringLiteral("n"), 20 + round);
+    table->Post();
+    EXPECT_EQ(row(QStringLiteral("/a")), QVariant(QVariantList{QStringLiteral("Alpha"), 10LL + round}));
+    EXPECT_EQ(row(QStringLiteral("/b")), QVariant(QVariantList{QStringLiteral("Bravo %1").arg(round), 2LL}));
+    EXPECT_EQ(row(QStringLiteral("/c")), QVariant(QVariantList{QStringLiteral("Charlie %1").arg(round), 20LL + round}));
+  }
+  ASSERT_TRUE(table->Locate(QStringLiteral("path"), QStringLiteral("/d")));
+  table->Edit();
+  table->SetValue(QStringLiteral("path"), QStringLiteral("/a"));  // taken
+  EXPECT_EQ(KindOf([&] { table->Post(); }), ErrorKind::Constraint);
+  table->SetValue(QStringLiteral("path"), QStringLiteral("/e"));
+  table->Post();
+  EXPECT_EQ(row(QStringLiteral("/e")), QVariant(QVariantList{QStringLiteral("delta"), 2LL}));
+  EXPECT_FALSE(row(QStringLiteral("/d")).isValid());
 }

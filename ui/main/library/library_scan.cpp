@@ -3,14 +3,15 @@
 // on the main thread in walk order, so albums merge exactly as if every song
 // were read in turn.
 
-#include <QAction>
-#include <QFileInfo>
-#include <QPushButton>
-#include <QThread>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QThread>
 
 #include "core/folders.h"
 #include "core/message_pump.h"
@@ -52,12 +53,12 @@ QSet<QString> ReadSongFileNames(platform::db::Connection& db) {
 // counted; the name is opened by its bytes, whatever they are.
 void ReadSong(media::tags::TVELQTag& reader, TagReadResult& result) {
   const QString path = result.folder + result.name;
-  const int fd = ::open(core::EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Whether this user may read the file and whether it holds any byte,
+  // asked without opening it: the reader opens it once itself.
+  const QByteArray native = core::EncodeFileName(path);
   struct stat info {};
-  const bool opened = fd >= 0;
-  const bool empty = opened && ::fstat(fd, &info) == 0 && info.st_size == 0;
-  if (opened) ::close(fd);
-  if (!opened || empty) {
+  if (::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) != 0 || ::stat(native.constData(), &info) != 0 ||
+      info.st_size == 0) {
     result.readable = false;
     return;
   }
@@ -132,6 +133,11 @@ void TForm1::AddLibraryFolder(const QString& Folder, bool indexOnDirectory) {
       AddVerify = !albums.IsEmpty();
       scan_->knownFiles = ReadSongFileNames(Data.ACRDatabase2);
       scan_->transaction = std::make_unique<platform::db::Transaction>(Data.ACRDatabase2, kScanCommitRows);
+      // The rows written are not read back one by one: a row is fetched when
+      // it is first looked at, and the tables tell their controls once at the end.
+      albums.DisableControls();
+      songs.DisableControls();
+      scan_->controlsDisabled = true;
       scan_->pool =
           std::make_unique<TagReadPool>(TagReaderCount(ScanWorkers), TAGInfo ? TAGInfo->TagVersions() : QString(),
                                         TAGInfo ? TAGInfo->TagVersions2() : QString());

@@ -47,6 +47,13 @@ void TForm1::FileSearches1Finish(const void* Sender) {
       }
       scan_->transaction.reset();
     }
+    if (scan_->controlsDisabled) {
+      scan_->controlsDisabled = false;
+      Swallowed([this] {
+        Data.ACRTable1.EnableControls();
+        Data.ACRTable2.EnableControls();
+      });
+    }
     Swallowed([this, &albums] {
       albums.SetFilter(scan_->albumFilter);
       albums.SetFiltered(scan_->albumFiltered);

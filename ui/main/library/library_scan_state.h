@@ -24,8 +24,9 @@ struct LibraryScanState {
   // The folder whose files were last looked at, and whether it is skipped.
   QString checkedFolder;
   bool folderSkipped = false;
-  bool failed = false;     // the library could not be written; the walk stops
-  bool cancelled = false;  // the user stopped the scan ("014")
+  bool controlsDisabled = false;  // the album and song tables' controls, until the end
+  bool failed = false;            // the library could not be written; the walk stops
+  bool cancelled = false;         // the user stopped the scan ("014")
 };
 
 // Rows written between two commits of a scan.

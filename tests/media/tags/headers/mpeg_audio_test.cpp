@@ -1,6 +1,8 @@
 // MPEG audio stream headers: files from lame and ffmpeg agree with mutagen and
 // ffprobe; hand-made frames pin down frame lengths, the scan, and VBR headers.
 
+#include "media/tags/headers/mpeg_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -10,7 +12,6 @@
 #include <memory>
 
 #include "core/byte_stream.h"
-#include "media/tags/headers/mpeg_audio.h"
 #include "tests/media/tags/stream_fixtures.h"
 #include "tests/media/tags/tag_test_files.h"
 
@@ -126,14 +127,16 @@ TEST_F(MPEGAudioPeers, EncodedFilesAgreeWithMutagenAndFfprobe) {
 
 TEST_F(MPEGAudioPeers, TagsAtEitherEndAreNotAudio) {
   const QString path = Path(QStringLiteral("bare.mp3"));
-  ASSERT_TRUE(stream_tests::Run(QStringLiteral("lame"), {"--quiet", "-t", "-b", "128", stream_tests::SineWave(dir_->path(), 2), path}));
+  ASSERT_TRUE(stream_tests::Run(QStringLiteral("lame"),
+                                {"--quiet", "-t", "-b", "128", stream_tests::SineWave(dir_->path(), 2), path}));
   const QByteArray audio = tag_tests::ReadFile(path);
   const TMPEGaudio bare = ReadBytes(audio);
   ASSERT_TRUE(bare.Frame().Found);
 
   const QByteArray id3v2 = Id3v2Tag(100 * 1024, "Big tag");
-  const QByteArray tail = ApeTagBytes({ApeItem("Title", "Ape title"), ApeItem("Cover Art (Front)", QByteArray(20000, 'x'), 2)}) +
-                          Lyrics3Block({{"IND", "10"}, {"LYR", "words"}}) + Record({{3, "Record title"}});
+  const QByteArray tail =
+      ApeTagBytes({ApeItem("Title", "Ape title"), ApeItem("Cover Art (Front)", QByteArray(20000, 'x'), 2)}) +
+      Lyrics3Block({{"IND", "10"}, {"LYR", "words"}}) + Record({{3, "Record title"}});
   for (const int gap : {0, 300}) {  // zero padding some writers leave behind the tag
     SCOPED_TRACE(gap);
     const QByteArray file = id3v2 + QByteArray(gap, '\0') + audio + tail;
@@ -188,7 +191,10 @@ TEST(MPEGAudioFrames, LengthsRatesAndModesFollowTheStandard) {
 
 TEST(MPEGAudioFrames, TheScanHasNoBlindSpotsAndSkipsFalseSyncs) {
   const QByteArray audio = AudioStandIn(12);
-  for (const int junk : {0, 1, 3455, 3456, 3457, 3458, 3459, 6916, 12287, 16380, 16381, 16382, 16383, 16384, 16385, 20479, 40000}) {
+  // Around the first look at the audio's start (4,096 bytes) as well: a frame
+  // whose successor lies beyond it is still found where it is.
+  for (const int junk : {0,    1,    3455, 3456, 3457,  3458,  3459,  3674,  3675,  3676,  3677,  4085,  4086,
+                         4092, 4093, 4096, 6916, 12287, 16380, 16381, 16382, 16383, 16384, 16385, 20479, 40000}) {
     SCOPED_TRACE(junk);
     const TMPEGaudio mpeg = ReadBytes(QByteArray(junk, '\0') + audio);
     ASSERT_TRUE(mpeg.Frame().Found);
@@ -198,6 +204,9 @@ TEST(MPEGAudioFrames, TheScanHasNoBlindSpotsAndSkipsFalseSyncs) {
   // A header whose computed successor is no header is data, not a frame.
   const QByteArray falseSync = Header(0xFB, 0xA0, 0x00) + QByteArray(100, '\x55');
   EXPECT_EQ(ReadBytes(falseSync + audio).Frame().Position, falseSync.size());
+  // The same with the false header's claimed successor beyond the first look.
+  const QByteArray lateFalseSync = QByteArray(3900, '\0') + falseSync;
+  EXPECT_EQ(ReadBytes(lateFalseSync + audio).Frame().Position, lateFalseSync.size());
   // One lone frame has no successor inside the file, nor does one just before the tail tags.
   for (const QByteArray& file : {audio.left(417), audio.left(417) + Record({{3, "x"}})}) {
     const TMPEGaudio mpeg = ReadBytes(file);
@@ -227,12 +236,12 @@ TEST(MPEGAudioFrames, XingAndVbriHeaders) {
       {"Xing, all fields", mpeg1, 417, 36,
        "Xing" + BigEndian(15) + BigEndian(200) + BigEndian(200 * 300) + toc + BigEndian(57) + lame, true, 200,
        std::lround(300 * 44100 / 144 / 1000.0), 144 * 200 * 8 / 44100.0 * 1000},
-      {"Xing, frames and bytes only", mpeg1, 417, 36, "Xing" + BigEndian(3) + BigEndian(100) + BigEndian(100 * 417), true,
-       100, 128, 144 * 100 * 8 / 44100.0 * 1000},
+      {"Xing, frames and bytes only", mpeg1, 417, 36, "Xing" + BigEndian(3) + BigEndian(100) + BigEndian(100 * 417),
+       true, 100, 128, 144 * 100 * 8 / 44100.0 * 1000},
       {"Xing, zero frames", mpeg1, 417, 36, "Xing" + BigEndian(15) + BigEndian(0) + BigEndian(5000) + toc, true, 0, 128,
        417 * 8 / 16.0},
-      {"Info is no VBR header", mpeg1, 417, 36, "Info" + BigEndian(15) + BigEndian(100) + BigEndian(100 * 417) + toc, false,
-       0, 128, 417 * 8 / 16.0},
+      {"Info is no VBR header", mpeg1, 417, 36, "Info" + BigEndian(15) + BigEndian(100) + BigEndian(100 * 417) + toc,
+       false, 0, 128, 417 * 8 / 16.0},
       {"MPEG-2 Xing", mpeg2, 208, 21, "Xing" + BigEndian(3) + BigEndian(400) + BigEndian(400 * 104), true, 400,
        std::lround(104 * 22050 / 72 / 1000.0), 72 * 400 * 8 / 22050.0 * 1000},
       {"MPEG-2 VBRI, 32 bytes after the header", mpeg2, 208, 36,

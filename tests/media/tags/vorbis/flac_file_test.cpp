@@ -127,6 +127,27 @@ TEST_F(FlacFileTest, CommentFieldsFollowTheKeyTable) {
   EXPECT_EQ(extra, (QStringList{"FLAC|ARTIST|Second", "FLAC|PLAYCOUNT|40", "FLAC|MUSICBRAINZ_TRACKID|abc"}));
 }
 
+// Other programs' names for the totals and the comment count only beside
+// none of ours; keys are raised to upper case, accented ones too.
+TEST_F(FlacFileTest, StandInKeysYieldToOursAndKeysAreRaised) {
+  const QString path =
+      Write(FlacFile({FlacBlock(4, true,
+                                Comments({"TRACKTOTAL=12", "TOTALTRACKS=10", "DESCRIPTION=Note", "comment=Mine",
+                                          "DISCTOTAL=3", "Genre=Jazz", "h\xc3\xa9llo=accent", "\"date\"=1999"}))},
+                     FakeAudio(64)));
+  TFLACfile flac;
+  ASSERT_TRUE(flac.ReadFromFile(path));
+  EXPECT_EQ(flac.Tracks, u"10");
+  EXPECT_EQ(flac.Discs, u"03");
+  EXPECT_EQ(flac.Comment, u"Mine");
+  EXPECT_EQ(flac.Genre, u"Jazz");
+  EXPECT_EQ(flac.Year, u"1999");
+  QStringList extra;
+  flac.GetExtraTags(extra);
+  EXPECT_EQ(extra,
+            (QStringList{"FLAC|TRACKTOTAL|12", "FLAC|DESCRIPTION|Note", QString::fromUtf8("FLAC|HÉLLO|accent")}));
+}
+
 TEST_F(FlacFileTest, VariousWithoutAlbumArtistReadsVariousArtists) {
   TFLACfile flac;
   ASSERT_TRUE(flac.ReadFromFile(Write(FlacFile({FlacBlock(4, true, Comments({"VARIOUS=true"}))}, FakeAudio(8)))));
