@@ -1,18 +1,18 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/collation.h"
-#include "platform/db/db_error.h"
-#include "platform/db/statement.h"
-#include "platform/db/table.h"
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <map>
 #include <thread>
+
+#include "platform/db/collation.h"
+#include "platform/db/db_error.h"
+#include "platform/db/held_lock_vfs.h"
+#include "platform/db/statement.h"
+#include "platform/db/table.h"
 
 namespace platform::db {
 
@@ -58,7 +58,9 @@ void Exec(sqlite3* db, const char* sql, const QString& context) {
 sqlite3* OpenHandle(const QString& fileName, bool exclusive, int maxLayoutVersion) {
   sqlite3* db = nullptr;
   const QByteArray path = QFile::encodeName(fileName);
-  int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Through our file layer: the lock stays ours whatever else in this
+  // process opens and closes the file.
+  int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, HeldLockVfsName());
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     throw DbError(ErrorKind::CannotOpen, QStringLiteral("Cannot open database file \"%1\"").arg(fileName));
@@ -85,7 +87,8 @@ sqlite3* OpenHandle(const QString& fileName, bool exclusive, int maxLayoutVersio
     if (maxLayoutVersion > 0) {
       sqlite3_stmt* st = nullptr;
       int version = 0;
-      if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+      if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW) {
         version = sqlite3_column_int(st, 0);
       }
       sqlite3_finalize(st);
@@ -128,7 +131,7 @@ void Connection::CreateDatabase() {
   }
   sqlite3* db = nullptr;
   const QByteArray path = QFile::encodeName(fileName_);
-  const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, HeldLockVfsName());
   if (rc == SQLITE_OK) {
     // An empty file is already a database to SQLite; writing the header makes
     // it one to every other tool too.
@@ -191,7 +194,8 @@ bool Connection::InTransaction() const { return file_ && sqlite3_get_autocommit(
 void Connection::ExecuteFixed(const char* sql) { Exec(Handle(), sql, QString()); }
 
 bool Connection::TableExists(const QString& tableName) const {
-  Statement st(Handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+  Statement st(Handle(),
+               QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
   st.Bind(1, tableName);
   return st.Step();
 }
@@ -229,7 +233,8 @@ LayoutCheck Connection::CheckLayout(const TableDef& table) {
   }
   for (const FieldDef& field : table.fields) {
     if (!stored.contains(field.name, Qt::CaseInsensitive)) {
-      Statement(Handle(), QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteIdentifier(table.name), ColumnSql(field)))
+      Statement(Handle(),
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteIdentifier(table.name), ColumnSql(field)))
           .Step();
       result.addedFields << field.name;
     }
@@ -257,7 +262,9 @@ void Connection::SetLayoutVersion(int version) {
 
 void Connection::AttachTable(Table* table) { tables_.push_back(table); }
 
-void Connection::DetachTable(Table* table) { tables_.erase(std::remove(tables_.begin(), tables_.end(), table), tables_.end()); }
+void Connection::DetachTable(Table* table) {
+  tables_.erase(std::remove(tables_.begin(), tables_.end(), table), tables_.end());
+}
 
 void Connection::RefreshTables() {
   if (!file_) return;

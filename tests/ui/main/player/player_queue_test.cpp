@@ -3,6 +3,7 @@
 // old queue is offered for saving before a new one replaces it.
 
 #include "tests/ui/main/player/player_form.h"
+#include "ui/operations/dialogs/select_folder_dialog.h"
 
 namespace {
 
@@ -162,6 +163,44 @@ TEST_F(PlayerQueueTest, ASongPlayedOutsideTheQueueStopsWhenItEnds) {
   ASSERT_EQ(info().PlaylistIndex(), -1);
   EXPECT_TRUE(WaitFor([this] { return player().Status == daStopped && form->HeaderSongInfo->isHidden(); }, 10000))
       << "the ended song never stops";
+}
+
+// The folder picker lists the program's folder (its working folder, where the
+// queue and station files live) and its icons read every file listed: the
+// files stay locked against another program, through playing an album too.
+TEST_F(PlayerQueueTest, QueueAndStationFilesStayLockedAfterThePickerListedThem) {
+  StartWith(NoDevice(), {{0.5, 0.5}});
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(core::DataFolder));
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&watch] {
+    auto* picker = dynamic_cast<ui::TSelectfolder1*>(QApplication::activeModalWidget());
+    if (!picker || QApplication::activeWindow() != picker) return;
+    watch.stop();
+    picker->SetPath(core::DataFolder);
+    QTest::qWait(1500);  // listed and painted
+    QTest::mouseClick(picker->Button2, Qt::LeftButton);
+  });
+  watch.start();
+  form->MainMenuLibraryAddClick();
+  QDir::setCurrent(here);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  form->ShowView(6);
+  form->DBCtrlGrid1->ClearSelectedItems();
+  form->DBCtrlGrid1->SetOneSelectedItem();
+  Key(Qt::Key_F7);
+  ASSERT_TRUE(WaitFor([this] { return player().Status == daPlaying; }));
+  ASSERT_EQ(QueueFiles(), songFiles);
+  for (const QString& file : {ui::Databases::QueueFileName(), ui::Databases::RadioFileName()}) {
+    const auto peer =
+        test_support::RunTool(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT count(*) FROM sqlite_master")});
+    EXPECT_NE(peer.exitCode, 0) << file.toStdString() << " was read by another program";
+    EXPECT_TRUE(peer.err.contains(QStringLiteral("database is locked"))) << peer.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << file.toStdString();
+  }
 }
 
 }  // namespace
