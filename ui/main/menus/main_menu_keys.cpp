@@ -171,12 +171,15 @@ void TForm1::InstallKeyHandler() {
 }
 
 bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift) {
-  // A key for a control of this window, with no dialog over it. The control
-  // tells, not the application's active window: after a dialog closes from a
-  // key, the window manager may give the window the keyboard without Qt
-  // marking it active again.
+  // A key for this window: it is the active window, or no window is marked
+  // active and a control of this window has the key with no dialog over it
+  // (after a dialog closed from a key, the window manager may give the
+  // window the keyboard without Qt marking it active again).
+  const QWidget* active = QApplication::activeWindow();
   const auto* widget = qobject_cast<const QWidget*>(receiver);
-  if (core::Busy || !widget || widget->window() != this || QApplication::activeModalWidget()) return false;
+  const bool ours =
+      active == this || (!active && widget && widget->window() == this && !QApplication::activeModalWidget());
+  if (core::Busy || !ours) return false;
   // Backspace and Delete in a text field are the field's own.
   if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && IsTextField(receiver)) return false;
   UpdateMenuStates();

@@ -229,6 +229,18 @@ TEST_F(MainMenuKeysTest, NothingWhileBusyOrWhileAnotherWindowIsActive) {
   EXPECT_TRUE(record.isEmpty());
 }
 
+// After a dialog closed by a key, the window manager may hand the window the
+// keyboard without Qt marking any window active: the keys of the window's
+// controls still run their commands.
+TEST_F(MainMenuKeysTest, KeysOfTheWindowsControlsCountWhileNoWindowIsMarkedActive) {
+  form->ShowView(7);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  form->DBCtrlGrid2->setFocus();
+  EXPECT_FALSE(Press(Qt::Key_Escape, Qt::NoModifier, form->DBCtrlGrid2));
+  EXPECT_EQ(form->CurrentView(), 6);
+}
+
 // Backspace and Delete edit the text of a field; they neither step the view
 // up nor delete songs.
 TEST_F(MainMenuKeysTest, BackspaceAndDeleteReachATextField) {
