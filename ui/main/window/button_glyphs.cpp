@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
 
 #include "core/widgets/window_helpers.h"
 #include "ui/main/settings/settings_values.h"
@@ -18,36 +19,23 @@ void TForm1::ConnectButtonGlyphs() {
   ImageList3 = BuiltInViewPictures(false);
   ImageList4 = BuiltInViewPictures(true);
 
-  const std::pair<TSpeedButton*, int> header[] = {
-      {HeaderMainMenu, kPictureMenu},   {HeaderPlayerPrev, kPicturePrev}, {HeaderPlayerStop, kPicturePause},
-      {HeaderPlayerPlay, kPicturePlay}, {HeaderPlayerNext, kPictureNext}, {HeaderMainExit, kPictureClose},
-  };
-  for (const auto& [button, picture] : header) {
-    button->Tag = picture;
-    button->OnMouseEnter = [this](TSpeedButton* b) { DrawHeaderButtonGlyph(b, true); };
-    button->OnMouseLeave = [this](TSpeedButton* b) { DrawHeaderButtonGlyph(b, false); };
+  // Each button's picture, in the order of HeaderButtons() and ViewButtons().
+  const int headerPictures[] = {kPictureMenu, kPictureClose, kPicturePrev, kPicturePause, kPicturePlay, kPictureNext};
+  const int viewPictures[] = {kViewSongs,      kViewAlbumWiki, kViewArtistWiki, kViewLyrics,  kViewMenu,
+                              kViewSongs,      kViewAlbumWiki, kViewArtistWiki, kViewLyrics,  kViewMenu,
+                              kViewArtistWiki, kViewLyrics,    kViewWebPage,    kViewWebPage, kViewMenu};
+  const std::vector<TSpeedButton*> header = HeaderButtons();
+  const std::vector<TSpeedButton*> views = ViewButtons();
+  static_assert(std::size(headerPictures) == 6 && std::size(viewPictures) == 15);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    header[i]->Tag = headerPictures[i];
+    header[i]->OnMouseEnter = [this](TSpeedButton* b) { DrawHeaderButtonGlyph(b, true); };
+    header[i]->OnMouseLeave = [this](TSpeedButton* b) { DrawHeaderButtonGlyph(b, false); };
   }
-  const std::pair<TSpeedButton*, int> views[] = {
-      {MainAlbumViewAlbum, kViewSongs},
-      {MainAlbumViewAlbumWiki, kViewAlbumWiki},
-      {MainAlbumViewArtistWiki, kViewArtistWiki},
-      {MainAlbumViewSongLyrics, kViewLyrics},
-      {MainAlbumViewMenu, kViewMenu},
-      {MainPlayerViewAlbum, kViewSongs},
-      {MainPlayerViewAlbumWiki, kViewAlbumWiki},
-      {MainPlayerViewArtistWiki, kViewArtistWiki},
-      {MainPlayerViewLyricsWiki, kViewLyrics},
-      {MainPlayerViewMenu, kViewMenu},
-      {MainPlayerViewRadioArtist, kViewArtistWiki},
-      {MainPlayerViewRadioLyrics, kViewLyrics},
-      {MainPlayerViewRadio, kViewWebPage},
-      {MainRadioViewRadio, kViewWebPage},
-      {MainRadioViewMenu, kViewMenu},
-  };
-  for (const auto& [button, picture] : views) {
-    button->Tag = picture;
-    button->OnMouseEnter = [this](TSpeedButton* b) { DrawViewButtonGlyph(b, true); };
-    button->OnMouseLeave = [this](TSpeedButton* b) { DrawViewButtonGlyph(b, false); };
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    views[i]->Tag = viewPictures[i];
+    views[i]->OnMouseEnter = [this](TSpeedButton* b) { DrawViewButtonGlyph(b, true); };
+    views[i]->OnMouseLeave = [this](TSpeedButton* b) { DrawViewButtonGlyph(b, false); };
   }
   RefreshButtonGlyphs();
 }
