@@ -191,6 +191,8 @@ sqlite3* Connection::Handle() const {
 
 bool Connection::InTransaction() const { return file_ && sqlite3_get_autocommit(file_->Db()) == 0; }
 
+bool Connection::ReadOnly() const { return file_ && sqlite3_db_readonly(file_->Db(), "main") == 1; }
+
 void Connection::ExecuteFixed(const char* sql) { Exec(Handle(), sql, QString()); }
 
 bool Connection::TableExists(const QString& tableName) const {
