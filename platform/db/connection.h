@@ -78,8 +78,8 @@ class Connection {
   // The open handle; DbError State when disconnected, WrongThread off its thread.
   sqlite3* Handle() const;
   bool InTransaction() const;
-  // The file is open for reading only (it or its folder could not be written
-  // when it was opened); false while disconnected.
+  // No write can succeed: the file was opened for reading only, or the
+  // connection refuses every write (query_only); false while disconnected.
   bool ReadOnly() const;
   // Fixed SQL of the program (no values); for pragmas and transaction control.
   void ExecuteFixed(const char* sql);
