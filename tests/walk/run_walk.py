@@ -439,8 +439,9 @@ class UserWalk:
             self.user.press("ctrl+e")
             editor = self.app.wait_dialog("Edit TAG properties", 20)
             self.user.focus(editor)
-            # The title field, the fourth row of the editor's top lines.
-            self.user.click(editor, 270, 104)
+            # The title field: the third of the editor's top lines (album,
+            # artist, title) for an album of one artist.
+            self.user.click(editor, 270, 79)
             self.user.press("ctrl+a")
             self.user.type(self.EDITED_TITLE)
             self.user.look_at(editor, "tag-editor")

@@ -5,6 +5,7 @@
 
 #include "core/file_search.h"
 #include "tests/ui/main/tag_edit/tag_edit_fixture.h"
+#include "ui/operations/dialogs/edit_songs_input.h"
 
 namespace {
 
@@ -204,6 +205,30 @@ TEST_F(TagEditLibraryTest, EscapeStopsAfterTheSongBeingWritten) {
             "1.mp3|2020\n2.mp3|2001\n3.mp3|2001");
   EXPECT_FALSE(core::Busy);
   EXPECT_FALSE(core::AbortRequested);
+}
+
+// The step finds the song's own row by its exact name, wherever the song
+// table stands (another caller need not make it current).
+TEST_F(TagEditLibraryTest, TheSongRowIsFoundByItsNameNotByWhereTheTableStands) {
+  MakeThreeSongs();
+  SelectSongs("Old", {});
+  form->TAGInfo->ReadFilename(File("one/3.mp3"));
+  ui::EditSongsInput input;
+  input.record = form->TAGInfo->TAG();
+  input.albumRow.album = "Old";
+  input.albumRow.artist = "Band";
+  input.songRow.artist = "Band";
+  ui::TEditSongs1 editor(nullptr, form.get());
+  editor.FormShow(input);
+  Type(editor.ID3Year, "1977");
+  form->EditSongs1 = &editor;
+  ASSERT_TRUE(songs().Locate(QStringLiteral("filename"), File("one/1.mp3")));
+  EXPECT_TRUE(form->ApplyEditedTags(File("one/3.mp3"), false, 0));
+  form->EditSongs1 = nullptr;
+  EXPECT_EQ(Tag(File("one/3.mp3"), "date"), "1977");
+  EXPECT_EQ(Query("SELECT substr(filename, length(filename) - 4), years FROM songs ORDER BY filename COLLATE BINARY"),
+            "1.mp3|2001\n2.mp3|2001\n3.mp3|1977");
+  EXPECT_TRUE(form->TagEditNotWritten.isEmpty()) << form->TagEditNotWritten.join('|').toStdString();
 }
 
 }  // namespace
