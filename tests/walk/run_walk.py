@@ -460,9 +460,17 @@ class UserWalk:
                 s.check(False, "the file's title: %r" % title_in_file())
             others = [ID3(x.file).get("TIT2").text[0] for x in album.songs[1:]]
             s.check(others == [x.title for x in album.songs[1:]], "the other songs keep their titles: %s" % others)
-            rows = self.app.library_rows("SELECT title FROM songs NOT INDEXED WHERE filename = '%s' COLLATE BINARY;"
-                                         % song.file.replace("'", "''"))
-            s.check([list(r) for r in rows] == [[self.EDITED_TITLE]], "the song row's title: %s" % rows)
+
+            def row_title():
+                rows = self.app.library_rows("SELECT title FROM songs NOT INDEXED WHERE filename = '%s' "
+                                             "COLLATE BINARY;" % song.file.replace("'", "''"))
+                return [list(r) for r in rows]
+
+            # The row follows the file once the command has finished with the song.
+            try:
+                wait.until(lambda: row_title() == [[self.EDITED_TITLE]], 20, "the new title in the song row")
+            except wait.Timeout:
+                s.check(False, "the song row's title: %s" % row_title())
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------
