@@ -144,6 +144,7 @@ TEST(BuildEditedTagsTest, SaveWithoutEditsKeepsEveryValue) {
       EXPECT_TRUE(out.taken.isEmpty());
       EXPECT_FALSE(out.removePicture);
       EXPECT_FALSE(out.removeUnused);
+      EXPECT_FALSE(out.writeNeeded);
     }
   }
 }
@@ -177,6 +178,7 @@ TEST(BuildEditedTagsTest, ChangedFieldsTakeOnlyWhatWasEdited) {
     EXPECT_EQ(Values(out.New), Values(expected));
     EXPECT_TRUE(out.taken.contains(c.field));
     EXPECT_TRUE(out.changed.contains(c.field));
+    EXPECT_TRUE(out.writeNeeded);
   }
 }
 
@@ -357,6 +359,7 @@ TEST(BuildEditedTagsTest, ClearedHasBoxesTakeLyricsAndPicturesAway) {
   out = BuildEditedTags(editor, ApplyMode::ChangedFields, true, kNoFileName, kNoStrips, file);
   EXPECT_TRUE(out.New.hasarchive);
   EXPECT_FALSE(out.removePicture);
+  EXPECT_FALSE(out.writeNeeded);
   EXPECT_EQ(Values(out.New), Values(file));
 }
 
@@ -385,6 +388,7 @@ TEST(BuildEditedTagsTest, StripSettings) {
     EXPECT_EQ(Values(out.New), Values(expected));
     EXPECT_EQ(out.removePicture, c.removePicture);
     EXPECT_EQ(out.removeUnused, c.removeUnused);
+    EXPECT_TRUE(out.writeNeeded);
   }
 }
 
