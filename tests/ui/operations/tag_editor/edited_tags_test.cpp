@@ -229,7 +229,8 @@ TEST(BuildEditedTagsTest, HiddenAlbumArtistIsNeverTaken) {
     for (ApplyMode mode : {ApplyMode::ChangedFields, ApplyMode::Fill}) {
       SCOPED_TRACE(testing::Message() << c.visible << " " << c.text << " mode " << int(mode));
       EditorSnapshot editor = Shown(file, true);
-      editor[F::AlbumArtist] = {QString::fromUtf8(c.text), 0, false, true, c.visible, c.visible};
+      // Enabled either way: the hidden field alone keeps it out.
+      editor[F::AlbumArtist] = {QString::fromUtf8(c.text), 0, false, true, true, c.visible};
       const EditedTags out = BuildEditedTags(editor, mode, false, kNoFileName, kNoStrips, file);
       EXPECT_EQ(out.New.albumartist, QString::fromUtf8(c.written));
       EXPECT_EQ(out.taken.contains(F::AlbumArtist), c.visible);
