@@ -168,6 +168,18 @@ void ApplyFileNameChoice(const FileNameChoice& choice, TTAGRec& New) {
   if (choice.albumArtistCheck && !core::HasValue(New.albumartist)) New.albumartist = kVariousArtists;
 }
 
+// Whether New holds other values than the file for anything the tag writers write.
+bool TagValuesDiffer(const TTAGRec& a, const TTAGRec& b) {
+  for (QString TTAGRec::*text : {&TTAGRec::title, &TTAGRec::artist, &TTAGRec::album, &TTAGRec::albumartist,
+                                 &TTAGRec::year, &TTAGRec::genre, &TTAGRec::group, &TTAGRec::mood, &TTAGRec::track,
+                                 &TTAGRec::tracks, &TTAGRec::disc, &TTAGRec::discs, &TTAGRec::comment, &TTAGRec::lyrics,
+                                 &TTAGRec::conductor, &TTAGRec::composer, &TTAGRec::performer, &TTAGRec::released}) {
+    if (a.*text != b.*text) return true;
+  }
+  return a.rating != b.rating || a.albumrating != b.albumrating || a.extratags != b.extratags ||
+         a.albumart != b.albumart;
+}
+
 }  // namespace
 
 bool IsPlaceholderText(const QString& text) {
@@ -223,6 +235,7 @@ EditedTags BuildEditedTags(const EditorSnapshot& editor, ApplyMode mode, bool mu
     New.comment.clear();
   result.removeUnused = strips.removeOtherTags;
   result.removePicture = result.removePicture || strips.removeAlbumArt;
+  result.writeNeeded = result.removePicture || result.removeUnused || TagValuesDiffer(New, fileRecord);
   return result;
 }
 

@@ -124,6 +124,9 @@ struct EditedTags {
   EditorFieldSet changed;      // of those, the ones the user changed (marked)
   bool removePicture = false;  // set the facade's RemovePICT for this song
   bool removeUnused = false;   // set the facade's RemoveUnUsed for this song
+  // False when New holds the file's own values and no removal is asked for:
+  // the file is left as it is, byte for byte.
+  bool writeNeeded = false;
 };
 
 // New for one song: FileRecord (the song's own tags as read) overlaid with
