@@ -6,7 +6,9 @@
 //   OutgrowPadding   a 3,000-character comment for every song: every tag outgrows it
 // The tag writer waits 100 ms after each write, letting the window paint
 // (200 ms for MP4 files; this corpus has none): those waits are kept, counted
-// and taken off, so the time reported (manual time) is the time beyond them.
+// and taken off, so the time reported (manual time) is the time beyond them;
+// beyond_measured_waits_s takes off what such a wait measures here instead
+// of its nominal length.
 // Every file is checked afterwards with mutagen; the waits counted are the
 // files written.
 
@@ -26,6 +28,7 @@
 
 #include "bench/bench_support.h"
 #include "core/folders.h"
+#include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "media/tags/tag_facade.h"
@@ -52,6 +55,21 @@ QString CorpusFolder() {
     return path;
   }();
   return folder;
+}
+
+// What one of the writer's waits costs here: a 100 ms wait pumping events
+// (the writer's own call), measured, since the event loop's timer overshoots.
+double MeasuredWaitSeconds() {
+  static const double seconds = [] {
+    constexpr int kRuns = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRuns; ++i) {
+      core::WaitPumping(int(kWaitSeconds * 1000), true);
+      core::ProcessPendingMessages(false);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+  }();
+  return seconds;
 }
 
 class BenchForm : public ui::TForm1 {
@@ -100,8 +118,9 @@ void RunEdit(benchmark::State& state, const std::function<void(ui::TEditSongs1&)
   for (const char* strip : {"SettingsPlayTAGLyrics", "SettingsPlayTAGOther", "SettingsPlayTAGArt"})
     settings.SetBoolean(QString::fromLatin1(strip), false);
 
-  double beyond = 0;
+  double beyond = 0, beyondMeasured = 0;
   int written = 0;
+  const double wait = MeasuredWaitSeconds();
   for (auto _ : state) {
     QTemporaryDir work;
     core::DataFolder = work.path() + QLatin1Char('/');
@@ -135,12 +154,16 @@ void RunEdit(benchmark::State& state, const std::function<void(ui::TEditSongs1&)
     if (FilesWhere(music, QStringLiteral("t.getall('APIC') != []")) != kSongs / 4)
       state.SkipWithError("the pictures did not stay");
     beyond = wall - written * kWaitSeconds;
+    beyondMeasured = wall - written * wait;
     state.SetIterationTime(beyond);
     form.reset();
   }
   state.counters["files"] = written;
   state.counters["waits_s"] = written * kWaitSeconds;
   state.counters["beyond_waits_s"] = beyond;
+  // Beyond the waits as they last here (each measured at about wait_ms).
+  state.counters["wait_ms"] = wait * 1000;
+  state.counters["beyond_measured_waits_s"] = beyondMeasured;
 }
 
 void GenreEditOfAll(benchmark::State& state) {
