@@ -134,6 +134,11 @@ TEST_F(EditSongsDialog, OneSongFillsAndMarksTitleTrackAndArtist) {
       test_support::GrabDialog(
           editor, page == editor.OtherPage ? "edit_songs_single_other.png" : "edit_songs_single_lyrics.png");
     }
+    // No lyrics dialog to open: the button stays hidden.
+    EXPECT_FALSE(editor.GetLyricsButton->isVisible());
+    editor.GetLyrics = [] { return std::optional<QString>(); };
+    editor.PageControl->setCurrentWidget(editor.MainPage);
+    editor.PageControl->setCurrentWidget(editor.LyricsPage);
     EXPECT_TRUE(editor.GetLyricsButton->isVisible());
     editor.PageControl->setCurrentWidget(editor.MainPage);
     EXPECT_FALSE(editor.GetLyricsButton->isVisible());
