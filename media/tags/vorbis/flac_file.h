@@ -91,6 +91,7 @@ class TFLACfile {
 
   // --- Options ------------------------------------------------------------------------
   bool RemoveUnused = false;  // comments without a field are not written
+  bool RemovePict = false;    // picture blocks and picture comments are not written
 
  public:
   enum class CommentField : std::uint8_t;  // what a comment's key reads into
@@ -142,8 +143,11 @@ class TFLACfile {
     QString line;
     QByteArray entry;
     QString repeatOf;
+    bool picture = false;  // a METADATA_BLOCK_PICTURE comment
   };
   QList<ExtraSource> FExtraSources;
+  // Whether a save writes this entry kept from the file, under the options.
+  bool WritesKept(const ExtraSource& source) const;
   // The first value read of each field that a key may repeat, as FieldText gives it.
   QHash<QString, QString> FFirstValues;
   // The names the file uses for the totals and the comment; ours when it used none.
