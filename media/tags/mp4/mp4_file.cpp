@@ -333,10 +333,10 @@ bool TMP4file::SaveToFile(const QString& sFile) {
 
   // A fresh object has not read the file: its gains go in the form the file uses.
   QString form = ReplayGainTag;
-  QByteArray value;
-  if (form.isEmpty() && ReadFreeForm(f, h, "iTunNORM", value)) {
+  QByteArray norm;
+  if (form.isEmpty() && ReadFreeForm(f, h, "iTunNORM", norm)) {
     std::array<std::int64_t, 10> n{};
-    if (ParseNorm(TextOf(value), n)) form = QStringLiteral("iTunNORM");
+    if (ParseNorm(TextOf(norm), n)) form = QStringLiteral("iTunNORM");
   }
   const bool readHere = performersReadFrom_ == sFile;
   const bool gainsKept = readHere && Gain == read_.gain && Volume == read_.volume && GainPeak == read_.gainPeak &&

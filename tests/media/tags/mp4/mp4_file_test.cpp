@@ -290,8 +290,10 @@ TEST_F(Mp4FileTest, RemovingUnusedItemsKeepsPicturesUnlessTheyGoToo) {
     if (c.covers > 0) {
       EXPECT_EQ(after["covr"], cover);
     }
+    // An item no value is read from goes; the performer is one of ours, and
+    // an object that did not read it leaves it as it is.
     EXPECT_FALSE(after.contains("tmpo"));
-    EXPECT_FALSE(after.contains("----:com.apple.iTunes:PERFORMER"));
+    EXPECT_TRUE(after.contains("----:com.apple.iTunes:PERFORMER"));
     EXPECT_EQ(Json(after["\u00a9nam"]).toStdString(), R"([["Only"]])");
   }
 }
