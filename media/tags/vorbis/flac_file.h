@@ -1,9 +1,10 @@
 #pragma once
 // A FLAC file's stream information and its Vorbis comment block. Saving
 // replaces the comment block and keeps every other metadata block (pictures,
-// seek tables, application and unknown blocks) as found; a block that fits
-// the existing comment and padding space is written in place, anything
-// larger rewrites the file through a temporary copy.
+// seek tables, application and unknown blocks) as found, the pictures unless
+// RemovePict is set; a block that fits the existing comment and padding space
+// is written in place, anything larger rewrites the file through a temporary
+// copy.
 
 #include <QByteArray>
 #include <QHash>
