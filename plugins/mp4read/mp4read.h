@@ -110,18 +110,18 @@ bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uin
 }  // extern "C"
 
 // Every function above, for the binding that looks them up by name.
-#define MP4READ_FUNCTIONS(X)                                                                                           \
-  X(MP4Read)                                                                                                           \
-  X(MP4Close) X(MP4Modify) X(MP4Optimize) X(MP4GetDuration) X(MP4GetTimeScale) X(MP4GetTrackBitRate)                   \
-      X(MP4GetTrackTimeScale) X(MP4GetTrackAudioChannels) X(MP4MetadataDelete) X(MP4GetMetadataCoverArt)               \
-          X(MP4GetMetadataCoverArtCount) X(MP4SetMetadataCoverArt) X(MP4DeleteMetadataCoverArt)                        \
-              X(MP4GetMetadataCompilation) X(MP4GetMetadataAlbumArtist) X(MP4GetMetadataFreeForm)                      \
-                  X(MP4GetMetadataGrouping) X(MP4GetMetadataComment) X(MP4GetMetadataWriter) X(MP4GetMetadataArtist)   \
-                      X(MP4GetMetadataAlbum) X(MP4GetMetadataGenre) X(MP4GetMetadataYear) X(MP4GetMetadataTrack)       \
-                          X(MP4GetMetadataDisk) X(MP4GetMetadataName) X(MP4SetMetadataGrouping) X(MP4SetMetadataAlbum) \
-                              X(MP4SetMetadataArtist) X(MP4SetMetadataName) X(MP4SetMetadataComment)                   \
-                                  X(MP4SetMetadataGenre) X(MP4SetMetadataYear) X(MP4SetMetadataTrack)                  \
-                                      X(MP4SetMetadataDisk) X(MP4SetMetadataCompilation) X(MP4SetMetadataAlbumArtist)  \
-                                          X(MP4SetMetadataFreeForm) X(MP4GetMetadataLyrics) X(MP4SetMetadataWriter)    \
-                                              X(MP4SetMetadataLyrics) X(MP4GetMetadataByIndex)                         \
-                                                  X(MP4DeleteMetadataItem)
+// clang-format off
+#define MP4READ_FUNCTIONS(X)                                                                             \
+  X(MP4Read) X(MP4Close) X(MP4Modify) X(MP4Optimize) X(MP4GetDuration) X(MP4GetTimeScale)                \
+  X(MP4GetTrackBitRate) X(MP4GetTrackTimeScale) X(MP4GetTrackAudioChannels) X(MP4MetadataDelete)         \
+  X(MP4GetMetadataCoverArt) X(MP4GetMetadataCoverArtCount) X(MP4SetMetadataCoverArt)                     \
+  X(MP4DeleteMetadataCoverArt) X(MP4GetMetadataCompilation) X(MP4GetMetadataAlbumArtist)                 \
+  X(MP4GetMetadataFreeForm) X(MP4GetMetadataGrouping) X(MP4GetMetadataComment) X(MP4GetMetadataWriter)   \
+  X(MP4GetMetadataArtist) X(MP4GetMetadataAlbum) X(MP4GetMetadataGenre) X(MP4GetMetadataYear)            \
+  X(MP4GetMetadataTrack) X(MP4GetMetadataDisk) X(MP4GetMetadataName) X(MP4SetMetadataGrouping)           \
+  X(MP4SetMetadataAlbum) X(MP4SetMetadataArtist) X(MP4SetMetadataName) X(MP4SetMetadataComment)          \
+  X(MP4SetMetadataGenre) X(MP4SetMetadataYear) X(MP4SetMetadataTrack) X(MP4SetMetadataDisk)              \
+  X(MP4SetMetadataCompilation) X(MP4SetMetadataAlbumArtist) X(MP4SetMetadataFreeForm)                   \
+  X(MP4GetMetadataLyrics) X(MP4SetMetadataWriter) X(MP4SetMetadataLyrics) X(MP4GetMetadataByIndex)       \
+  X(MP4DeleteMetadataItem)
+// clang-format on
