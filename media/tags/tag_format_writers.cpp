@@ -68,25 +68,26 @@ QStringList ApeExtraKeys(const TAPETag& ape) {
 bool CarriesAsText(const RField& item) { return (item.Flags & (3u << 1)) == 0 && !item.Data().contains('\0'); }
 
 // The APEv2 pictures and extra items that go with the values into the ID3v2
-// tag written in place of the APEv2 one (pictures unless pictures are to go).
-void OfferApeItems(const TAPETag& ape, bool pictures, TID3v2& id3v2) {
+// tag written in place of the APEv2 one (pictures unless pictures are to go,
+// extra items unless the items without a field are to go).
+void OfferApeItems(const TAPETag& ape, bool pictures, bool extraItems, TID3v2& id3v2) {
   QList<TID3v2::CarriedPicture> offered;
   if (pictures)
     for (const ApePicture& picture : ApePictures(ape))
       if (picture.Usable()) offered.append({picture.data, picture.type, picture.mime, picture.description});
   id3v2.SetCarriedPictures(offered);
   QList<TID3v2::CarriedText> texts;
-  const QStringList extras = ApeExtraKeys(ape);
+  const QStringList extras = extraItems ? ApeExtraKeys(ape) : QStringList();
   for (const RField& item : ape.Fields())
     if (extras.contains(item.Name) && ApePictureType(item.Name) < 0 && CarriesAsText(item))
       texts.append({item.Name, item.Value});
   id3v2.SetCarriedTexts(texts);
 }
 
-// The APEv2 tag goes once the ID3v2 tag holds its pictures and extra items;
-// one it could not take stays behind in an APEv2 tag of its own, the values
-// having moved.
-bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2, bool pictures) {
+// The APEv2 tag goes once the ID3v2 tag holds its pictures and extra items
+// (those that were to go count as taken); one it could not take stays behind
+// in an APEv2 tag of its own, the values having moved.
+bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2, bool pictures, bool extraItems) {
   QStringList left;
   for (const ApePicture& picture : ApePictures(ape)) {
     const bool carried =
@@ -99,8 +100,9 @@ bool RemoveCarriedApe(const QString& file, TAPETag& ape, const TID3v2& id3v2, bo
   const QStringList extras = ApeExtraKeys(ape);
   for (const RField& item : ape.Fields()) {
     if (!extras.contains(item.Name) || ApePictureType(item.Name) >= 0) continue;
-    const bool carried = std::any_of(id3v2.CarriedTexts().begin(), id3v2.CarriedTexts().end(),
-                                     [&](const TID3v2::CarriedText& t) { return t.carried && t.key == item.Name; });
+    const bool carried =
+        !extraItems || std::any_of(id3v2.CarriedTexts().begin(), id3v2.CarriedTexts().end(),
+                                   [&](const TID3v2::CarriedText& t) { return t.carried && t.key == item.Name; });
     if (!carried) left.append(item.Name);
   }
   if (left.isEmpty()) return ape.RemoveFromFile(file);
@@ -124,10 +126,11 @@ bool WriteMpegLike(const QString& file, const FormatWriteContext& c) {
   // pictures (unless pictures are to go) and extra items move with them.
   const bool apeMoves = v.MP3_ID3v2 && !v.MP3_APEv2 && v.MP3_Delete && ape.Exists();
   const bool pictures = !c.options.RemovePICT;
-  if (apeMoves) OfferApeItems(ape, pictures, id3v2);
+  const bool extraItems = !c.options.RemoveUnUsed;
+  if (apeMoves) OfferApeItems(ape, pictures, extraItems, id3v2);
   if (!WriteId3v1(file, c, id3v1, v.MP3_ID3v1, v.MP3_Delete) || !WriteId3v2(file, c, id3v2, v.MP3_ID3v2, v.MP3_Delete))
     return false;
-  if (apeMoves) return RemoveCarriedApe(file, ape, id3v2, pictures);
+  if (apeMoves) return RemoveCarriedApe(file, ape, id3v2, pictures, extraItems);
   return WriteApe(file, c, ape, v.MP3_APEv2, v.MP3_Delete);
 }
 
@@ -207,6 +210,14 @@ bool WriteMp4(const QString& file, const FormatWriteContext& c) {
   mp4.Play = r.play;
   mp4.Memo = r.memo;
   mp4.Lyrics = r.lyrics;
+  // The record holds no performer, conductor or composer of an MP4 file, so
+  // the object keeps what it read; the write step's removal of the fields the
+  // settings do not show reaches them here.
+  if (c.options.RemoveUnUsed) {
+    if (!c.version.SHOW_Composer) mp4.Composer.clear();
+    if (!c.version.SHOW_Performer) mp4.Performer.clear();
+    if (!c.version.SHOW_Conductor) mp4.Conductor.clear();
+  }
   if (c.options.SaveExtraTags) mp4.SetExtraTags(r.extratags);
   return mp4.SaveToFile(file);
 }
@@ -243,6 +254,8 @@ bool WriteWma(const QString& file, const FormatWriteContext& c) {
   wma.OriginalYear = r.released;
   wma.BPM = r.bpm;
   wma.SavePlay = c.options.SavePlay;
+  wma.RemovePict = c.options.RemovePICT;
+  wma.RemoveUnused = c.options.RemoveUnUsed;
   return wma.SaveToFile(file);
 }
 

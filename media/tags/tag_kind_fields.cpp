@@ -10,13 +10,13 @@ namespace {
 
 // The texts every tag kind may hold, as members of the record.
 constexpr QString TTAGRec::*kTexts[] = {
-    &TTAGRec::albumartist, &TTAGRec::artist,    &TTAGRec::album,      &TTAGRec::title,    &TTAGRec::track,
-    &TTAGRec::tracks,      &TTAGRec::disc,      &TTAGRec::discs,      &TTAGRec::comment,  &TTAGRec::year,
-    &TTAGRec::genre,       &TTAGRec::group,     &TTAGRec::mood,       &TTAGRec::occasion, &TTAGRec::conductor,
-    &TTAGRec::performer,   &TTAGRec::composer,  &TTAGRec::released,   &TTAGRec::bpm,      &TTAGRec::volumepeak,
-    &TTAGRec::gainpeak,    &TTAGRec::memo,      &TTAGRec::lyrics};
-constexpr bool TTAGRec::*kFlags[] = {&TTAGRec::hasart, &TTAGRec::hascomment, &TTAGRec::hasweblinks,
-                                     &TTAGRec::haslyrics, &TTAGRec::hasmemo};
+    &TTAGRec::albumartist, &TTAGRec::artist,   &TTAGRec::album,    &TTAGRec::title,    &TTAGRec::track,
+    &TTAGRec::tracks,      &TTAGRec::disc,     &TTAGRec::discs,    &TTAGRec::comment,  &TTAGRec::year,
+    &TTAGRec::genre,       &TTAGRec::group,    &TTAGRec::mood,     &TTAGRec::occasion, &TTAGRec::conductor,
+    &TTAGRec::performer,   &TTAGRec::composer, &TTAGRec::released, &TTAGRec::bpm,      &TTAGRec::volumepeak,
+    &TTAGRec::gainpeak,    &TTAGRec::memo,     &TTAGRec::lyrics};
+constexpr bool TTAGRec::*kFlags[] = {&TTAGRec::hasart, &TTAGRec::hascomment, &TTAGRec::hasweblinks, &TTAGRec::haslyrics,
+                                     &TTAGRec::hasmemo};
 
 TTAGRec Blank() {
   TTAGRec rec;
@@ -230,6 +230,7 @@ void PutFields(const TTAGRec& r, const KindWriteOptions& o, TID3v2& t) {
 void PutFields(const TTAGRec& r, const KindWriteOptions& o, TAPETag& t) {
   t.SetSavePlay(o.SavePlay);
   t.SetRemoveUnused(o.RemoveUnUsed);
+  t.SetRemovePict(o.RemovePICT);
   t.SetArtist(r.artist);
   t.SetAlbum(r.album);
   t.SetTitle(r.title);
@@ -275,6 +276,7 @@ void PutFields(const TTAGRec& r, TID3v1& t) {
 void PutFields(const TTAGRec& r, const KindWriteOptions& o, TFLACfile& f) {
   f.SavePlay = o.SavePlay;
   f.RemoveUnused = o.RemoveUnUsed;
+  f.RemovePict = o.RemovePICT;
   f.Artist = r.artist;
   f.Album = r.album;
   f.Title = r.title;
@@ -309,6 +311,7 @@ void PutFields(const TTAGRec& r, const KindWriteOptions& o, TFLACfile& f) {
 void PutFields(const TTAGRec& r, const KindWriteOptions& o, TOggVorbis& g) {
   g.SavePlay = o.SavePlay;
   g.RemoveUnused = o.RemoveUnUsed;
+  g.RemovePict = o.RemovePICT;
   g.Artist = r.artist;
   g.Album = r.album;
   g.Title = r.title;

@@ -52,6 +52,13 @@ int MP4GetTrackAudioChannels(MP4FileHandle file, MP4TrackId trackId);
 // ---- every item ------------------------------------------------------------------
 // Removes every metadata item, cover art included.
 bool MP4MetadataDelete(MP4FileHandle file);
+// The key of the item at Index of a modify handle's item list ("\251nam",
+// "trkn", "----:owner:name"), as UTF-8; false past the last item and on a
+// read handle. Deleting an item moves the later ones down by one.
+bool MP4GetMetadataByIndex(MP4FileHandle file, std::uint32_t index, char** key);
+// Removes the item of that key (as MP4GetMetadataByIndex gives it); true when
+// it is gone or was never there.
+bool MP4DeleteMetadataItem(MP4FileHandle file, const char* key);
 
 // ---- cover art -------------------------------------------------------------------
 std::uint32_t MP4GetMetadataCoverArtCount(MP4FileHandle file);
@@ -97,12 +104,13 @@ bool MP4GetMetadataFreeForm(MP4FileHandle file, const char* name, std::uint8_t**
                             const char* owner);
 // Replaces every value of the item by Value (written as text when it is UTF-8),
 // unless Value is what the item's first value holds.
-bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uint8_t* value,
-                            std::uint32_t valueSize, const char* owner);
+bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uint8_t* value, std::uint32_t valueSize,
+                            const char* owner);
 
 }  // extern "C"
 
 // Every function above, for the binding that looks them up by name.
+// clang-format off
 #define MP4READ_FUNCTIONS(X)                                                                             \
   X(MP4Read) X(MP4Close) X(MP4Modify) X(MP4Optimize) X(MP4GetDuration) X(MP4GetTimeScale)                \
   X(MP4GetTrackBitRate) X(MP4GetTrackTimeScale) X(MP4GetTrackAudioChannels) X(MP4MetadataDelete)         \
@@ -114,4 +122,6 @@ bool MP4SetMetadataFreeForm(MP4FileHandle file, const char* name, const std::uin
   X(MP4SetMetadataAlbum) X(MP4SetMetadataArtist) X(MP4SetMetadataName) X(MP4SetMetadataComment)          \
   X(MP4SetMetadataGenre) X(MP4SetMetadataYear) X(MP4SetMetadataTrack) X(MP4SetMetadataDisk)              \
   X(MP4SetMetadataCompilation) X(MP4SetMetadataAlbumArtist) X(MP4SetMetadataFreeForm)                   \
-  X(MP4GetMetadataLyrics) X(MP4SetMetadataWriter) X(MP4SetMetadataLyrics)
+  X(MP4GetMetadataLyrics) X(MP4SetMetadataWriter) X(MP4SetMetadataLyrics) X(MP4GetMetadataByIndex)       \
+  X(MP4DeleteMetadataItem)
+// clang-format on

@@ -2,20 +2,19 @@
 // into the handle object, keeps every exception inside the plug-in and
 // answers with a neutral result.
 
-#include "plugins/mp4read/mp4read.h"
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "plugins/mp4read/mp4read.h"
 #include "plugins/mp4read/mp4read_file.h"
 #include "plugins/mp4read/mp4read_reader.h"
 
 #define MP4READ_EXPORT __attribute__((visibility("default")))
 
 using mp4read::Handle;
-using mp4read::Mp4ReadFile;
 using mp4read::Mp4Reader;
+using mp4read::Mp4ReadFile;
 
 namespace {
 
@@ -82,8 +81,10 @@ MP4READ_EXPORT bool MP4Optimize(const char* fileName, const char* newFileName) {
     if (!file) return false;
     // Re-setting an item marks the list changed, so it is rendered again.
     const TagLib::String tool("\251too");
-    if (file->Has(tool)) file->SetItem(tool, file->Item(tool));
-    else file->RemoveAll();
+    if (file->Has(tool))
+      file->SetItem(tool, file->Item(tool));
+    else
+      file->RemoveAll();
     return file->Commit();
   });
 }
@@ -112,6 +113,16 @@ MP4READ_EXPORT int MP4GetTrackAudioChannels(MP4FileHandle h, MP4TrackId trackId)
 
 MP4READ_EXPORT bool MP4MetadataDelete(MP4FileHandle h) {
   return WithHandle(h, false, [](Handle& file) { return file.RemoveAll(); });
+}
+
+MP4READ_EXPORT bool MP4GetMetadataByIndex(MP4FileHandle h, std::uint32_t index, char** key) {
+  if (key == nullptr) return false;
+  return WithHandle(h, false, [&](Handle& file) { return file.ItemKey(index, key); });
+}
+
+MP4READ_EXPORT bool MP4DeleteMetadataItem(MP4FileHandle h, const char* key) {
+  if (key == nullptr || *key == '\0') return false;
+  return WithHandle(h, false, [&](Handle& file) { return file.RemoveItemKey(key); });
 }
 
 // ---- cover art -------------------------------------------------------------------

@@ -2,10 +2,11 @@
 
 #include <taglib/mp4tag.h>
 
+#include <iterator>
+#include <utility>
+
 #include "plugins/mp4read/audio_config.h"
 #include "plugins/mp4read/mp4_text.h"
-
-#include <utility>
 
 namespace mp4read {
 
@@ -58,6 +59,17 @@ bool Mp4ReadFile::RemoveAll() {
   dirty_ = true;
   return true;
 }
+
+bool Mp4ReadFile::ItemKey(std::uint32_t index, char** key) {
+  const TagLib::MP4::ItemMap& items = Tag()->itemMap();
+  if (index >= items.size()) return false;
+  auto it = items.begin();
+  std::advance(it, index);
+  *key = Keep(it->first.to8Bit(true));
+  return true;
+}
+
+bool Mp4ReadFile::RemoveItemKey(const char* key) { return RemoveItem(TagLib::String(key, TagLib::String::UTF8)); }
 
 std::optional<TagLib::String> Mp4ReadFile::FindFreeForm(const char* name, const char* owner) const {
   if (name == nullptr) return std::nullopt;

@@ -42,6 +42,8 @@ class Mp4ReadFile final : public Handle {
   bool RemoveCoverArt() override;
   bool SetFreeForm(const char* name, const std::uint8_t* value, std::uint32_t size, const char* owner) override;
   bool RemoveAll() override;
+  bool ItemKey(std::uint32_t index, char** key) override;
+  bool RemoveItemKey(const char* key) override;
 
   // ---- items, by TagLib key ("\251nam", "trkn", "----:com.apple.iTunes:NAME") ----
   bool Has(const TagLib::String& key) const;

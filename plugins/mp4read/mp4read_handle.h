@@ -40,6 +40,13 @@ class Handle {
   // Name is not empty; an empty Value removes the item.
   virtual bool SetFreeForm(const char* name, const std::uint8_t* value, std::uint32_t size, const char* owner) = 0;
   virtual bool RemoveAll() = 0;
+
+  // ---- the item list, by key (modify handles only) -----------------------------------
+  // The key of the item at Index ("\251nam", "----:owner:name"), as UTF-8;
+  // false past the last item and on a read handle.
+  virtual bool ItemKey(std::uint32_t index, char** key) = 0;
+  // Removes the item of that key; true when it is gone (or was never there).
+  virtual bool RemoveItemKey(const char* key) = 0;
 };
 
 }  // namespace mp4read

@@ -44,6 +44,8 @@ class Mp4Reader final : public Handle {
   // Removing an item that is not there changes nothing, and so succeeds.
   bool SetFreeForm(const char* name, const std::uint8_t* value, std::uint32_t size, const char* owner) override;
   bool RemoveAll() override { return false; }
+  bool ItemKey(std::uint32_t, char**) override { return false; }
+  bool RemoveItemKey(const char*) override { return false; }
 
  private:
   Mp4Reader() = default;

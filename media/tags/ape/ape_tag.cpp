@@ -7,6 +7,7 @@
 #include "core/ansi_codec.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
+#include "media/tags/ape/ape_pictures.h"
 
 namespace media::tags {
 
@@ -114,11 +115,11 @@ void TAPETag::ResetData() {
     text->clear();
   FRating = FAlbumRating = FQuality = 0;
   FCompilation = false;
-  FVolume = FGain = 9999;
+  FVolume = FGain = FReadVolume = FReadGain = 9999;
   FPlay = 0;
   FHasComment = FHasLyrics = FHasMemo = false;
   FSavePlay = false;
-  FRemoveUnused = false;
+  FRemoveUnused = FRemovePict = false;
 }
 
 bool TAPETag::Fail(const QString& message) {
@@ -492,6 +493,7 @@ void TAPETag::ReadItems(const QByteArray& block) {
   }
   if (FCompilation && FAlbumArtist.isEmpty()) FAlbumArtist = QStringLiteral("Various Artists");
   FReadTrack = FTrack, FReadTracks = FTracks, FReadDisc = FDisc, FReadDiscs = FDiscs;
+  FReadVolume = FVolume, FReadGain = FGain;
 }
 
 bool TAPETag::ReadFromFile(const QString& sFile) {
@@ -563,8 +565,18 @@ void TAPETag::RefreshItems() {
   SetCompilation(FCompilation);
   SetField(QStringLiteral("replaygain_track_peak"), FGainPeak);
   SetField(QStringLiteral("replaygain_album_peak"), FVolumePeak);
-  if (FGain != 9999) SetField(QStringLiteral("replaygain_track_gain"), core::FormatReplayGain(FGain));
-  if (FVolume != 9999) SetField(QStringLiteral("replaygain_album_gain"), core::FormatReplayGain(FVolume));
+  // A gain the file had and the caller cleared goes, with the older item it may
+  // have been read from; a gain the file could not parse stays as it is.
+  const auto putGain = [&](std::int32_t gain, std::int32_t read, const char* key, const char* older) {
+    if (gain != 9999) {
+      SetField(QString::fromLatin1(key), core::FormatReplayGain(gain));
+    } else if (read != 9999) {
+      SetField(QString::fromLatin1(key), QString());
+      SetField(QString::fromLatin1(older), QString());
+    }
+  };
+  putGain(FGain, FReadGain, "replaygain_track_gain", "Replay Gain (radio)");
+  putGain(FVolume, FReadVolume, "replaygain_album_gain", "Replay Gain (album)");
 }
 
 QByteArray TAPETag::BuildTag() const {
@@ -572,7 +584,8 @@ QByteArray TAPETag::BuildTag() const {
   std::uint32_t count = 0;
   for (const RField& item : FFields) {
     if (!ItemHasValue(item) || item.Key.isEmpty()) continue;
-    if (FRemoveUnused && !IsKnownKey(item.Name)) continue;
+    const bool picture = ApePictureType(item.Name) >= 0;
+    if (picture ? FRemovePict : (FRemoveUnused && !IsKnownKey(item.Name))) continue;
     items += Word(static_cast<std::uint32_t>(item.Data().size()));
     items += Word(item.Flags);
     items += item.Key;

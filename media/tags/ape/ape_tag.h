@@ -162,6 +162,10 @@ class TAPETag {
   // Items whose keys the program does not know are dropped on saving.
   bool RemoveUnused() const { return FRemoveUnused; }
   void SetRemoveUnused(bool v) { FRemoveUnused = v; }
+  // Picture items ("Cover Art (Front)" ...) are dropped on saving; without it
+  // they stay, also when unknown items go.
+  bool RemovePict() const { return FRemovePict; }
+  void SetRemovePict(bool v) { FRemovePict = v; }
 
  private:
   bool Fail(const QString& message);
@@ -188,8 +192,10 @@ class TAPETag {
   std::uint8_t FRating = 0, FAlbumRating = 0, FQuality = 0;
   bool FCompilation = false;
   std::int32_t FVolume = 9999, FGain = 9999, FPlay = 0;
+  // The gains as the file held them: a gain cleared since then takes its items with it.
+  std::int32_t FReadVolume = 9999, FReadGain = 9999;
   bool FHasComment = false, FHasLyrics = false, FHasMemo = false;
-  bool FSavePlay = false, FRemoveUnused = false;
+  bool FSavePlay = false, FRemoveUnused = false, FRemovePict = false;
   QString lastError_;
 };
 

@@ -73,6 +73,32 @@ QString NormNumber(double value) {
   return QStringLiteral(" %1").arg(static_cast<qulonglong>(clamped), 8, 16, QLatin1Char('0')).toUpper();
 }
 
+// The items the values are read from: the atoms of the texts, numbers,
+// compilation flag and pictures, and the free-form items by name (any owner).
+bool IsFieldItem(const QString& key) {
+  static const QStringList atoms = {
+      QStringLiteral("\u00A9nam"), QStringLiteral("\u00A9alb"), QStringLiteral("\u00A9ART"),
+      QStringLiteral("\u00A9grp"), QStringLiteral("\u00A9cmt"), QStringLiteral("\u00A9gen"),
+      QStringLiteral("\u00A9day"), QStringLiteral("\u00A9wrt"), QStringLiteral("\u00A9lyr"),
+      QStringLiteral("aART"),      QStringLiteral("cpil"),      QStringLiteral("trkn"),
+      QStringLiteral("disk"),      QStringLiteral("covr")};
+  static const QStringList freeForms = {QStringLiteral("iTunNORM"),
+                                        QStringLiteral("REPLAYGAIN_TRACK_GAIN"),
+                                        QStringLiteral("REPLAYGAIN_ALBUM_GAIN"),
+                                        QStringLiteral("REPLAYGAIN_TRACK_PEAK"),
+                                        QStringLiteral("REPLAYGAIN_ALBUM_PEAK"),
+                                        QStringLiteral("ALBUMRATING"),
+                                        QStringLiteral("RATING"),
+                                        QStringLiteral("PERFORMER"),
+                                        QStringLiteral("CONDUCTOR"),
+                                        QStringLiteral("COMPOSER"),
+                                        QStringLiteral("LYRICS"),
+                                        QStringLiteral("MOOD")};
+  if (!key.startsWith(QLatin1String("----:"))) return atoms.contains(key);
+  const QString name = key.section(u':', 2);
+  return freeForms.contains(name, Qt::CaseInsensitive);
+}
+
 double PeakNumber(const QString& text) {
   bool ok = false;
   const double v = core::Trim(text).toDouble(&ok);  // always "." as separator
@@ -283,21 +309,13 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   auto check = [&ok](bool result) { ok = ok && result; };
 
   if (FRemoveUnused) {
-    // Removing unused items keeps the pictures unless they are to go as well.
-    QList<QByteArray> pictures;
-    if (!FRemovePict) {
-      const std::uint32_t count = f.MP4GetMetadataCoverArtCount(h);
-      for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t* data = nullptr;
-        std::uint32_t size = 0;
-        if (f.MP4GetMetadataCoverArt(h, &data, &size, i) && data != nullptr)
-          pictures.append(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-      }
-    }
-    check(f.MP4MetadataDelete(h));
-    for (const QByteArray& picture : pictures)
-      check(f.MP4SetMetadataCoverArt(h, reinterpret_cast<const std::uint8_t*>(picture.constData()),
-                                     static_cast<std::uint32_t>(picture.size())));
+    // The items no value of ours is read from go; those of the values stay,
+    // with every further value other taggers stored in them (two artists).
+    QList<QByteArray> others;
+    char* key = nullptr;
+    for (std::uint32_t i = 0; f.MP4GetMetadataByIndex(h, i, &key); ++i)
+      if (key != nullptr && !IsFieldItem(QString::fromUtf8(key))) others.append(QByteArray(key));
+    for (const QByteArray& other : others) check(f.MP4DeleteMetadataItem(h, other.constData()));
   }
   if (FRemovePict) {
     // Bounded: a delete that removes nothing must not loop for ever.
@@ -315,13 +333,12 @@ bool TMP4file::SaveToFile(const QString& sFile) {
 
   // A fresh object has not read the file: its gains go in the form the file uses.
   QString form = ReplayGainTag;
-  QByteArray value;
-  if (form.isEmpty() && ReadFreeForm(f, h, "iTunNORM", value)) {
+  QByteArray norm;
+  if (form.isEmpty() && ReadFreeForm(f, h, "iTunNORM", norm)) {
     std::array<std::int64_t, 10> n{};
-    if (ParseNorm(TextOf(value), n)) form = QStringLiteral("iTunNORM");
+    if (ParseNorm(TextOf(norm), n)) form = QStringLiteral("iTunNORM");
   }
-  // Removing unused items empties the tag first: then every value is written anew.
-  const bool readHere = performersReadFrom_ == sFile && !FRemoveUnused;
+  const bool readHere = performersReadFrom_ == sFile;
   const bool gainsKept = readHere && Gain == read_.gain && Volume == read_.volume && GainPeak == read_.gainPeak &&
                          VolumePeak == read_.volumePeak;
   if (gainsKept) {

@@ -55,6 +55,8 @@ class TMP4file {
   bool HasComment() const;
   bool RemovePict() const { return FRemovePict; }
   void SetRemovePict(bool value) { FRemovePict = value; }
+  // A save with RemoveUnused removes the items no value is read from; the
+  // items of the values (pictures too) stay, with their further values.
   bool RemoveUnused() const { return FRemoveUnused; }
   void SetRemoveUnused(bool value) { FRemoveUnused = value; }
 

@@ -347,7 +347,7 @@ void TFLACfile::ReadComment(const QByteArray& entry, const QString& key, Comment
   const QString value = core::DecodeUtf8TagText(entry.mid(at + 1));
   auto extra = [&](const QString& repeatOf = QString()) {
     const QString line = ExtraLine(key, value);
-    FExtraSources.append({line, entry, repeatOf});
+    FExtraSources.append({line, entry, repeatOf, key == u"METADATA_BLOCK_PICTURE"});
     if (!FExtraTags.contains(line)) FExtraTags.append(line);
   };
   // The field shows the first value; later values of the key are kept for the save.
@@ -505,6 +505,19 @@ bool TFLACfile::KeepsRepeat(const QString& key) const {
   return first != FFirstValues.constEnd() && FieldText(key) == *first;
 }
 
+// Pictures go only with RemovePict. The further values of a field stay with
+// it under every option (two artists are both the song's artists), as long as
+// the field keeps its first value; the fields RemoveUnused drops take their
+// further values with them. Any other entry is an item without a field.
+bool TFLACfile::WritesKept(const ExtraSource& source) const {
+  static const QSet<QString> kDroppedWithUnused = {QStringLiteral("URL"), QStringLiteral("MEMO"),
+                                                   QStringLiteral("PLAYCOUNT"), QStringLiteral("QUALITY")};
+  if (source.picture) return !RemovePict;
+  if (!source.repeatOf.isEmpty())
+    return KeepsRepeat(source.repeatOf) && !(RemoveUnused && kDroppedWithUnused.contains(source.repeatOf));
+  return !RemoveUnused;
+}
+
 // --- Writing ---------------------------------------------------------------------------
 
 bool TFLACfile::Fail(const QString& message) {
@@ -592,14 +605,15 @@ QList<QByteArray> TFLACfile::BuildComments() const {
     if (Various) add(QStringLiteral("VARIOUS"), QStringLiteral("true"));
     if (Play != 0) add(QStringLiteral("PLAYCOUNT"), QString::number(Play));
     if (Quality != 0) add(QStringLiteral("QUALITY"), QString::number(Quality));
-    // An extra line read from this file goes back as the bytes it came from;
-    // a later value of a field the caller changed goes with the old value.
-    auto keep = [&](const ExtraSource& source) { return source.repeatOf.isEmpty() || KeepsRepeat(source.repeatOf); };
+  }
+  // An entry kept from this file goes back as the bytes it came from; a later
+  // value of a field the caller changed goes with the old value.
+  if (!FExtraTagsSet) {
+    for (const auto& source : FExtraSources)
+      if (WritesKept(source)) out.append(source.entry);
+  } else {
     QList<bool> used(FExtraSources.size(), false);
-    if (!FExtraTagsSet)
-      for (const auto& source : FExtraSources)
-        if (keep(source)) out.append(source.entry);
-    for (const QString& line : FExtraTagsSet ? FExtraTags : QStringList()) {
+    for (const QString& line : FExtraTags) {
       const QStringList parts = core::SplitText(line, u'|');
       if (parts.size() != 3) continue;
       bool fromFile = false;
@@ -607,13 +621,14 @@ QList<QByteArray> TFLACfile::BuildComments() const {
         if (used[i] || FExtraSources[i].line != line) continue;
         used[i] = true;
         fromFile = true;
-        if (keep(FExtraSources[i])) out.append(FExtraSources[i].entry);
+        if (WritesKept(FExtraSources[i])) out.append(FExtraSources[i].entry);
       }
-      if (!fromFile) add(parts[1], parts[2]);
+      if (!fromFile && !RemoveUnused) add(parts[1], parts[2]);
     }
   }
-  // Pictures stored as comments are not fields the user edits: they stay.
-  out.append(FCoverArt);
+  // Pictures stored as comments are not fields the user edits: they stay
+  // unless pictures are to go.
+  if (!RemovePict) out.append(FCoverArt);
   return out;
 }
 
@@ -624,7 +639,7 @@ QByteArray TFLACfile::BuildMetadata(const QByteArray& commentData, qint64 paddin
     if (i + 1 == FVorbisIndex) {
       blocks.append({kVorbisComment, commentData});
       placed = true;
-    } else if (FBlocks[i].type != kPadding) {
+    } else if (FBlocks[i].type != kPadding && !(RemovePict && FBlocks[i].type == kPicture)) {
       blocks.append({FBlocks[i].type, FBlocks[i].Data});
     }
   }

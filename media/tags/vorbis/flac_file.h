@@ -1,9 +1,10 @@
 #pragma once
 // A FLAC file's stream information and its Vorbis comment block. Saving
 // replaces the comment block and keeps every other metadata block (pictures,
-// seek tables, application and unknown blocks) as found; a block that fits
-// the existing comment and padding space is written in place, anything
-// larger rewrites the file through a temporary copy.
+// seek tables, application and unknown blocks) as found, the pictures unless
+// RemovePict is set; a block that fits the existing comment and padding space
+// is written in place, anything larger rewrites the file through a temporary
+// copy.
 
 #include <QByteArray>
 #include <QHash>
@@ -91,6 +92,7 @@ class TFLACfile {
 
   // --- Options ------------------------------------------------------------------------
   bool RemoveUnused = false;  // comments without a field are not written
+  bool RemovePict = false;    // picture blocks and picture comments are not written
 
  public:
   enum class CommentField : std::uint8_t;  // what a comment's key reads into
@@ -142,8 +144,11 @@ class TFLACfile {
     QString line;
     QByteArray entry;
     QString repeatOf;
+    bool picture = false;  // a METADATA_BLOCK_PICTURE comment
   };
   QList<ExtraSource> FExtraSources;
+  // Whether a save writes this entry kept from the file, under the options.
+  bool WritesKept(const ExtraSource& source) const;
   // The first value read of each field that a key may repeat, as FieldText gives it.
   QHash<QString, QString> FFirstValues;
   // The names the file uses for the totals and the comment; ours when it used none.

@@ -1,5 +1,4 @@
 #include "media/tags/vorbis/ogg_vorbis.h"
-#include "media/tags/tag_pump.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -7,8 +6,9 @@
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
-#include "media/tags/safe_rewrite.h"
 #include "media/tags/headers/tag_extents.h"
+#include "media/tags/safe_rewrite.h"
+#include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
 
 namespace media::tags {
@@ -338,6 +338,18 @@ bool TOggVorbis::Fail(const QString& message) {
   return false;
 }
 
+// A comment kept from the file as found: a picture goes only with RemovePict;
+// a comment of the key table (one past the read limit) stays as a value of its
+// field; any other is an item without a field, which RemoveUnused drops.
+bool TOggVorbis::WritesKept(const QByteArray& entry) const {
+  const QString key = core::Trim(VorbisCommentKey(entry)).toUpper();
+  if (key == u"METADATA_BLOCK_PICTURE" || key == u"COVERART") return !RemovePict;
+  if (!RemoveUnused) return true;
+  for (int k = 1; k <= kKeyCount; ++k)
+    if (key == QLatin1String(kKeys[k])) return true;
+  return false;
+}
+
 QByteArray TOggVorbis::BuildCommentPacket(const FileInfo& info,
                                           const std::array<bool, kKeyCount + 1>& keepRepeats) const {
   VorbisComments list;
@@ -348,7 +360,9 @@ QByteArray TOggVorbis::BuildCommentPacket(const FileInfo& info,
     list.comments.append(MakeVorbisComment(QLatin1String(kKeys[k]), value));
     if (keepRepeats[k]) list.comments.append(info.repeats[k]);
   }
-  if (!FDropKept) list.comments.append(info.kept);
+  if (!FDropKept)
+    for (const QByteArray& entry : info.kept)
+      if (WritesKept(entry)) list.comments.append(entry);
   return kCommentHeader + BuildVorbisComments(list) + '\x01';
 }
 

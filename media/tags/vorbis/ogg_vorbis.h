@@ -2,7 +2,8 @@
 // An Ogg Vorbis file's stream information and comment header. The comments of
 // a fixed key table become fields (a field shows the first of repeated values;
 // the others stay while the field keeps that value); every other comment is
-// kept as found and written back in its order. A save lays the comment and setup headers out on
+// kept as found and written back in its order, unless the save's options drop
+// pictures or items without a field. A save lays the comment and setup headers out on
 // new pages, renumbers the pages after them and replaces the file through a
 // temporary copy.
 
@@ -55,7 +56,10 @@ class TOggVorbis {
   int Volume = 9999, Gain = 9999;
   std::int64_t Play = 0;
   bool SavePlay = false, Various = false;
-  bool RemoveUnused = false;  // kept for the facade; this format writes the same either way
+  // Options of a save: comments of keys outside the table (other than
+  // pictures) are not written; pictures (METADATA_BLOCK_PICTURE, COVERART) are not written.
+  bool RemoveUnused = false;
+  bool RemovePict = false;
 
   int Rating() const { return FRating; }
   void SetRating(int value) { FRating = Stars(value); }
@@ -104,6 +108,7 @@ class TOggVorbis {
   void ResetData();
   // The tag fields as the comments of Info give them.
   void TakeFields(const FileInfo& info);
+  bool WritesKept(const QByteArray& entry) const;
   QByteArray BuildCommentPacket(const FileInfo& info, const std::array<bool, kKeyCount + 1>& keepRepeats) const;
   bool RebuildOggFile(const QString& FileName, const FileInfo& info, const QByteArray& packet);
   bool Fail(const QString& message);

@@ -181,6 +181,8 @@ bool TWMAfile::SaveToFile(const QString& FileName) {
   d.Composer = Composer;
   d.Originalyear = OriginalYear;
   d.BPM = BPM;
+  editor.RemovePictures = RemovePict;
+  editor.RemoveOthers = RemoveUnused;
   if (!editor.SaveToFile(FileName)) {
     lastError_ = editor.LastError();
     return false;

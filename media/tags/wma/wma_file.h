@@ -3,7 +3,6 @@
 // attributes (TWMATagEditor).
 
 #include <QString>
-
 #include <cstdint>
 
 namespace media::tags {
@@ -64,6 +63,9 @@ class TWMAfile {
   QString Performer;
   QString OriginalYear;
   QString BPM;
+  // Options of a save: the pictures go; the attributes no value is read from go.
+  bool RemovePict = false;
+  bool RemoveUnused = false;
 
  private:
   bool FValid = false;

@@ -1,7 +1,6 @@
 #include "media/tags/wma/wma_tag_editor.h"
 
 #include <QSet>
-
 #include <array>
 #include <cmath>
 
@@ -102,12 +101,53 @@ const std::array<WriteField, 32> kWriteFields = {{
     {"WM/AlbumArtist", &TTagsData::AlbumArtist},
 }};
 
+// The names most taggers give the replay gain values: read when the file has
+// none of ours, and written where the file keeps them.
+struct OtherName {
+  const char* ours;
+  const char* theirs;
+  QString TTagsData::*field;
+};
+const std::array<OtherName, 4> kOtherNames = {{
+    {"WM/ALBUMGAIN", "REPLAYGAIN_ALBUM_GAIN", &TTagsData::Volume},
+    {"WM/TRACKGAIN", "REPLAYGAIN_TRACK_GAIN", &TTagsData::Gain},
+    {"WM/ALBUMPEAK", "REPLAYGAIN_ALBUM_PEAK", &TTagsData::volumepeak},
+    {"WM/TRACKPEAK", "REPLAYGAIN_TRACK_PEAK", &TTagsData::gainpeak},
+}};
+
+const OtherName* OtherNameOf(const QString& ours) {
+  for (const OtherName& other : kOtherNames)
+    if (ours.compare(QLatin1String(other.ours), Qt::CaseInsensitive) == 0) return &other;
+  return nullptr;
+}
+
+// Whether a stored attribute holds a value the fields are read from. The
+// stream values the header implies are no stored attributes.
+bool IsFieldAttribute(const QString& name) {
+  const QString upper = name.toUpper();
+  if (upper == u"WM/PICTURE" || upper == u"DURATION" || upper == u"FILESIZE" || upper == u"BITRATE" ||
+      upper == u"ISVBR")
+    return true;
+  for (const ReadField& read : kReadFields)
+    if (upper == QLatin1String(read.name)) return true;
+  for (const OtherName& other : kOtherNames)
+    if (upper == QLatin1String(other.theirs)) return true;
+  return false;
+}
+
+// Deletes every value of the attribute, last first so the earlier indices stay valid.
+bool DeleteAll(MetadataEditor& editor, const QString& name) {
+  bool ok = true;
+  const QList<int> indices = editor.attributeIndices(kFileStream, name);
+  for (qsizetype i = indices.size() - 1; i >= 0; --i) ok = editor.deleteAttribute(kFileStream, indices[i]) && ok;
+  return ok;
+}
+
 // Attributes whose "0" (or, for the compilation, "False") means no value: they
 // are neither kept nor added with it, so saving twice gives the same file.
 bool MeansNone(const QString& name, const QString& value) {
-  static const QSet<QString> zeroIsNone = {"WM/PROVIDERRATING", "WM/BEATSPERMINUTE", "WM/ALBUMGAIN",
-                                           "WM/TRACKGAIN",      "WM/ALBUMPEAK",      "WM/TRACKPEAK",
-                                           "WM/USERPLAYCOUNT",  "USERRATING"};
+  static const QSet<QString> zeroIsNone = {"WM/PROVIDERRATING", "WM/BEATSPERMINUTE", "WM/ALBUMGAIN",     "WM/TRACKGAIN",
+                                           "WM/ALBUMPEAK",      "WM/TRACKPEAK",      "WM/USERPLAYCOUNT", "USERRATING"};
   const QString upper = name.toUpper();
   if (value == u"0" && zeroIsNone.contains(upper)) return true;
   return upper == u"WM/COMPILATION" && value == u"False";
@@ -132,6 +172,7 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
     return false;
   }
   QSet<QString> seen;
+  std::array<QString, kOtherNames.size()> otherValues;
   std::uint64_t duration100ns = 0;
   const int count = std::min(editor.attributeCount(kFileStream), kMaxAttributes);
   for (int i = 0; i < count; ++i) {
@@ -157,6 +198,8 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
     // Numbers and flags count as their decimal text. A name with several
     // values gives its first, the one a save changes.
     if (seen.contains(upper)) continue;
+    for (std::size_t k = 0; k < kOtherNames.size(); ++k)
+      if (upper == QLatin1String(kOtherNames[k].theirs) && otherValues[k].isEmpty()) otherValues[k] = value.text;
     for (const ReadField& read : kReadFields) {
       if (upper != QLatin1String(read.name)) continue;
       seen.insert(upper);
@@ -171,6 +214,8 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
       break;
     }
   }
+  for (std::size_t k = 0; k < kOtherNames.size(); ++k)
+    if (TagsData.*kOtherNames[k].field == QString()) TagsData.*kOtherNames[k].field = otherValues[k];
   // The real play time when the file tells it, else the estimate from size and bit rate.
   if (duration100ns > 0) {
     TagsData.Duration = static_cast<std::uint32_t>(duration100ns / 10000);
@@ -190,17 +235,48 @@ bool TWMATagEditor::SaveToFile(const QString& FileName) {
     return false;
   }
   bool ok = true;
+  if (RemovePictures) ok = DeleteAll(editor, QStringLiteral("WM/Picture")) && ok;
+  if (RemoveOthers) {
+    QStringList others;
+    for (int i = 0; i < editor.attributeCount(kFileStream); ++i) {
+      QString name;
+      AttributeValue value;
+      if (editor.attributeByIndex(kFileStream, i, name, value) && !IsFieldAttribute(name) &&
+          !others.contains(name, Qt::CaseInsensitive))
+        others.append(name);
+    }
+    for (const QString& name : others) ok = DeleteAll(editor, name) && ok;
+  }
   for (const WriteField& write : kWriteFields) {
-    const QString name = QString::fromLatin1(write.name);
+    QString name = QString::fromLatin1(write.name);
     const QString value = write.field != nullptr ? TagsData.*write.field : UserRatingText(TagsData);
     const bool none = core::Trim(value).isEmpty() || MeansNone(name, value);
-    const QList<int> indices = editor.attributeIndices(kFileStream, name);
+    QList<int> indices = editor.attributeIndices(kFileStream, name);
+    const OtherName* other = OtherNameOf(name);
+    if (other != nullptr) {
+      // A gain or peak stands under one name only: the file's own when it has no value under ours.
+      const QString theirs = QString::fromLatin1(other->theirs);
+      const QList<int> theirIndices = editor.attributeIndices(kFileStream, theirs);
+      if (indices.isEmpty() && !theirIndices.isEmpty()) {
+        name = theirs;
+        indices = theirIndices;
+      } else if (!theirIndices.isEmpty() && none) {
+        ok = DeleteAll(editor, theirs) && ok;
+        indices = editor.attributeIndices(kFileStream, name);
+      }
+    }
     if (!indices.isEmpty() && none) {
-      // A cleared value goes with every value stored under its name, last first
-      // so the earlier indices stay valid.
-      for (qsizetype i = indices.size() - 1; i >= 0; --i) ok = editor.deleteAttribute(kFileStream, indices[i]) && ok;
+      // A cleared value goes with every value stored under its name.
+      ok = DeleteAll(editor, name) && ok;
     } else if (!indices.isEmpty()) {
-      ok = editor.modifyAttribute(kFileStream, indices.first(), value) && ok;
+      // A gain that reads as the one stored keeps the stored text ("+1.50 dB").
+      QString stored;
+      AttributeValue current;
+      const bool sameGain = other != nullptr &&
+                            (write.field == &TTagsData::Volume || write.field == &TTagsData::Gain) &&
+                            editor.attributeByIndex(kFileStream, indices.first(), stored, current) &&
+                            core::ParseReplayGain(current.text) == core::ParseReplayGain(value);
+      if (!sameGain) ok = editor.modifyAttribute(kFileStream, indices.first(), value) && ok;
     } else if (!none) {
       ok = editor.addAttribute(kFileStream, name, AttributeType::String, value) && ok;
     }

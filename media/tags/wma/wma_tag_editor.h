@@ -3,7 +3,6 @@
 // TTagsData by name, written back attribute by attribute (platform/wma).
 
 #include <QString>
-
 #include <cstdint>
 
 #include "platform/wma/metadata_editor.h"
@@ -67,6 +66,10 @@ class TWMATagEditor {
   QString LastError() const { return lastError_; }
 
   TTagsData TagsData;
+  // Options of a save: every picture (WM/Picture) goes; every stored
+  // attribute no field is read from goes (pictures stay unless they go too).
+  bool RemovePictures = false;
+  bool RemoveOthers = false;
   // The first audio stream's format as the last load found it; kept when the
   // file was refused (an encrypted file still tells its format).
   platform::wma::StreamFormat Format;

@@ -2,14 +2,13 @@
 // mutagen after our changes, decoded by ffmpeg.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 #include "core/mp4_library.h"
 #include "tests/media/tags/mp4_wma_fixtures.h"
@@ -60,8 +59,7 @@ class Mp4ReadFunctions : public ::testing::Test {
   QString Tagged(const M4aKind& kind = {44100, 2, false}) {
     const QString error = mp4wma_tests::CopyM4a(kind, path_);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    mp4wma_tests::RunMutagen(kTagScript, path_,
-                             {mp4wma_tests::PicturePath("jpg"), mp4wma_tests::PicturePath("png")});
+    mp4wma_tests::RunMutagen(kTagScript, path_, {mp4wma_tests::PicturePath("jpg"), mp4wma_tests::PicturePath("png")});
     return path_;
   }
   QByteArray Name() const { return QFile::encodeName(path_); }
@@ -185,12 +183,11 @@ TEST_F(Mp4ReadFunctions, ChangesReachMutagenAndKeepEveryOtherItemAndTheAudio) {
     EXPECT_EQ(after["----:com.apple.iTunes:replaygain_track_gain"].toArray()[0].toObject()["ff"], "-1.00 dB");
     EXPECT_FALSE(after.contains("----:com.apple.iTunes:replaygain_TRACK_gain"));
     for (const char* key : {"\u00a9nam", "trkn", "----:com.apple.iTunes:LYRICS",
-                               "----:com.apple.iTunes:replaygain_track_gain", "_info"}) {
+                            "----:com.apple.iTunes:replaygain_track_gain", "_info"}) {
       after.remove(QString::fromUtf8(key));
     }
     for (const QString& key : before.keys()) {
-      if (key == "\u00a9nam" || key == "trkn" || key == "----:com.apple.iTunes:replaygain_track_gain" ||
-          key == "_info")
+      if (key == "\u00a9nam" || key == "trkn" || key == "----:com.apple.iTunes:replaygain_track_gain" || key == "_info")
         continue;
       EXPECT_EQ(after[key], before[key]) << key.toStdString();
       after.remove(key);
@@ -282,6 +279,44 @@ TEST_F(Mp4ReadFunctions, CoverArtAndDeletingEveryItem) {
   const QByteArray copy = QFile::encodeName(dir_.filePath("copy.m4a"));
   EXPECT_TRUE(f.MP4Optimize(Name().constData(), copy.constData()));
   EXPECT_TRUE(mp4wma_tests::DecodesCleanly(QFile::decodeName(copy), &errors)) << errors.toStdString();
+}
+
+// The item list by key, for removing the items no value is read from: every
+// key as mutagen names it, deletion by that key, and none on a read handle.
+TEST_F(Mp4ReadFunctions, ListsAndDeletesItemsByKey) {
+  Tagged();
+  const core::Mp4ReadFunctions& f = Plugin();
+  QStringList mutagenKeys = mp4wma_tests::MutagenMp4(path_).keys();
+  mutagenKeys.removeAll(QStringLiteral("_info"));
+  MP4FileHandle h = f.MP4Modify(Name().constData(), 0);
+  ASSERT_NE(h, nullptr);
+  QStringList keys;
+  char* key = nullptr;
+  for (std::uint32_t i = 0; f.MP4GetMetadataByIndex(h, i, &key); ++i) keys << QString::fromUtf8(key);
+  keys.sort();
+  mutagenKeys.sort();
+  EXPECT_EQ(keys, mutagenKeys);
+  EXPECT_FALSE(f.MP4GetMetadataByIndex(h, static_cast<std::uint32_t>(keys.size()), &key));
+  EXPECT_FALSE(f.MP4GetMetadataByIndex(h, 0, nullptr));
+  EXPECT_TRUE(f.MP4DeleteMetadataItem(h, "\xc2\xa9wrt"));
+  EXPECT_TRUE(f.MP4DeleteMetadataItem(h, "----:org.example:MOOD"));
+  EXPECT_TRUE(f.MP4DeleteMetadataItem(h, "----:org.example:NEVER_THERE"));
+  EXPECT_FALSE(f.MP4DeleteMetadataItem(h, ""));
+  EXPECT_TRUE(f.MP4Close(h));
+  QStringList after = mp4wma_tests::MutagenMp4(path_).keys();
+  after.removeAll(QStringLiteral("_info"));
+  after.sort();
+  mutagenKeys.removeAll(QStringLiteral("\u00a9wrt"));
+  mutagenKeys.removeAll(QStringLiteral("----:org.example:MOOD"));
+  EXPECT_EQ(after, mutagenKeys);
+  QString errors;
+  EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path_, &errors)) << errors.toStdString();
+
+  h = f.MP4Read(Name().constData());
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(f.MP4GetMetadataByIndex(h, 0, &key));
+  EXPECT_FALSE(f.MP4DeleteMetadataItem(h, "\xc2\xa9nam"));
+  EXPECT_TRUE(f.MP4Close(h));
 }
 
 TEST_F(Mp4ReadFunctions, RefusesWhatItCannotOpen) {

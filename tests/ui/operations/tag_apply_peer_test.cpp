@@ -323,17 +323,52 @@ std::string KindName(const ::testing::TestParamInfo<const char*>& param) {
   return QString::fromLatin1(param.param).remove(u'-').toStdString();
 }
 
+// Every kind strips alike: pictures from ID3v2 and APEv2 tags, FLAC picture
+// blocks and picture comments, Ogg picture comments, MP4 covers and WMA
+// pictures; repeated values of a field (two ARTIST or GENRE values) are no
+// other items and stay.
 INSTANTIATE_TEST_SUITE_P(Kinds, TagApplyDefaultStrips,
-                         ::testing::Values("mp3-id3v23", "mp3-id3v24", "mp3-ape", "mp3-id3v1", "aac-id3v2"), KindName);
-// Kinds whose writers do not carry out the strips as the others do yet (run
-// them with --gtest_also_run_disabled_tests): FLAC and Ogg keep their
-// pictures under "Remove album art", and FLAC loses the second of repeated
-// values (ARTIST, GENRE) under "Remove other tags"; MP4 loses repeated ARTIST
-// values and turns an unread composer into a free-form COMPOSER item; WMA
-// keeps its pictures, its other items and the album replay gain; WavPack
-// keeps the album replay gain.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KindsNotStrippedYet, TagApplyDefaultStrips,
-                         ::testing::Values("flac", "ogg", "m4a", "wma", "wv"), KindName);
+                         ::testing::Values("mp3-id3v23", "mp3-id3v24", "mp3-ape", "mp3-id3v1", "aac-id3v2", "flac",
+                                           "ogg", "m4a", "wma", "wv"),
+                         KindName);
+
+// Each strip alone takes only its own part, over every kind at once: "Remove
+// album art" only the pictures; "Remove other tags" the items without a field
+// and the fields the settings do not show (the facade's own settings show
+// none: composer and album replay gain go), but neither pictures nor repeated
+// values, lyrics nor comments.
+TEST_F(TagApplyPeer, EachStripAloneTakesOnlyItsPart) {
+  ClearOneLineComments(false);
+  struct Strip {
+    const char* name;
+    TagStripSettings settings;
+    QJsonObject gone;
+  };
+  const Strip strips[] = {
+      {"art", {true, true, true, false, false, true}, {{"pictures", QJsonValue::Null}}},
+      {"other",
+       {true, true, true, false, true, false},
+       {{"composer", QJsonValue::Null}, {"replaygain_album_gain", QJsonValue::Null}, {"x:*", QJsonValue::Null}}},
+  };
+  for (const Strip& strip : strips) {
+    SCOPED_TRACE(strip.name);
+    const QString folder = Folder(QStringLiteral("strip-") + QString::fromLatin1(strip.name));
+    const QStringList files = MakeCorpus(folder, QString(), 3);
+    ASSERT_FALSE(files.isEmpty());
+    View(folder + QStringLiteral("/before.json"), files);
+    QJsonObject expected;
+    QStringList refused;
+    for (const QString& path : files) {
+      if (!EditOneSong(path, nullptr, strip.settings)) refused << QFileInfo(path).fileName();
+      expected[path] = strip.gone;
+    }
+    View(folder + QStringLiteral("/after.json"), files);
+    const QStringList mismatches = Compare(folder, expected);
+    EXPECT_TRUE(refused.isEmpty()) << "refused: " << refused.join(u", ").toStdString();
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " differences (file, field, before or expected, after):\n"
+                                      << mismatches.join(u'\n').toStdString();
+  }
+}
 
 TEST_F(TagApplyPeer, RenumberingKeepsEachSongsOwnValues) {
   ClearOneLineComments(false);

@@ -1,5 +1,7 @@
 // TMP4file on real M4A files through the plug-in, checked with mutagen and ffmpeg.
 
+#include "media/tags/mp4/mp4_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include "core/folders.h"
-#include "media/tags/mp4/mp4_file.h"
 #include "tests/media/tags/mp4_wma_fixtures.h"
 
 namespace {
@@ -220,9 +221,9 @@ TEST_F(Mp4FileTest, AFreshObjectWritesWhatItIsGivenAndKeepsTheRest) {
   EXPECT_EQ(norm.Gain, -100);
   EXPECT_EQ(norm.VolumePeak, "0.500000");
   // Items the object was not given stay as they were.
-  for (const char* key : {"----:com.apple.iTunes:PERFORMER", "----:com.apple.iTunes:CONDUCTOR", "\u00a9wrt",
-                          "----:com.apple.iTunes:iTunSMPB", "----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", "covr",
-                          "tmpo", "\u00a9too"})
+  for (const char* key :
+       {"----:com.apple.iTunes:PERFORMER", "----:com.apple.iTunes:CONDUCTOR", "\u00a9wrt",
+        "----:com.apple.iTunes:iTunSMPB", "----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", "covr", "tmpo", "\u00a9too"})
     EXPECT_EQ(after[QString::fromUtf8(key)], before[QString::fromUtf8(key)]) << key;
   // Cleared values leave no item behind.
   EXPECT_FALSE(after.contains("\u00a9cmt"));
@@ -290,8 +291,10 @@ TEST_F(Mp4FileTest, RemovingUnusedItemsKeepsPicturesUnlessTheyGoToo) {
     if (c.covers > 0) {
       EXPECT_EQ(after["covr"], cover);
     }
+    // An item no value is read from goes; the performer is one of ours, and
+    // an object that did not read it leaves it as it is.
     EXPECT_FALSE(after.contains("tmpo"));
-    EXPECT_FALSE(after.contains("----:com.apple.iTunes:PERFORMER"));
+    EXPECT_TRUE(after.contains("----:com.apple.iTunes:PERFORMER"));
     EXPECT_EQ(Json(after["\u00a9nam"]).toStdString(), R"([["Only"]])");
   }
 }
