@@ -11,6 +11,7 @@
 #include "media/tags/tag_facade.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/tag_editor/album_art_names.h"
+#include "ui/operations/tag_editor/edited_tags.h"
 
 namespace ui {
 
@@ -37,12 +38,14 @@ void TForm1::AlbumArtFileList(QStringList& List, const QString& Folder) {
 void TForm1::RenameAlbumArtFiles(const QStringList& List, const QString& OldAlbum, const QString& OldArtist) {
   if (!TAGInfo || core::IsEmptyValue(TAGInfo->Filename())) return;
   const core::TTAGRec tag = TAGInfo->TAG();
+  // OldArtist is the album row's artist, so the new one is too: the album
+  // artist, or the artist when the songs have none.
   for (const QString& file : List) {
     // The source is the file as the folder has it; only the new name is made.
     const QString folder = core::ExtractCleanPath(file);
     const QString name = core::ExtractCleanName(file);
     const std::optional<QString> renamed =
-        tag_editor::RenamedAlbumArtName(folder, name, OldAlbum, OldArtist, tag.album, tag.artist);
+        tag_editor::RenamedAlbumArtName(folder, name, OldAlbum, OldArtist, tag.album, tag_editor::AlbumRowArtist(tag));
     if (!renamed || *renamed == name) continue;
     const QString target = folder + *renamed;
     if (renamed->contains(QLatin1Char('/')) || core::ExtractCleanPath(target) != folder) continue;

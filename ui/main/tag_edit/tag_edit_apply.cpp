@@ -127,8 +127,9 @@ bool TForm1::ApplyEditedTags(const QString& FileName, bool Multi, int Mode) {
   const te::EditedTags edited = te::BuildEditedTags(snapshot, static_cast<te::ApplyMode>(Mode == 1 ? 1 : 0), Multi,
                                                     choice, StripSettings(), fileRecord);
 
-  bool written = false;
-  {
+  // An edit that changes nothing leaves the file as it is, byte for byte.
+  bool written = !edited.writeNeeded;
+  if (edited.writeNeeded) {
     FacadeOptions options(*TAGInfo, edited.removePicture, edited.removeUnused);
     written = TAGInfo->WriteTAG(edited.New);
   }
