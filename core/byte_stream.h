@@ -11,6 +11,8 @@
 
 namespace core {
 
+struct FindData;
+
 class ByteStream {
  public:
   virtual ~ByteStream() = default;
@@ -44,8 +46,10 @@ class FileStream final : public ByteStream {
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
-  // Regular files only: a folder or a device is refused.
-  bool Open(const QString& fileName, Mode mode);
+  // Regular files only: a folder or a device is refused. With Described, a
+  // successful open also tells what DescribeOpenFile tells of the file, from
+  // the one look at the open descriptor.
+  bool Open(const QString& fileName, Mode mode, FindData* described = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const QString& FileName() const { return fileName_; }

@@ -67,7 +67,11 @@ void ReadMpegLike(const QString& file, FormatReadContext& c) {
   const QString ext = file.section(u'.', -1).toLower();
   if (ext == u"aac") {
     TAACfile aac;
-    aac.ReadFromFile(file);
+    if (c.stream) {
+      aac.ReadFromStream(*c.stream);
+    } else {
+      aac.ReadFromFile(file);
+    }
     MergeMpegKinds(c, aac.ID3v2(), aac.APEtag(), aac.ID3v1(), MpegApeText(aac.APEtag()));
     CopyFileInfo(c.rec, c.info, true);
     // The reader gives seconds and bit/s; the record holds ms and kbit/s.
@@ -77,7 +81,11 @@ void ReadMpegLike(const QString& file, FormatReadContext& c) {
     c.rec.channelmode = aac.Channels();
   } else if (ext == u"mp3") {
     TMPEGaudio mpeg;
-    mpeg.ReadFromFile(file);
+    if (c.stream) {
+      mpeg.ReadFromStream(*c.stream);
+    } else {
+      mpeg.ReadFromFile(file);
+    }
     MergeMpegKinds(c, mpeg.ID3v2(), mpeg.APEtag(), mpeg.ID3v1(), MpegApeText(mpeg.APEtag()));
     CopyFileInfo(c.rec, c.info, true);
     c.rec.duration = Round(mpeg.Duration());
@@ -140,12 +148,14 @@ void ReadOgg(const QString& file, FormatReadContext& c) {
   TOggVorbis ogg;
   TID3v1 id3v1;
   TID3v2 id3v2;
-  core::FileStream stream;
-  if (stream.Open(file, core::FileStream::Mode::ReadOnly)) {
+  core::FileStream own;
+  core::ByteStream* stream = c.stream;
+  if (!stream && own.Open(file, core::FileStream::Mode::ReadOnly)) stream = &own;
+  if (stream) {
     // One open serves every tag kind of the file.
-    ogg.ReadFromStream(stream);
-    id3v1.ReadFromStream(stream);
-    id3v2.ReadFromStream(stream);
+    ogg.ReadFromStream(*stream);
+    id3v1.ReadFromStream(*stream);
+    id3v2.ReadFromStream(*stream);
   }
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::OGG_ID3v2, id3v2, QStringLiteral("v2.O")),

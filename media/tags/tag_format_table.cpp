@@ -10,14 +10,22 @@ namespace {
 
 // Tested in this order; the first match wins.
 constexpr FormatEntry kFormats[] = {
-    {".aac", ReadMpegLike, WriteMpegLike}, {".ape", ReadMonkey, WriteMonkey},
-    {".cda", ReadCdTrack, nullptr},        {".fla", ReadFlac, WriteFlac},
-    {".flac", ReadFlac, WriteFlac},        {".ogg", ReadOgg, WriteOgg},
-    {".mp3", ReadMpegLike, WriteMpegLike}, {".m4a", ReadMp4, WriteMp4},
-    {".m4b", ReadMp4, WriteMp4},           {".mp4", ReadMp4, WriteMp4},
-    {".mpc", ReadMpegLike, WriteMpegLike}, {".mpp", ReadMpegLike, WriteMpegLike},
-    {".mp+", ReadMpegLike, WriteMpegLike}, {".wav", ReadWav, nullptr},
-    {".wma", ReadWma, WriteWma},           {".wv", ReadWavPack, WriteWavPack},
+    {".aac", ReadMpegLike, WriteMpegLike, true},
+    {".ape", ReadMonkey, WriteMonkey},
+    {".cda", ReadCdTrack, nullptr},
+    {".fla", ReadFlac, WriteFlac},
+    {".flac", ReadFlac, WriteFlac},
+    {".ogg", ReadOgg, WriteOgg, true},
+    {".mp3", ReadMpegLike, WriteMpegLike, true},
+    {".m4a", ReadMp4, WriteMp4},
+    {".m4b", ReadMp4, WriteMp4},
+    {".mp4", ReadMp4, WriteMp4},
+    {".mpc", ReadMpegLike, WriteMpegLike},
+    {".mpp", ReadMpegLike, WriteMpegLike},
+    {".mp+", ReadMpegLike, WriteMpegLike},
+    {".wav", ReadWav, nullptr},
+    {".wma", ReadWma, WriteWma},
+    {".wv", ReadWavPack, WriteWavPack},
 };
 
 }  // namespace
