@@ -40,15 +40,21 @@ void ReturnBlockBuffer(std::unique_ptr<char[]> bytes) {
 
 bool ByteStream::ReadExactAt(qint64 position, qint64 count, QByteArray& out) {
   if (position < 0 || count < 0 || position > Size() || count > Size() - position) return false;
-  if (!Seek(position)) return false;
   QByteArray buffer(count, Qt::Uninitialized);
+  if (!ReadExactAt(position, count, buffer.data())) return false;
+  out = std::move(buffer);
+  return true;
+}
+
+bool ByteStream::ReadExactAt(qint64 position, qint64 count, char* out) {
+  if (position < 0 || count < 0 || position > Size() || count > Size() - position) return false;
+  if (!Seek(position)) return false;
   qint64 done = 0;
   while (done < count) {
-    const qint64 n = Read(buffer.data() + done, count - done);
+    const qint64 n = Read(out + done, count - done);
     if (n <= 0) return false;
     done += n;
   }
-  out = std::move(buffer);
   return true;
 }
 

@@ -31,6 +31,8 @@ class ByteStream {
   // Exactly Count bytes at Position, or false (and Out untouched) when the
   // stream cannot give them all.
   bool ReadExactAt(qint64 position, qint64 count, QByteArray& out);
+  // The same into Count bytes at Out, for small probes that need no array.
+  bool ReadExactAt(qint64 position, qint64 count, char* out);
   bool WriteAt(qint64 position, const QByteArray& bytes);
 };
 
