@@ -4,11 +4,12 @@
 // map to the C1 controls of the same value, so every byte round-trips.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace core {
 
-QString AnsiToText(const QByteArray& bytes);
+QString AnsiToText(QByteArrayView bytes);
 // Characters outside Windows-1252 become "?" (one per character, surrogate pairs included).
 QByteArray TextToAnsi(const QString& text);
 // True when every character of Text has a Windows-1252 byte.

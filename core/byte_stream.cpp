@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/directory_lookups.h"
 #include "core/native_names.h"
 
 namespace core {
@@ -39,15 +40,21 @@ void ReturnBlockBuffer(std::unique_ptr<char[]> bytes) {
 
 bool ByteStream::ReadExactAt(qint64 position, qint64 count, QByteArray& out) {
   if (position < 0 || count < 0 || position > Size() || count > Size() - position) return false;
-  if (!Seek(position)) return false;
   QByteArray buffer(count, Qt::Uninitialized);
+  if (!ReadExactAt(position, count, buffer.data())) return false;
+  out = std::move(buffer);
+  return true;
+}
+
+bool ByteStream::ReadExactAt(qint64 position, qint64 count, char* out) {
+  if (position < 0 || count < 0 || position > Size() || count > Size() - position) return false;
+  if (!Seek(position)) return false;
   qint64 done = 0;
   while (done < count) {
-    const qint64 n = Read(buffer.data() + done, count - done);
+    const qint64 n = Read(out + done, count - done);
     if (n <= 0) return false;
     done += n;
   }
-  out = std::move(buffer);
   return true;
 }
 
@@ -62,7 +69,7 @@ bool FileStream::Fail(const QString& what, int error) {
   return false;
 }
 
-bool FileStream::Open(const QString& fileName, Mode mode) {
+bool FileStream::Open(const QString& fileName, Mode mode, FindData* described) {
   Close();
   error_.clear();
   fileName_ = fileName;
@@ -90,15 +97,17 @@ bool FileStream::Open(const QString& fileName, Mode mode) {
     fd = ::open(native.constData(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(QStringLiteral("Cannot open"), errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
+  struct statx info {};
+  const unsigned int wanted = described ? STATX_BASIC_STATS | STATX_BTIME : STATX_TYPE | STATX_SIZE;
+  if (::statx(fd, "", AT_EMPTY_PATH, wanted, &info) != 0 || !S_ISREG(info.stx_mode)) {
+    const int error = S_ISDIR(info.stx_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
     ::close(fd);
     return Fail(QStringLiteral("Cannot open"), error);
   }
   fd_ = fd;
-  size_ = info.st_size;
+  size_ = static_cast<qint64>(info.stx_size);
   position_ = 0;
+  if (described) *described = DescribeOpenFile(fileName, info);
   return true;
 }
 

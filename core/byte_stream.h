@@ -11,6 +11,8 @@
 
 namespace core {
 
+struct FindData;
+
 class ByteStream {
  public:
   virtual ~ByteStream() = default;
@@ -29,6 +31,8 @@ class ByteStream {
   // Exactly Count bytes at Position, or false (and Out untouched) when the
   // stream cannot give them all.
   bool ReadExactAt(qint64 position, qint64 count, QByteArray& out);
+  // The same into Count bytes at Out, for small probes that need no array.
+  bool ReadExactAt(qint64 position, qint64 count, char* out);
   bool WriteAt(qint64 position, const QByteArray& bytes);
 };
 
@@ -44,8 +48,10 @@ class FileStream final : public ByteStream {
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
-  // Regular files only: a folder or a device is refused.
-  bool Open(const QString& fileName, Mode mode);
+  // Regular files only: a folder or a device is refused. With Described, a
+  // successful open also tells what DescribeOpenFile tells of the file, from
+  // the one look at the open descriptor.
+  bool Open(const QString& fileName, Mode mode, FindData* described = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const QString& FileName() const { return fileName_; }

@@ -1,9 +1,5 @@
 #include "core/directory_lookups.h"
 
-#include "core/native_names.h"
-#include "core/path_text.h"
-#include "core/threads.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,6 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+
+#include "core/native_names.h"
+#include "core/path_text.h"
+#include "core/threads.h"
 
 namespace fs = std::filesystem;
 
@@ -41,9 +41,7 @@ using detail::FindState;
 // How many matching entries one trip to the wait thread reads ahead.
 constexpr int kReadAhead = 256;
 
-bool hasWildcard(const QString& name) {
-  return name.contains(u'*') || name.contains(u'?');
-}
+bool hasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
 
 // Glob match of a case-folded name: "*" any run, "?" one character.
 bool wildcardMatch(const QString& pattern, const QString& name) {
@@ -75,15 +73,9 @@ bool statPath(const QByteArray& native, int flags, struct statx& out) {
   return ::statx(AT_FDCWD, native.constData(), flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &out) == 0;
 }
 
-FindData describe(const QString& folder, const QString& name) {
-  FindData data;
-  data.name = name;
-  const QByteArray native = EncodeFileName(folder + name);
-  struct statx entry {};
-  const bool present = statPath(native, AT_SYMLINK_NOFOLLOW, entry);
-  const bool link = present && S_ISLNK(entry.stx_mode);
-  // The rest describes what a link points to; a dangling link is a link only.
-  const bool exists = present && (!link || statPath(native, 0, entry));
+// Fills Data, whose name is set, from Entry; Exists is false for a dangling
+// link, which is a link only.
+void describeStatus(FindData& data, bool link, bool exists, const struct statx& entry) {
   if (link) data.attributes |= kFaSymLink;
   if (exists && S_ISDIR(entry.stx_mode)) {
     data.attributes |= kFaDirectory;
@@ -93,6 +85,7 @@ FindData describe(const QString& folder, const QString& name) {
     data.size = static_cast<std::int64_t>(entry.stx_size);
   }
   if (exists && !(entry.stx_mode & S_IWUSR)) data.attributes |= kFaReadOnly;
+  const QString& name = data.name;
   if (name.startsWith(u'.') && name != QStringLiteral(".") && name != QStringLiteral(".."))
     data.attributes |= kFaHidden;
   if (exists) {
@@ -100,6 +93,18 @@ FindData describe(const QString& folder, const QString& name) {
     data.lastAccessTime = utcTime(entry.stx_atime);
     if (entry.stx_mask & STATX_BTIME) data.creationTime = utcTime(entry.stx_btime);
   }
+}
+
+FindData describe(const QString& folder, const QString& name) {
+  FindData data;
+  data.name = name;
+  const QByteArray native = EncodeFileName(folder + name);
+  struct statx entry {};
+  const bool present = statPath(native, AT_SYMLINK_NOFOLLOW, entry);
+  const bool link = present && S_ISLNK(entry.stx_mode);
+  // The rest describes what a link points to.
+  const bool exists = present && (!link || statPath(native, 0, entry));
+  describeStatus(data, link, exists, entry);
   return data;
 }
 
@@ -110,6 +115,13 @@ FindData DescribeEntry(const QString& path) {
   return describe(path.left(slash), path.mid(slash));
 }
 
+FindData DescribeOpenFile(const QString& path, const struct statx& status) {
+  FindData data;
+  data.name = path.mid(path.lastIndexOf(u'/') + 1);
+  describeStatus(data, false, true, status);
+  return data;
+}
+
 namespace {
 
 // Hidden entries, folders and other kinds need their bit in Attr.
@@ -118,9 +130,7 @@ bool allowed(const FindData& data, std::uint32_t attr) {
   return (needs & ~attr) == 0;
 }
 
-QString folderForListing(const QString& folder) {
-  return folder.isEmpty() ? QStringLiteral(".") : folder;
-}
+QString folderForListing(const QString& folder) { return folder.isEmpty() ? QStringLiteral(".") : folder; }
 
 // Fills State.ready with up to kReadAhead entries; 0 or the system's error.
 int readAhead(FindState& state) {

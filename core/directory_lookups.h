@@ -10,19 +10,20 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
+
+struct statx;  // <sys/stat.h>
 
 namespace core {
 
 // ---- entry attributes ----------------------------------------------------------
 enum FindAttribute : std::uint32_t {
-  kFaReadOnly = 0x01,   // the owner may not write it
-  kFaHidden = 0x02,     // the name starts with "."
-  kFaSysFile = 0x04,    // not a regular file, folder or link (device, socket, pipe)
+  kFaReadOnly = 0x01,  // the owner may not write it
+  kFaHidden = 0x02,    // the name starts with "."
+  kFaSysFile = 0x04,   // not a regular file, folder or link (device, socket, pipe)
   kFaDirectory = 0x10,
-  kFaArchive = 0x20,    // never set: Linux has no archive bit
+  kFaArchive = 0x20,  // never set: Linux has no archive bit
   kFaSymLink = 0x40,
   kFaAnyFile = 0x1FF,
 };
@@ -42,6 +43,11 @@ struct FindData {
 // calling thread: for callers about to open the file there anyway, where a
 // wait thread gains nothing. A missing entry has invalid times.
 FindData DescribeEntry(const QString& path);
+// The same of a file already open at Path, from the status its descriptor
+// gave (statx with the basic fields and the birth time): the path is not
+// walked again. A link is described as the file it leads to, without
+// kFaSymLink, since the descriptor cannot tell.
+FindData DescribeOpenFile(const QString& path, const struct statx& status);
 
 // ---- find first / next -------------------------------------------------------------
 namespace detail {

@@ -17,7 +17,11 @@ namespace core {
 bool HasValue(const QString& text) { return !Trim(text).isEmpty(); }
 
 bool IsEmptyValue(const QString& text) {
-  const QString t = Trim(text);
+  // Trimmed as Trim trims, without a copy: it is asked for every field of
+  // every song read.
+  QStringView t(text);
+  while (!t.isEmpty() && t.front().unicode() <= 32) t = t.sliced(1);
+  while (!t.isEmpty() && t.back().unicode() <= 32) t.chop(1);
   return t.isEmpty() || t == kNoValue;
 }
 

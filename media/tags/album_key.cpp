@@ -1,8 +1,9 @@
 #include "media/tags/album_key.h"
 
+#include <initializer_list>
+
 #include "core/crc.h"
 #include "core/path_text.h"
-#include "core/text_helpers.h"
 
 namespace media::tags {
 
@@ -14,23 +15,28 @@ AlbumKeyScheme AlbumKeyScheme::Current() { return {IndexOnDirectory.load(), Inde
 namespace {
 const QString kSeparator = QStringLiteral(" - ");
 
-// Only A..Z are lowered: the key of an album stored under one locale must be
-// the key computed under any other.
-QString KeyOf(const QString& text) { return core::CrcOfWideText(core::AsciiLower(text)); }
+// The key of the pieces joined. Only A..Z are lowered: the key of an album
+// stored under one locale must be the key computed under any other.
+QString KeyOf(std::initializer_list<QStringView> pieces) {
+  std::uint32_t crc = core::kCrcStart;
+  for (QStringView piece : pieces) crc = core::ContinueCrcOfWideText(crc, piece, true);
+  return core::CrcText(crc);
+}
 
-QString AlbumArtistOf(const core::TTAGRec& tag) {
+const QString& AlbumArtistOf(const core::TTAGRec& tag) {
   // A lone "-" is a value here, so it does not fall back to the artist.
   return tag.albumartist.isEmpty() ? tag.artist : tag.albumartist;
 }
 }  // namespace
 
-QString MakeAlbumIndexArtist(const core::TTAGRec& Tag) { return KeyOf(AlbumArtistOf(Tag) + kSeparator + Tag.album); }
+QString MakeAlbumIndexArtist(const core::TTAGRec& Tag) { return KeyOf({AlbumArtistOf(Tag), kSeparator, Tag.album}); }
 
 QString MakeAlbumIndexFolderArtist(const core::TTAGRec& Tag) {
-  return KeyOf(core::ExtractLastFolderName(Tag.filename) + kSeparator + AlbumArtistOf(Tag) + kSeparator + Tag.album);
+  const QString folder = core::ExtractLastFolderName(Tag.filename);
+  return KeyOf({folder, kSeparator, AlbumArtistOf(Tag), kSeparator, Tag.album});
 }
 
-QString MakeAlbumIndexFolder(const core::TTAGRec& Tag) { return KeyOf(core::ExtractCleanPath(Tag.filename)); }
+QString MakeAlbumIndexFolder(const core::TTAGRec& Tag) { return KeyOf({core::ExtractCleanPath(Tag.filename)}); }
 
 QString MakeAlbumIndex(const core::TTAGRec& Tag, const AlbumKeyScheme& Scheme) {
   if (Scheme.onDirectory) return MakeAlbumIndexFolder(Tag);

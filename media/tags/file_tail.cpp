@@ -1,6 +1,8 @@
 #include "media/tags/file_tail.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
+#include <array>
 
 namespace media::tags {
 
@@ -20,7 +22,7 @@ const QByteArray kApeMagic = QByteArrayLiteral("APETAGEX");
 const QByteArray kLyricsBegin = QByteArrayLiteral("LYRICSBEGIN");
 const QByteArray kLyricsEnd = QByteArrayLiteral("LYRICS200");
 
-int DigitsValue(const QByteArray& bytes) {
+int DigitsValue(QByteArrayView bytes) {
   if (bytes.isEmpty()) return -1;
   int value = 0;
   for (char c : bytes) {
@@ -34,11 +36,15 @@ int DigitsValue(const QByteArray& bytes) {
 // nothing there, or the stream failed.
 enum class Probe { Found, None, Error };
 
+// The probes look at a few bytes each, in buffers of their own: most files
+// have no tail block or one, and the look should cost no allocation.
+using FooterBytes = std::array<char, kApeFooterSize>;
+
 Probe ApeTagEndingAt(core::ByteStream& stream, qint64 end, QByteArray& block) {
   if (end < kApeFooterSize) return Probe::None;
-  QByteArray bytes;
-  if (!stream.ReadExactAt(end - kApeFooterSize, kApeFooterSize, bytes)) return Probe::Error;
-  const ApeTagFooter footer = ParseApeFooter(bytes);
+  FooterBytes bytes;
+  if (!stream.ReadExactAt(end - kApeFooterSize, kApeFooterSize, bytes.data())) return Probe::Error;
+  const ApeTagFooter footer = ParseApeFooter(bytes.data(), kApeFooterSize);
   // A damaged footer must never make us cut audio: its size must fit the file,
   // its item count the size, and a header it announces must be there.
   if (!footer.Valid || (footer.Flags & kApeIsHeader)) return Probe::None;
@@ -47,13 +53,13 @@ Probe ApeTagEndingAt(core::ByteStream& stream, qint64 end, QByteArray& block) {
   qint64 start = end - footer.BlockSize();
   if (start < 0) return Probe::None;
   if (footer.HasHeader()) {
-    if (!stream.ReadExactAt(start, kApeMagic.size(), bytes)) return Probe::Error;
-    if (bytes != kApeMagic) return Probe::None;
+    if (!stream.ReadExactAt(start, kApeMagic.size(), bytes.data())) return Probe::Error;
+    if (QByteArrayView(bytes.data(), kApeMagic.size()) != kApeMagic) return Probe::None;
   } else if (start >= kApeFooterSize) {
     // Some writers mark no header in the footer yet write one: it belongs to
     // the tag, else a rewrite would leave it in front of the new one.
-    if (!stream.ReadExactAt(start - kApeFooterSize, kApeFooterSize, bytes)) return Probe::Error;
-    const ApeTagFooter header = ParseApeFooter(bytes);
+    if (!stream.ReadExactAt(start - kApeFooterSize, kApeFooterSize, bytes.data())) return Probe::Error;
+    const ApeTagFooter header = ParseApeFooter(bytes.data(), kApeFooterSize);
     if (header.Valid && (header.Flags & kApeIsHeader) && header.TagSize == footer.TagSize) start -= kApeFooterSize;
   }
   if (!stream.ReadExactAt(start, end - start, block)) return Probe::Error;
@@ -62,37 +68,40 @@ Probe ApeTagEndingAt(core::ByteStream& stream, qint64 end, QByteArray& block) {
 
 Probe Lyrics3EndingAt(core::ByteStream& stream, qint64 end, QByteArray& block) {
   if (end < kLyricsFooterSize) return Probe::None;
-  QByteArray footer;
-  if (!stream.ReadExactAt(end - kLyricsFooterSize, kLyricsFooterSize, footer)) return Probe::Error;
+  std::array<char, kLyricsFooterSize> bytes;
+  if (!stream.ReadExactAt(end - kLyricsFooterSize, kLyricsFooterSize, bytes.data())) return Probe::Error;
+  const QByteArrayView footer(bytes.data(), kLyricsFooterSize);
   if (!footer.endsWith(kLyricsEnd)) return Probe::None;
-  const int blockSize = DigitsValue(footer.left(6));
+  const int blockSize = DigitsValue(footer.first(6));
   const qint64 start = end - kLyricsFooterSize - blockSize;
   // A size that points before the file start, or leaves no room for the start
   // marker, is no block.
   if (blockSize < kLyricsBegin.size() || start < 0) return Probe::None;
-  QByteArray begin;
-  if (!stream.ReadExactAt(start, kLyricsBegin.size(), begin)) return Probe::Error;
-  if (begin != kLyricsBegin) return Probe::None;
+  std::array<char, sizeof("LYRICSBEGIN") - 1> begin;
+  if (!stream.ReadExactAt(start, kLyricsBegin.size(), begin.data())) return Probe::Error;
+  if (QByteArrayView(begin.data(), begin.size()) != kLyricsBegin) return Probe::None;
   if (!stream.ReadExactAt(start, end - start, block)) return Probe::Error;
   return Probe::Found;
 }
 
 Probe RecordEndingAt(core::ByteStream& stream, qint64 end, QByteArray& block) {
   if (end < kRecordSize) return Probe::None;
-  QByteArray record;
-  if (!stream.ReadExactAt(end - kRecordSize, kRecordSize, record)) return Probe::Error;
-  if (!record.startsWith("TAG")) return Probe::None;
-  block = record;
+  std::array<char, 3> marker;
+  if (!stream.ReadExactAt(end - kRecordSize, marker.size(), marker.data())) return Probe::Error;
+  if (QByteArrayView(marker.data(), marker.size()) != "TAG") return Probe::None;
+  if (!stream.ReadExactAt(end - kRecordSize, kRecordSize, block)) return Probe::Error;
   return Probe::Found;
 }
 }  // namespace
 
 bool ApeTagFooter::HasHeader() const { return Version >= 2000 && (Flags & kApeHasHeader); }
 
-ApeTagFooter ParseApeFooter(const QByteArray& bytes32) {
+ApeTagFooter ParseApeFooter(const QByteArray& bytes32) { return ParseApeFooter(bytes32.constData(), bytes32.size()); }
+
+ApeTagFooter ParseApeFooter(const char* bytes, qsizetype count) {
   ApeTagFooter footer;
-  if (bytes32.size() < kApeFooterSize || !bytes32.startsWith(kApeMagic)) return footer;
-  const auto word = [&](int offset) { return qFromLittleEndian<std::uint32_t>(bytes32.constData() + offset); };
+  if (count < kApeFooterSize || !QByteArrayView(bytes, count).startsWith(kApeMagic)) return footer;
+  const auto word = [&](int offset) { return qFromLittleEndian<std::uint32_t>(bytes + offset); };
   footer.Version = word(8);
   footer.TagSize = word(12);
   footer.ItemCount = word(16);

@@ -25,6 +25,7 @@ struct ApeTagFooter {
   qint64 BlockSize() const { return TagSize + (HasHeader() ? 32 : 0); }
 };
 ApeTagFooter ParseApeFooter(const QByteArray& bytes32);
+ApeTagFooter ParseApeFooter(const char* bytes, qsizetype count);
 
 class FileTail {
  public:

@@ -41,10 +41,13 @@ int DigitsValue(const QByteArray& bytes) {
 // (other readers, mutagen among them, stop at the NUL too), so a field ends at
 // its first NUL; then trailing blanks and control characters go.
 QString RecordText(const QByteArray& record, qsizetype offset, qsizetype length) {
-  QByteArray bytes = record.mid(offset, length);
+  QByteArrayView bytes = QByteArrayView(record).sliced(offset, length);
   const qsizetype nul = bytes.indexOf('\0');
   if (nul >= 0) bytes.truncate(nul);
-  return core::TrimRight(core::AnsiToText(bytes));
+  // Blanks and controls are the bytes up to 32 in the code page as well, so
+  // they go before the text is made.
+  while (!bytes.isEmpty() && static_cast<std::uint8_t>(bytes.back()) <= 32) bytes.chop(1);
+  return core::AnsiToText(bytes);
 }
 
 void PutRecordText(QByteArray& record, qsizetype offset, qsizetype length, const QString& text) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/byte_stream.h"
 #include "core/directory_lookups.h"
 #include "core/tag_record.h"
 #include "media/tags/album_key.h"
@@ -18,6 +19,8 @@
 #include "media/tags/tag_options.h"
 
 namespace media::tags {
+
+struct FormatEntry;
 
 class TVELQTag {
  public:
@@ -86,7 +89,8 @@ class TVELQTag {
  private:
   // The existence test and the read step, or the reset record.
   void ReadCurrent();
-  void ReadStep();
+  // Stream: the file opened for a format that reads from an open file, else nullptr.
+  void ReadStep(const FormatEntry* format, core::FileStream* stream);
   void PostProcess();
   bool WriteStep(core::TTAGRec Value);
   // Undoes the artist swaps the last read made for showing, when the record

@@ -38,27 +38,35 @@ void TVELQTag::ReadCurrent() {
   // character but "/". Its size and dates are taken here, on the calling
   // thread, since the readers open it here right after. A file that is found
   // lies in a folder that exists.
-  FFileInfo = RFFileName.isEmpty() ? core::FindData{} : core::DescribeEntry(RFFileName);
+  const FormatEntry* format = RFFileName.isEmpty() ? nullptr : FindFormat(RFFileName);
+  // A reader that takes an open file gets it from here, and the same open
+  // describes the file. Where the open fails (a folder, a missing file) the
+  // path is described, and the reader meets the failure itself.
+  core::FileStream stream;
+  const bool opened =
+      format && format->readsOpenFile && stream.Open(RFFileName, core::FileStream::Mode::ReadOnly, &FFileInfo);
+  if (!opened) FFileInfo = RFFileName.isEmpty() ? core::FindData{} : core::DescribeEntry(RFFileName);
   const bool found = FFileInfo.lastWriteTime.isValid();  // a missing entry has no times
   if (found && !(FFileInfo.attributes & core::kFaDirectory)) {
-    ReadStep();
+    ReadStep(format, opened ? &stream : nullptr);
   } else {
     FTAG = core::NewTagRec();
     FEmbeddedPictureData.clear();
     FSwap = {};
   }
+  stream.Close();
   TagFacadePump();
 }
 
-void TVELQTag::ReadStep() {
+void TVELQTag::ReadStep(const FormatEntry* format, core::FileStream* stream) {
   FTAG = core::NewTagRec();
   FTAG.filename = RFFileName;
   FEmbeddedPictureData.clear();
   FSwap = {};
   bool whole = true;
-  if (const FormatEntry* format = FindFormat(RFFileName)) {
+  if (format) {
     const AlbumKeyScheme scheme = FKeyScheme ? *FKeyScheme : AlbumKeyScheme::Current();
-    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData, scheme};
+    FormatReadContext context{FTAG, FVersion, FFileInfo, FEmbeddedPictureData, scheme, stream};
     try {
       format->read(RFFileName, context);
     } catch (...) {

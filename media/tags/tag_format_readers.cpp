@@ -43,19 +43,21 @@ void ID3v1LyricsFlag(core::TTAGRec& rec, const TID3v1& id3v1) {
   if (!rec.haslyrics) rec.haslyrics = id3v1.HasLyrics();
 }
 
+QString MpegApeText(const TAPETag& ape) { return u'v' + ApeDigit(ape) + QStringLiteral(".A"); }
+
 // ID3v2, APEv2 and ID3v1 with the texts of ".mp3" and the formats read like it.
-void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, const TID3v1& id3v1,
-                    const QString& apeText) {
+// The tag text of a kind is only made for a kind the file has.
+void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, const TID3v1& id3v1) {
+  const QString id3v2Text = id3v2.Exists() ? QStringLiteral("v2.") + QString::number(id3v2.VersionID()) : QString();
   MergeKinds(c.rec, c.version,
-             {{Id3v2Kind(&TVersionTag::MP3_ID3v2, id3v2, QStringLiteral("v2.") + QString::number(id3v2.VersionID())),
-               {&TVersionTag::MP3_APEv2, ape.Exists(), apeText, ape.Exists() ? FieldsOf(ape) : core::TTAGRec{}},
+             {{Id3v2Kind(&TVersionTag::MP3_ID3v2, id3v2, id3v2Text),
+               {&TVersionTag::MP3_APEv2, ape.Exists(), ape.Exists() ? MpegApeText(ape) : QString(),
+                ape.Exists() ? FieldsOf(ape) : core::TTAGRec{}},
                {&TVersionTag::MP3_ID3v1, id3v1.Exists(), QStringLiteral("v1.1"),
                 id3v1.Exists() ? FieldsOf(id3v1) : core::TTAGRec{}}}});
   ID3v1LyricsFlag(c.rec, id3v1);
   c.picture = id3v2.EmbeddedPicture();
 }
-
-QString MpegApeText(const TAPETag& ape) { return u'v' + ApeDigit(ape) + QStringLiteral(".A"); }
 
 void Finish(FormatReadContext& c, bool key = true) {
   if (key) c.rec.albumindex = MakeAlbumIndex(c.rec, c.scheme);
@@ -64,21 +66,31 @@ void Finish(FormatReadContext& c, bool key = true) {
 }  // namespace
 
 void ReadMpegLike(const QString& file, FormatReadContext& c) {
-  const QString ext = file.section(u'.', -1).toLower();
-  if (ext == u"aac") {
+  // The text after the last dot, as the format table matched it.
+  const QStringView ext = QStringView(file).mid(file.lastIndexOf(u'.') + 1);
+  const auto is = [&](QStringView name) { return ext.compare(name, Qt::CaseInsensitive) == 0; };
+  if (is(u"aac")) {
     TAACfile aac;
-    aac.ReadFromFile(file);
-    MergeMpegKinds(c, aac.ID3v2(), aac.APEtag(), aac.ID3v1(), MpegApeText(aac.APEtag()));
+    if (c.stream) {
+      aac.ReadFromStream(*c.stream);
+    } else {
+      aac.ReadFromFile(file);
+    }
+    MergeMpegKinds(c, aac.ID3v2(), aac.APEtag(), aac.ID3v1());
     CopyFileInfo(c.rec, c.info, true);
     // The reader gives seconds and bit/s; the record holds ms and kbit/s.
     c.rec.duration = Round(aac.Duration() * 1000);
     c.rec.bitrate = aac.BitRate() / 1000;
     c.rec.samplerate = aac.SampleRate();
     c.rec.channelmode = aac.Channels();
-  } else if (ext == u"mp3") {
+  } else if (is(u"mp3")) {
     TMPEGaudio mpeg;
-    mpeg.ReadFromFile(file);
-    MergeMpegKinds(c, mpeg.ID3v2(), mpeg.APEtag(), mpeg.ID3v1(), MpegApeText(mpeg.APEtag()));
+    if (c.stream) {
+      mpeg.ReadFromStream(*c.stream);
+    } else {
+      mpeg.ReadFromFile(file);
+    }
+    MergeMpegKinds(c, mpeg.ID3v2(), mpeg.APEtag(), mpeg.ID3v1());
     CopyFileInfo(c.rec, c.info, true);
     c.rec.duration = Round(mpeg.Duration());
     c.rec.bitrate = mpeg.BitRate();
@@ -87,7 +99,7 @@ void ReadMpegLike(const QString& file, FormatReadContext& c) {
   } else {
     TMPEGplus mpc;
     mpc.ReadFromFile(file);
-    MergeMpegKinds(c, mpc.ID3v2, mpc.APEtag, mpc.ID3v1, MpegApeText(mpc.APEtag));
+    MergeMpegKinds(c, mpc.ID3v2, mpc.APEtag, mpc.ID3v1);
     CopyFileInfo(c.rec, c.info, true);
     c.rec.duration = Round(mpc.Duration() * 1000);
     c.rec.bitrate = mpc.BitRate();
@@ -140,12 +152,14 @@ void ReadOgg(const QString& file, FormatReadContext& c) {
   TOggVorbis ogg;
   TID3v1 id3v1;
   TID3v2 id3v2;
-  core::FileStream stream;
-  if (stream.Open(file, core::FileStream::Mode::ReadOnly)) {
+  core::FileStream own;
+  core::ByteStream* stream = c.stream;
+  if (!stream && own.Open(file, core::FileStream::Mode::ReadOnly)) stream = &own;
+  if (stream) {
     // One open serves every tag kind of the file.
-    ogg.ReadFromStream(stream);
-    id3v1.ReadFromStream(stream);
-    id3v2.ReadFromStream(stream);
+    ogg.ReadFromStream(*stream);
+    id3v1.ReadFromStream(*stream);
+    id3v2.ReadFromStream(*stream);
   }
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::OGG_ID3v2, id3v2, QStringLiteral("v2.O")),

@@ -1,5 +1,7 @@
 #include "media/tags/tag_format_table.h"
 
+#include <cstring>
+
 #include "core/date_time.h"
 #include "core/path_text.h"
 #include "core/value_helpers.h"
@@ -10,23 +12,54 @@ namespace {
 
 // Tested in this order; the first match wins.
 constexpr FormatEntry kFormats[] = {
-    {".aac", ReadMpegLike, WriteMpegLike}, {".ape", ReadMonkey, WriteMonkey},
-    {".cda", ReadCdTrack, nullptr},        {".fla", ReadFlac, WriteFlac},
-    {".flac", ReadFlac, WriteFlac},        {".ogg", ReadOgg, WriteOgg},
-    {".mp3", ReadMpegLike, WriteMpegLike}, {".m4a", ReadMp4, WriteMp4},
-    {".m4b", ReadMp4, WriteMp4},           {".mp4", ReadMp4, WriteMp4},
-    {".mpc", ReadMpegLike, WriteMpegLike}, {".mpp", ReadMpegLike, WriteMpegLike},
-    {".mp+", ReadMpegLike, WriteMpegLike}, {".wav", ReadWav, nullptr},
-    {".wma", ReadWma, WriteWma},           {".wv", ReadWavPack, WriteWavPack},
+    {".aac", ReadMpegLike, WriteMpegLike, true},
+    {".ape", ReadMonkey, WriteMonkey},
+    {".cda", ReadCdTrack, nullptr},
+    {".fla", ReadFlac, WriteFlac},
+    {".flac", ReadFlac, WriteFlac},
+    {".ogg", ReadOgg, WriteOgg, true},
+    {".mp3", ReadMpegLike, WriteMpegLike, true},
+    {".m4a", ReadMp4, WriteMp4},
+    {".m4b", ReadMp4, WriteMp4},
+    {".mp4", ReadMp4, WriteMp4},
+    {".mpc", ReadMpegLike, WriteMpegLike},
+    {".mpp", ReadMpegLike, WriteMpegLike},
+    {".mp+", ReadMpegLike, WriteMpegLike},
+    {".wav", ReadWav, nullptr},
+    {".wma", ReadWma, WriteWma},
+    {".wv", ReadWavPack, WriteWavPack},
 };
+
+// The table's extensions are lower case and at most this long.
+constexpr qsizetype kLongestExtension = 5;
+constexpr bool ExtensionsFitTheLookUp() {
+  for (const FormatEntry& entry : kFormats) {
+    qsizetype n = 0;
+    for (; entry.extension[n] != 0; ++n)
+      if (entry.extension[n] >= 'A' && entry.extension[n] <= 'Z') return false;
+    if (n > kLongestExtension) return false;
+  }
+  return true;
+}
+static_assert(ExtensionsFitTheLookUp());
 
 }  // namespace
 
 const FormatEntry* FindFormat(const QString& file) {
-  const QString ext = core::ExtractLowerExt(file);
-  if (ext.isEmpty()) return nullptr;
+  // The extension of the name (from its last dot), lowered into a buffer of
+  // its own. Only A..Z need lowering: no character beyond ASCII lowers to a
+  // character of the table's extensions.
+  const QStringView name = QStringView(file).mid(file.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot < 0 || name.size() - dot > kLongestExtension) return nullptr;
+  char ext[kLongestExtension + 1] = {};
+  for (qsizetype i = dot; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return nullptr;
+    ext[i - dot] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+  }
   for (const FormatEntry& entry : kFormats)
-    if (ext == QLatin1String(entry.extension)) return &entry;
+    if (std::strcmp(ext, entry.extension) == 0) return &entry;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "core/byte_stream.h"
 #include "core/directory_lookups.h"
 #include "core/tag_record.h"
 #include "media/tags/album_key.h"
@@ -20,6 +21,10 @@ struct FormatReadContext {
   const core::FindData& info;
   QByteArray& picture;           // the embedded picture the readers met
   const AlbumKeyScheme& scheme;  // the album key's, read once for the whole read
+  // The file, opened by the facade for a format whose entry says it reads
+  // from an open file; nullptr when the facade could not open it (the
+  // reader then opens it by name and meets the same failure).
+  core::FileStream* stream = nullptr;
 };
 
 struct FormatWriteContext {
@@ -34,6 +39,10 @@ struct FormatEntry {
   // True when every tag kind was saved or removed as asked; nullptr for
   // formats that hold no tags.
   bool (*write)(const QString& file, const FormatWriteContext& context);
+  // The reader takes the file the facade opened (FormatReadContext::stream),
+  // so the facade describes the file from that open instead of walking its
+  // path a second time.
+  bool readsOpenFile = false;
 };
 
 // The entry for the file's extension (ignoring case); nullptr when none.

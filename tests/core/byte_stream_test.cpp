@@ -1,9 +1,12 @@
 #include "core/byte_stream.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "core/directory_lookups.h"
 
 using namespace core;
 
@@ -83,9 +86,17 @@ TEST(FileStream, ReadsGiveTheFileBytesAnywhere) {
   const qint64 block = 32 * 1024, end = bytes.size();
   const struct {
     qint64 position, count;
-  } cases[] = {{0, 10},           {block - 3, 10},     {block - 1, 2 * block + 2}, {end - 128, 128},
-               {end - 5, 5},      {3 * block, block},  {5, 100 * 1024},           {0, end},
-               {end - 31000, 31000}, {block * 6 - 1, 1}, {0, 10}};
+  } cases[] = {{0, 10},
+               {block - 3, 10},
+               {block - 1, 2 * block + 2},
+               {end - 128, 128},
+               {end - 5, 5},
+               {3 * block, block},
+               {5, 100 * 1024},
+               {0, end},
+               {end - 31000, 31000},
+               {block * 6 - 1, 1},
+               {0, 10}};
   for (const auto& c : cases) {
     QByteArray out;
     ASSERT_TRUE(s.ReadExactAt(c.position, c.count, out)) << c.position << "+" << c.count;
@@ -132,4 +143,40 @@ TEST(FileStream, RefusesFoldersAndKeepsItsSizeWhileWriting) {
   EXPECT_FALSE(reader.WriteAt(0, QByteArray("z")));  // a read-only stream never writes
   EXPECT_FALSE(reader.Truncate(0));
   EXPECT_EQ(QFileInfo(path).size(), 2);
+}
+
+// An open that describes the file tells what a look-up of its path tells,
+// a link leading to a file described as that file; a refused open leaves
+// the description as it was.
+TEST(FileStream, AnOpenDescribesTheFileAsALookUpDoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral(".Song.mp3"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'a'));
+  }
+  ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral("link.mp3"))));
+  for (const QString& name : {QStringLiteral(".Song.mp3"), QStringLiteral("link.mp3")}) {
+    SCOPED_TRACE(name.toStdString());
+    const FindData looked = DescribeEntry(dir.filePath(name));
+    FindData described;
+    FileStream s;
+    ASSERT_TRUE(s.Open(dir.filePath(name), FileStream::Mode::ReadOnly, &described));
+    EXPECT_EQ(s.Size(), 5000);
+    EXPECT_EQ(described.name, looked.name);
+    EXPECT_EQ(described.size, 5000);
+    EXPECT_EQ(described.attributes, looked.attributes & ~kFaSymLink);
+    EXPECT_EQ(described.lastWriteTime, looked.lastWriteTime);
+    EXPECT_EQ(described.lastAccessTime, looked.lastAccessTime);
+    EXPECT_EQ(described.creationTime, looked.creationTime);
+    EXPECT_EQ(described.lastWriteTime, QFileInfo(path).lastModified().toUTC());
+  }
+  FindData untouched;
+  untouched.size = 7;
+  FileStream s;
+  EXPECT_FALSE(s.Open(dir.path(), FileStream::Mode::ReadOnly, &untouched));
+  EXPECT_FALSE(s.Open(dir.filePath(QStringLiteral("missing.mp3")), FileStream::Mode::ReadOnly, &untouched));
+  EXPECT_EQ(untouched.size, 7);
 }

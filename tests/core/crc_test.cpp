@@ -21,3 +21,16 @@ TEST(CrcOfWideText, ShapeAndSensitivity) {
   EXPECT_NE(CrcOfWideText(QString(QChar(0x0041))), CrcOfWideText(QString(QChar(0x0141))));
   EXPECT_NE(CrcOfWideText(QStringLiteral("ab")), CrcOfWideText(QStringLiteral("ba")));
 }
+
+// The album key hashes its pieces one after another, lowering A..Z on the
+// way: the value must be that of the joined, lowered text.
+TEST(CrcOfWideText, PiecesGiveTheValueOfTheWhole) {
+  const QString a = QStringLiteral("Folder ÄB"), b = QStringLiteral(" - "), c = QString::fromUtf8("Zoë XYZ 日本");
+  std::uint32_t crc = ContinueCrcOfWideText(kCrcStart, a);
+  crc = ContinueCrcOfWideText(crc, b);
+  EXPECT_EQ(ContinueCrcOfWideText(crc, c), CrcOfWideTextValue(a + b + c));
+  std::uint32_t lowered = kCrcStart;
+  for (const QString& piece : {a, b, c}) lowered = ContinueCrcOfWideText(lowered, piece, true);
+  EXPECT_EQ(CrcText(lowered), CrcOfWideText(QString::fromUtf8("folder Äb - zoë xyz 日本")));
+  EXPECT_EQ(CrcText(0x0000ABCDu), QStringLiteral("0000ABCD"));
+}

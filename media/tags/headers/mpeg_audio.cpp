@@ -1,7 +1,9 @@
 #include "media/tags/headers/mpeg_audio.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "core/text_helpers.h"
@@ -64,10 +66,12 @@ bool CheckFrameHeader(const char* header4) {
          (b(2) >> 4) != 15 && (b(2) >> 4) != 0 && ((b(2) >> 2) & 3) != 3 && (b(3) & 3) != 2;
 }
 
-FrameData UnpackFrameHeader(const char* header4) {
+namespace {
+// The fields of a header, without a copy of its bytes: the scan looks at
+// many candidates and needs only their sizes.
+FrameData UnpackFrameFields(const char* header4) {
   const auto b = [&](int i) { return static_cast<std::uint8_t>(header4[i]); };
   FrameData frame;
-  frame.Data = QByteArray(header4, 4);
   frame.VersionID = (b(1) >> 3) & 3;
   frame.LayerID = (b(1) >> 1) & 3;
   frame.ProtectionBit = (b(1) & 1) == 0;
@@ -80,6 +84,13 @@ FrameData UnpackFrameHeader(const char* header4) {
   frame.CopyrightBit = (b(3) >> 3) & 1;
   frame.OriginalBit = (b(3) >> 2) & 1;
   frame.EmphasisID = b(3) & 3;
+  return frame;
+}
+}  // namespace
+
+FrameData UnpackFrameHeader(const char* header4) {
+  FrameData frame = UnpackFrameFields(header4);
+  frame.Data = QByteArray(header4, 4);
   return frame;
 }
 
@@ -141,8 +152,7 @@ ScanOutcome ScanBlock(const char* bytes, qint64 count, qint64 positions, bool pa
   for (qint64 i = 0; i < positions; ++i) {
     const char* at = bytes + i;
     if (!CheckFrameHeader(at)) continue;
-    const FrameData frame = UnpackFrameHeader(at);
-    const qint64 size = FrameBytes(frame);
+    const qint64 size = FrameBytes(UnpackFrameFields(at));
     if (size < 4) continue;
     const qint64 next = i + size;
     // The frame counts only when the next one follows inside the audio:
@@ -166,27 +176,37 @@ constexpr qint64 kFirstLook = 4096;
 
 bool TMPEGaudio::ScanForFrame(core::ByteStream& stream, qint64 start, qint64 end) {
   for (qint64 block = start; block + 4 <= end; block += kScanBlock) {
-    QByteArray bytes;
     const qint64 count = std::min(kScanBlock + kScanOverlap, end - block);
     const qint64 positions = std::min(kScanBlock, count - 3);  // those with 4 bytes after them
     qint64 found = -1;
     ScanOutcome outcome = ScanOutcome::Undecided;
+    // The bytes the deciding look read: the first look's own buffer, or a
+    // whole scan block.
+    std::array<char, kFirstLook> first;
+    QByteArray bytes;
+    const char* looked = nullptr;
+    qint64 lookedCount = 0;
     if (block == start && count > kFirstLook) {
-      if (!stream.ReadExactAt(block, kFirstLook, bytes)) return false;
-      outcome = ScanBlock(bytes.constData(), kFirstLook, std::min(positions, kFirstLook - 3), true, found);
+      if (!stream.ReadExactAt(block, kFirstLook, first.data())) return false;
+      outcome = ScanBlock(first.data(), kFirstLook, std::min(positions, kFirstLook - 3), true, found);
       if (outcome == ScanOutcome::NotFound && positions > kFirstLook - 3) outcome = ScanOutcome::Undecided;
+      looked = first.data();
+      lookedCount = kFirstLook;
     }
     if (outcome == ScanOutcome::Undecided) {
       if (!stream.ReadExactAt(block, count, bytes)) return false;
       outcome = ScanBlock(bytes.constData(), count, positions, false, found);
+      looked = bytes.constData();
+      lookedCount = count;
     }
     if (outcome != ScanOutcome::Found) continue;
-    const FrameData frame = UnpackFrameHeader(bytes.constData() + found);
+    const FrameData frame = UnpackFrameHeader(looked + found);
     FFrame = frame;
     FFrame.Found = true;
     FFrame.Position = block + found;
     FFrame.Size = static_cast<std::uint16_t>(FrameBytes(frame));
-    FFrame.Xing = found + 10 <= bytes.size() && bytes.mid(found + 4, 6) == QByteArray(6, '\0');
+    static constexpr char kZeros[6] = {};
+    FFrame.Xing = found + 10 <= lookedCount && QByteArrayView(looked + found + 4, 6) == QByteArrayView(kZeros, 6);
     return true;
   }
   return true;
@@ -198,7 +218,11 @@ void TMPEGaudio::LocateVbrHeader(core::ByteStream& stream, qint64 end) {
   if (count < 8 || !stream.ReadExactAt(FFrame.Position, count, bytes)) return;
   const bool mono = FFrame.ModeID == 3;
   const qsizetype xingAt = FFrame.VersionID == kMpeg1 ? (mono ? 21 : 36) : (mono ? 13 : 21);
-  if (bytes.mid(xingAt, 4) == "Xing") {
+  // The markers are looked at in place.
+  const auto markedAt = [&](qsizetype at, const char* marker) {
+    return at + 4 <= bytes.size() && QByteArrayView(bytes.constData() + at, 4) == QByteArrayView(marker, 4);
+  };
+  if (markedAt(xingAt, "Xing")) {
     // The fields that follow are those the flags name, in this order.
     const std::uint32_t flags = BigEndian32(bytes, xingAt + 4);
     qsizetype at = xingAt + 8;
@@ -225,7 +249,7 @@ void TMPEGaudio::LocateVbrHeader(core::ByteStream& stream, qint64 end) {
   }
   // VBRI stands 32 bytes after the header, whatever the version and mode.
   constexpr qsizetype vbriAt = 36;
-  if (bytes.mid(vbriAt, 4) == "VBRI") {
+  if (markedAt(vbriAt, "VBRI")) {
     FVBR.Found = true;
     FVBR.ID = "VBRI";
     FVBR.Scale = static_cast<std::uint8_t>(vbriAt + 9 < bytes.size() ? bytes[vbriAt + 9] : 0);

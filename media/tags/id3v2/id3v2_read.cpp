@@ -184,20 +184,26 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   FEmbeddedPicture.clear();
   QByteArray header;
   if (!stream.ReadExactAt(0, 10, header)) return false;
+  if (!header.startsWith("ID3")) {
+    // No tag: reading no frames leaves every value as ResetData set it, but
+    // for these three, which ResetData keeps for the next read.
+    FAlbumArtist.clear();
+    FReadAlbumArtist.clear();
+    FReadYear.clear();
+    return true;
+  }
   Collected found;
-  if (header.startsWith("ID3")) {
-    FExists = FExistsAtBegin = true;
-    FVersionID = static_cast<std::uint8_t>(header[3]);
-    qint64 size = SyncsafeDecode(header.constData() + 6, 4) + 10;
-    if (FVersionID >= 4 && (static_cast<std::uint8_t>(header[5]) & 0x10)) size += 10;
-    FSize = size > stream.Size() ? 0 : static_cast<std::int32_t>(size);
-    if (FVersionID >= 2 && FVersionID <= 4 && FSize > 0) {
-      TID3v2Class frames;
-      frames.LoadFromStream(stream);
-      for (int i = 0; i < frames.TagCount(); ++i)
-        if (frames.GetTag(i)->Readable()) CollectFrame(*frames.GetTag(i), FVersionID == 2, found);
-      FExtraTags = found.extras;
-    }
+  FExists = FExistsAtBegin = true;
+  FVersionID = static_cast<std::uint8_t>(header[3]);
+  qint64 size = SyncsafeDecode(header.constData() + 6, 4) + 10;
+  if (FVersionID >= 4 && (static_cast<std::uint8_t>(header[5]) & 0x10)) size += 10;
+  FSize = size > stream.Size() ? 0 : static_cast<std::int32_t>(size);
+  if (FVersionID >= 2 && FVersionID <= 4 && FSize > 0) {
+    TID3v2Class frames;
+    frames.LoadFromStream(stream);
+    for (int i = 0; i < frames.TagCount(); ++i)
+      if (frames.GetTag(i)->Readable()) CollectFrame(*frames.GetTag(i), FVersionID == 2, found);
+    FExtraTags = found.extras;
   }
   // The IDs are literals: looked up without a copy of each.
   const auto slot = [&](const char* id) { return found.texts.value(QByteArray::fromRawData(id, qstrlen(id))); };

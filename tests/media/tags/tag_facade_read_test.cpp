@@ -1,6 +1,5 @@
-#include "media/tags/tag_facade.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -8,6 +7,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "media/tags/tag_facade.h"
 #include "tests/media/tags/tag_facade_fixtures.h"
 
 namespace {
@@ -67,6 +67,43 @@ TEST_F(TagFacadeRead, AMissingFileGivesTheResetRecord) {
   EXPECT_EQ(rec.gain, 9999);
   EXPECT_FALSE(facade.WriteTAG(rec));
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A folder, a pipe and a link that carry an MP3 name: the folder gives the
+// reset record, the pipe only its file values (and never hangs the read),
+// the link the file it leads to.
+TEST_F(TagFacadeRead, EntriesWithAnMp3NameThatAreNoPlainFile) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.mp3"));
+  const QString pipe = dir_.filePath("pipe.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString song = Make("mp3");
+  Id3v1With(song, "Linked", "Band");
+  const QString link = dir_.filePath("link.mp3");
+  ASSERT_TRUE(QFile::link(song, link));
+  TVELQTag facade;
+
+  facade.SetFilename(dir_.filePath("folder.mp3"));
+  EXPECT_EQ(facade.TAG().tag, u"----");
+  EXPECT_TRUE(facade.TAG().filename.isEmpty());
+
+  facade.SetFilename(pipe);
+  auto rec = facade.TAG();
+  EXPECT_EQ(rec.filename, pipe);
+  EXPECT_EQ(rec.tag, u"----");
+  EXPECT_EQ(rec.filesize, 0);
+  EXPECT_EQ(rec.duration, 0);
+  EXPECT_GT(rec.accessed, 0);
+
+  facade.SetFilename(link);
+  rec = facade.TAG();
+  EXPECT_EQ(rec.filename, link);
+  EXPECT_EQ(rec.tag, u"v1.1");
+  EXPECT_EQ(rec.title, u"Linked");
+  EXPECT_EQ(rec.filesize, QFileInfo(song).size());
+  EXPECT_GT(rec.duration, 0);
+  facade.SetFilename(song);
+  EXPECT_EQ(facade.TAG().accessed, rec.accessed);
+  EXPECT_EQ(facade.TAG().created, rec.created);
 }
 
 TEST_F(TagFacadeRead, AnUnknownExtensionGetsFileValuesOnly) {
@@ -137,9 +174,12 @@ TEST_F(TagFacadeRead, ArtistSwapsFollowTheShownFields) {
 
 TEST_F(TagFacadeRead, SongRatingAndExtraItems) {
   const QString many = Make("flac", "many.flac");
-  TagWith(many, "vorbis", {{"title", "T"}, {"raw", QJsonObject{{"ALBUM RATING", "80"}, {"ZETA", "1"}, {"alpha", "2"}, {"MIDDLE", "3"}}}});
+  TagWith(
+      many, "vorbis",
+      {{"title", "T"}, {"raw", QJsonObject{{"ALBUM RATING", "80"}, {"ZETA", "1"}, {"alpha", "2"}, {"MIDDLE", "3"}}}});
   const QString one = Make("flac", "one.flac");
-  TagWith(one, "vorbis", {{"title", "T"}, {"raw", QJsonObject{{"RATING", "40"}, {"ALBUM RATING", "100"}, {"ZETA", "1"}}}});
+  TagWith(one, "vorbis",
+          {{"title", "T"}, {"raw", QJsonObject{{"RATING", "40"}, {"ALBUM RATING", "100"}, {"ZETA", "1"}}}});
   TVELQTag facade;
   facade.SetFilename(many);
   auto rec = facade.TAG();
@@ -199,7 +239,7 @@ TEST_F(TagFacadeRead, StreamValuesPerFormat) {
     bool key;
   } cases[] = {
       {"wav", 1411, 1411, false}, {"aac", 100, 160, true}, {"mp3", 128, 128, true},
-      {"flac", 150, 900, true},   {"wv", 150, 900, true},   {"m4a", 100, 160, true},
+      {"flac", 150, 900, true},   {"wv", 150, 900, true},  {"m4a", 100, 160, true},
   };
   for (const Case& c : cases) {
     const QString path = Make(c.ext);

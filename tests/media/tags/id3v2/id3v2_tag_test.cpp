@@ -173,6 +173,84 @@ TEST(Id3v2Tag, TagSizeCountsHeaderAndFooter) {
   EXPECT_TRUE(damaged.Title().isEmpty());
 }
 
+// Every value a read gives, as texts.
+QStringList Values(const TID3v2& t) {
+  const auto n = [](auto value) { return QString::number(value); };
+  return {t.Title(),
+          t.Artist(),
+          t.AlbumArtist(),
+          t.Album(),
+          t.Track(),
+          t.Tracks(),
+          t.Disc(),
+          t.Discs(),
+          t.Year(),
+          t.Genre(),
+          t.Comment(),
+          t.Composer(),
+          t.Conductor(),
+          t.Performer(),
+          t.OriginalYear(),
+          t.BPM(),
+          t.Group(),
+          t.Mood(),
+          t.Occasion(),
+          t.Memo(),
+          t.Lyrics(),
+          t.TSIZ(),
+          t.VolumePeak(),
+          t.GainPeak(),
+          n(t.Rating()),
+          n(t.AlbumRating()),
+          n(t.Quality()),
+          n(t.Compilation()),
+          n(t.Volume()),
+          n(t.Gain()),
+          n(t.Play()),
+          n(t.HasArchive()),
+          n(t.HasComment()),
+          n(t.HasLinks()),
+          n(t.HasLyrics()),
+          n(t.HasMemo()),
+          n(t.ArtFile()),
+          n(t.ArtistIsFallback()),
+          QString::fromLatin1(t.EmbeddedPicture().toHex())};
+}
+
+// A stream without a tag, read after one with a full tag, shows what a tag
+// without frames shows: nothing of the earlier read is left.
+TEST(Id3v2Tag, NoTagReadsAsATagWithoutFrames) {
+  const QByteArray full =
+      Tag(3,
+          Text3("TIT2", "Title") + Text3("TPE1", "Artist") + UserText3("ALBUM ARTIST", "Band") +
+              Text3("TALB", "Album") + Text3("TRCK", "3/9") + Text3("TPOS", "1/2") + Text3("TYER", "1999") +
+              Text3("TCON", "(17)") + Text3("TCOM", "Composer") + Text3("TBPM", "120") +
+              UserText3("REPLAYGAIN_TRACK_GAIN", "-3.5 dB") + UserText3("REPLAYGAIN_ALBUM_PEAK", "0.9") +
+              UserText3("RATING", "80") + UserText3("Mine", "extra") + Frame(3, "PCNT", BigEndian(7)),
+          16);
+  const auto afterFull = [&](const QByteArray& next) {
+    core::MemoryStream first(full + kAudio);
+    TID3v2 tag;
+    EXPECT_TRUE(tag.ReadFromStream(first));
+    EXPECT_EQ(tag.AlbumArtist(), QStringLiteral("Band"));
+    core::MemoryStream second(next + kAudio);
+    EXPECT_TRUE(tag.ReadFromStream(second));
+    return tag;
+  };
+  const TID3v2 none = afterFull({});
+  const TID3v2 empty = afterFull(Tag(3, {}, 32));
+  EXPECT_FALSE(none.Exists());
+  EXPECT_FALSE(none.ExistsAtBegin());
+  EXPECT_EQ(none.Size(), 0);
+  EXPECT_TRUE(empty.Exists());
+  EXPECT_EQ(Values(none), Values(empty));
+  EXPECT_TRUE(none.AlbumArtist().isEmpty());
+  EXPECT_EQ(none.Gain(), 9999);
+  QStringList extras{QStringLiteral("stale")};
+  TID3v2(none).GetExtraTags(extras);
+  EXPECT_TRUE(extras.isEmpty());
+}
+
 class Id3v2TagWrite : public ::testing::Test {
  protected:
   QString Song(const QByteArray& tag) {
