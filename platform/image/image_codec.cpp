@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::image {
 
@@ -88,6 +89,91 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
   const QImage opaque = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB32) : image;
   if (!writer.write(opaque)) return QByteArray();
   return bytes;
+}
+
+QByteArray EncodePng(const QImage& image) {
+  if (image.isNull()) return QByteArray();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return QByteArray();
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return QByteArray();
+  return bytes;
+}
+
+namespace {
+
+void put16(QByteArray& out, std::uint16_t value) {
+  out.append(char(value & 0xFF));
+  out.append(char(value >> 8));
+}
+
+void put32(QByteArray& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.append(char(value >> (8 * i) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
+  if (image.isNull() || (bitsPerPixel != 24 && bitsPerPixel != 32)) return QByteArray();
+  const bool withAlpha = bitsPerPixel == 32;
+  const qint64 width = image.width();
+  const qint64 height = image.height();
+  const qint64 rowBytes = (width * bitsPerPixel / 8 + 3) / 4 * 4;  // rows are padded to four bytes
+  const qint64 headerBytes = withAlpha ? 124 : 40;
+  const qint64 pixelOffset = 14 + headerBytes;
+  const qint64 fileBytes = pixelOffset + rowBytes * height;
+  if (fileBytes > kMaxImageFileBytes) return QByteArray();
+  const QImage source = image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (source.isNull()) return QByteArray();
+
+  QByteArray out;
+  out.reserve(fileBytes);
+  // File header.
+  out.append("BM", 2);
+  put32(out, std::uint32_t(fileBytes));
+  put32(out, 0);  // both reserved words
+  put32(out, std::uint32_t(pixelOffset));
+  // Info header; a positive height means the rows are stored bottom-up.
+  put32(out, std::uint32_t(headerBytes));
+  put32(out, std::uint32_t(width));
+  put32(out, std::uint32_t(height));
+  put16(out, 1);  // planes
+  put16(out, std::uint16_t(bitsPerPixel));
+  put32(out, withAlpha ? 3 : 0);  // BI_BITFIELDS : BI_RGB
+  put32(out, std::uint32_t(rowBytes * height));
+  put32(out, 2835);  // 72 dpi in pixels a metre
+  put32(out, 2835);
+  put32(out, 0);  // colours used
+  put32(out, 0);  // important colours
+  if (withAlpha) {
+    put32(out, 0x00FF0000);            // red mask
+    put32(out, 0x0000FF00);            // green
+    put32(out, 0x000000FF);            // blue
+    put32(out, 0xFF000000);            // alpha
+    put32(out, 0x73524742);            // colour space "sRGB"
+    out.append(QByteArray(36, '\0'));  // end points, unused for sRGB
+    put32(out, 0);                     // gamma red, green, blue
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 4);  // intent: LCS_GM_IMAGES
+    put32(out, 0);  // profile data, size, reserved
+    put32(out, 0);
+    put32(out, 0);
+  }
+  const QByteArray padding(int(rowBytes - width * bitsPerPixel / 8), '\0');
+  for (qint64 y = height - 1; y >= 0; --y) {
+    const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(int(y)));
+    for (qint64 x = 0; x < width; ++x) {
+      const QRgb pixel = line[x];
+      out.append(char(qBlue(pixel)));
+      out.append(char(qGreen(pixel)));
+      out.append(char(qRed(pixel)));
+      if (withAlpha) out.append(char(qAlpha(pixel)));
+    }
+    out.append(padding);
+  }
+  return out;
 }
 
 }  // namespace platform::image

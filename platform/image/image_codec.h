@@ -30,6 +30,16 @@ bool ImageFileDecodes(const QString& path);
 // Image is null or cannot be written. Transparent parts lose their alpha.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75);
 
+// A PNG of Image (alpha kept); empty when Image is null or cannot be written.
+QByteArray EncodePng(const QImage& image);
+
+// An uncompressed bottom-up BMP of Image with BitsPerPixel 24 (a 40-byte info
+// header, no alpha) or 32 (a version 5 header whose bit fields name the alpha
+// channel; straight, not premultiplied alpha). Empty for a null image, other
+// depths, or a picture whose file would pass kMaxImageFileBytes.
+QByteArray EncodeBmp(const QImage& image, int bitsPerPixel = 24);
+inline QByteArray EncodeBmp32(const QImage& image) { return EncodeBmp(image, 32); }
+
 // Image resampled to Size with a separable Lanczos filter of radius 3 (the
 // filter widens when shrinking, so a thumbnail does not alias). A null image
 // or an empty size gives a null image, and so does a resampling whose

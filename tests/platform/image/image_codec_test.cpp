@@ -100,3 +100,50 @@ TEST(ImageCodec, FilesThatAreNoPictures) {
 }
 
 }  // namespace
+
+// PNG and BMP as the picture editor saves them: what file(1) and ImageMagick
+// read back, and our own decoder by content.
+TEST(ImageCodec, PngAndBmpAreReadByPeers) {
+  QTemporaryDir dir;
+  QImage picture(13, 7, QImage::Format_ARGB32);  // an odd width pads the BMP rows
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 19, y * 36, 200, x == 0 ? 0 : 255));
+  }
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* mime;
+    const char* identify;  // format, size, depth, channels
+    bool alpha;
+  };
+  const Case cases[] = {
+      {"a.png", EncodePng(picture), "image/png", "PNG 13x7 8 srgba", true},
+      {"b24.bmp", EncodeBmp(picture), "image/bmp", "BMP3 13x7 8 srgb", false},
+      {"b32.bmp", EncodeBmp32(picture), "image/bmp", "BMP 13x7 8 srgba", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.isEmpty());
+    const QString path = dir.path() + u'/' + QLatin1String(c.name);
+    WriteFileBytes(path, c.bytes);
+    EXPECT_EQ(image_test::MimeType(path), QLatin1String(c.mime));
+    const auto info = test_support::RunTool(image_test::kIdentify, {"-format", "%m %wx%h %z %[channels]", path});
+    ASSERT_TRUE(info.started && info.exitCode == 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.trimmed(), QLatin1String(c.identify));
+    // ImageMagick's own view of a pixel: the second column, third row.
+    const auto pixel = test_support::RunTool(image_test::kConvert, {path + "[1x1+1+2]", "-depth", "8", "txt:-"});
+    ASSERT_EQ(pixel.exitCode, 0) << pixel.err.toStdString();
+    EXPECT_TRUE(pixel.out.contains(c.alpha ? "(19,72,200,255)" : "(19,72,200)")) << pixel.out.toStdString();
+    const QImage back = DecodeImage(c.bytes);
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_EQ(back.pixel(5, 6) & 0xFFFFFF, picture.pixel(5, 6) & 0xFFFFFF);
+    EXPECT_EQ(qAlpha(back.pixel(0, 3)), c.alpha ? 0 : 255);
+  }
+  const auto bmpInfo = test_support::RunTool(QStringLiteral("file"), {"-b", dir.path() + "/b32.bmp"});
+  EXPECT_TRUE(bmpInfo.out.contains("13 x 7 x 32")) << bmpInfo.out.toStdString();
+  const auto bmp24Info = test_support::RunTool(QStringLiteral("file"), {"-b", dir.path() + "/b24.bmp"});
+  EXPECT_TRUE(bmp24Info.out.contains("13 x 7 x 24")) << bmp24Info.out.toStdString();
+  EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+  EXPECT_TRUE(EncodeBmp(QImage()).isEmpty());
+  EXPECT_TRUE(EncodeBmp(picture, 16).isEmpty());
+}
