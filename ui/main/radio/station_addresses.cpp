@@ -1,16 +1,9 @@
 #include "ui/main/radio/station_addresses.h"
 
-#include "core/html_text.h"
 #include "platform/net/fetch_address.h"
+#include "ui/operations/album_art/search_addresses.h"
 
 namespace ui {
-
-namespace {
-
-const QString kImageSearch =
-    QStringLiteral("https://www.google.com/search?tbm=isch&hl=nl&source=hp&biw=1693&bih=969&q=");
-
-}  // namespace
 
 QUrl StationPageUrl(const QString& stored) {
   const QString address = platform::net::FetchableAddress(stored);
@@ -23,6 +16,7 @@ QUrl StationPageUrl(const QString& stored) {
   return url;
 }
 
-QUrl StationImageSearchUrl(const QString& name) { return QUrl(kImageSearch + core::UrlEncodeText(name)); }
+// The album-art search builds the service's addresses; the station search shares them.
+QUrl StationImageSearchUrl(const QString& name) { return album_art::StationImageSearchUrl(name); }
 
 }  // namespace ui
