@@ -176,4 +176,19 @@ QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
   return out;
 }
 
+QByteArray EncodeImage(const QImage& image, ImageType type, int jpegQuality) {
+  switch (type) {
+    case ImageType::Jpeg:
+      return EncodeJpeg(image, jpegQuality);
+    case ImageType::Png:
+      return EncodePng(image);
+    case ImageType::Bmp:
+      return EncodeBmp(image);
+    case ImageType::Gif:
+    case ImageType::None:
+      break;
+  }
+  return QByteArray();
+}
+
 }  // namespace platform::image

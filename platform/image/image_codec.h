@@ -40,6 +40,10 @@ QByteArray EncodePng(const QImage& image);
 QByteArray EncodeBmp(const QImage& image, int bitsPerPixel = 24);
 inline QByteArray EncodeBmp32(const QImage& image) { return EncodeBmp(image, 32); }
 
+// Image encoded as Type: JPEG at JpegQuality, PNG, or a 24-bit BMP; empty for
+// None, GIF (not written) or when the encoder gives nothing.
+QByteArray EncodeImage(const QImage& image, ImageType type, int jpegQuality = 75);
+
 // Image resampled to Size with a separable Lanczos filter of radius 3 (the
 // filter widens when shrinking, so a thumbnail does not alias). A null image
 // or an empty size gives a null image, and so does a resampling whose

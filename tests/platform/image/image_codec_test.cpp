@@ -146,4 +146,11 @@ TEST(ImageCodec, PngAndBmpAreReadByPeers) {
   EXPECT_TRUE(EncodePng(QImage()).isEmpty());
   EXPECT_TRUE(EncodeBmp(QImage()).isEmpty());
   EXPECT_TRUE(EncodeBmp(picture, 16).isEmpty());
+  // By type, as the editor saves its checked format: the bytes tell the type.
+  for (ImageType type : {ImageType::Jpeg, ImageType::Png, ImageType::Bmp}) {
+    const QByteArray bytes = EncodeImage(picture, type);
+    EXPECT_EQ(DetectImageType(bytes.left(kImageHeadBytes), bytes.size()), type) << int(type);
+  }
+  EXPECT_TRUE(EncodeImage(picture, ImageType::Gif).isEmpty());
+  EXPECT_TRUE(EncodeImage(picture, ImageType::None).isEmpty());
 }
