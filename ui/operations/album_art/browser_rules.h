@@ -38,7 +38,7 @@ struct NavigationDecision {
 // picture that is not http or https is never downloaded: the address is then
 // handled as any other page. Result links are told before pictures: their
 // query names the picture's ".jpg" too, and the picker must fetch the picture,
-// not the result page.
+// not the result page. The caller keeps Address as the last one handled.
 NavigationDecision DecideNavigation(const QString& address, const QString& lastHandled);
 
 }  // namespace ui::album_art
