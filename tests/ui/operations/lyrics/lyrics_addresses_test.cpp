@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "tests/ui/operations/lyrics/qstring_printer.h"
 #include "ui/operations/lyrics/lyrics_sites.h"
 
 namespace ui {

@@ -9,6 +9,7 @@
 #include "core/web_helpers.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_http_server.h"
+#include "tests/ui/operations/lyrics/qstring_printer.h"
 #include "ui/operations/lyrics/lyrics_pages.h"
 #include "ui/operations/lyrics/lyrics_sites.h"
 

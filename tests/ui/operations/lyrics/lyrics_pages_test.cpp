@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ansi_codec.h"
+#include "tests/ui/operations/lyrics/qstring_printer.h"
 #include "ui/operations/lyrics/lyrics_sites.h"
 
 namespace ui {
