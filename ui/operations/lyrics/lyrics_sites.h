@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "ui/operations/lyrics/lyrics_pages.h"
+
 namespace ui {
 
 // The hosts and the search account, in one place. Tests point them at a
@@ -73,8 +75,6 @@ QString GetLyricsOfHit(const QString& address);
 // core::UrlIsReachable).
 void PickWikiLink(const QString& page, QString& address, const std::function<bool(const QString&)>& reachable = {});
 
-struct LyricsHit;
-struct LyricsHitFilter;
 // Both sites searched for the song and their hits taken in turn, as
 // CollectLyricsHits does; AfterHit runs after every hit taken.
 QList<LyricsHit> SearchLyricsHits(const QString& artist, const QString& title, const LyricsHitFilter& filter,
