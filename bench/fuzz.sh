@@ -13,7 +13,7 @@ root=$PWD
 seconds=${1:-180}
 parallel=${2:-3}
 shift $(( $# > 2 ? 2 : $# )) || true
-all=(playlist cddb stream_resolver html_text ini templates image asf mp4_atoms tag_facade id3v2 album_art_pages)
+all=(playlist cddb stream_resolver html_text lyrics_pages ini templates image asf mp4_atoms tag_facade id3v2 album_art_pages)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 
 build=$root/build-fuzz
@@ -55,6 +55,8 @@ if [ ! -d "$seeds" ]; then
   printf '<p>Caf&eacute; &amp; &#233;&#x263A; <b>bold</b><br>line</p><script>x</script>' | seed html_text page
   printf '<a href="/imgres?imgurl=http://i.example/a.jpg&amp;h=1"></a><a href="/IMGRES?imgurl=https%%3A%%2F%%2Fi.example%%2Fb.png&x">' |
     seed album_art_pages results
+  printf '<a href="/display/a/s.html">Song</a> by <a href="/a.html">Artist</a></b> for <b>x<table><a href="http://find.test/">f</a><a href="http://two.test/l/s.html" target="_top">S <b>A</b> LYRICS</a></table><font face=arial size=2>\nla<br>la</font><div id="lyrics" class="SCREENONLY">la</div>q=related:w.example/x+<a href="/search?q"><a href="http://w.example/y">' |
+    seed lyrics_pages page
   printf 'value\000; comment\r\n[Settings]\r\nVolume = 80\r\nQuoted="  x  "\r\nk=v\r\r\nFont=Tahoma,8,clRed,1,0,0,0\r\n[settings]\nLate=@Lines(a\\nb)\n' |
     seed ini settings
   printf 'ARTIST - ALBUM (YEAR) TRACK. TITLE ACCESSED CREATED RATING\000\000Band\000\001\177\377\377\377\377\377\377\377\002\177\360\000\000\000\000\000\001' |
