@@ -49,7 +49,8 @@ bool FolderHoldsAudio(const QString& folder) {
 
 bool MoveFolderRest(const QString& oldFolder, const QString& newFolder, bool organized) {
   if (!organized || oldFolder.isEmpty() || newFolder.isEmpty()) return false;
-  if (PathIsUnder(newFolder, oldFolder) || PathIsUnder(oldFolder, newFolder)) return false;
+  // The new folder inside the old one would move into itself.
+  if (PathIsUnder(newFolder, oldFolder)) return false;
   if (FolderHoldsAudio(oldFolder)) return false;
   const QString from = core::AddTrailingDelimiter(oldFolder);
   const QString into = core::AddTrailingDelimiter(newFolder);

@@ -23,8 +23,8 @@ bool FolderHoldsAudio(const QString& folder);
 // replacing a file there, and tells whether the old folder is now empty (so
 // the caller may send it to the Trash). Nothing moves, and the result is
 // false, when Organized is false (the folder is shared), when an audio file
-// is left at any depth, or when one folder lies in the other. True only when
-// every entry moved.
+// is left at any depth, or when the new folder is the old one or lies inside
+// it. True only when every entry moved.
 bool MoveFolderRest(const QString& oldFolder, const QString& newFolder, bool organized);
 
 // What the delete command does with an album's folder once the album's songs

@@ -83,6 +83,11 @@ TEST_F(OrganizeFolders, TheRestMovesOnlyWhenNoSongIsLeftAndAllOfItMoved) {
   EXPECT_TRUE(MoveFolderRest(old, next, true));
   EXPECT_TRUE(Exists(next + "cover.jpg"));
   EXPECT_TRUE(QDir(old).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+  // A disc folder's rest may move up into the album's folder.
+  Touch(next + "cd1/.hidden notes");
+  EXPECT_TRUE(MoveFolderRest(next + "cd1", next, true));
+  EXPECT_TRUE(Exists(next + ".hidden notes"));
 }
 
 TEST_F(OrganizeFolders, ADeletedAlbumsFolderGoesOnlyWhenNoSongIsLeftBelowIt) {
