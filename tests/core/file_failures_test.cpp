@@ -7,27 +7,24 @@
 // (unshare -rm), where it may mount a small tmpfs and bind mounts.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "core/file_operations.h"
 #include "core/folder_cache.h"
 #include "tests/support/application.h"
+#include "tests/support/namespace_run.h"
 #include "tests/support/peer_tools.h"
 
 namespace {
 
 using namespace core;
-
-constexpr const char* kInside = "ORBELANTO_TEST_IN_NAMESPACE";
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -73,43 +70,11 @@ bool SameFileSystem(const QString& a, const QString& b) {
          first.st_dev == second.st_dev;
 }
 
-bool Inside() { return qEnvironmentVariableIsSet(kInside); }
+using test_support::BindReadOnly;
+using test_support::MountTmpfs;
+using test_support::RunInsideNamespace;
 
-// Runs the current test again in a new user and mount namespace. Skips the
-// test when the namespace is refused or the inner run skipped.
-void RunInsideNamespace() {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  const QString filter = QString("%1.%2").arg(info->test_suite_name(), info->name());
-  const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kInside, "1");
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start("unshare", {"-rm", "--", self, "--gtest_filter=" + filter});
-  ASSERT_TRUE(run.waitForStarted()) << "unshare cannot be started";
-  ASSERT_TRUE(run.waitForFinished(120000));
-  const QString out = QString::fromLocal8Bit(run.readAll());
-  if (out.contains("unshare failed") || out.contains("unshare:"))
-    GTEST_SKIP() << "no user and mount namespace here: " << out.trimmed().toStdString();
-  if (out.contains("[  SKIPPED ]")) GTEST_SKIP() << out.toStdString();
-  EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-}
-
-// A tmpfs of Size at Folder (inside the namespace only).
-bool MountTmpfs(const QString& folder, const char* size) {
-  QDir().mkpath(folder);
-  const QByteArray options = QByteArray("size=") + size;
-  return ::mount("tmpfs", Native(folder).constData(), "tmpfs", 0, options.constData()) == 0;
-}
-
-// Folder becomes a read-only view of itself (inside the namespace only).
-bool BindReadOnly(const QString& folder) {
-  const QByteArray path = Native(folder);
-  return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-         ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
+bool Inside() { return test_support::InsideNamespace(); }
 
 class FileFailures : public ::testing::Test {
  protected:

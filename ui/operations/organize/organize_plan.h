@@ -61,7 +61,9 @@ struct RunCallbacks {
   // Asked before each pair: true ends the run after the file in hand (Escape).
   std::function<bool()> stopRequested;
   // Right after each pair reached its place, or failed: the song row follows
-  // its own file here (organize), or the footer counts (copy).
+  // its own file here (organize), or the footer counts (copy). A pair moved
+  // across file systems is reported after the album's sync, so the calls
+  // need not come in pair order; pairs not reached (stop) get no call.
   std::function<void(const PlannedPair& pair, const core::FileResult& result)> pairDone;
 };
 

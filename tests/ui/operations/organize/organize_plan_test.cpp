@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "core/folder_cache.h"
 #include "tests/support/application.h"
+#include "tests/support/namespace_run.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
 
 namespace {
@@ -279,6 +281,55 @@ TEST_F(OrganizePlan, AcrossFileSystemsEveryFileIsCopiedSyncedOnceThenItsSourceGo
     EXPECT_EQ(QFileInfo(song.target).canonicalFilePath().left(shm.path().size() + 1), shm.path() + "/");
   }
   EXPECT_TRUE(Temporaries(shm.path()).isEmpty());
+}
+
+TEST_F(OrganizePlan, AFullDiskOrAReadOnlyFolderMidAlbumLeavesEverySongWholeAtOnePlace) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  const QString full = base_ + "/full";
+  const QString other = base_ + "/other";
+  if (!test_support::MountTmpfs(full, "1m") || !test_support::MountTmpfs(other, "8m"))
+    GTEST_SKIP() << "tmpfs refused: " << strerror(errno);
+  QList<SongRow> songs;
+  for (int i = 1; i <= 3; ++i) {
+    const QString file = old_ + QString("%1.flac").arg(i);
+    QByteArray bytes(400 * 1024, Qt::Uninitialized);
+    for (char& c : bytes) c = char(QRandomGenerator::global()->generate());
+    shas_[file] = Write(file, bytes);
+    songs.append(Song(file, QString("Song %1").arg(i), QString("0%1").arg(i)));
+  }
+  // Three songs of 400 KB into 1 MB: the third finds the disk full.
+  const AlbumTargets targets = ComputeAlbumTargets(full, songs, Album(old_), kTemplates);
+  QList<FileOutcome> reported;
+  const AlbumRun run =
+      RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move,
+                   {{}, [&](const PlannedPair&, const core::FileResult& r) { reported.append(r.outcome); }});
+  EXPECT_FALSE(run.allDone);
+  EXPECT_EQ(reported, QList<FileOutcome>({FileOutcome::DiskFull, FileOutcome::Done, FileOutcome::Done}));
+  ASSERT_EQ(run.failed.size(), 1);
+  EXPECT_EQ(run.failed[0].song, 2);
+  EXPECT_EQ(run.failed[0].reason, "disk full");
+  for (const SongTarget& song : targets.songs) {
+    const bool moved = song.song != 2;
+    EXPECT_EQ(Sha(moved ? song.target : song.source), shas_[song.source]) << song.source.toStdString();
+    EXPECT_EQ(Exists(song.source), !moved);
+    EXPECT_EQ(Exists(song.target), moved);
+  }
+  EXPECT_TRUE(Temporaries(full).isEmpty());
+
+  // A read-only album folder: nothing is copied, every song stays.
+  ASSERT_TRUE(test_support::BindReadOnly(old_));
+  QList<SongRow> left = {songs[2]};
+  const AlbumTargets locked = ComputeAlbumTargets(other, left, Album(old_), kTemplates);
+  const AlbumRun refused = RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Move);
+  EXPECT_FALSE(refused.allDone);
+  ASSERT_EQ(refused.failed.size(), 1);
+  EXPECT_EQ(refused.failed[0].reason, "read-only");
+  EXPECT_EQ(Sha(songs[2].FileName()), shas_[songs[2].FileName()]);
+  EXPECT_FALSE(Exists(locked.songs[0].target));
+  EXPECT_TRUE(Temporaries(other).isEmpty());
+  // Copying out of it works.
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Copy).allDone);
+  EXPECT_EQ(Sha(locked.songs[0].target), shas_[songs[2].FileName()]);
 }
 
 }  // namespace
