@@ -137,7 +137,9 @@ int createTemporary(const QString& folder, QString& name) {
 
 // Copies a regular file through a temporary name; 0 or the system's error.
 // Nothing is left at the temporary name when it fails.
-int copyRegularFileError(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync) {
+// RenameRefused is set when the copy was made but its folder refused its name.
+int copyRegularFileError(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync,
+                         bool* renameRefused = nullptr) {
   FileDescriptor in;
   in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) return errno;
@@ -169,7 +171,12 @@ int copyRegularFileError(const QString& source, const QString& target, ExistingT
     if (sync == SyncMode::EachFile && ::fsync(out.fd) != 0) error = errno;
   }
   if (!out.close() && error == 0) error = errno ? errno : EIO;
-  if (error == 0) error = renameInto(temporary, target, existing);
+  if (error == 0) {
+    error = renameInto(temporary, target, existing);
+    // The folder took the temporary file, so a refusal here is about the name.
+    if (renameRefused && (error == EPERM || error == EINVAL || error == EILSEQ || error == ENAMETOOLONG))
+      *renameRefused = true;
+  }
   if (error != 0) ::unlink(nativeName(temporary).constData());
   return error;
 }
@@ -371,6 +378,9 @@ FileResult resultOf(int error) {
       return {FileOutcome::ReadOnly, error};
     case EXDEV:
       return {FileOutcome::OtherFileSystem, error};
+    case EILSEQ:
+    case ENAMETOOLONG:
+      return {FileOutcome::NameRefused, error};
     default:
       return {FileOutcome::Failed, error};
   }
@@ -431,6 +441,8 @@ QString FileOutcomeText(FileOutcome outcome) {
       return QStringLiteral("disk full");
     case FileOutcome::OtherFileSystem:
       return QStringLiteral("on another file system");
+    case FileOutcome::NameRefused:
+      return QStringLiteral("the drive refuses the name");
     case FileOutcome::Failed:
       break;
   }
@@ -447,7 +459,9 @@ FileResult CopyFileChecked(const QString& source, const QString& target, Existin
     if (!check.ok()) return check;
     check = makeTargetFolder(target);
     if (!check.ok()) return check;
-    const FileResult result = resultOf(copyRegularFileError(source, target, existing, sync));
+    bool nameRefused = false;
+    FileResult result = resultOf(copyRegularFileError(source, target, existing, sync, &nameRefused));
+    if (nameRefused) result.outcome = FileOutcome::NameRefused;
     if (result.ok()) FolderCacheAdd(target);
     return result;
   } catch (const std::exception&) {

@@ -60,6 +60,7 @@ enum class FileOutcome {
   SourceGone,       // the source does not exist (or is not a plain file)
   ReadOnly,         // a folder, file or file system refused to be written or changed
   DiskFull,         // no room left on the target's file system
+  NameRefused,      // the target's file system refuses the name (a FAT drive and "¿")
   OtherFileSystem,  // RenameFileChecked only: source and target lie on two file systems
   Failed,           // any other error
 };

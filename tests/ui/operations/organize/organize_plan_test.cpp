@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include "core/folder_cache.h"
+#include "core/path_text.h"
 #include "tests/support/application.h"
 #include "tests/support/namespace_run.h"
+#include "tests/support/peer_tools.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
 
 namespace {
@@ -330,6 +332,56 @@ TEST_F(OrganizePlan, AFullDiskOrAReadOnlyFolderMidAlbumLeavesEverySongWholeAtOne
   // Copying out of it works.
   EXPECT_TRUE(RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Copy).allDone);
   EXPECT_EQ(Sha(locked.songs[0].target), shas_[songs[2].FileName()]);
+}
+
+// A FAT drive (a dosfstools image through fusefat): names that differ only
+// in case are one file there, and this driver refuses every name that is not
+// ASCII ("?" becomes "¿" in a generated name).
+TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplaces) {
+  const QString image = base_ + "/fat.img";
+  const QString drive = base_ + "/fat";
+  QDir().mkpath(drive);
+  const auto made = test_support::RunTool("mkfs.vfat", {"-C", image, "8192"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
+  struct Unmount {
+    QString drive;
+    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
+  } unmount{drive};
+
+  QList<SongRow> songs = Songs(4);
+  songs[0].values[4] = "Intro";
+  songs[1].values[4] = "INTRO";
+  songs[1].values[9] = "01";
+  songs[2].values[4] = "a:b*|<>\"";  // cleaned to ASCII: FAT takes it
+  songs[3].values[4] = "What?";      // "What¿": this driver refuses it
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(old_), kTemplates);
+  ASSERT_EQ(targets.Targets().size(), 4);  // four names on a case-sensitive disk
+  EXPECT_EQ(core::ExtractCleanName(targets.songs[2].target), "03 a-b+^[]'.mp3");
+  const AlbumPlan plan = PlanAlbum(targets, nullptr, DiskExists());
+  for (const RunMode mode : {RunMode::Copy, RunMode::Move}) {
+    SCOPED_TRACE(mode == RunMode::Copy ? "copy" : "move");
+    const AlbumRun run = RunAlbumPlan(plan, mode);
+    EXPECT_FALSE(run.allDone);
+    ASSERT_EQ(run.results.size(), 4);
+    EXPECT_TRUE(run.results[0].ok());
+    EXPECT_EQ(run.results[1].outcome, FileOutcome::Clash);
+    EXPECT_TRUE(run.results[2].ok()) << core::FileOutcomeText(run.results[2].outcome).toStdString();
+    EXPECT_EQ(run.results[3].outcome, FileOutcome::NameRefused);
+    EXPECT_EQ(run.failed.size(), 2);
+    EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+    EXPECT_EQ(Sha(targets.songs[2].target), shas_[songs[2].FileName()]);
+    EXPECT_EQ(Sha(songs[1].FileName()), shas_[songs[1].FileName()]);
+    EXPECT_EQ(Sha(songs[3].FileName()), shas_[songs[3].FileName()]);
+    EXPECT_FALSE(Exists(targets.songs[3].target));
+    EXPECT_EQ(Exists(songs[0].FileName()), mode == RunMode::Copy);
+    EXPECT_TRUE(Temporaries(drive).isEmpty());
+    if (mode == RunMode::Copy) {
+      QFile::remove(targets.songs[0].target);
+      QFile::remove(targets.songs[2].target);
+    }
+  }
 }
 
 }  // namespace
