@@ -117,6 +117,9 @@ AlbumRun RunAlbumPlan(const AlbumPlan& plan, RunMode mode, const RunCallbacks& c
   for (qsizetype i = 0; i < plan.pairs.size(); ++i) run.results.append(FileResult{FileOutcome::Failed, 0});
   auto report = [&](qsizetype i, const FileResult& result) {
     run.results[i] = result;
+    const PlannedPair& pair = plan.pairs.at(i);
+    if (result.outcome == FileOutcome::Done && pair.existing == ExistingTarget::Replace)
+      run.replaced.append(pair.target);
     if (!result.ok()) run.failed.append(notDone(plan.pairs.at(i), core::FileOutcomeText(result.outcome)));
     if (callbacks.pairDone) callbacks.pairDone(plan.pairs.at(i), result);
   };

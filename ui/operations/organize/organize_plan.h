@@ -13,12 +13,12 @@
 //    replaced or removed;
 //  - a song already at its target counts as done.
 //
-// The main window calls, per album:
+// The main window checks the root first (core::CheckWritableFolder), then per album:
 //   AlbumTargets targets = ComputeAlbumTargets(root, songs, album, templates);
 //   AlbumPlan plan = preview shown ? PlanAlbum(targets, &dialog's marks, ...) : PlanAlbum(targets, nullptr, ...);
 //   AlbumRun run = RunAlbumPlan(plan, mode, callbacks);   // rows follow in callbacks.pairDone
 //   if (run.allDone) { pictures, MoveFolderRest, folder pictures ... }
-// and drops the library rows of plan.replaced and run.removed.
+// and drops the library rows of the files in run.replaced and run.removed.
 
 #include <QList>
 #include <QString>
@@ -72,6 +72,7 @@ struct AlbumRun {
   bool allDone = false;             // every pair done or in place, and no stop
   bool stopped = false;
   QList<NotDone> failed;      // pairs that failed or were not reached, and why
+  QStringList replaced;       // files of plan.replaced that their incoming song replaced
   QStringList removed;        // files of plan.removeAfter that are gone
   QList<NotDone> notRemoved;  // those that could not be removed
 };

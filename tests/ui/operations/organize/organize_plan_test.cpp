@@ -155,6 +155,7 @@ TEST_F(OrganizePlan, AFileMarkedXIsReplacedInOneStepOrRemovedOnlyAfterEveryMove)
   EXPECT_EQ(run.results[0].outcome, FileOutcome::Done);
   EXPECT_EQ(run.results[1].outcome, FileOutcome::SourceGone);
   EXPECT_EQ(Sha(same), shas_[songs[0].FileName()]);
+  EXPECT_EQ(run.replaced, QStringList({same}));
   EXPECT_TRUE(Exists(other));
   EXPECT_TRUE(run.removed.isEmpty());
   const QList<NotDone> missed = NotDoneOf(plan, run);
