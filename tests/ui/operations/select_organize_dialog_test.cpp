@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/messages.h"
 #include "core/widgets/key_state.h"
+#include "platform/ini/ini_file.h"
 #include "tests/support/peer_tools.h"
 #include "tests/support/widget_application.h"
 #include "tests/ui/operations/dialog_test_support.h"
@@ -170,6 +172,26 @@ TEST_F(SelectOrganizeDialog, AnEmptyFolderShowsNoExistingFilesAndCancelAnswersTw
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
   });
   EXPECT_EQ(answer, 2);
+}
+
+TEST_F(SelectOrganizeDialog, TheLabelsTakeTheLanguageFilesWord) {
+  Sound(base_ + "old/1.mp3");
+  QFile language(base_ + "dutch.ini");
+  ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+  language.write("[SelectOrganize]\nlabel=gekozen\n");
+  language.close();
+  platform::ini::IniFile dutch(base_ + "dutch.ini");
+  core::SetLanguageStore(&dutch);
+  TSelectOrganize1 dialog;
+  dialog.Marks.proposed = {Proposed(0, base_ + "old/1.mp3", target_ + "01 Intro.mp3")};
+  dialog.FileSearchString = target_ + "*.*";
+  test_support::RunDialog(dialog, [&] {
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Listed(), 20000);
+    EXPECT_EQ(dialog.Label1->text(), "1/1 gekozen");
+    EXPECT_EQ(dialog.Label2->text(), "0/0 gekozen");
+    dialog.done(2);
+  });
+  core::SetLanguageStore(nullptr);
 }
 
 }  // namespace

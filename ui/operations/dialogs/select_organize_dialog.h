@@ -77,9 +77,12 @@ class TSelectOrganize1 : public OperationDialog {
   // The list rows again from Marks (after the caller changed them).
   void FillLists();
 
+  // FormClose: frees FileSearch; while the folder is being listed the
+  // listing ends first and the dialog closes after it.
+  void done(int result) override;
+
  protected:
   void showEvent(QShowEvent* event) override;  // queues FormShow
-  void done(int result) override;              // FormClose
 
  private:
   void listExistingFiles();
