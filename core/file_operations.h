@@ -99,8 +99,8 @@ FileResult MoveFileChecked(const QString& source, const QString& target,
 FileResult CheckRemovable(const QString& source);
 // Flushes the file system that holds Path (syncfs); false when it failed.
 bool SyncFileSystemOf(const QString& path);
-// A file can be made in Folder (it exists, or can be made, and takes a
-// temporary file); the reason when not.
+// A file can be made in Folder (made first when missing, as a move into it
+// would): a temporary file is made there and removed; the reason when not.
 FileResult CheckWritableFolder(const QString& folder);
 
 // ---- lists -----------------------------------------------------------------------------------
