@@ -191,6 +191,14 @@ sqlite3* Connection::Handle() const {
 
 bool Connection::InTransaction() const { return file_ && sqlite3_get_autocommit(file_->Db()) == 0; }
 
+bool Connection::ReadOnly() const {
+  if (!file_) return false;
+  if (sqlite3_db_readonly(file_->Db(), "main") == 1) return true;
+  // Opened for writing, but every write refused.
+  Statement pragma(file_->Db(), QStringLiteral("PRAGMA query_only"));
+  return pragma.Step() && pragma.ColumnInt(0) != 0;
+}
+
 void Connection::ExecuteFixed(const char* sql) { Exec(Handle(), sql, QString()); }
 
 bool Connection::TableExists(const QString& tableName) const {

@@ -5,14 +5,13 @@
 // file is held with an exclusive lock for as long as it is open, so a second
 // program is told the file is in use. Main thread only.
 
-#include "platform/db/table_def.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/db/table_def.h"
 
 struct sqlite3;
 
@@ -23,9 +22,9 @@ class SharedFile;
 
 // What CheckLayout found and did.
 struct LayoutCheck {
-  QStringList addedFields;   // defined here, missing in the file: added
-  QStringList extraFields;   // in the file, not defined here: kept, ignored
-  QStringList failedIndexes; // could not be made (e.g. duplicates under a unique index)
+  QStringList addedFields;    // defined here, missing in the file: added
+  QStringList extraFields;    // in the file, not defined here: kept, ignored
+  QStringList failedIndexes;  // could not be made (e.g. duplicates under a unique index)
 };
 
 class Connection {
@@ -79,6 +78,9 @@ class Connection {
   // The open handle; DbError State when disconnected, WrongThread off its thread.
   sqlite3* Handle() const;
   bool InTransaction() const;
+  // No write can succeed: the file was opened for reading only, or the
+  // connection refuses every write (query_only); false while disconnected.
+  bool ReadOnly() const;
   // Fixed SQL of the program (no values); for pragmas and transaction control.
   void ExecuteFixed(const char* sql);
 

@@ -113,6 +113,9 @@ class Table {
   // gives its value, several a QVariantList; an invalid variant when none.
   QVariant Lookup(const QStringList& keyFields, const QVariantList& keyValues, const QStringList& resultFields,
                   LocateOptions options = 0);
+  // Some row of the stored table has Value in Field, whatever the filter
+  // and the filter event let through.
+  bool StoredRowExists(const QString& field, const QVariant& value, LocateOptions options = 0) const;
   Bookmark GetBookmark() const;
   bool BookmarkValid(Bookmark bookmark) const;
   // False (and no move) when the row is gone or filtered out.

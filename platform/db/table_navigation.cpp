@@ -123,8 +123,8 @@ int Table::FindFirst(const QStringList& fields, const QVariantList& values, Loca
     parameters << compiled_.parameters;
   }
   Statement& st = CachedLookup(QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                                    .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
-                                OrderSql());
+                                   .arg(QuoteIdentifier(def_.name), conditions.join(QStringLiteral(" AND "))) +
+                               OrderSql());
   // Reset at once when done: a statement left on a row would hold its read snapshot.
   struct ResetAtEnd {
     Statement& st;
@@ -136,6 +136,20 @@ int Table::FindFirst(const QStringList& fields, const QVariantList& values, Loca
     if (place >= 0) return place;  // else refused by the filter event
   }
   return -1;
+}
+
+bool Table::StoredRowExists(const QString& field, const QVariant& value, LocateOptions options) const {
+  CheckActive();
+  QVariantList parameters;
+  const QString condition = KeyCondition(def_.Field(field), value, options, parameters);
+  Statement& st =
+      CachedLookup(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QuoteIdentifier(def_.name), condition));
+  struct ResetAtEnd {
+    Statement& st;
+    ~ResetAtEnd() { st.Reset(); }
+  } resetAtEnd{st};
+  st.BindAll(parameters);
+  return st.Step();
 }
 
 bool Table::Locate(const QStringList& fields, const QVariantList& values, LocateOptions options) {

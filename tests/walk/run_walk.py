@@ -15,6 +15,8 @@ import os
 import sys
 import tempfile
 
+from mutagen.id3 import ID3
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import probes, songs, wait  # noqa: E402
@@ -92,6 +94,7 @@ class UserWalk:
         self.queue_and_playlist()
         self.radio_offline()
         self.ctrl_keys()
+        self.edit_song_title()
         self.close_while_playing()
         self.second_start()
 
@@ -367,11 +370,11 @@ class UserWalk:
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
-            ("ctrl+e", "Return"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Return"),
+            ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Return"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+v", None),
             ("ctrl+w", "Return")]),
         ("album's songs", None, [
-            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Return"), ("ctrl+i", "Return"),
+            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Return"),
             ("ctrl+m", "Return"), ("ctrl+o", None), ("ctrl+q", "Return"), ("ctrl+u", None),
             ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
@@ -416,6 +419,59 @@ class UserWalk:
         out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
         others = [w for w in (out.split() if out else []) if w != self.app.main]
         return others[0] if others else None
+
+    # ---- editing a song's tags ---------------------------------------------------------------------------
+
+    EDITED_TITLE = "Walked Title"
+
+    def edit_song_title(self):
+        album = next(a for a in self.albums if a.cover)
+        song = album.songs[0]
+        with self.step("edit a song's title (Ctrl+E, type, Save): the file holds it") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
+            self.user.click(self.app.main, x, y)
+            self.app.press_and_see("Return")
+            # The album's first song, the top row of its list.
+            self.user.click(self.app.main, 120, 230)
+            self.app.settle()
+            self.user.press("ctrl+e")
+            editor = self.app.wait_dialog("Edit TAG properties", 20)
+            self.user.focus(editor)
+            # The title field: the third of the editor's top lines (album,
+            # artist, title) for an album of one artist.
+            self.user.click(editor, 270, 79)
+            self.user.press("ctrl+a")
+            self.user.type(self.EDITED_TITLE)
+            self.user.look_at(editor, "tag-editor")
+            self.user.press("Return")
+            self.user.wait_gone(editor)
+
+            def title_in_file():
+                try:
+                    return ID3(song.file).get("TIT2").text[0]
+                except Exception:
+                    return None
+
+            try:
+                wait.until(lambda: title_in_file() == self.EDITED_TITLE, 20, "the new title in the file")
+            except wait.Timeout:
+                s.check(False, "the file's title: %r" % title_in_file())
+            others = [ID3(x.file).get("TIT2").text[0] for x in album.songs[1:]]
+            s.check(others == [x.title for x in album.songs[1:]], "the other songs keep their titles: %s" % others)
+
+            def row_title():
+                rows = self.app.library_rows("SELECT title FROM songs NOT INDEXED WHERE filename = '%s' "
+                                             "COLLATE BINARY;" % song.file.replace("'", "''"))
+                return [list(r) for r in rows]
+
+            # The row follows the file once the command has finished with the song.
+            try:
+                wait.until(lambda: row_title() == [[self.EDITED_TITLE]], 20, "the new title in the song row")
+            except wait.Timeout:
+                s.check(False, "the song row's title: %s" % row_title())
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "media/tags/album_key.h"
 #include "platform/db/table.h"
 #include "ui/main/library/library_scan_state.h"
+#include "ui/main/library/song_row_values.h"
 #include "ui/main/window/main_form.h"
 
 namespace ui {
@@ -47,8 +48,10 @@ void MergeAlbum(Table& albums, const core::TTAGRec& tag, const QString& albumArt
   albums.Post();
 }
 
-void SetAlbumValues(Table& albums, const core::TTAGRec& tag, const QString& key, const QString& folder,
-                    const QString& albumArtist2, bool organized) {
+}  // namespace
+
+void SetAlbumRowValues(Table& albums, const core::TTAGRec& tag, const QString& key, const QString& folder,
+                       const QString& albumArtist2, bool organized) {
   albums.SetValue(kAlbumIndex, key);
   albums.SetValue(QStringLiteral("image"), QVariant());
   albums.SetValue(QStringLiteral("organized"), organized);
@@ -67,7 +70,7 @@ void SetAlbumValues(Table& albums, const core::TTAGRec& tag, const QString& key,
   albums.SetValue(QStringLiteral("released"), tag.released);
 }
 
-void SetSongValues(Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path) {
+void SetSongRowValues(Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path) {
   const QVariantList values{key,
                             path,
                             tag.album,
@@ -107,8 +110,6 @@ void SetSongValues(Table& songs, const core::TTAGRec& tag, const QString& key, c
                             tag.bpm};
   for (int i = 0; i < values.size(); ++i) songs.SetValue(i, values[i]);
 }
-
-}  // namespace
 
 void TForm1::WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name) {
   Table& albums = Data.ACRTable1;
@@ -159,7 +160,7 @@ void TForm1::WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, 
     }
     if (!key.isEmpty()) {
       albums.Append();
-      SetAlbumValues(albums, tag, key, folder, albumArtist2, !shared);
+      SetAlbumRowValues(albums, tag, key, folder, albumArtist2, !shared);
       const bool thumbnail = !shared && MakeAlbumThumbnail;
       const int size = DBCtrlGrid1->PanelHeight();
       if (thumbnail && !(scan_ && scan_->pool)) {
@@ -184,7 +185,7 @@ void TForm1::WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, 
   }
 
   songs.Append();
-  SetSongValues(songs, tag, key, folder + name);
+  SetSongRowValues(songs, tag, key, folder + name);
   songs.Post();
 }
 

@@ -18,6 +18,9 @@
 //   views/          choosing and recognising views, the footer, the web panes
 //   library/        the library menu's New and Open, the selection walk,
 //                   maintenance, the scan, album browsing
+//   tag_edit/       the tag editor's commands: the editors over the selection,
+//                   the edits written song by song, the rows and album
+//                   pictures following
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -77,6 +80,12 @@ struct TagReadResult;
 class TPlayerInfo;
 class StationArtDialogs;
 class Teditradio1;
+class TEditSongs1;
+class TEditFilename1;
+struct EditSongsInput;
+namespace tag_editor {
+class EditorFieldSet;
+}
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
 // page, 4 station list, 5 station page, 6 album grid, 7 album songs.
@@ -519,6 +528,38 @@ class TForm1 : public QWidget {
   // The current song row, and the album row of AlbumKey once it has no song left.
   void DeleteSongRecord(const QString& AlbumKey);
 
+  // ---- the tag editor's commands (tag_edit/tag_edit_*.cpp) ---------------------------------------
+  // "Edit song tags" (album and songs menus, Ctrl+E in views 6 and 7) and
+  // "Get tag from filename": the editors over the selection, then each
+  // selected song written and its rows, its album and the album's pictures
+  // kept in step. The footer counts the songs; Escape stops after the song
+  // being written. A song that cannot be written keeps its file and rows and
+  // is named once at the end ("110"). A read-only library changes nothing.
+  void MainMenuAlbumEditClick();
+  void MainMenuAlbumFileClick();
+  // The open editors (EditSongs1, and EditFilename1 when set) applied to one
+  // song: Mode 0 the fields the user changed, Mode 1 every field holding a
+  // value. Multi: the album walked has several selected songs. A playing
+  // file is released for the write and resumes at its place. False when the
+  // file was not written (its bytes, its rows and the player as before; the
+  // file and why are added to TagEditNotWritten).
+  bool ApplyEditedTags(const QString& FileName, bool Multi, int Mode);
+  // The picture files of the current album row in Folder.
+  void AlbumArtFileList(QStringList& List, const QString& Folder);
+  // Each file of List renamed in its folder for the album and artist TAGInfo
+  // now holds; a name that is taken is skipped and named in TagEditNotWritten.
+  void RenameAlbumArtFiles(const QStringList& List, const QString& OldAlbum, const QString& OldArtist);
+  // The editors the apply step reads while a command runs (null otherwise).
+  TEditSongs1* EditSongs1 = nullptr;
+  TEditFilename1* EditFilename1 = nullptr;
+  // "file: why" for each file of the running command that was not written
+  // or renamed.
+  QStringList TagEditNotWritten;
+  // The library file can be read only: no row can change.
+  bool LibraryReadOnly() const;
+  // The editors' modal run (1: "Save" or "Select"). Virtual so tests can answer.
+  virtual int ExecTagEditDialog(QDialog& dialog);
+
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.
   std::unique_ptr<core::TFileSearches> FileSearches1;
@@ -897,6 +938,13 @@ class TForm1 : public QWidget {
   void ApplyScanResult(TagReadResult& result);
   void ApplyReadyScanResults(int maxPending);
   void WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name);
+  // tag_edit/tag_edit_commands.cpp
+  void FillEditSongsInput(EditSongsInput& input, int& songTotal, bool& various);
+  void ShowTagEditProgress(int done, int total, const QString& file);
+  void EndTagEditCommand();
+  // tag_edit/tag_edit_apply.cpp: the album and song rows after FileName was written as New.
+  void UpdateRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New,
+                              const tag_editor::EditorFieldSet& changed);
   void ScanFailed(const QString& what);
   std::unique_ptr<LibraryScanState> scan_;
   core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart

@@ -144,7 +144,7 @@ void TEditSongs1::BuildButtons() {
   GetLyricsButton = dialog_parts::Button("GetLyricsButton", "Get lyrics", this);
   GetLyricsButton->setVisible(false);
   connect(PageControl, &QTabWidget::currentChanged, this,
-          [this] { GetLyricsButton->setVisible(PageControl->currentWidget() == LyricsPage); });
+          [this] { GetLyricsButton->setVisible(GetLyrics && PageControl->currentWidget() == LyricsPage); });
   connect(GetLyricsButton, &QPushButton::clicked, this, [this] {
     if (!GetLyrics) return;
     const std::optional<QString> lyrics = GetLyrics();

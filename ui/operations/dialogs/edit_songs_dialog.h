@@ -47,6 +47,7 @@ class TEditSongs1 : public OperationDialog {
 
   bool VariousArtists = false;  // set by the caller before FormShow
   // "Get lyrics": the lyrics dialog; a text with a value replaces ID3Lyrics.
+  // Unset, the button stays hidden.
   std::function<std::optional<QString>()> GetLyrics;
 
   // Page "Main TAGs".

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/value_helpers.h"
+#include "ui/operations/tag_editor/edited_tags.h"
 
 namespace ui::tag_editor {
 
@@ -178,8 +179,7 @@ void TagFromFileName(const QString& pattern, const core::TTAGRec& source, bool p
     } else if (it.key() == u'r') {
       record.rating = IntegerOrZero(it.value());
     } else if (QString* field = TextField(it.key(), record)) {
-      const QString text = QString(it.value()).replace(u'_', u' ');
-      *field = properCase ? core::ProperCaseName(text) : text;
+      *field = TemplateValueText(it.value(), properCase);
     }
   }
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The album and song rows written from a song record: the scan's new rows and
+// the rows a tag edit rewrites carry the same fields in the same way.
+
+#include <QString>
+
+#include "core/tag_record.h"
+
+namespace platform::db {
+class Table;
+}
+
+namespace ui {
+
+// The fields of a new album row (being appended in Albums) from Tag: key,
+// folder, the album values, AlbumArtist2 as its artist, Organized; no picture.
+void SetAlbumRowValues(platform::db::Table& albums, const core::TTAGRec& tag, const QString& key, const QString& folder,
+                       const QString& albumArtist2, bool organized);
+// All 37 fields of the song row being edited in Songs from Tag, with Key as
+// its album key and Path as its file name.
+void SetSongRowValues(platform::db::Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path);
+
+}  // namespace ui
