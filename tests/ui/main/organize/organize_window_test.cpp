@@ -4,6 +4,7 @@
 // trash-list and the folder pictures by identify.
 
 #include <QDirIterator>
+#include <QTimer>
 
 #include "tests/ui/main/organize/organize_fixture.h"
 
@@ -239,6 +240,83 @@ TEST_F(OrganizeWindowTest, AnAlbumWithoutTrackNumbersOrARootThatCannotBeWrittenM
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith("No song was moved")) << messages[0].toStdString();
   EXPECT_TRUE(QFileInfo::exists(music + "in/1.mp3"));
+}
+
+TEST_F(OrganizeWindowTest, EscapeStopsAfterTheFileInHandAndNamesTheRest) {
+  MakeSongs({{"in/1.mp3", Tags("Band", "Halted", "One", 1)},
+             {"in/2.mp3", Tags("Band", "Halted", "Two", 2)},
+             {"in/3.mp3", Tags("Band", "Halted", "Three", 3)}});
+  MakePicture(music + "in/cover.jpg");
+  Scan();
+  QMap<QString, QString> before;
+  for (const QString& f : FilesBelow(music + "in")) before.insert(Sha256(f), f);
+  const QString root = dir.filePath("Sorted");
+  QDir().mkpath(root);
+  organizeForm->root = root;
+
+  form->InstallApplicationHooks();
+  core::SetConfirmHandler([this](const QString& text, int) {
+    asked << text;
+    return core::kResultOk;
+  });
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  SelectAlbum("Halted");
+  bool sent = false;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    // Once the first song reached its place.
+    if (sent || !core::Busy || FilesBelow(root).filter(".mp3").isEmpty()) return;
+    sent = true;
+    QTest::keyPress(form.get(), Qt::Key_Escape);
+    QTest::keyRelease(form.get(), Qt::Key_Escape);
+  });
+  press.start(0);
+  form->MainMenuAlbumOrganizeClick();
+  press.stop();
+  form->RemoveApplicationHooks();
+  ASSERT_TRUE(sent);
+  EXPECT_FALSE(core::Busy);
+  EXPECT_FALSE(core::AbortRequested);
+
+  // One song moved, two stayed; every song whole at one place, its row naming it.
+  const QStringList moved = FilesBelow(root).filter(".mp3");
+  ASSERT_EQ(moved.size(), 1);
+  EXPECT_EQ(FilesBelow(music + "in").filter(".mp3").size(), 2);
+  for (const QString& f : moved + FilesBelow(music + "in")) EXPECT_TRUE(before.contains(Sha256(f))) << f.toStdString();
+  CheckRowsFollowFiles();
+  EXPECT_EQ(Query("SELECT count(*) FROM songs NOT INDEXED"), "3");
+  // The album's pictures and folder wait for all of its songs.
+  EXPECT_TRUE(QFileInfo::exists(music + "in/cover.jpg"));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(moved[0]).path() + "/albumartsmall.jpg"));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].count(": stopped"), 2) << asked[0].toStdString();
+}
+
+TEST_F(OrganizeWindowTest, ALoneFolderPictureKeepsItsBytesAndGivesTheSmallOne) {
+  MakeSongs({{"in/1.mp3", Tags("Band", "Pictured", "One", 1)}});
+  QImage wide(40, 20, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  ASSERT_TRUE(wide.save(music + "in/folder.jpg", "JPG"));
+  const QString original = Sha256(music + "in/folder.jpg");
+  Scan();
+  const QString root = dir.filePath("Sorted");
+  QDir().mkpath(root);
+  organizeForm->root = root;
+  ui::SettingsValues::Instance().SetBoolean("SettingsPlayTagAlbumArtSmall", true);
+  ui::SettingsValues::Instance().SetBoolean("SettingsPlayTagAlbumFolder", true);
+  ASSERT_TRUE(form->LMDIniCtrl1.WriteInteger("PlayTag", "SettingsPlayTagAlbumArtSmallwidth", 64).ok);
+  SelectAlbum("Pictured");
+  form->MainMenuAlbumOrganizeClick();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+  const QStringList moved = FilesBelow(root).filter(".mp3");
+  ASSERT_EQ(moved.size(), 1);
+  const QString target = QFileInfo(moved[0]).path() + "/";
+  EXPECT_EQ(Sha256(target + "folder.jpg"), original) << "never rewritten from itself";
+  EXPECT_EQ(Identify(target + "albumartsmall.jpg"), "JPEG 64 64");
+  EXPECT_EQ(FilesBelow(target).size(), 3) << FilesBelow(target).join('|').toStdString();
 }
 
 }  // namespace
