@@ -3,6 +3,7 @@
 // library by sqlite3 against our tag reader's keys, the old folder by
 // trash-list and the folder pictures by identify.
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QTimer>
 
@@ -47,6 +48,33 @@ class OrganizeWindowTest : public OrganizeTest {
     note.close();
     Scan();
     for (const QString& f : FilesBelow(music + "Incoming Stuff")) sha.insert(Sha256(f), f);
+  }
+
+  // Album "Twice" organized under Sorted/, then a second copy of it (the
+  // same sizes, other bytes) scanned in second/: its targets are taken.
+  // Returns the files placed by the first run.
+  QStringList MakeTwoCopiesOfAnAlbum() {
+    // One album already organized under the root, and a second copy of it elsewhere.
+    MakeSongs({{"first/1.mp3", Tags("Band", "Twice", "One", 1)}, {"first/2.mp3", Tags("Band", "Twice", "Two", 2)}});
+    Scan("first");
+    const QString root = dir.filePath("Sorted");
+    QDir().mkpath(root);
+    organizeForm->root = root;
+    SelectAlbum("Twice");
+    form->MainMenuAlbumOrganizeClick();
+    EXPECT_EQ(Query("SELECT count(*) FROM songs WHERE filename LIKE '" + root + "/%'"), "2");
+    const QStringList placed = Query("SELECT filename FROM songs ORDER BY filename").split('\n');
+
+    MakeSongs({{"second/1.mp3", Tags("Band", "Twice", "One", 1)}, {"second/2.mp3", Tags("Band", "Twice", "Two", 2)}});
+    // The second copy differs in its bytes, not in its size.
+    EXPECT_EQ(RunPython("import sys\nfrom mutagen.easyid3 import EasyID3\nfor f in sys.argv[1:]:\n"
+                        "    t = EasyID3(f); t['genre'] = 'Rock'; t.save()\n",
+                        {music + "second/1.mp3", music + "second/2.mp3"})
+                  .exitCode,
+              0);
+    Scan("second");
+    EXPECT_EQ(Query("SELECT count(*) FROM master"), "2");
+    return placed;
   }
 
   QMap<QString, QString> sha;  // sha256 -> source
@@ -141,28 +169,9 @@ TEST_F(OrganizeWindowTest, CopyToAnotherFileSystemLeavesTheLibraryAndTheSourcesA
 }
 
 TEST_F(OrganizeWindowTest, APreviewKeepsOrReplacesTheFilesThereAndTheReplacedRowsGo) {
-  // One album already organized under the root, and a second copy of it elsewhere.
-  MakeSongs({{"first/1.mp3", Tags("Band", "Twice", "One", 1)}, {"first/2.mp3", Tags("Band", "Twice", "Two", 2)}});
-  Scan("first");
+  const QStringList placed = MakeTwoCopiesOfAnAlbum();
   const QString root = dir.filePath("Sorted");
-  QDir().mkpath(root);
-  organizeForm->root = root;
-  SelectAlbum("Twice");
-  form->MainMenuAlbumOrganizeClick();
-  ASSERT_EQ(Query("SELECT count(*) FROM songs WHERE filename LIKE '" + root + "/%'"), "2");
-  const QStringList placed = Query("SELECT filename FROM songs ORDER BY filename").split('\n');
-
-  MakeSongs({{"second/1.mp3", Tags("Band", "Twice", "One", 1)}, {"second/2.mp3", Tags("Band", "Twice", "Two", 2)}});
-  // The second copy differs in its bytes, not in its size.
-  ASSERT_EQ(RunPython("import sys\nfrom mutagen.easyid3 import EasyID3\nfor f in sys.argv[1:]:\n"
-                      "    t = EasyID3(f); t['genre'] = 'Rock'; t.save()\n",
-                      {music + "second/1.mp3", music + "second/2.mp3"})
-                .exitCode,
-            0);
-  Scan("second");
   const QString second1 = Sha256(music + "second/1.mp3");
-  ASSERT_EQ(Query("SELECT count(*) FROM master"), "2");
-
   // As verified: the files there are as large, so they stay and nothing moves.
   organizeForm->preview = [](ui::TSelectOrganize1& dialog) {
     EXPECT_EQ(dialog.cxTreeList1->topLevelItemCount(), 2);
@@ -317,6 +326,41 @@ TEST_F(OrganizeWindowTest, ALoneFolderPictureKeepsItsBytesAndGivesTheSmallOne) {
   EXPECT_EQ(Sha256(target + "folder.jpg"), original) << "never rewritten from itself";
   EXPECT_EQ(Identify(target + "albumartsmall.jpg"), "JPEG 64 64");
   EXPECT_EQ(FilesBelow(target).size(), 3) << FilesBelow(target).join('|').toStdString();
+}
+
+// The preview and the end message as the user sees them, saved to
+// $ORBELANTO_GRAB_DIR for a look.
+TEST_F(OrganizeWindowTest, GrabsOfThePreviewAndTheEndMessage) {
+  const QString grabs = qEnvironmentVariable("ORBELANTO_GRAB_DIR");
+  if (grabs.isEmpty()) GTEST_SKIP() << "ORBELANTO_GRAB_DIR not set";
+  MakeTwoCopiesOfAnAlbum();
+  ASSERT_TRUE(albums().Locate("directory", music + "second/"));
+  songs().SetFilter(platform::db::Filter::Equal("albumindex", albums().AsString("albumindex")));
+  form->DBCtrlGrid1->ClearSelectedItems();
+  form->DBCtrlGrid1->SelectedItem = albums().RecNo();
+  organizeForm->preview = [&grabs](ui::TSelectOrganize1& dialog) {
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog.grab().save(grabs + "/organize-preview.png"));
+    return 1;
+  };
+  form->InstallApplicationHooks();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  bool grabbed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box || grabbed) return;
+    grabbed = true;
+    QTest::qWait(100);
+    EXPECT_TRUE(box->grab().save(grabs + "/organize-end-message.png"));
+    box->done(core::kResultOk);
+  });
+  watch.start(50);
+  form->MainMenuAlbumOrganizeClick();
+  watch.stop();
+  form->RemoveApplicationHooks();
+  EXPECT_TRUE(grabbed);
 }
 
 }  // namespace
