@@ -482,7 +482,9 @@ class UserWalk:
         """The album grid with the Cyrillic album (above the one with the cover) current."""
         self.app.focus()
         self.user.press(ALBUM_GRID)
-        x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
+        # The grid itself, not the songs page's big cover before it.
+        x, y = self.cover_in_grid
+        wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
         self.user.click(self.app.main, x, y - 67)
         self.app.settle()
 

@@ -63,19 +63,29 @@ void TForm1::MainMenuAlbumDeleteClick() {
   const auto beforeDelete = songs.BeforeDelete;
   songs.BeforeDelete = [this](Table& table) { return ACRTable2BeforeDelete(table); };
   try {
-    for (int i = 0; i < SelectedAlbumCount && !core::AbortRequested; ++i) {
+    for (int i = 0; i < SelectedAlbumCount; ++i) {
+      if (core::AbortRequested) {
+        // Escape: the albums not reached are named by their folders.
+        const QVariant folder = albums.Lookup({kAlbumIndex}, {SelectedAlbums->at(i)}, {QStringLiteral("directory")},
+                                              platform::db::loCaseInsensitive);
+        OrganizeNotDone << Line(folder.toString(), QStringLiteral("stopped"));
+        continue;
+      }
       if (!GotoSelectedAlbum(i)) continue;
       org::AlbumRow album;
       album.values = org::CopyRow(albums.FieldCount(), [&](int f) { return albums.Value(f); });
       const QString key = album.Key();
       ShowOperationProgress(core::GetMessageText(QStringLiteral("307")), i + 1, SelectedAlbumCount, album.Directory());
       for (int j = 0; j < SelectedSongCount; ++j) {
-        if (core::AbortRequested) break;
+        if (core::AbortRequested) {
+          OrganizeNotDone << Line(SelectedSongs->at(j), QStringLiteral("stopped"));
+          continue;
+        }
         if (!GotoSelectedSong(j)) continue;
         DeleteSongRecord(key);
         core::ProcessPendingMessages();
       }
-      if (!DeleteAnswer || songs.StoredRowExists(kAlbumIndex, key)) continue;
+      if (!DeleteAnswer || core::AbortRequested || songs.StoredRowExists(kAlbumIndex, key)) continue;
       // The album's files are gone: its folder or its pictures follow.
       const org::AlbumFolderRemoval removal = org::PlanAlbumFolderRemoval(album);
       QStringList pictures = removal.pictures;
