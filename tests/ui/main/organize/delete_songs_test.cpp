@@ -3,6 +3,10 @@
 // album keeping the other album's files, some songs of an album leaving the
 // rest in place.
 
+#include <unistd.h>
+
+#include <QUrl>
+
 #include "tests/ui/main/organize/organize_fixture.h"
 
 namespace {
@@ -105,6 +109,37 @@ TEST_F(DeleteSongsTest, SomeSongsOfAnAlbumLeaveTheRestAndAFileThatCannotGoIsName
   ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
   EXPECT_TRUE(asked[1].startsWith("These files were not deleted:")) << asked[1].toStdString();
   EXPECT_TRUE(asked[1].contains("own/1.mp3: the file could not be deleted")) << asked[1].toStdString();
+}
+
+TEST_F(DeleteSongsTest, AnAlbumFolderOnTmpfsGoesToThatFileSystemsTrash) {
+  MakeSongs({{"tmpfs/1.mp3", Tags("Shm", "One", 1)}});
+  QTemporaryDir shm("/dev/shm/orbelanto-delete-XXXXXX");
+  ASSERT_TRUE(shm.isValid());
+  const QString folder = shm.filePath("Shm album");
+  ASSERT_EQ(test_support::RunTool("mv", {music + "tmpfs", folder}).exitCode, 0);
+  form->AddLibraryFolder(folder + "/", false);
+  Answer(core::kResultYes);
+  SelectAlbum("Shm");
+  form->MainMenuAlbumDeleteClick();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  // Qt's Trash on another volume: $topdir/.Trash-$uid, here /dev/shm's.
+  const QString trash = QStringLiteral("/dev/shm/.Trash-%1/").arg(::getuid());
+  QString trashed;
+  for (const QString& name : QDir(trash + "files").entryList({"Shm album*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile info(trash + "info/" + name + ".trashinfo");
+    if (!info.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = info.readAll();
+    if (text.contains("Path=" + folder.toUtf8() + '\n') ||
+        text.contains("Path=" + QUrl::toPercentEncoding(folder, "/") + '\n'))
+      trashed = name;
+  }
+  EXPECT_FALSE(trashed.isEmpty()) << "not in " << trash.toStdString();
+  if (trashed.isEmpty()) return;
+  EXPECT_TRUE(TrashedPaths().contains(folder)) << TrashedPaths().join('|').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(trash + "files/" + trashed + "/1.mp3")) << "the song was deleted, not trashed";
+  // The shared Trash keeps nothing of the test.
+  QDir(trash + "files/" + trashed).removeRecursively();
+  QFile::remove(trash + "info/" + trashed + ".trashinfo");
 }
 
 }  // namespace
