@@ -103,7 +103,7 @@ QString TForm1::FollowMovedSong(const QString& source, const QString& target, bo
     songs.SetValue(kFileName, target);
     songs.SetValue(kAlbumIndex, key);
     songs.Post();
-    core::ProcessPendingMessages();
+    // The run pumps the window's events before the next file.
     return key;
   } catch (const platform::db::DbError& e) {
     qWarning("organize rows: %s", e.what());
