@@ -1,11 +1,10 @@
 #include "core/file_operations.h"
 
-#include "core/directory_lookups.h"
-#include "core/file_kinds.h"
-#include "core/folder_cache.h"
-#include "core/message_pump.h"
-#include "core/native_names.h"
-#include "core/path_text.h"
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,17 +12,19 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include "core/directory_lookups.h"
+#include "core/file_kinds.h"
+#include "core/folder_cache.h"
+#include "core/message_pump.h"
+#include "core/native_names.h"
+#include "core/path_text.h"
 
 namespace core {
 
@@ -56,8 +57,7 @@ bool isDirectory(const QString& path) {
 bool sameFile(const QString& a, const QString& b) {
   if (a == b) return true;
   struct stat first, second;
-  return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool makeParentFolder(const QString& path) {
@@ -78,8 +78,7 @@ bool replaceable(const QString& target) {
 int renameNoReplace(const QString& from, const QString& to) {
   const QByteArray source = nativeName(from);
   const QByteArray target = nativeName(to);
-  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-    return 0;
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
   const int error = errno;
   if (error != EINVAL && error != ENOSYS) return error;
   // A file system without the flag: a hard link fails on an existing target.
@@ -128,51 +127,62 @@ struct FileDescriptor {
 // A new file with a unique hidden name in Folder, for writing.
 int createTemporary(const QString& folder, QString& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + QStringLiteral(".orbelanto-%1.part")
-                        .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
-    const int fd =
-        ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    name =
+        folder + QStringLiteral(".orbelanto-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    const int fd = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
-bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
+// Copies a regular file through a temporary name; 0 or the system's error.
+// Nothing is left at the temporary name when it fails.
+// RenameRefused is set when the copy was made but its folder refused its name.
+int copyRegularFileError(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync,
+                         bool* renameRefused = nullptr) {
   FileDescriptor in;
   in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
-  if (in.fd < 0) return false;
+  if (in.fd < 0) return errno;
   struct stat info;
-  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::fstat(in.fd, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
 
   QString temporary;
   FileDescriptor out;
   out.fd = createTemporary(ExtractCleanPath(target), temporary);
-  if (out.fd < 0) return false;
-  bool ok = true;
+  if (out.fd < 0) return errno;
+  int error = 0;
   QByteArray block(kCopyBlock, Qt::Uninitialized);
   for (;;) {
     const ssize_t got = ::read(in.fd, block.data(), static_cast<size_t>(block.size()));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
+    if (got < 0) error = errno;
+    if (got <= 0) break;
     if (!writeAll(out.fd, block.constData(), got)) {
-      ok = false;
+      error = errno ? errno : EIO;
       break;
     }
     ProcessPendingMessages(false);
   }
-  if (ok) {
+  if (error == 0) {
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     ::fchmod(out.fd, info.st_mode & 0777);
     ::futimens(out.fd, times);
-    ok = ::fsync(out.fd) == 0;
+    if (sync == SyncMode::EachFile && ::fsync(out.fd) != 0) error = errno;
   }
-  ok = out.close() && ok;
-  if (ok) ok = renameInto(temporary, target, existing) == 0;
-  if (!ok) ::unlink(nativeName(temporary).constData());
-  return ok;
+  if (!out.close() && error == 0) error = errno ? errno : EIO;
+  if (error == 0) {
+    error = renameInto(temporary, target, existing);
+    // The folder took the temporary file, so a refusal here is about the name.
+    if (renameRefused && (error == EPERM || error == EINVAL || error == EILSEQ || error == ENAMETOOLONG))
+      *renameRefused = true;
+  }
+  if (error != 0) ::unlink(nativeName(temporary).constData());
+  return error;
+}
+
+bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
+  return copyRegularFileError(source, target, existing, SyncMode::EachFile) == 0;
 }
 
 // Copies a file, link or folder tree to a Target that does not exist yet.
@@ -232,15 +242,15 @@ bool movePath(const QString& source, const QString& target) {
 bool moveMerging(const QString& source, const QString& target) {
   if (!existsNoFollow(target)) return ShellMovePath(source, target);
   struct stat from, to;
-  if (!lstatPath(source, from) || !lstatPath(target, to) || !S_ISDIR(from.st_mode) ||
-      !S_ISDIR(to.st_mode) || sameFile(source, target))
+  if (!lstatPath(source, from) || !lstatPath(target, to) || !S_ISDIR(from.st_mode) || !S_ISDIR(to.st_mode) ||
+      sameFile(source, target))
     return false;
   const QString sourceFolder = AddTrailingDelimiter(source);
   const QString targetFolder = AddTrailingDelimiter(target);
   QStringList names;
   SearchRec search;
-  for (int result = ThreadedFindFirst(sourceFolder + u'*', kFaAnyFile, search);
-       result == kFindFound; result = ThreadedFindNext(search)) {
+  for (int result = ThreadedFindFirst(sourceFolder + u'*', kFaAnyFile, search); result == kFindFound;
+       result = ThreadedFindNext(search)) {
     if (search.data.name != QStringLiteral(".") && search.data.name != QStringLiteral(".."))
       names.append(search.data.name);
   }
@@ -268,8 +278,7 @@ bool moveToTrash(const QString& path) {
 }
 
 template <typename Operation>
-bool forEachPair(const QStringList& sources, const QStringList& targets, QList<bool>* results,
-                 Operation operation) {
+bool forEachPair(const QStringList& sources, const QStringList& targets, QList<bool>* results, Operation operation) {
   if (results) results->clear();
   bool all = true;
   for (qsizetype i = 0; i < targets.size(); ++i) {
@@ -325,8 +334,7 @@ bool CopyFileData(const QString& source, const QString& target, ExistingTarget e
     if (source.isEmpty() || target.isEmpty() || sameFile(source, target)) return false;
     struct stat info;
     if (!statPath(source, info) || !S_ISREG(info.st_mode)) return false;
-    if (existsNoFollow(target) && (existing == ExistingTarget::Keep || !replaceable(target)))
-      return false;
+    if (existsNoFollow(target) && (existing == ExistingTarget::Keep || !replaceable(target))) return false;
     if (!makeParentFolder(target)) return false;
     if (!copyRegularFile(source, target, existing)) return false;
     FolderCacheAdd(target);
@@ -339,25 +347,207 @@ bool CopyFileData(const QString& source, const QString& target, ExistingTarget e
 bool MoveFileByCopy(const QString& source, const QString& target, ExistingTarget existing) {
   try {
     if (source.isEmpty() || target.isEmpty() || sameFile(source, target)) return false;
-    struct stat info;
-    if (!statPath(source, info) || !S_ISREG(info.st_mode)) return false;
-    if (existsNoFollow(target) && (existing == ExistingTarget::Keep || !replaceable(target)))
-      return false;
-    if (!makeParentFolder(target)) return false;
-    const int error = renameInto(source, target, existing);
-    if (error == EXDEV) {
-      if (CopyFileData(source, target, existing)) RemoveFile(source);
-    } else if (error != 0) {
-      return false;
-    }
-    const bool moved = !existsNoFollow(source) && existsNoFollow(target);
-    if (moved) {
+    return MoveFileChecked(source, target, existing).outcome == FileOutcome::Done;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- single files, with the reason of a failure -----------------------------------------------
+
+namespace {
+
+FileResult resultOf(int error) {
+  if (error == 0) return {FileOutcome::Done, 0};
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return {FileOutcome::SourceGone, error};
+    case EEXIST:
+    case ENOTEMPTY:
+    case EISDIR:
+      return {FileOutcome::Clash, error};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return {FileOutcome::DiskFull, error};
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+      return {FileOutcome::ReadOnly, error};
+    case EXDEV:
+      return {FileOutcome::OtherFileSystem, error};
+    case EILSEQ:
+    case ENAMETOOLONG:
+      return {FileOutcome::NameRefused, error};
+    default:
+      return {FileOutcome::Failed, error};
+  }
+}
+
+// Flags the kernel keeps beside the mode bits (chattr): a file or folder
+// marked immutable or append-only cannot be renamed, removed or, for a
+// folder, lose entries, whoever asks.
+bool lockedByAttributes(const QString& path) {
+  FileDescriptor fd;
+  fd.fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd.fd < 0) return false;
+  int flags = 0;
+  if (::ioctl(fd.fd, FS_IOC_GETFLAGS, &flags) != 0) return false;
+  return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+// The source is a plain file; SourceGone when not, Done when it is.
+FileResult checkSource(const QString& source) {
+  struct stat info;
+  if (source.isEmpty() || !statPath(source, info)) return {FileOutcome::SourceGone, ENOENT};
+  if (!S_ISREG(info.st_mode)) return {FileOutcome::SourceGone, EINVAL};
+  return {FileOutcome::Done, 0};
+}
+
+// What stands in the way at Target before anything is written.
+FileResult checkTarget(const QString& target, ExistingTarget existing) {
+  if (!existsNoFollow(target)) return {FileOutcome::Done, 0};
+  if (existing == ExistingTarget::Keep || isDirectory(target)) return {FileOutcome::Clash, EEXIST};
+  if (!replaceable(target) || lockedByAttributes(target)) return {FileOutcome::ReadOnly, EPERM};
+  return {FileOutcome::Done, 0};
+}
+
+FileResult makeTargetFolder(const QString& target) {
+  const QString folder = ExtractCleanPath(target);
+  if (folder.isEmpty()) return {FileOutcome::Done, 0};
+  std::error_code error;
+  std::filesystem::create_directories(nativeName(folder).toStdString(), error);
+  if (error) return resultOf(error.value());
+  return {FileOutcome::Done, 0};
+}
+
+}  // namespace
+
+QString FileOutcomeText(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Done:
+      return QStringLiteral("done");
+    case FileOutcome::AlreadyThere:
+      return QStringLiteral("already in place");
+    case FileOutcome::Clash:
+      return QStringLiteral("another file has that name");
+    case FileOutcome::SourceGone:
+      return QStringLiteral("the file is gone");
+    case FileOutcome::ReadOnly:
+      return QStringLiteral("read-only");
+    case FileOutcome::DiskFull:
+      return QStringLiteral("disk full");
+    case FileOutcome::OtherFileSystem:
+      return QStringLiteral("on another file system");
+    case FileOutcome::NameRefused:
+      return QStringLiteral("the drive refuses the name");
+    case FileOutcome::Failed:
+      break;
+  }
+  return QStringLiteral("failed");
+}
+
+FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync) {
+  try {
+    if (target.isEmpty()) return {FileOutcome::Failed, EINVAL};
+    FileResult check = checkSource(source);
+    if (!check.ok()) return check;
+    if (sameFile(source, target)) return {FileOutcome::AlreadyThere, 0};
+    check = checkTarget(target, existing);
+    if (!check.ok()) return check;
+    check = makeTargetFolder(target);
+    if (!check.ok()) return check;
+    bool nameRefused = false;
+    FileResult result = resultOf(copyRegularFileError(source, target, existing, sync, &nameRefused));
+    if (nameRefused) result.outcome = FileOutcome::NameRefused;
+    if (result.ok()) FolderCacheAdd(target);
+    return result;
+  } catch (const std::exception&) {
+    return {FileOutcome::Failed, 0};
+  }
+}
+
+FileResult RenameFileChecked(const QString& source, const QString& target, ExistingTarget existing) {
+  try {
+    if (target.isEmpty()) return {FileOutcome::Failed, EINVAL};
+    FileResult check = checkSource(source);
+    if (!check.ok()) return check;
+    if (sameFile(source, target)) return {FileOutcome::AlreadyThere, 0};
+    check = checkTarget(target, existing);
+    if (!check.ok()) return check;
+    check = makeTargetFolder(target);
+    if (!check.ok()) return check;
+    const FileResult result = resultOf(renameInto(source, target, existing));
+    if (result.ok()) {
       FolderCacheRemove(source);
       FolderCacheAdd(target);
     }
-    return moved;
+    return result;
   } catch (const std::exception&) {
-    return false;
+    return {FileOutcome::Failed, 0};
+  }
+}
+
+FileResult CheckRemovable(const QString& source) {
+  const QString folder = ExtractCleanPath(source);
+  const QByteArray native = nativeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+  if (::access(native.constData(), W_OK | X_OK) != 0) return resultOf(errno);
+  if (lockedByAttributes(source) || lockedByAttributes(folder)) return {FileOutcome::ReadOnly, EPERM};
+  return {FileOutcome::Done, 0};
+}
+
+FileResult FinishMoveByCopy(const QString& source, const QString& target) {
+  try {
+    int error = 0;
+    if (::unlink(nativeName(source).constData()) != 0) error = errno;
+    if (error == 0 || error == ENOENT) {
+      FolderCacheRemove(source);
+      return {FileOutcome::Done, 0};
+    }
+    // The source stays: take the copy back, so the file is in one place only.
+    ::unlink(nativeName(target).constData());
+    FolderCacheRemove(target);
+    return resultOf(error);
+  } catch (const std::exception&) {
+    return {FileOutcome::Failed, 0};
+  }
+}
+
+FileResult MoveFileChecked(const QString& source, const QString& target, ExistingTarget existing) {
+  FileResult result = RenameFileChecked(source, target, existing);
+  if (result.outcome != FileOutcome::OtherFileSystem) return result;
+  result = CheckRemovable(source);
+  if (!result.ok()) return result;
+  result = CopyFileChecked(source, target, existing, SyncMode::EachFile);
+  if (!result.ok()) return result;
+  return FinishMoveByCopy(source, target);
+}
+
+bool SyncFileSystemOf(const QString& path) {
+  FileDescriptor fd;
+  fd.fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd.fd < 0) return false;
+  return ::syncfs(fd.fd) == 0;
+}
+
+FileResult CheckWritableFolder(const QString& folder) {
+  try {
+    const QString into = AddTrailingDelimiter(folder);
+    if (into.isEmpty()) return {FileOutcome::Failed, EINVAL};
+    std::error_code made;
+    std::filesystem::create_directories(nativeName(into).toStdString(), made);
+    if (made) return resultOf(made.value());
+    QString temporary;
+    FileDescriptor fd;
+    fd.fd = createTemporary(into, temporary);
+    if (fd.fd < 0) return resultOf(errno);
+    fd.close();
+    ::unlink(nativeName(temporary).constData());
+    return {FileOutcome::Done, 0};
+  } catch (const std::exception&) {
+    return {FileOutcome::Failed, 0};
   }
 }
 
@@ -365,16 +555,14 @@ bool MoveFileByCopy(const QString& source, const QString& target, ExistingTarget
 
 bool CopyFileList(const QStringList& sources, const QStringList& targets, ExistingTarget existing,
                   QList<bool>* results) {
-  return forEachPair(sources, targets, results, [existing](const QString& s, const QString& t) {
-    return CopyFileData(s, t, existing);
-  });
+  return forEachPair(sources, targets, results,
+                     [existing](const QString& s, const QString& t) { return CopyFileData(s, t, existing); });
 }
 
 bool MoveFileList(const QStringList& sources, const QStringList& targets, ExistingTarget existing,
                   QList<bool>* results) {
-  return forEachPair(sources, targets, results, [existing](const QString& s, const QString& t) {
-    return MoveFileByCopy(s, t, existing);
-  });
+  return forEachPair(sources, targets, results,
+                     [existing](const QString& s, const QString& t) { return MoveFileByCopy(s, t, existing); });
 }
 
 // ---- the Trash ---------------------------------------------------------------------------------------
@@ -468,9 +656,8 @@ bool ShellMoveAborted(const QString& source, const QString& target) {
   if (pattern.contains(u'*') || pattern.contains(u'?')) {
     const QString from = ExtractCleanPath(source);
     const QString targetName = ExtractCleanName(target);
-    const QString into = (targetName.contains(u'*') || targetName.contains(u'?'))
-                             ? ExtractCleanPath(target)
-                             : AddTrailingDelimiter(target);
+    const QString into = (targetName.contains(u'*') || targetName.contains(u'?')) ? ExtractCleanPath(target)
+                                                                                  : AddTrailingDelimiter(target);
     if (from.isEmpty() || into.isEmpty()) return true;
     QStringList names;
     SearchRec search;

@@ -42,14 +42,66 @@ bool RemoveFile(const QString& path);
 // Copies Source's bytes, permissions and modification time to Target, making
 // Target's folder when missing. False when both are the same file, when the
 // source is not a readable file, or when Target exists and may not be replaced.
-bool CopyFileData(const QString& source, const QString& target,
-                  ExistingTarget existing = ExistingTarget::Keep);
-// Moves a file: false when both are the same file (nothing is touched); else a
-// rename, or across file systems a copy and then the removal of the source.
-// True when the source is gone and the target is there; the folder-listing
-// cache loses the source and gains the target.
-bool MoveFileByCopy(const QString& source, const QString& target,
-                    ExistingTarget existing = ExistingTarget::Keep);
+bool CopyFileData(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep);
+// Moves a file: false when both are the same file (nothing is touched); else
+// MoveFileChecked. True when the source is gone and the target is there; the
+// folder-listing cache loses the source and gains the target. A move whose
+// source cannot be removed leaves no copy at the target.
+bool MoveFileByCopy(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep);
+
+// ---- single files, with the reason of a failure ---------------------------------------------
+// The same moves and copies for callers that must tell the user why an item
+// failed (organize, copy). Every routine leaves each file whole at its old
+// place or its new one, and no temporary file behind.
+enum class FileOutcome {
+  Done,             // the file is at its target
+  AlreadyThere,     // source and target are the same file: nothing to do, counts as done
+  Clash,            // another file holds the target name and may not be replaced
+  SourceGone,       // the source does not exist (or is not a plain file)
+  ReadOnly,         // a folder, file or file system refused to be written or changed
+  DiskFull,         // no room left on the target's file system
+  NameRefused,      // the target's file system refuses the name (a FAT drive and "¿")
+  OtherFileSystem,  // RenameFileChecked only: source and target lie on two file systems
+  Failed,           // any other error
+};
+struct FileResult {
+  FileOutcome outcome = FileOutcome::Failed;
+  int error = 0;  // the system's errno behind the outcome; 0 when none
+  bool ok() const { return outcome == FileOutcome::Done || outcome == FileOutcome::AlreadyThere; }
+};
+// A few words for the user ("disk full", "read-only" ...), English.
+QString FileOutcomeText(FileOutcome outcome);
+
+// When a copy is forced to disk: EachFile syncs every copied file before it
+// takes its name; Later leaves that to one SyncFileSystemOf call for a batch
+// (before any source of the batch is removed).
+enum class SyncMode { EachFile, Later };
+
+// Copies Source to Target through a temporary name in Target's folder (made
+// when missing); with Replace an existing writable file is replaced
+// atomically, with Keep it gives Clash. Source is never touched.
+FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep,
+                           SyncMode sync = SyncMode::EachFile);
+// Renames Source to Target (making Target's folder); OtherFileSystem, with
+// nothing touched, when the two lie on different file systems.
+FileResult RenameFileChecked(const QString& source, const QString& target,
+                             ExistingTarget existing = ExistingTarget::Keep);
+// The second half of a move by copy: Target holds a copy of Source; Source is
+// removed. When Source cannot be removed, the copy is taken back (Target
+// removed) and the reason is given, so the file stays only at its old place.
+FileResult FinishMoveByCopy(const QString& source, const QString& target);
+// A whole move: a rename, or across file systems a check that Source may be
+// removed, a copy synced to disk, then FinishMoveByCopy.
+FileResult MoveFileChecked(const QString& source, const QString& target,
+                           ExistingTarget existing = ExistingTarget::Keep);
+// Source's folder and Source itself allow Source to be removed (a writable
+// folder on a writable file system; neither immutable nor append-only).
+FileResult CheckRemovable(const QString& source);
+// Flushes the file system that holds Path (syncfs); false when it failed.
+bool SyncFileSystemOf(const QString& path);
+// A file can be made in Folder (made first when missing, as a move into it
+// would): a temporary file is made there and removed; the reason when not.
+FileResult CheckWritableFolder(const QString& folder);
 
 // ---- lists -----------------------------------------------------------------------------------
 // CopyFileData / MoveFileByCopy of Sources[i] to Targets[i] for every index of
@@ -78,10 +130,8 @@ bool ShellMovePath(const QString& source, const QString& target);
 // keeping its name; an existing entry of that name is never replaced (that
 // item fails). True when every item succeeded; nothing happens for an empty
 // list. Results, when given, receives one result per file.
-bool ShellMoveFiles(const QStringList& files, const QString& folder,
-                    QList<bool>* results = nullptr);
-bool ShellCopyFiles(const QStringList& files, const QString& folder,
-                    QList<bool>* results = nullptr);
+bool ShellMoveFiles(const QStringList& files, const QString& folder, QList<bool>* results = nullptr);
+bool ShellCopyFiles(const QStringList& files, const QString& folder, QList<bool>* results = nullptr);
 // A move as ShellMovePath; Source may end in a pattern ("/old/*.*"), which
 // moves every matching entry of its folder into Target's folder (Target may
 // end in a pattern too), merging folders that exist on both sides. Returns

@@ -11,6 +11,7 @@ The screenshots of the run go to DIR ($ORBELANTO_WALK_SHOTS, else
 walk-shots beside the program). Known faults: walk/known_faults.py."""
 
 import argparse
+import hashlib
 import os
 import sys
 import tempfile
@@ -95,6 +96,8 @@ class UserWalk:
         self.radio_offline()
         self.ctrl_keys()
         self.edit_song_title()
+        self.delete_song_with_file()
+        self.organize_album()
         self.close_while_playing()
         self.second_start()
 
@@ -370,12 +373,12 @@ class UserWalk:
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
-            ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Return"),
-            ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Return"), ("ctrl+v", None),
+            ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Escape"),
+            ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
             ("ctrl+w", "Return")]),
         ("album's songs", None, [
             ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Return"),
-            ("ctrl+m", "Return"), ("ctrl+o", None), ("ctrl+q", "Return"), ("ctrl+u", None),
+            ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
             ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
@@ -471,6 +474,95 @@ class UserWalk:
                 wait.until(lambda: row_title() == [[self.EDITED_TITLE]], 20, "the new title in the song row")
             except wait.Timeout:
                 s.check(False, "the song row's title: %s" % row_title())
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    # ---- deleting and organizing songs -------------------------------------------------------------------
+
+    def open_cyrillic_album(self):
+        """The album grid with the Cyrillic album (above the one with the cover) current."""
+        self.app.focus()
+        self.user.press(ALBUM_GRID)
+        # The grid itself, not the songs page's big cover before it.
+        x, y = self.cover_in_grid
+        wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
+        self.user.click(self.app.main, x, y - 67)
+        self.app.settle()
+
+    def song_rows(self, album):
+        rows = self.app.library_rows("SELECT filename FROM songs NOT INDEXED WHERE album = '%s' COLLATE BINARY "
+                                     "ORDER BY filename COLLATE BINARY;" % album.album.replace("'", "''"))
+        return [r[0] for r in rows]
+
+    def delete_song_with_file(self):
+        album = self.albums[1]
+        song, other = album.songs[0], album.songs[1]
+        with self.step("delete a song with its file (Delete, Yes): the file and its row go, the other song stays") as s:
+            self.open_cyrillic_album()
+            self.app.press_and_see("Return")
+            # The album's first song, the top row of its list.
+            self.user.click(self.app.main, 120, 230)
+            self.app.settle()
+            self.user.press("Delete")
+            box = self.app.wait_dialog(CONFIRM, 20)
+            self.user.look_at(box, "delete-songs-question")
+            # "Also delete files from harddisk?": Yes, the left of three buttons.
+            _, _, w, h = self.user.geometry(box)
+            self.user.click(box, w // 2 - 84, h - 25)
+            self.user.wait_gone(box)
+            try:
+                wait.until(lambda: not os.path.exists(song.file), 20, "the song's file gone")
+            except wait.Timeout:
+                s.check(False, "the song's file is still there")
+            s.check(os.path.exists(other.file), "the other song's file stays")
+            try:
+                wait.until(lambda: self.song_rows(album) == [other.file], 20, "the song's row gone")
+            except wait.Timeout:
+                s.check(False, "the album's rows: %s" % self.song_rows(album))
+            s.check(os.path.isdir(os.path.dirname(other.file)), "the album's folder stays with its other song")
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    def organize_album(self):
+        album = self.albums[1]
+        song = album.songs[1]
+        root = os.path.join(os.path.dirname(self.music), "Sorted Music")
+        os.makedirs(root, exist_ok=True)
+        with open(song.file, "rb") as f:
+            before = hashlib.sha256(f.read()).hexdigest()
+        old_folder = os.path.dirname(song.file)
+        with self.step("organize an album into a new layout (Ctrl+Q, type the root, Enter): its file moves there") as s:
+            self.open_cyrillic_album()
+            self.user.press("ctrl+q")
+            picker = self.app.wait_dialog("Select folder", 20)
+            self.user.focus(picker)
+            # The picker's "Directory" field has the focus.
+            self.user.type(root)
+            self.user.look_at(picker, "organize-root")
+            self.user.press("Return")
+            self.user.wait_gone(picker)
+
+            def moved():
+                found = [os.path.join(d, n) for d, _, names in os.walk(root) for n in names if n.endswith(".flac")]
+                return found if found and not os.path.exists(song.file) else None
+
+            try:
+                files = wait.until(moved, 30, "the song under the root")
+            except wait.Timeout:
+                s.check(False, "below the root: %s" % [os.path.join(d, n) for d, _, ns in os.walk(root) for n in ns])
+                return
+            s.check(len(files) == 1, "one song moved: %s" % files)
+            with open(files[0], "rb") as f:
+                s.check(hashlib.sha256(f.read()).hexdigest() == before, "the song's bytes are whole")
+            real_root = os.path.realpath(root) + os.sep
+            s.check(os.path.realpath(files[0]).startswith(real_root), "the song lies under the root: %s" % files[0])
+            # "Remove songs from database after organize" is on at first: the moved song leaves the library.
+            try:
+                wait.until(lambda: not self.song_rows(album), 20, "the moved song's row gone")
+            except wait.Timeout:
+                s.check(False, "the album's rows: %s" % self.song_rows(album))
+            try:
+                wait.until(lambda: not os.path.exists(old_folder), 20, "the emptied old folder in the Trash")
+            except wait.Timeout:
+                s.check(False, "the old folder holds: %s" % os.listdir(old_folder))
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------

@@ -1,6 +1,6 @@
 // The menu's commands that are not the views' or the window's: help, the
 // library's New, Open, Add, Check, Clear and Delete, the songs' check, the
-// tag editor's two commands, and
+// tag editor's two commands, organize, copy and delete songs, and
 // the hooks of the commands still to come, each of which says so by its
 // caption.
 
@@ -28,8 +28,6 @@ void TForm1::CommandNotAvailable(const QString& caption) {
   core::ShowPlainMessage(caption + QStringLiteral(": not available yet."));
 }
 
-void TForm1::MainMenuAlbumOrganizeClick() { CommandNotAvailable(Caption(MainMenuAlbumOrganize)); }
-
 namespace {
 
 // Empty while the program has no web site.
@@ -53,6 +51,10 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuHelp, &QAction::triggered, this, [this] { MainMenuHelpClick(); });
   connect(MainMenuAlbumOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
   connect(MainMenuSongsOrganize, &QAction::triggered, this, [this] { MainMenuAlbumOrganizeClick(); });
+  connect(MainMenuAlbumCopy, &QAction::triggered, this, [this] { MainMenuAlbumCopyClick(); });
+  connect(MainMenuSongsCopy, &QAction::triggered, this, [this] { MainMenuAlbumCopyClick(); });
+  connect(MainMenuAlbumDelete, &QAction::triggered, this, [this] { MainMenuAlbumDeleteClick(); });
+  connect(MainMenuSongsDelete, &QAction::triggered, this, [this] { MainMenuAlbumDeleteClick(); });
   connect(MainMenuLibraryNew, &QAction::triggered, this, [this] { MainMenuLibraryNewClick(); });
   connect(MainMenuLibraryOpen, &QAction::triggered, this, [this] { MainMenuLibraryOpenClick(); });
   connect(MainMenuLibraryAdd, &QAction::triggered, this, [this] { MainMenuLibraryAddClick(); });
@@ -63,11 +65,12 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuAlbumEdit, &QAction::triggered, this, [this] { MainMenuAlbumEditClick(); });
   connect(MainMenuSongsEdit, &QAction::triggered, this, [this] { MainMenuAlbumEditClick(); });
   connect(MainMenuSongsTagFromFilename, &QAction::triggered, this, [this] { MainMenuAlbumFileClick(); });
-  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize,       MainMenuLibraryNew,
-                              MainMenuLibraryOpen,   MainMenuLibraryAdd,          MainMenuLibraryCheck,
-                              MainMenuLibraryClear,  MainMenuLibraryDelete,       MainMenuSongsCheckLocation,
-                              MainMenuPlayerPlay,    MainMenuPlayerGoto,          MainMenuAlbumEdit,
-                              MainMenuSongsEdit,     MainMenuSongsTagFromFilename};
+  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize,        MainMenuLibraryNew,
+                              MainMenuLibraryOpen,   MainMenuLibraryAdd,           MainMenuLibraryCheck,
+                              MainMenuLibraryClear,  MainMenuLibraryDelete,        MainMenuSongsCheckLocation,
+                              MainMenuPlayerPlay,    MainMenuPlayerGoto,           MainMenuAlbumEdit,
+                              MainMenuSongsEdit,     MainMenuSongsTagFromFilename, MainMenuAlbumCopy,
+                              MainMenuSongsCopy,     MainMenuAlbumDelete,          MainMenuSongsDelete};
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);

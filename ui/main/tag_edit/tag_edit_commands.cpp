@@ -119,10 +119,7 @@ void TForm1::FillEditSongsInput(EditSongsInput& input, int& songTotal, bool& var
 }
 
 void TForm1::ShowTagEditProgress(int done, int total, const QString& file) {
-  FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("308")) +
-                               QStringLiteral(": %1 / %2").arg(done).arg(total));
-  FooterStatus1label2->setText(core::ShownFileName(file));
-  FooterStatus1label3->clear();
+  ShowOperationProgress(core::GetMessageText(QStringLiteral("308")), done, total, file);
 }
 
 void TForm1::EndTagEditCommand() {
@@ -135,12 +132,8 @@ void TForm1::EndTagEditCommand() {
   UpdateFooter(CurrentView(), 0);
   core::Busy = false;
   core::AbortRequested = false;
-  if (!TagEditNotWritten.isEmpty()) {
-    // Once for the whole command, with every file that kept its old tags.
-    core::ConfirmText(core::GetMessageText(QStringLiteral("110")) + QStringLiteral("\n\n") +
-                          TagEditNotWritten.join(QLatin1Char('\n')),
-                      core::kConfirmOk);
-  }
+  // Once for the whole command, with every file that kept its old tags.
+  ReportNotDone(core::GetMessageText(QStringLiteral("110")), TagEditNotWritten);
   TagEditNotWritten.clear();
 }
 

@@ -21,6 +21,10 @@
 //   tag_edit/       the tag editor's commands: the editors over the selection,
 //                   the edits written song by song, the rows and album
 //                   pictures following
+//   organize/       organize, copy and delete songs: the files moved, copied
+//                   or deleted album by album, the rows, the queue and the
+//                   album folders following
+//   album_art/      the folder pictures ("folder.jpg", "albumartsmall.jpg")
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -29,7 +33,9 @@
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
+#include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -342,7 +348,6 @@ class TForm1 : public QWidget {
   bool FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift);
   // Commands still to come (menus/main_menu_commands.cpp): each says so by its caption.
   void CommandNotAvailable(const QString& caption);
-  void MainMenuAlbumOrganizeClick();  // organize, from the album and the songs menus
   void MainMenuHelpClick();
   // The help and about box; true when its "Help" button closed it.
   virtual bool ShowHelpAbout();
@@ -559,6 +564,52 @@ class TForm1 : public QWidget {
   bool LibraryReadOnly() const;
   // The editors' modal run (1: "Save" or "Select"). Virtual so tests can answer.
   virtual int ExecTagEditDialog(QDialog& dialog);
+
+  // ---- a library operation's footer and end (library/operation_progress.cpp) ---------------------
+  // The footer's status line: "<What>: <Done> / <Total>" and the file in hand.
+  void ShowOperationProgress(const QString& What, int Done, int Total, const QString& File);
+  // One box at the end of a command, Headline above one line for each thing
+  // not done ("file: why"); nothing when Lines is empty. A long list is cut
+  // with the count of the rest.
+  void ReportNotDone(const QString& Headline, const QStringList& Lines);
+
+  // ---- organize, copy and delete songs (organize/organize_songs*.cpp, organize/delete_songs.cpp) ----
+  // "Organize songs to location" and "Copy songs to location" (album and
+  // songs menus, Ctrl+Q and Ctrl+M): the root folder picked, then album by
+  // album the targets, the preview when the target folder exists, and the
+  // files moved or copied. The footer counts the albums; Escape stops after
+  // the file in hand. Organize: each song row (and its queue rows) follows
+  // its own file and takes the album key the moved file gives, or with
+  // "Organize remove" the rows of the moved songs go; the album's pictures,
+  // the old folder's rest and the folder pictures follow once every song of
+  // the album arrived. Whatever was not moved or copied is named once at the end.
+  void MainMenuAlbumOrganizeClick();
+  void MainMenuAlbumCopyClick();
+  // "Delete songs": "008" (Yes: with their files), then the rows of the
+  // selected songs; an album left without songs goes, and with Yes its
+  // folder goes to the Trash when no audio file is left below it (asked
+  // first when it holds many entries), else only its picture files.
+  void MainMenuAlbumDeleteClick();
+  // The song table's delete event: while DeleteAnswer is on, the row's file
+  // goes too (the player stops first when it plays it); a file that cannot
+  // be deleted is named in OrganizeNotDone and the row still goes.
+  bool ACRTable2BeforeDelete(platform::db::Table& DataSet);
+  bool DeleteAnswer = false;
+  // An existing file at an organize target the user marked for deletion:
+  // the player lets go of it, it is removed when still there, and the row of
+  // that file goes (its album too when left empty). False when the file is still there.
+  bool DropMovedSong(const QString& FileName, const QString& AlbumKey);
+  // Moves what is left in an album's old folder into its new one (see
+  // ui::organize::MoveFolderRest).
+  bool MoveFolderRest(const QString& OldFolder, const QString& NewFolder, bool Organized);
+  // "folder.jpg" and "albumartsmall.jpg" in Folder from the album's picture
+  // there, at the sizes of the settings; never from the file being written.
+  void MakeFolderPictures(const QString& Folder);
+  // "file: why" for each thing the running organize, copy or delete did not do.
+  QStringList OrganizeNotDone;
+  // The organize commands' modal runs: the folder picker and the preview
+  // (1: "Select"). Virtual so tests can answer.
+  virtual int ExecOrganizeDialog(QDialog& dialog);
 
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.
@@ -945,6 +996,26 @@ class TForm1 : public QWidget {
   // tag_edit/tag_edit_apply.cpp: the album and song rows after FileName was written as New.
   void UpdateRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New,
                               const tag_editor::EditorFieldSet& changed);
+  // organize/organize_songs*.cpp
+  void RunOrganizeCommand(bool copy);
+  // False when the user cancelled the album's preview (the command ends).
+  bool OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows);
+  // The row of Source after its file reached Target: renamed to Target with
+  // the file's album key (returned; empty when the row went or is missing),
+  // or deleted (RemoveRow).
+  QString FollowMovedSong(const QString& source, const QString& target, bool removeRow);
+  // The album row of OldKey after some of its songs took the keys and
+  // folders of Moved (key, folder of its first file), in order.
+  void FollowMovedAlbum(const QString& oldKey, const QList<QPair<QString, QString>>& moved);
+  // Queue rows of moved files (old name -> new name, new name -> album key).
+  void FollowMovedQueueRows(const QHash<QString, QString>& moved, const QHash<QString, QString>& keys);
+  // The row of File wherever its album is, and that album when left empty.
+  void DropSongRowOf(const QString& file);
+  void StopPlayerForFiles(const QStringList& files);
+  // The album's picture files of Directory moved or copied into Folder.
+  void CarryAlbumPictures(const QString& directory, const QString& folder, bool organized, const QString& artist,
+                          const QString& album, const QString& years, bool copy);
+  void MakeFolderPicturesFor(const QString& folder, const QString& artist, const QString& album, const QString& years);
   void ScanFailed(const QString& what);
   std::unique_ptr<LibraryScanState> scan_;
   core::PumpPacer scanPacer_;  // the scan's pumps, a few milliseconds apart

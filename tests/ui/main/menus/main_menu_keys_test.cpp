@@ -77,10 +77,6 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
   const auto none = Qt::NoModifier;
   const auto ctrl = Qt::ControlModifier;
   const auto alt = Qt::AltModifier;
-  const auto hook = [](const char* item, const char* caption) {
-    return QStringList{QString::fromLatin1(caption) + QStringLiteral(": not available yet."),
-                       QString::fromLatin1(item)};
-  };
   const Case cases[] = {
       {7, Qt::Key_Escape, Qt::ShiftModifier, {}, true, 6},
       {5, Qt::Key_Backspace, none, {}, true, 4},
@@ -95,13 +91,14 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
       {6, Qt::Key_G, ctrl, {"MainMenuPlayerGoto"}, false, -1},
       {6, Qt::Key_D, ctrl, {"MainMenuLibraryDelete"}, false, -1},  // its file picker, cancelled
       {6, Qt::Key_D, ctrl | Qt::ShiftModifier, {}, false, -1},
-      {6, Qt::Key_Q, ctrl, {"Organize songs to location: not available yet.", "MainMenuAlbumOrganize"}, false, -1},
+      {6, Qt::Key_Q, ctrl, {"MainMenuAlbumOrganize"}, false, -1},  // its folder picker, cancelled
+      {7, Qt::Key_M, ctrl, {"MainMenuSongsCopy"}, false, -1},
       {6, Qt::Key_C, alt, {"MainMenuAlbumFilterClear"}, false, -1},
-      {6, Qt::Key_Delete, none, hook("MainMenuAlbumDelete", "Delete songs"), true, -1},
+      {6, Qt::Key_Delete, none, {"MainMenuAlbumDelete"}, true, -1},  // "008" unanswered: Cancel
       {7, Qt::Key_O, ctrl, {"MainMenuSongsOpen"}, false, -1},
       {7, Qt::Key_Left, ctrl, {"MainMenuSongsPrev"}, true, -1},
       {7, Qt::Key_F10, ctrl, {"MainMenuPlayerAddPlaylist"}, true, -1},
-      {7, Qt::Key_Delete, none, hook("MainMenuSongsDelete", "Delete songs"), true, -1},
+      {7, Qt::Key_Delete, none, {"MainMenuSongsDelete"}, true, -1},
       {5, Qt::Key_Left, alt, {"MainMenuRadioNext"}, true, -1},
       {5, Qt::Key_Right, alt, {"MainMenuRadioPrev"}, true, -1},
       {4, Qt::Key_F, ctrl, {"MainMenuRadiosFilterReset"}, false, -1},
@@ -338,9 +335,13 @@ TEST_F(MainMenuKeysTest, TheKeyHandlerPumpsNoEventsBeforeItsCommand) {
     }
   } late;
   bool deliveredFirst = true;
-  core::SetPlainMessageHandler([&](const QString&) { deliveredFirst = late.delivered; });
+  core::SetConfirmHandler([&](const QString&, int) {
+    deliveredFirst = late.delivered;
+    return int(core::kResultCancel);
+  });
   QCoreApplication::postEvent(&late, new QEvent(QEvent::User));
-  Press(Qt::Key_Delete, Qt::NoModifier);  // a command that still says it is to come
+  Press(Qt::Key_Delete, Qt::NoModifier);  // "Delete songs" asks "008" first
+  core::SetConfirmHandler({});
   EXPECT_FALSE(deliveredFirst);
   QCoreApplication::processEvents();
   EXPECT_TRUE(late.delivered);

@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/widgets/form_translation.h"
+#include "media/tags/tag_facade.h"
 #include "platform/ini/ini_file.h"
 #include "tests/ui/main/window/form_library.h"
 #include "ui/operations/dialogs/about_dialog.h"
@@ -324,12 +325,14 @@ TEST_F(MainMenuTest, ContextMenusCopyTheirSubMenuAsTheyPopUp) {
   EXPECT_TRUE(form->MainMenuPlayerAddEnd->isVisible());
 
   // The same command, from either menu.
+  form->TAGInfo = std::make_unique<media::tags::TVELQTag>();
   QStringList messages;
   core::SetPlainMessageHandler([&](const QString& text) { messages << text; });
   emit form->PanelSongsPopupMenu->aboutToShow();
   form->PanelSongsPopupMenu->actions().first()->trigger();
   form->MainMenuAlbumOrganize->trigger();
-  EXPECT_EQ(messages, QStringList(2, QStringLiteral("Organize songs to location: not available yet.")));
+  EXPECT_EQ(form->organizeDialogs, 2) << "both items ask for the root folder";
+  EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(MainMenuTest, GrabsOfTheMenus) {

@@ -30,6 +30,7 @@ class WatchedForm : public ui::TForm1 {
   bool playsDirectWebUrl = false;
   bool playsFile = false;
   int helps = 0;
+  int organizeDialogs = 0;  // the organize commands' folder pickers, each cancelled
 
   void AfterScrollDatabase(bool always) override { afterScrollDatabase += always ? 1 : 0; }
   void AfterScrollRadio(bool always) override { afterScrollRadio += always ? 1 : 0; }
@@ -45,6 +46,10 @@ class WatchedForm : public ui::TForm1 {
   bool ShowHelpAbout() override {
     ++helps;
     return false;
+  }
+  int ExecOrganizeDialog(QDialog&) override {
+    ++organizeDialogs;
+    return 2;
   }
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+// Tests that need file systems of their own (a full tmpfs, read-only bind
+// mounts) run their program again inside a new user and mount namespace
+// (unshare -rm), where mounting is allowed:
+//
+//   TEST_F(Suite, Name) {
+//     if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+//     ... mount with MountTmpfs / BindReadOnly, then test ...
+//   }
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+namespace test_support {
+
+inline constexpr const char* kInsideNamespace = "ORBELANTO_TEST_IN_NAMESPACE";
+
+inline bool InsideNamespace() { return qEnvironmentVariableIsSet(kInsideNamespace); }
+
+// Runs the current test again in a new user and mount namespace. Skips the
+// test when the namespace is refused or the inner run skipped.
+inline void RunInsideNamespace() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const QString filter = QString("%1.%2").arg(info->test_suite_name(), info->name());
+  const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kInsideNamespace, "1");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start("unshare", {"-rm", "--", self, "--gtest_filter=" + filter});
+  ASSERT_TRUE(run.waitForStarted()) << "unshare cannot be started";
+  ASSERT_TRUE(run.waitForFinished(120000));
+  const QString out = QString::fromLocal8Bit(run.readAll());
+  if (out.startsWith("unshare:")) GTEST_SKIP() << "no user and mount namespace here: " << out.trimmed().toStdString();
+  if (out.contains("[  SKIPPED ]")) GTEST_SKIP() << out.toStdString();
+  EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// A tmpfs of Size ("1m") at Folder; inside the namespace only.
+inline bool MountTmpfs(const QString& folder, const char* size) {
+  QDir().mkpath(folder);
+  const QByteArray options = QByteArray("size=") + size;
+  return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+// Folder becomes a read-only view of itself; inside the namespace only.
+inline bool BindReadOnly(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+}  // namespace test_support

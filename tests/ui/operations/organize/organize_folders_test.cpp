@@ -1,0 +1,121 @@
+#include "ui/operations/organize/organize_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/folder_cache.h"
+#include "tests/support/application.h"
+#include "tests/ui/operations/organize/organize_test_rows.h"
+
+namespace {
+
+using namespace ui::organize;
+using organize_test::Album;
+
+void Touch(const QString& path, const QByteArray& bytes = "x") {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+class OrganizeFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::EnsureCoreApplication();
+    ASSERT_TRUE(dir_.isValid());
+    base_ = QDir(dir_.path()).canonicalPath() + "/";
+  }
+  void TearDown() override { core::ClearFolderCache(); }
+  QTemporaryDir dir_;
+  QString base_;
+};
+
+TEST_F(OrganizeFolders, AudioCountsAtAnyDepthAndInAnyCase) {
+  Touch(base_ + "a/cover.jpg");
+  Touch(base_ + "a/notes.txt");
+  EXPECT_FALSE(FolderHoldsAudio(base_ + "a"));
+  Touch(base_ + "a/cd2/deeper/track.FLAC");
+  EXPECT_TRUE(FolderHoldsAudio(base_ + "a/"));
+  Touch(base_ + "b/x.Wv");
+  EXPECT_TRUE(FolderHoldsAudio(base_ + "b"));
+  // A link to a folder full of songs is not followed.
+  QDir().mkpath(base_ + "c");
+  ASSERT_TRUE(QFile::link(base_ + "b", base_ + "c/link"));
+  EXPECT_FALSE(FolderHoldsAudio(base_ + "c"));
+  EXPECT_FALSE(FolderHoldsAudio(base_ + "missing"));
+  EXPECT_FALSE(FolderHoldsAudio(""));
+}
+
+TEST_F(OrganizeFolders, TheRestMovesOnlyWhenNoSongIsLeftAndAllOfItMoved) {
+  const QString old = base_ + "old/";
+  const QString next = base_ + "new/";
+  Touch(old + "cover.jpg", "cover");
+  Touch(old + "album.m3u");
+  Touch(old + "scans/back.jpg");
+  Touch(old + "other album/song.mp3");  // another album in a subfolder
+  EXPECT_FALSE(MoveFolderRest(old, next, true));
+  EXPECT_TRUE(Exists(old + "cover.jpg"));
+  EXPECT_TRUE(Exists(old + "other album/song.mp3"));
+  QFile::remove(old + "other album/song.mp3");
+  EXPECT_FALSE(MoveFolderRest(old, next, false));  // a shared folder stays
+  EXPECT_TRUE(Exists(old + "cover.jpg"));
+  EXPECT_FALSE(MoveFolderRest(old, old + "sub/", true));  // the new folder lies inside the old
+  EXPECT_FALSE(MoveFolderRest(base_, old, true));
+
+  // A clash: the other entries move, the rest is reported as not all moved.
+  Touch(next + "cover.jpg", "new cover");
+  EXPECT_FALSE(MoveFolderRest(old, next, true));
+  EXPECT_TRUE(Exists(next + "album.m3u"));
+  EXPECT_TRUE(Exists(next + "scans/back.jpg"));
+  QFile kept(next + "cover.jpg");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "new cover");
+  EXPECT_TRUE(Exists(old + "cover.jpg"));
+
+  QFile::remove(next + "cover.jpg");
+  EXPECT_TRUE(MoveFolderRest(old, next, true));
+  EXPECT_TRUE(Exists(next + "cover.jpg"));
+  EXPECT_TRUE(QDir(old).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+  // A disc folder's rest may move up into the album's folder.
+  Touch(next + "cd1/.hidden notes");
+  EXPECT_TRUE(MoveFolderRest(next + "cd1", next, true));
+  EXPECT_TRUE(Exists(next + ".hidden notes"));
+}
+
+TEST_F(OrganizeFolders, ADeletedAlbumsFolderGoesOnlyWhenNoSongIsLeftBelowIt) {
+  using Action = AlbumFolderRemoval::Action;
+  const QString own = base_ + "own/";
+  Touch(own + "Gold - front.jpg");
+  AlbumFolderRemoval plan = PlanAlbumFolderRemoval(Album(own, true));
+  EXPECT_EQ(plan.action, Action::TrashFolder);
+  EXPECT_FALSE(plan.ask);
+  for (int i = 0; i < 8; ++i) Touch(own + QString("scan%1.txt").arg(i));
+  plan = PlanAlbumFolderRemoval(Album(own, true));
+  EXPECT_EQ(plan.action, Action::TrashFolder);
+  EXPECT_TRUE(plan.ask);  // many entries: the user is asked, the folder named
+  EXPECT_EQ(plan.folder, own);
+
+  // A stale organized flag: another album's songs wait below.
+  Touch(own + "cd2/song.ogg");
+  plan = PlanAlbumFolderRemoval(Album(own, true));
+  EXPECT_EQ(plan.action, Action::TrashPictures);
+  EXPECT_TRUE(plan.pictures.contains(own + "Gold - front.jpg")) << plan.pictures.join(", ").toStdString();
+
+  const QString shared = base_ + "shared/";
+  Touch(shared + "Gold - front.jpg");
+  Touch(shared + "Silver - front.jpg");
+  plan = PlanAlbumFolderRemoval(Album(shared, false));
+  EXPECT_EQ(plan.action, Action::TrashPictures);
+  EXPECT_EQ(plan.pictures, QStringList({shared + "Gold - front.jpg"}));
+  EXPECT_EQ(PlanAlbumFolderRemoval(Album("", true)).action, Action::Nothing);
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include "ui/operations/organize/organize_plan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "core/folder_cache.h"
+#include "core/path_text.h"
+#include "tests/support/application.h"
+#include "tests/support/namespace_run.h"
+#include "tests/support/peer_tools.h"
+#include "tests/ui/operations/organize/organize_test_rows.h"
+
+namespace {
+
+using namespace ui::organize;
+using core::ExistingTarget;
+using core::FileOutcome;
+using organize_test::Album;
+using organize_test::Song;
+
+const TargetTemplates kTemplates{"ARTIST\\ALBUM\\TRACK TITLE", "V\\ALBUM\\TRACK TITLE"};
+
+QByteArray Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray Sha(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+QStringList Temporaries(const QString& folder) {
+  QStringList found;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (info.fileName().startsWith(".orbelanto-")) found << info.filePath();
+    if (info.isDir()) found << Temporaries(info.filePath());
+  }
+  return found;
+}
+
+class OrganizePlan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::EnsureCoreApplication();
+    ASSERT_TRUE(dir_.isValid());
+    base_ = QDir(dir_.path()).canonicalPath();
+    old_ = base_ + "/old/";
+    root_ = base_ + "/Music";
+    target_ = root_ + "/Band/Gold/";
+  }
+  void TearDown() override { core::ClearFolderCache(); }
+
+  // Songs "01 A" .. in the old folder, each with bytes of its own.
+  QList<SongRow> Songs(int count) {
+    QList<SongRow> songs;
+    for (int i = 1; i <= count; ++i) {
+      const QString file = old_ + QString("%1.mp3").arg(i);
+      shas_[file] = Write(file, QByteArray(10240 * i, char('a' + i)));
+      songs.append(Song(file, QString(QChar('A' + i - 1)), QString("0%1").arg(i)));
+    }
+    return songs;
+  }
+  // The preview of a target folder, verified as the dialog does.
+  PreviewMarks Preview(const AlbumTargets& targets, const QStringList& existing) {
+    PreviewMarks marks;
+    for (const SongTarget& song : targets.songs) {
+      if (song.target.isEmpty()) continue;
+      core::TTAGRec info;
+      info.filesize = QFileInfo(song.source).size();
+      marks.proposed.append(ProposedRow(song, info));
+    }
+    for (const QString& path : existing) {
+      core::TTAGRec info;
+      info.filesize = QFileInfo(path).size();
+      marks.existing.append(ExistingRow(path, info));
+    }
+    marks.VerifySongs1(DiskFileSizes());
+    marks.VerifySongs2();
+    return marks;
+  }
+  int StateOf(const QList<PreviewRow>& rows, const QString& path) {
+    for (const PreviewRow& row : rows)
+      if (row.fullPath == path) return row.state;
+    return -1;
+  }
+  void SetState(QList<PreviewRow>& rows, const QString& path, int state) {
+    for (PreviewRow& row : rows)
+      if (row.fullPath == path) row.state = state;
+  }
+
+  QTemporaryDir dir_;
+  QString base_, old_, root_, target_;
+  QMap<QString, QByteArray> shas_;
+};
+
+TEST_F(OrganizePlan, ANewFolderTakesEverySongAndRowsFollowEachMove) {
+  const QList<SongRow> songs = Songs(3);
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  const AlbumPlan plan = PlanAlbum(targets, nullptr, DiskExists());
+  ASSERT_EQ(plan.pairs.size(), 3);
+  QStringList followed;
+  const AlbumRun run = RunAlbumPlan(plan, RunMode::Move, {{}, [&](const PlannedPair& pair, const core::FileResult& r) {
+                                                            EXPECT_TRUE(r.ok());
+                                                            EXPECT_TRUE(Exists(pair.target));  // the file is there now
+                                                            followed << pair.target;
+                                                          }});
+  EXPECT_TRUE(run.allDone);
+  EXPECT_EQ(followed, targets.Targets());
+  for (const SongTarget& song : targets.songs) {
+    EXPECT_FALSE(Exists(song.source));
+    EXPECT_EQ(Sha(song.target), shas_[song.source]);
+  }
+  EXPECT_TRUE(NotDoneOf(plan, run).isEmpty());
+}
+
+TEST_F(OrganizePlan, AFileMarkedXIsReplacedInOneStepOrRemovedOnlyAfterEveryMove) {
+  const QList<SongRow> songs = Songs(2);
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  const QString same = targets.songs[0].target;                 // "01 A.mp3": replaced by song 1
+  const QString other = target_ + "02 B.flac";                  // song 2 in another format: removed after
+  const QByteArray keptSha = Write(target_ + "99 Z.mp3", "z");  // no song replaces it: kept
+  Write(same, "small");
+  Write(other, "small flac");
+  PreviewMarks marks = Preview(targets, {same, other, target_ + "99 Z.mp3"});
+  EXPECT_EQ(StateOf(marks.existing, same), kStateSkip);
+  EXPECT_EQ(StateOf(marks.existing, other), kStateSkip);
+  EXPECT_EQ(StateOf(marks.existing, target_ + "99 Z.mp3"), kStateOrphan);
+
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  ASSERT_EQ(plan.pairs.size(), 2);
+  EXPECT_EQ(plan.pairs[0].existing, ExistingTarget::Replace);
+  EXPECT_EQ(plan.pairs[1].existing, ExistingTarget::Keep);
+  EXPECT_EQ(plan.replaced, QStringList({same}));
+  EXPECT_EQ(plan.removeAfter, QStringList({other}));
+
+  // Before any move nothing is gone; when a move fails, nothing is removed.
+  EXPECT_TRUE(Exists(other));
+  QFile::remove(songs[1].FileName());
+  AlbumRun run = RunAlbumPlan(plan, RunMode::Move);
+  EXPECT_FALSE(run.allDone);
+  EXPECT_EQ(run.results[0].outcome, FileOutcome::Done);
+  EXPECT_EQ(run.results[1].outcome, FileOutcome::SourceGone);
+  EXPECT_EQ(Sha(same), shas_[songs[0].FileName()]);
+  EXPECT_EQ(run.replaced, QStringList({same}));
+  EXPECT_TRUE(Exists(other));
+  EXPECT_TRUE(run.removed.isEmpty());
+  const QList<NotDone> missed = NotDoneOf(plan, run);
+  ASSERT_EQ(missed.size(), 1);
+  EXPECT_EQ(missed[0].song, 1);
+  EXPECT_EQ(missed[0].reason, "the file is gone");
+
+  // Once every move succeeds, the marked file goes and the kept one stays.
+  Write(songs[1].FileName(), "again");
+  AlbumPlan second = plan;
+  second.pairs.removeFirst();
+  run = RunAlbumPlan(second, RunMode::Move);
+  EXPECT_TRUE(run.allDone);
+  EXPECT_EQ(run.removed, QStringList({other}));
+  EXPECT_FALSE(Exists(other));
+  EXPECT_EQ(Sha(target_ + "99 Z.mp3"), keptSha);
+  EXPECT_TRUE(Temporaries(base_).isEmpty());
+}
+
+TEST_F(OrganizePlan, AKeptFileIsNeverWrittenOverAndSkipsAreNamed) {
+  const QList<SongRow> songs = Songs(3);
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  const QByteArray big = Write(targets.songs[0].target, QByteArray(50000, 'x'));  // larger: kept, song 1 skipped
+  const QByteArray small = Write(targets.songs[1].target, "s");  // smaller: marked X, then kept by hand
+  PreviewMarks marks = Preview(targets, {targets.songs[0].target, targets.songs[1].target});
+  EXPECT_EQ(marks.proposed[0].state, kStateSkip);
+  // The user keeps the small file with Ctrl, leaving its song marked to write.
+  const int row = marks.existing[0].fullPath == targets.songs[1].target ? 0 : 1;
+  marks.ClickExisting(row, true);
+  EXPECT_EQ(marks.existing[row].state, kStateKeep);
+  EXPECT_EQ(marks.proposed[1].state, kStateKeep);
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  ASSERT_EQ(plan.pairs.size(), 1);
+  EXPECT_EQ(plan.pairs[0].song, 2);
+  ASSERT_EQ(plan.skipped.size(), 2);
+  EXPECT_EQ(plan.skipped[0].reason, "skipped in the preview");
+  EXPECT_EQ(plan.skipped[1].reason, "a file of that name is kept there");
+  EXPECT_TRUE(RunAlbumPlan(plan, RunMode::Move).allDone);
+  EXPECT_EQ(Sha(targets.songs[0].target), big);
+  EXPECT_EQ(Sha(targets.songs[1].target), small);
+  EXPECT_EQ(Sha(songs[0].FileName()), shas_[songs[0].FileName()]);
+  EXPECT_EQ(Sha(songs[1].FileName()), shas_[songs[1].FileName()]);
+}
+
+TEST_F(OrganizePlan, ASourceAtAnotherSongsTargetIsNeverRemovedAndMovesFirst) {
+  // An organized album whose files trade names: 1.mp3 becomes "02 B.mp3"'s
+  // place and the other way round, all in the target folder itself.
+  const QString a = target_ + "02 B.mp3";  // holds song A's bytes, must become "01 A.mp3"
+  const QString b = target_ + "03 C.mp3";  // holds song B's bytes, must become "02 B.mp3"
+  const QByteArray shaA = Write(a, QByteArray(3000, 'a'));
+  const QByteArray shaB = Write(b, QByteArray(2000, 'b'));
+  const QList<SongRow> songs = {Song(b, "B", "02"), Song(a, "A", "01")};
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(target_), kTemplates);
+  EXPECT_FALSE(targets.moving);
+  PreviewMarks marks = Preview(targets, {a, b});
+  marks.SelectAllNew();  // even marked X, a file that is a source stays a song
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  EXPECT_TRUE(plan.removeAfter.isEmpty());
+  EXPECT_TRUE(plan.replaced.isEmpty());
+  ASSERT_EQ(plan.pairs.size(), 2);
+  EXPECT_EQ(plan.pairs[0].source, a);  // frees "02 B.mp3" first
+  const AlbumRun run = RunAlbumPlan(plan, RunMode::Move);
+  EXPECT_TRUE(run.allDone);
+  EXPECT_EQ(Sha(target_ + "01 A.mp3"), shaA);
+  EXPECT_EQ(Sha(target_ + "02 B.mp3"), shaB);
+  EXPECT_FALSE(Exists(b));
+}
+
+TEST_F(OrganizePlan, SongsInPlaceCountAsDoneAndEscapeStopsAfterTheFileInHand) {
+  QList<SongRow> songs = Songs(3);
+  const AlbumTargets moved = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  ASSERT_TRUE(RunAlbumPlan(PlanAlbum(moved, nullptr, DiskExists()), RunMode::Move).allDone);
+  for (int i = 0; i < songs.size(); ++i) songs[i].values[1] = moved.songs[i].target;
+  const AlbumTargets again = ComputeAlbumTargets(root_, songs, Album(target_), kTemplates);
+  PreviewMarks marks = Preview(again, moved.Targets());
+  for (const PreviewRow& row : marks.proposed) EXPECT_EQ(row.state, kStateKeep);
+  for (const PreviewRow& row : marks.existing) EXPECT_EQ(row.state, kStateKeep);
+  const AlbumPlan plan = PlanAlbum(again, &marks, DiskExists());
+  const AlbumRun run = RunAlbumPlan(plan, RunMode::Move);
+  EXPECT_TRUE(run.allDone);
+  for (const core::FileResult& r : run.results) EXPECT_EQ(r.outcome, FileOutcome::AlreadyThere);
+
+  // Escape after the first file: the rest are named, nothing else moves.
+  const QList<SongRow> more = Songs(3);
+  const AlbumPlan next =
+      PlanAlbum(ComputeAlbumTargets(base_ + "/Other", more, Album(old_), kTemplates), nullptr, DiskExists());
+  int asked = 0;
+  const AlbumRun stopped = RunAlbumPlan(next, RunMode::Move, {[&] { return asked++ > 0; }, {}});
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_FALSE(stopped.allDone);
+  ASSERT_EQ(stopped.failed.size(), 2);
+  EXPECT_EQ(stopped.failed[0].reason, "stopped");
+  EXPECT_FALSE(Exists(more[0].FileName()));
+  EXPECT_TRUE(Exists(more[1].FileName()));
+  EXPECT_TRUE(Exists(more[2].FileName()));
+}
+
+TEST_F(OrganizePlan, AcrossFileSystemsEveryFileIsCopiedSyncedOnceThenItsSourceGoes) {
+  QTemporaryDir shm("/dev/shm/orbelanto-organize-XXXXXX");
+  struct stat here, there;
+  if (!shm.isValid() || ::stat(QFile::encodeName(base_).constData(), &here) != 0 ||
+      ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system at hand";
+  const QList<SongRow> songs = Songs(3);
+  const AlbumTargets targets = ComputeAlbumTargets(shm.path(), songs, Album(old_), kTemplates);
+  const AlbumPlan plan = PlanAlbum(targets, nullptr, DiskExists());
+
+  const AlbumRun copy = RunAlbumPlan(plan, RunMode::Copy);
+  EXPECT_TRUE(copy.allDone);
+  for (const SongTarget& song : targets.songs) {
+    EXPECT_EQ(Sha(song.source), shas_[song.source]);
+    EXPECT_EQ(Sha(song.target), shas_[song.source]);
+    QFile::remove(song.target);
+  }
+  int followed = 0;
+  const AlbumRun move = RunAlbumPlan(plan, RunMode::Move, {{}, [&](const PlannedPair& pair, const core::FileResult& r) {
+                                                             EXPECT_TRUE(r.ok());
+                                                             EXPECT_FALSE(Exists(pair.source));
+                                                             ++followed;
+                                                           }});
+  EXPECT_TRUE(move.allDone);
+  EXPECT_EQ(followed, 3);
+  for (const SongTarget& song : targets.songs) {
+    EXPECT_FALSE(Exists(song.source));
+    EXPECT_EQ(Sha(song.target), shas_[song.source]);
+    EXPECT_EQ(QFileInfo(song.target).canonicalFilePath().left(shm.path().size() + 1), shm.path() + "/");
+  }
+  EXPECT_TRUE(Temporaries(shm.path()).isEmpty());
+}
+
+TEST_F(OrganizePlan, AFullDiskOrAReadOnlyFolderMidAlbumLeavesEverySongWholeAtOnePlace) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  const QString full = base_ + "/full";
+  const QString other = base_ + "/other";
+  if (!test_support::MountTmpfs(full, "1m") || !test_support::MountTmpfs(other, "8m"))
+    GTEST_SKIP() << "tmpfs refused: " << strerror(errno);
+  QList<SongRow> songs;
+  for (int i = 1; i <= 3; ++i) {
+    const QString file = old_ + QString("%1.flac").arg(i);
+    QByteArray bytes(400 * 1024, Qt::Uninitialized);
+    for (char& c : bytes) c = char(QRandomGenerator::global()->generate());
+    shas_[file] = Write(file, bytes);
+    songs.append(Song(file, QString("Song %1").arg(i), QString("0%1").arg(i)));
+  }
+  // Three songs of 400 KB into 1 MB: the third finds the disk full.
+  const AlbumTargets targets = ComputeAlbumTargets(full, songs, Album(old_), kTemplates);
+  QList<FileOutcome> reported;
+  const AlbumRun run =
+      RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move,
+                   {{}, [&](const PlannedPair&, const core::FileResult& r) { reported.append(r.outcome); }});
+  EXPECT_FALSE(run.allDone);
+  EXPECT_EQ(reported, QList<FileOutcome>({FileOutcome::DiskFull, FileOutcome::Done, FileOutcome::Done}));
+  ASSERT_EQ(run.failed.size(), 1);
+  EXPECT_EQ(run.failed[0].song, 2);
+  EXPECT_EQ(run.failed[0].reason, "disk full");
+  for (const SongTarget& song : targets.songs) {
+    const bool moved = song.song != 2;
+    EXPECT_EQ(Sha(moved ? song.target : song.source), shas_[song.source]) << song.source.toStdString();
+    EXPECT_EQ(Exists(song.source), !moved);
+    EXPECT_EQ(Exists(song.target), moved);
+  }
+  EXPECT_TRUE(Temporaries(full).isEmpty());
+
+  // A read-only album folder: nothing is copied, every song stays.
+  ASSERT_TRUE(test_support::BindReadOnly(old_));
+  QList<SongRow> left = {songs[2]};
+  const AlbumTargets locked = ComputeAlbumTargets(other, left, Album(old_), kTemplates);
+  const AlbumRun refused = RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Move);
+  EXPECT_FALSE(refused.allDone);
+  ASSERT_EQ(refused.failed.size(), 1);
+  EXPECT_EQ(refused.failed[0].reason, "read-only");
+  EXPECT_EQ(Sha(songs[2].FileName()), shas_[songs[2].FileName()]);
+  EXPECT_FALSE(Exists(locked.songs[0].target));
+  EXPECT_TRUE(Temporaries(other).isEmpty());
+  // Copying out of it works.
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Copy).allDone);
+  EXPECT_EQ(Sha(locked.songs[0].target), shas_[songs[2].FileName()]);
+}
+
+// A FAT drive (a dosfstools image through fusefat): names that differ only
+// in case are one file there, and this driver refuses every name that is not
+// ASCII ("?" becomes "¿" in a generated name).
+TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplaces) {
+  const QString image = base_ + "/fat.img";
+  const QString drive = base_ + "/fat";
+  QDir().mkpath(drive);
+  const auto made = test_support::RunTool("mkfs.vfat", {"-C", image, "8192"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
+  struct Unmount {
+    QString drive;
+    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
+  } unmount{drive};
+
+  QList<SongRow> songs = Songs(4);
+  songs[0].values[4] = "Intro";
+  songs[1].values[4] = "INTRO";
+  songs[1].values[9] = "01";
+  songs[2].values[4] = "a:b*|<>\"";  // cleaned to ASCII: FAT takes it
+  songs[3].values[4] = "What?";      // "What¿": this driver refuses it
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(old_), kTemplates);
+  ASSERT_EQ(targets.Targets().size(), 4);  // four names on a case-sensitive disk
+  EXPECT_EQ(core::ExtractCleanName(targets.songs[2].target), "03 a-b+^[]'.mp3");
+  const AlbumPlan plan = PlanAlbum(targets, nullptr, DiskExists());
+  for (const RunMode mode : {RunMode::Copy, RunMode::Move}) {
+    SCOPED_TRACE(mode == RunMode::Copy ? "copy" : "move");
+    const AlbumRun run = RunAlbumPlan(plan, mode);
+    EXPECT_FALSE(run.allDone);
+    ASSERT_EQ(run.results.size(), 4);
+    EXPECT_TRUE(run.results[0].ok());
+    EXPECT_EQ(run.results[1].outcome, FileOutcome::Clash);
+    EXPECT_TRUE(run.results[2].ok()) << core::FileOutcomeText(run.results[2].outcome).toStdString();
+    EXPECT_EQ(run.results[3].outcome, FileOutcome::NameRefused);
+    EXPECT_EQ(run.failed.size(), 2);
+    EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+    EXPECT_EQ(Sha(targets.songs[2].target), shas_[songs[2].FileName()]);
+    EXPECT_EQ(Sha(songs[1].FileName()), shas_[songs[1].FileName()]);
+    EXPECT_EQ(Sha(songs[3].FileName()), shas_[songs[3].FileName()]);
+    EXPECT_FALSE(Exists(targets.songs[3].target));
+    EXPECT_EQ(Exists(songs[0].FileName()), mode == RunMode::Copy);
+    EXPECT_TRUE(Temporaries(drive).isEmpty());
+    if (mode == RunMode::Copy) {
+      QFile::remove(targets.songs[0].target);
+      QFile::remove(targets.songs[2].target);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "ui/main/album_art/folder_pictures.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/folder_cache.h"
+#include "core/native_names.h"
+#include "media/tags/safe_rewrite.h"
+#include "platform/image/image_codec.h"
+
+namespace ui::album_art {
+
+namespace {
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(core::EncodeFileName(a).constData(), &sa) != 0 || ::stat(core::EncodeFileName(b).constData(), &sb) != 0)
+    return a == b;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool WriteFileWhole(const QString& path, const QByteArray& bytes) {
+  const QByteArray native = core::EncodeFileName(path);
+  // The rewrite replaces a file that exists: a new one starts empty, and goes
+  // again when the content could not follow.
+  bool made = false;
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    made = true;
+  } else if (errno != EEXIST) {
+    return false;
+  }
+  media::tags::SafeRewrite rewrite(path);
+  const bool written = rewrite.Create() && rewrite.Stream().Write(bytes.constData(), bytes.size()) && rewrite.Commit();
+  if (!written && made) ::unlink(native.constData());
+  return written;
+}
+
+QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes) {
+  QStringList failed;
+  const QImage picture = platform::image::DecodeImageFile(source);
+  if (picture.isNull()) return failed;
+  const auto write = [&](const char* name, int width) {
+    const QString path = folder + QLatin1String(name);
+    if (SameFile(path, source)) return;
+    if (width <= 0) width = picture.width();
+    const QImage square = platform::image::ResampleLanczos3(picture, QSize(width, width));
+    const QByteArray jpeg = platform::image::EncodeJpeg(square, 75);
+    if (jpeg.isEmpty() || !WriteFileWhole(path, jpeg)) {
+      failed << QLatin1String(name) + QStringLiteral(": could not be written");
+      return;
+    }
+    core::FolderCacheAdd(path);
+  };
+  if (sizes.small) write(kSmallPictureName, sizes.smallWidth);
+  if (sizes.folder) write(kFolderPictureName, sizes.folderWidth);
+  return failed;
+}
+
+}  // namespace ui::album_art

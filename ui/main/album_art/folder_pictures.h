@@ -1,0 +1,34 @@
+#pragma once
+// The two picture files a music folder carries for other players and file
+// managers: "folder.jpg" and the small "albumartsmall.jpg", square JPEGs
+// made from the album's picture. Widget-free; any thread.
+
+#include <QString>
+#include <QStringList>
+
+namespace ui::album_art {
+
+inline constexpr char kFolderPictureName[] = "folder.jpg";
+inline constexpr char kSmallPictureName[] = "albumartsmall.jpg";
+
+// Which of the two to write and at what size; a width of 0 or less is the
+// picture's own width.
+struct FolderPictureSizes {
+  bool small = true;
+  int smallWidth = 150;
+  bool folder = true;
+  int folderWidth = 0;
+};
+
+// Writes the chosen files into Folder (with its trailing "/"), each the
+// picture in Source stretched onto a square and saved as a JPEG (quality 75)
+// through a temporary file renamed into place. A file that is Source itself
+// is never written (it keeps its bytes). Returns "name: why" for each file
+// that could not be written; nothing is written when Source does not decode.
+QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes);
+
+// Writes Bytes to Path through a temporary file in its folder renamed into
+// place: Path is whole with its old or its new content. False when it failed.
+bool WriteFileWhole(const QString& path, const QByteArray& bytes);
+
+}  // namespace ui::album_art
