@@ -89,12 +89,15 @@ bool SafeRewrite::Commit() {
   struct stat original {};
   const QByteArray target = QFile::encodeName(target_);
   if (stat(target.constData(), &original) != 0) return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
-  if (fsync(fd_) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
   // Keeps the owner and group where we may; a plain user cannot give files away
   // and then keeps what the new file got. The mode follows, as chown may clear bits.
   if (fchown(fd_, original.st_uid, original.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), original.st_gid) != 0) {
   }
   if (fchmod(fd_, original.st_mode & 07777) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
+  // One flush, after the owner and mode changed, puts the content and the
+  // inode on disk before the rename: a second one would cost another journal
+  // commit (about as long as the first) for nothing.
+  if (fsync(fd_) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
   stream_.reset();
   const int fd = fd_;
   fd_ = -1;

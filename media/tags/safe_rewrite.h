@@ -22,7 +22,7 @@ class SafeRewrite {
   bool Create();
   // The temporary file, open for writing; valid after Create.
   core::ByteStream& Stream();
-  // Flushes to disk, copies the original's mode and renames over the original.
+  // Copies the original's owner and mode, flushes to disk once and renames over the original.
   bool Commit();
   void Discard();
 
