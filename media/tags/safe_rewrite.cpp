@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace media::tags {
 
@@ -51,7 +52,46 @@ class DescriptorStream final : public core::ByteStream {
 };
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void FlushFolder(const QByteArray& folder) {
+  const int dir = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+// The folder whose renames have not been flushed yet. A walk over many songs
+// renames file after file in one album folder: the folder is flushed once
+// the walk leaves it (or at FlushRewrittenFolders, or at exit), not after
+// each rename, which would cost a journal commit per file. Either way every
+// file is whole, old or new; only how soon a rename survives a crash waits.
+class PendingFolder {
+ public:
+  ~PendingFolder() { Flush(); }
+  void Renamed(const QByteArray& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!folder_.isEmpty() && folder_ != folder) FlushFolder(folder_);
+    folder_ = folder;
+  }
+  void Flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!folder_.isEmpty()) FlushFolder(folder_);
+    folder_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  QByteArray folder_;
+};
+
+PendingFolder& Pending() {
+  static PendingFolder pending;
+  return pending;
+}
 }  // namespace
+
+void FlushRewrittenFolders() { Pending().Flush(); }
 
 SafeRewrite::SafeRewrite(const QString& target, const QString& suffix) : target_(target), suffix_(suffix) {
   const QFileInfo info(target);
@@ -105,12 +145,7 @@ bool SafeRewrite::Commit() {
   if (rename(QFile::encodeName(tempName_).constData(), target.constData()) != 0)
     return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
   committed_ = true;
-  const int dir =
-      open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  Pending().Renamed(QFile::encodeName(QFileInfo(target_).absolutePath()));
   return true;
 }
 

@@ -40,4 +40,9 @@ class SafeRewrite {
   bool committed_ = false;
 };
 
+// Flushes the folder of the last rewrite, whose rename waits for it until
+// a rewrite in another folder comes (see safe_rewrite.cpp); a command that
+// rewrote files calls it when it is done.
+void FlushRewrittenFolders();
+
 }  // namespace media::tags
