@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace media::tags {
 
@@ -51,7 +52,46 @@ class DescriptorStream final : public core::ByteStream {
 };
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void FlushFolder(const QByteArray& folder) {
+  const int dir = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+// The folder whose renames have not been flushed yet. A walk over many songs
+// renames file after file in one album folder: the folder is flushed once
+// the walk leaves it (or at FlushRewrittenFolders, or at exit), not after
+// each rename, which would cost a journal commit per file. Either way every
+// file is whole, old or new; only how soon a rename survives a crash waits.
+class PendingFolder {
+ public:
+  ~PendingFolder() { Flush(); }
+  void Renamed(const QByteArray& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!folder_.isEmpty() && folder_ != folder) FlushFolder(folder_);
+    folder_ = folder;
+  }
+  void Flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!folder_.isEmpty()) FlushFolder(folder_);
+    folder_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  QByteArray folder_;
+};
+
+PendingFolder& Pending() {
+  static PendingFolder pending;
+  return pending;
+}
 }  // namespace
+
+void FlushRewrittenFolders() { Pending().Flush(); }
 
 SafeRewrite::SafeRewrite(const QString& target, const QString& suffix) : target_(target), suffix_(suffix) {
   const QFileInfo info(target);
@@ -89,12 +129,15 @@ bool SafeRewrite::Commit() {
   struct stat original {};
   const QByteArray target = QFile::encodeName(target_);
   if (stat(target.constData(), &original) != 0) return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
-  if (fsync(fd_) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
   // Keeps the owner and group where we may; a plain user cannot give files away
   // and then keeps what the new file got. The mode follows, as chown may clear bits.
   if (fchown(fd_, original.st_uid, original.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), original.st_gid) != 0) {
   }
   if (fchmod(fd_, original.st_mode & 07777) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
+  // One flush, after the owner and mode changed, puts the content and the
+  // inode on disk before the rename: a second one would cost another journal
+  // commit (about as long as the first) for nothing.
+  if (fsync(fd_) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
   stream_.reset();
   const int fd = fd_;
   fd_ = -1;
@@ -102,12 +145,7 @@ bool SafeRewrite::Commit() {
   if (rename(QFile::encodeName(tempName_).constData(), target.constData()) != 0)
     return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
   committed_ = true;
-  const int dir =
-      open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  Pending().Renamed(QFile::encodeName(QFileInfo(target_).absolutePath()));
   return true;
 }
 

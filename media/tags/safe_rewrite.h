@@ -22,7 +22,7 @@ class SafeRewrite {
   bool Create();
   // The temporary file, open for writing; valid after Create.
   core::ByteStream& Stream();
-  // Flushes to disk, copies the original's mode and renames over the original.
+  // Copies the original's owner and mode, flushes to disk once and renames over the original.
   bool Commit();
   void Discard();
 
@@ -39,5 +39,10 @@ class SafeRewrite {
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Flushes the folder of the last rewrite, whose rename waits for it until
+// a rewrite in another folder comes (see safe_rewrite.cpp); a command that
+// rewrote files calls it when it is done.
+void FlushRewrittenFolders();
 
 }  // namespace media::tags

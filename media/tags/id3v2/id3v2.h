@@ -9,10 +9,17 @@
 #include <cstdint>
 
 #include "core/byte_stream.h"
+#include "media/tags/stored_texts.h"
 
 namespace media::tags {
 
 class TID3v2Class;
+
+// What the texts of a TRCK and a TPOS frame read as (values parted by NUL, as
+// the frames hold them; an empty text for a frame the tag lacks).
+TagNumbers Id3v2Numbers(const QString& trck, const QString& tpos);
+// The genre the text of a TCON frame reads as ("(17)" as "Rock").
+QString Id3v2Genre(const QString& tcon);
 
 class TID3v2 {
  public:

@@ -1,5 +1,4 @@
 #include "media/tags/id3v2/id3v2_frame_engine.h"
-#include "media/tags/tag_pump.h"
 
 #include "media/tags/id3v2/id3v2_comment_frame.h"
 #include "media/tags/id3v2/id3v2_conversions.h"
@@ -11,6 +10,7 @@
 #include "media/tags/id3v2/id3v2_url_frame.h"
 #include "media/tags/id3v2/id3v2_user_frame.h"
 #include "media/tags/safe_rewrite.h"
+#include "media/tags/tag_pump.h"
 
 namespace media::tags {
 
@@ -200,7 +200,7 @@ bool TID3v2Class::WriteRewritten(core::ByteStream& source, qint64 audioOffset, c
     left -= n;
     TagFacadePump();
   }
-  return target.Flush();
+  return true;  // the rewrite's commit flushes the new file to disk
 }
 
 void TID3v2Class::Save() {

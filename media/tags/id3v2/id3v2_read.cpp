@@ -179,6 +179,19 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
 }
 }  // namespace
 
+TagNumbers Id3v2Numbers(const QString& trck, const QString& tpos) {
+  const QString track = core::Trim(JoinValues(trck)), set = core::Trim(JoinValues(tpos));
+  TagNumbers n;
+  n.track = core::TwoDigitNumber(track);
+  n.tracks = core::TwoDigitTotal(track);  // a track number above 100 gives the disc, not the total
+  n.disc = core::ValueOrFallback(core::DiscFromTrackNumber(track), core::TwoDigitNumber(set));
+  n.discs = core::TwoDigitTotal(set);
+  if (core::IsEmptyValue(n.discs)) n.discs = core::DiscFromTrackNumber(set);
+  return n;
+}
+
+QString Id3v2Genre(const QString& tcon) { return ReadableGenre(core::Trim(JoinValues(tcon)).replace(u'/', QChar(0))); }
+
 bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   ResetData();
   FEmbeddedPicture.clear();
@@ -223,17 +236,16 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   FArtist = core::ValueOrFallback(slot("TPE1"), FAlbumArtist);
   FArtistIsFallback = core::IsEmptyValue(slot("TPE1")) && !FArtist.isEmpty();
 
-  const QString trck = slot("TRCK"), tpos = slot("TPOS");
-  FTrack = core::TwoDigitNumber(trck);
-  FTracks = core::TwoDigitTotal(trck);  // a track number above 100 gives the disc, not the total
-  FDisc = core::ValueOrFallback(core::DiscFromTrackNumber(trck), core::TwoDigitNumber(tpos));
-  FDiscs = core::TwoDigitTotal(tpos);
-  if (core::IsEmptyValue(FDiscs)) FDiscs = core::DiscFromTrackNumber(tpos);
+  const TagNumbers numbers = Id3v2Numbers(slot("TRCK"), slot("TPOS"));
+  FTrack = numbers.track;
+  FTracks = numbers.tracks;
+  FDisc = numbers.disc;
+  FDiscs = numbers.discs;
 
   FComment = found.comment;
   // Version 2.3 keeps the day and the time of the year in frames of their own.
   FYear = core::ValueOrFallback(JoinVersion3Date(slot("TYER"), slot("TDAT"), slot("TIME")), slot("TDRC"));
-  FGenre = ReadableGenre(found.texts.value("TCON").replace(u'/', QChar(0)));
+  FGenre = Id3v2Genre(found.texts.value("TCON"));
 
   Falbumrating = static_cast<std::uint16_t>(core::PercentToStars(slot("TDRA")));
   if (Falbumrating == 0) Falbumrating = static_cast<std::uint16_t>(core::PercentToStars(found.albumRating));

@@ -1,5 +1,7 @@
 // Writing the song fields into the frames of the tag.
 #include <QSet>
+#include <array>
+#include <optional>
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
@@ -50,6 +52,39 @@ void SetTextFrame(TID3v2Class& frames, const QByteArray& id, const QString& valu
   if (count == 1 && match >= 0 && !value.isEmpty()) return;
   MarkFrames(frames, [&](const TTag& f) { return f.TagID() == id; });
   if (!value.isEmpty()) frames.AddTag(std::make_unique<TTxxxTag>(id, value));
+}
+
+// The text of the tag's one frame of the ID: empty when it has none; none
+// at all when it has several or cannot read it (SetTextFrame replaces those).
+std::optional<QString> StoredText(TID3v2Class& frames, const QByteArray& id) {
+  std::optional<QString> stored = QString();
+  int count = 0;
+  for (int i = 0; i < frames.TagCount(); ++i) {
+    const TTag* frame = frames.GetTag(i);
+    if (frame->DeleteTag() || frame->TagID() != id) continue;
+    const auto* text = dynamic_cast<const TTxxxTag*>(frame);
+    if (++count > 1 || !text || !text->Readable()) return std::nullopt;
+    stored = text->Text();
+  }
+  return stored;
+}
+
+// TRCK and TPOS keep their texts ("7", "1/2") while they read as the record's
+// numbers ("07", "01" of "02"); a changed number writes the record's form.
+void SetNumberFrames(TID3v2Class& frames, const QString& trck, const QString& tpos) {
+  std::array<QString, 2> planned{trck, tpos};
+  KeepStoredTexts({StoredText(frames, "TRCK").value_or(trck), StoredText(frames, "TPOS").value_or(tpos)}, planned,
+                  [](const std::array<QString, 2>& t) { return Id3v2Numbers(t[0], t[1]); });
+  SetTextFrame(frames, "TRCK", planned[0]);
+  SetTextFrame(frames, "TPOS", planned[1]);
+}
+
+// A genre stored as a reference ("(17)") stays while it reads as the record's genre.
+void SetGenreFrame(TID3v2Class& frames, const QString& genre) {
+  std::array<QString, 1> planned{genre};
+  KeepStoredTexts({StoredText(frames, "TCON").value_or(genre)}, planned,
+                  [](const std::array<QString, 1>& t) { return Id3v2Genre(t[0]); });
+  SetTextFrame(frames, "TCON", planned[0]);
 }
 
 void SetUserText(TID3v2Class& frames, const QString& key, const QString& value) {
@@ -157,10 +192,9 @@ void TID3v2::WriteFrames(TID3v2Class& frames) const {
   SetTextFrame(frames, "TPE3", FConductor);
   SetTextFrame(frames, "TPE4", FPerformer);
   SetTextFrame(frames, "TIT2", FTitle);
-  SetTextFrame(frames, "TRCK", core::JoinNumberTotal(FTrack, FTracks));
-  SetTextFrame(frames, "TPOS", core::JoinNumberTotal(FDisc, FDiscs));
+  SetNumberFrames(frames, core::JoinNumberTotal(FTrack, FTracks), core::JoinNumberTotal(FDisc, FDiscs));
   WriteYear(frames, version, FYear, FReadYear);
-  SetTextFrame(frames, "TCON", FGenre);
+  SetGenreFrame(frames, FGenre);
   SetTextFrame(frames, "TDGR", FGroup);
   SetTextFrame(frames, "TDMD", FMood);
   ReplaceFrames(frames, "USLT", FLyrics.isEmpty() ? nullptr : std::make_unique<TUSLTTag>("eng", QString(), FLyrics));

@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <QtEndian>
+#include <array>
 #include <exception>
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
 #include "media/tags/safe_rewrite.h"
+#include "media/tags/stored_texts.h"
 #include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
 
@@ -62,6 +64,23 @@ bool SetOnce(QString& field, const QString& value) {
   return true;
 }
 
+// What a read finds in the number entries a save writes, in the order it
+// writes them: track number, its total, disc number, its total.
+TagNumbers WrittenNumbers(const std::array<QString, 4>& t) {
+  TagNumbers n;
+  // An entry without a value is not written.
+  const auto read = [](const QString& number, const QString& totalText, QString& one, QString& total) {
+    if (core::HasValue(number)) {
+      one = core::Trim(core::TwoDigitNumber(number));
+      total = core::Trim(core::TwoDigitTotal(number));
+    }
+    if (total.isEmpty() && core::HasValue(totalText)) total = core::TwoDigitNumber(totalText);
+  };
+  read(t[0], t[1], n.track, n.tracks);
+  read(t[2], t[3], n.disc, n.discs);
+  return n;
+}
+
 }  // namespace
 
 TFLACfile::TFLACfile() {
@@ -83,6 +102,7 @@ void TFLACfile::ResetTag() {
   FExtraTagsSet = false;
   FExtraSources.clear();
   FFirstValues.clear();
+  FStoredNumbers.clear();
   FTracksKey = QStringLiteral("TOTALTRACKS");
   FDiscsKey = QStringLiteral("TOTALDISCS");
   FCommentKey = QStringLiteral("COMMENT");
@@ -363,6 +383,18 @@ void TFLACfile::ReadComment(const QByteArray& entry, const QString& key, Comment
 
   switch (field) {
     case CommentField::TrackNumber:
+    case CommentField::DiscNumber:
+    case CommentField::TotalTracks:
+    case CommentField::TrackTotal:
+    case CommentField::TotalDiscs:
+    case CommentField::DiscTotal:
+      if (!FStoredNumbers.contains(key)) FStoredNumbers.insert(key, value);
+      break;
+    default:
+      break;
+  }
+  switch (field) {
+    case CommentField::TrackNumber:
     case CommentField::DiscNumber: {
       const bool isTrack = field == CommentField::TrackNumber;
       QString& one = isTrack ? Track : Disc;
@@ -553,6 +585,7 @@ bool TFLACfile::SaveToFile(const QString& sFile) {
     FExtraSources = found.FExtraSources;
     FCoverArt = found.FCoverArt;
     FFirstValues = found.FFirstValues;
+    FStoredNumbers = found.FStoredNumbers;
     FTracksKey = found.FTracksKey;
     FDiscsKey = found.FDiscsKey;
     FCommentKey = found.FCommentKey;
@@ -576,10 +609,12 @@ QList<QByteArray> TFLACfile::BuildComments() const {
   add(QStringLiteral("ALBUMARTIST"), AlbumArtist);
   add(QStringLiteral("ARTIST"), Artist);
   add(QStringLiteral("ALBUM"), Album);
-  add(QStringLiteral("TRACKNUMBER"), Track);
-  add(FTracksKey, Tracks);
-  add(QStringLiteral("DISCNUMBER"), Disc);
-  add(FDiscsKey, Discs);
+  // Numbers keep the texts they are stored in ("7", "1/2") while they read as the fields' ones.
+  const std::array<QString, 4> keys{QStringLiteral("TRACKNUMBER"), FTracksKey, QStringLiteral("DISCNUMBER"), FDiscsKey};
+  std::array<QString, 4> numbers{Track, Tracks, Disc, Discs}, stored;
+  for (std::size_t i = 0; i < keys.size(); ++i) stored[i] = FStoredNumbers.value(keys[i]);
+  KeepStoredTexts(stored, numbers, WrittenNumbers);
+  for (std::size_t i = 0; i < keys.size(); ++i) add(keys[i], numbers[i]);
   add(QStringLiteral("TITLE"), Title);
   add(QStringLiteral("DATE"), Year);
   add(QStringLiteral("GENRE"), Genre);

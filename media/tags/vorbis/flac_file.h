@@ -151,6 +151,8 @@ class TFLACfile {
   bool WritesKept(const ExtraSource& source) const;
   // The first value read of each field that a key may repeat, as FieldText gives it.
   QHash<QString, QString> FFirstValues;
+  // The text of the first entry of each number key (upper-cased), kept while it reads as the field.
+  QHash<QString, QString> FStoredNumbers;
   // The names the file uses for the totals and the comment; ours when it used none.
   QString FTracksKey, FDiscsKey, FCommentKey;
   QList<QByteArray> FCoverArt;

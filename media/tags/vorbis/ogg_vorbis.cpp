@@ -8,6 +8,7 @@
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
 #include "media/tags/safe_rewrite.h"
+#include "media/tags/stored_texts.h"
 #include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
 
@@ -135,6 +136,32 @@ constexpr qint64 kCopyPiece = 16 * 1024;
 const QByteArray kIdentification = QByteArrayLiteral("\x01vorbis");
 const QByteArray kCommentHeader = QByteArrayLiteral("\x03vorbis");
 const QByteArray kSetupHeader = QByteArrayLiteral("\x05vorbis");
+
+// The keys whose texts give the track and disc numbers, and what they read as.
+constexpr std::array<int, 6> kNumberKeys = {kTrackNumber, kTotalTracks, kTrackTotal,
+                                            kDiscNumber,  kTotalDiscs,  kDiscTotal};
+using NumberTextSet = std::array<QString, kNumberKeys.size()>;
+
+NumberTextSet NumberTexts(const std::array<QString, TOggVorbis::kKeyCount + 1>& fields) {
+  NumberTextSet texts;
+  for (std::size_t i = 0; i < kNumberKeys.size(); ++i) texts[i] = fields[kNumberKeys[i]];
+  return texts;
+}
+
+TagNumbers NumbersOf(const NumberTextSet& t) {
+  const QString &trackNumber = t[0], &totalTracks = t[1], &trackTotal = t[2];
+  const QString &discNumber = t[3], &totalDiscs = t[4], &discTotal = t[5];
+  TagNumbers n;
+  n.track = core::TwoDigitNumber(trackNumber);
+  n.tracks =
+      core::ValueOrFallback(core::TwoDigitNumber(totalTracks),
+                            core::ValueOrFallback(core::TwoDigitNumber(trackTotal), core::TwoDigitTotal(trackNumber)));
+  n.disc = core::ValueOrFallback(core::DiscFromTrackNumber(trackNumber), core::TwoDigitNumber(discNumber));
+  n.discs =
+      core::ValueOrFallback(core::TwoDigitNumber(totalDiscs),
+                            core::ValueOrFallback(core::TwoDigitNumber(discTotal), core::TwoDigitTotal(discNumber)));
+  return n;
+}
 
 }  // namespace
 
@@ -310,14 +337,11 @@ void TOggVorbis::TakeFields(const FileInfo& info) {
   AlbumArtist = f[kAlbumArtist];
   Artist = core::ValueOrFallback(f[kArtist], f[kPerformer]);
   Comment = core::ValueOrFallback(f[kComment], f[kDescription]);
-  Track = core::TwoDigitNumber(f[kTrackNumber]);
-  Tracks = core::ValueOrFallback(
-      core::TwoDigitNumber(f[kTotalTracks]),
-      core::ValueOrFallback(core::TwoDigitNumber(f[kTrackTotal]), core::TwoDigitTotal(f[kTrackNumber])));
-  Disc = core::ValueOrFallback(core::DiscFromTrackNumber(f[kTrackNumber]), core::TwoDigitNumber(f[kDiscNumber]));
-  Discs = core::ValueOrFallback(
-      core::TwoDigitNumber(f[kTotalDiscs]),
-      core::ValueOrFallback(core::TwoDigitNumber(f[kDiscTotal]), core::TwoDigitTotal(f[kDiscNumber])));
+  const TagNumbers numbers = NumbersOf(NumberTexts(f));
+  Track = numbers.track;
+  Tracks = numbers.tracks;
+  Disc = numbers.disc;
+  Discs = numbers.discs;
   FRating = core::PercentToStars(f[kRating]);
   FQuality = core::PercentToStars(f[kQuality]);
   FAlbumRating = core::PercentToStars(f[kAlbumRating]);
@@ -422,6 +446,14 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
   f[kConductor] = Conductor;
   f[kPerformer2] = Performer;
   f[kOriginalYear] = OriginalYear;
+
+  // Numbers keep the texts they are stored in ("7", "1/2") while they read as
+  // the fields' ones; a removal keeps none.
+  if (!FDropKept) {
+    NumberTextSet numbers = NumberTexts(f);
+    KeepStoredTexts(NumberTexts(read), numbers, NumbersOf);
+    for (std::size_t i = 0; i < kNumberKeys.size(); ++i) f[kNumberKeys[i]] = numbers[i];
+  }
 
   // Later values of a key stay while its field is unchanged; a changed field
   // replaces them all with its one value.

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -367,6 +368,74 @@ TEST_F(TagApplyPeer, EachStripAloneTakesOnlyItsPart) {
     EXPECT_TRUE(refused.isEmpty()) << "refused: " << refused.join(u", ").toStdString();
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " differences (file, field, before or expected, after):\n"
                                       << mismatches.join(u'\n').toStdString();
+  }
+}
+
+// The reader shows numbers two digits wide ("7" as "07", "1/2" as disc "01"
+// of "02") and an ID3v2.3 genre reference by its name ("(17)" as "Rock"): an
+// edit of another field leaves those items as the file stores them
+// (tests/fixtures/tag_corpus/stored_numbers.py), as mutagen reads them
+// untouched, without any normalising.
+TEST_F(TagApplyPeer, ItemsNobodyEditedKeepTheirStoredText) {
+  ClearOneLineComments(false);
+  const QString folder = Folder(QStringLiteral("stored-numbers"));
+  const auto made = RunTool(kPython, {Script("stored_numbers.py"), QStringLiteral("make"), folder}, kCorpusTimeoutMs);
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  const QStringList files = made.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(files.isEmpty());
+  const auto view = [&](const QString& name) {
+    const QString out = folder + u'/' + name;
+    const auto viewed = RunTool(kPython, QStringList{Script("stored_numbers.py"), QStringLiteral("view"), out} + files,
+                                kCorpusTimeoutMs);
+    EXPECT_EQ(viewed.exitCode, 0) << viewed.err.toStdString();
+    QFile file(out);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).object();
+  };
+  const QJsonObject before = view(QStringLiteral("before.json"));
+
+  const QString genre = QStringLiteral("Jazz Fusion");
+  const auto setGenre = [genre](ui::TEditSongs1& e) {
+    e.ID3Genre->setEditText(genre);
+    ui::field_marks::SetModified(e.ID3Genre, true);
+  };
+  const auto setTitle = [](ui::TEditSongs1& e) { Type(e.ID3Title, QStringLiteral("New Song")); };
+  // File name (without extension) -> the edit and the one item it changes.
+  struct Case {
+    const char* name;
+    std::function<void(ui::TEditSongs1&)> act;
+    const char* key;
+    QString value;
+  };
+  const Case cases[] = {
+      {"mp3-id3v23", setGenre, "TCON", genre},
+      {"mp3-id3v24", setGenre, "TCON", genre},
+      {"mp3-id3v23-genre-reference", setTitle, "TIT2", QStringLiteral("New Song")},
+      {"flac", setGenre, "GENRE", genre},
+      {"flac-pair", setGenre, "GENRE", genre},
+      {"ogg", setGenre, "GENRE", genre},
+      {"ogg-pair", setGenre, "GENRE", genre},
+      {"wv", setGenre, "GENRE", genre},
+      {"wma", setGenre, "WM/GENRE", genre},
+  };
+  QMap<QString, QJsonObject> expected;
+  for (const QString& path : files) {
+    const QString name = QFileInfo(path).completeBaseName();
+    const Case* found = nullptr;
+    for (const Case& c : cases) {
+      if (name == QLatin1String(c.name)) found = &c;
+    }
+    ASSERT_NE(found, nullptr) << name.toStdString();
+    EXPECT_TRUE(EditOneSong(path, found->act, TagStripSettings{})) << name.toStdString();
+    QJsonObject items = before[path].toObject();
+    items[QLatin1String(found->key)] = QJsonArray{found->value};
+    expected[path] = items;
+  }
+  const QJsonObject after = view(QStringLiteral("after.json"));
+  for (const QString& path : files) {
+    EXPECT_EQ(QJsonDocument(after[path].toObject()).toJson().toStdString(),
+              QJsonDocument(expected[path]).toJson().toStdString())
+        << path.toStdString();
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 
 #include "media/tags/id3v2/id3v2.h"
 #include "media/tags/id3v2/id3v2_frame_engine.h"
@@ -346,6 +347,54 @@ TEST_F(Id3v2TagWrite, EmptyValuesRemoveTheirFrames) {
   read.ReadFromFile(path);
   EXPECT_EQ(read.Title(), QStringLiteral("New"));
   EXPECT_EQ(read.AlbumArtist(), QStringLiteral("Fresh"));
+}
+
+// Numbers and a genre reference nobody changed keep their frames' texts,
+// even where frames are read together (a disc held in a track number above
+// 100); a changed number writes texts that read as the new numbers.
+TEST_F(Id3v2TagWrite, UnchangedNumbersKeepTheirStoredTexts) {
+  struct Case {
+    const char *trck, *tpos, *tcon;
+    std::function<void(TID3v2&)> edit;
+    const char *trckAfter, *tposAfter, *tconAfter;
+  };
+  const auto genre = [](TID3v2& t) { t.SetGenre(QStringLiteral("Jazz")); };
+  const auto title = [](TID3v2& t) { t.SetTitle(QStringLiteral("New")); };
+  const Case cases[] = {
+      {"7", "1/2", "Rock", genre, "7", "1/2", "Jazz"},
+      {"3/12", "1", "(17)", title, "3/12", "1", "(17)"},
+      {"105", "", "Rock", genre, "105", "", "Jazz"},  // disc 01 hidden in the track number
+      {"105", "", "Rock", [](TID3v2& t) { t.SetDisc(QStringLiteral("02")); }, "05", "02", "Rock"},
+      {"105", "3/4", "Rock", [](TID3v2& t) { t.SetTrack(QStringLiteral("06")); }, "06", "01/04", "Rock"},
+      {"7", "1/2", "Rock", [](TID3v2& t) { t.SetTracks(QStringLiteral("12")); }, "07/12", "1/2", "Rock"},
+      {"0", "", "(17)", [](TID3v2& t) { t.SetGenre(QStringLiteral("Pop")); }, "0", "", "Pop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trck) + " " + c.tpos + " " + c.tcon);
+    QByteArray frames = Text3("TRCK", c.trck) + Text3("TCON", c.tcon);
+    if (*c.tpos) frames += Text3("TPOS", c.tpos);
+    const QString path = Song(Tag(3, frames, 200));
+    TID3v2 tag;
+    ASSERT_TRUE(tag.ReadFromFile(path));
+    TID3v2 expected = tag;
+    c.edit(tag);
+    c.edit(expected);
+    ASSERT_TRUE(tag.SaveToFile(path));
+    TID3v2Class engine(path);
+    const auto text = [&](const QByteArray& id) {
+      for (int i = 0; i < engine.TagCount(); ++i)
+        if (const auto* f = dynamic_cast<const TTxxxTag*>(engine.GetTag(i)); f && f->TagID() == id) return f->Text();
+      return QString();
+    };
+    EXPECT_EQ(text("TRCK"), QLatin1String(c.trckAfter));
+    EXPECT_EQ(text("TPOS"), QLatin1String(c.tposAfter));
+    EXPECT_EQ(text("TCON"), QLatin1String(c.tconAfter));
+    TID3v2 read;
+    ASSERT_TRUE(read.ReadFromFile(path));
+    EXPECT_EQ(read.Track() + u'|' + read.Tracks() + u'|' + read.Disc() + u'|' + read.Discs() + u'|' + read.Genre(),
+              expected.Track() + u'|' + expected.Tracks() + u'|' + expected.Disc() + u'|' + expected.Discs() + u'|' +
+                  expected.Genre());
+  }
 }
 
 TEST_F(Id3v2TagWrite, RemoveUnusedKeepsWhatThisSaveWrites) {

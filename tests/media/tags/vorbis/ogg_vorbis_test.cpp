@@ -128,10 +128,10 @@ TEST_F(OggVorbisTest, SaveKeepsUnknownCommentsAndZerosAndWritesTheRightCount) {
   const QByteArray saved = ReadFile(path);
   ExpectPagesWhole(saved);
   const QList<QByteArray> entries = CommentEntries(saved);
-  // DESCRIPTION stood in for the missing COMMENT and stays under its own name.
-  EXPECT_EQ(entries, (QList<QByteArray>{"TITLE=New", "DESCRIPTION=gone", "TEMPO=0", "METADATA_BLOCK_PICTURE=AAAA",
-                                        unknown, "ALBUMART=x"}));
-  // TRACKNUMBER "0" reads as no track, so the field writes nothing back for it.
+  // DESCRIPTION stood in for the missing COMMENT and stays under its own name;
+  // TRACKNUMBER "0" reads as no track and, nobody having changed it, stays.
+  EXPECT_EQ(entries, (QList<QByteArray>{"TITLE=New", "TRACKNUMBER=0", "DESCRIPTION=gone", "TEMPO=0",
+                                        "METADATA_BLOCK_PICTURE=AAAA", unknown, "ALBUMART=x"}));
   ogg.SavePlay = true;
   ogg.Play = 1000;
   ogg.Various = true;
@@ -158,8 +158,8 @@ TEST_F(OggVorbisTest, RepeatedValuesStayUntilTheirFieldChanges) {
   EXPECT_EQ(ogg.Performer, u"P1");
   ASSERT_TRUE(ogg.SaveTag(path));
   const QList<QByteArray> saved = CommentEntries(ReadFile(path));
-  // Each later value follows the first of its key; the track gets its two digits.
-  EXPECT_EQ(saved, (QList<QByteArray>{"ARTIST=A", "ARTIST=B", "TRACKNUMBER=03", "TRACKNUMBER=3", "GENRE=Rock",
+  // Each later value follows the first of its key; the track keeps its one digit.
+  EXPECT_EQ(saved, (QList<QByteArray>{"ARTIST=A", "ARTIST=B", "TRACKNUMBER=3", "TRACKNUMBER=3", "GENRE=Rock",
                                       "GENRE=Pop", "ALBUMARTIST=Band", "PERFORMER=P1", "PERFORMER=P2"}));
 
   // A changed field replaces every value of its key; the others stay.
