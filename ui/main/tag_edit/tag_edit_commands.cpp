@@ -139,16 +139,21 @@ void TForm1::EndTagEditCommand() {
   TagEditNotWritten.clear();
 }
 
-void TForm1::MainMenuAlbumEditClick() {
-  if (core::Busy || !TAGInfo || !Data.ACRTable1.Active() || !Data.ACRTable2.Active()) return;
+bool TForm1::BeginTagEditCommand() {
+  if (core::Busy || !TAGInfo || !Data.ACRTable1.Active() || !Data.ACRTable2.Active()) return false;
   if (LibraryReadOnly()) {
     core::ShowPlainMessage(QStringLiteral("The library can only be read: no tag was changed."));
-    return;
+    return false;
   }
   SetScreenCursor(Qt::WaitCursor);
   core::Busy = true;
   TagEditNotWritten.clear();
   BeginAlbumSelection();
+  return true;
+}
+
+void TForm1::MainMenuAlbumEditClick() {
+  if (!BeginTagEditCommand()) return;
   TEditSongs1 editor(&LMDIniCtrl1, this);
   EditSongs1 = &editor;
   try {
@@ -184,15 +189,7 @@ void TForm1::MainMenuAlbumEditClick() {
 }
 
 void TForm1::MainMenuAlbumFileClick() {
-  if (core::Busy || !TAGInfo || !Data.ACRTable1.Active() || !Data.ACRTable2.Active()) return;
-  if (LibraryReadOnly()) {
-    core::ShowPlainMessage(QStringLiteral("The library can only be read: no tag was changed."));
-    return;
-  }
-  core::Busy = true;
-  TagEditNotWritten.clear();
-  BeginAlbumSelection();
-  SetScreenCursor(Qt::WaitCursor);
+  if (!BeginTagEditCommand()) return;
   TEditSongs1 editor(&LMDIniCtrl1, this);
   EditSongs1 = &editor;
   try {

@@ -562,6 +562,10 @@ class TForm1 : public QWidget {
   QStringList TagEditNotWritten;
   // The library file can be read only: no row can change.
   bool LibraryReadOnly() const;
+  // The start both tag commands share: false, after saying so when the
+  // library can only be read, when no tag edit can start now; else the
+  // window is busy, the walk begun and the list of files not written empty.
+  bool BeginTagEditCommand();
   // The editors' modal run (1: "Save" or "Select"). Virtual so tests can answer.
   virtual int ExecTagEditDialog(QDialog& dialog);
 
