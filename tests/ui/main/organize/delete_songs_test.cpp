@@ -50,7 +50,7 @@ TEST_F(DeleteSongsTest, CancelNoAndYesOnAnAlbumWithItsOwnFolder) {
     EXPECT_TRUE(QFileInfo::exists(music + "own/folder.jpg"));
     EXPECT_FALSE(form->DeleteAnswer);
   }
-  EXPECT_TRUE(TrashedPaths().isEmpty());
+  EXPECT_TRUE(TrashedPaths(music).isEmpty());
 
   // Yes: the files go, and the folder with what is left in it goes to the Trash.
   Scan();
@@ -62,7 +62,7 @@ TEST_F(DeleteSongsTest, CancelNoAndYesOnAnAlbumWithItsOwnFolder) {
   EXPECT_EQ(Count("songs"), "0");
   EXPECT_EQ(Count("master"), "0");
   EXPECT_FALSE(QFileInfo::exists(music + "own"));
-  EXPECT_EQ(TrashedPaths(), QStringList{music + "own"});
+  EXPECT_EQ(TrashedPaths(music), QStringList{music + "own"});
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("xdg/Trash/files/own/1.mp3"))) << "the songs were deleted, not trashed";
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("xdg/Trash/files/own/folder.jpg")));
 }
@@ -85,7 +85,7 @@ TEST_F(DeleteSongsTest, ASharedFolderAndASplitAlbumKeepTheOtherAlbumsFiles) {
   EXPECT_FALSE(QFileInfo::exists(music + "shared/a2.mp3"));
   EXPECT_TRUE(QFileInfo::exists(music + "shared/b1.mp3"));
   EXPECT_TRUE(QFileInfo::exists(music + "shared/Beta.jpg"));
-  EXPECT_EQ(TrashedPaths(), QStringList{music + "shared/Alpha.jpg"});
+  EXPECT_EQ(TrashedPaths(music), QStringList{music + "shared/Alpha.jpg"});
   EXPECT_EQ(Query("SELECT album FROM master"), "Beta");
   EXPECT_EQ(Query("SELECT filename FROM songs"), music + "shared/b1.mp3");
 }
@@ -105,7 +105,7 @@ TEST_F(DeleteSongsTest, SomeSongsOfAnAlbumLeaveTheRestAndAFileThatCannotGoIsName
   EXPECT_EQ(Count("master"), "1");
   EXPECT_TRUE(QFileInfo::exists(music + "own/3.mp3"));
   EXPECT_FALSE(QFileInfo::exists(music + "own/2.mp3"));
-  EXPECT_TRUE(TrashedPaths().isEmpty());
+  EXPECT_TRUE(TrashedPaths(music).isEmpty());
   ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
   EXPECT_TRUE(asked[1].startsWith("These files were not deleted:")) << asked[1].toStdString();
   EXPECT_TRUE(asked[1].contains("own/1.mp3: the file could not be deleted")) << asked[1].toStdString();
@@ -135,7 +135,7 @@ TEST_F(DeleteSongsTest, AnAlbumFolderOnTmpfsGoesToThatFileSystemsTrash) {
   }
   EXPECT_FALSE(trashed.isEmpty()) << "not in " << trash.toStdString();
   if (trashed.isEmpty()) return;
-  EXPECT_TRUE(TrashedPaths().contains(folder)) << TrashedPaths().join('|').toStdString();
+  EXPECT_TRUE(TrashedPaths(shm.path()).contains(folder)) << TrashedPaths(shm.path()).join('|').toStdString();
   EXPECT_FALSE(QFileInfo::exists(trash + "files/" + trashed + "/1.mp3")) << "the song was deleted, not trashed";
   // The shared Trash keeps nothing of the test.
   QDir(trash + "files/" + trashed).removeRecursively();

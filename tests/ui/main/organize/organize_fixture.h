@@ -38,9 +38,9 @@ class OrganizeForm : public TagEditForm {
       shown->show();
       for (int i = 0; i < 500 && !shown->Listed(); ++i) QTest::qWait(10);
       EXPECT_TRUE(shown->Listed());
-      const int answer = preview ? preview(*shown) : 1;
+      const int choice = preview ? preview(*shown) : 1;
       shown->hide();
-      return answer;
+      return choice;
     }
     return 2;
   }
@@ -121,11 +121,14 @@ class OrganizeTest : public TagEditTest {
 
   static QString RealPath(const QString& path) { return RunTool("realpath", {"-e", path}).out.trimmed(); }
 
-  // trash-list's lines: "<date> <time> <original path>".
-  static QStringList TrashedPaths() {
+  // trash-list's lines: "<date> <time> <original path>". Only the paths
+  // below `under`: tests running beside this one share /dev/shm's Trash.
+  static QStringList TrashedPaths(const QString& under) {
     QStringList paths;
-    for (const QString& line : RunTool("trash-list", {}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-      paths << line.section(QLatin1Char(' '), 2);
+    for (const QString& line : RunTool("trash-list", {}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      const QString path = line.section(QLatin1Char(' '), 2);
+      if (path.startsWith(under)) paths << path;
+    }
     return paths;
   }
 

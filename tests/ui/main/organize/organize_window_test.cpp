@@ -132,7 +132,7 @@ TEST_F(OrganizeWindowTest, AnAlbumMovesUnderTheRootItsRowsQueueAndFolderFollow) 
   EXPECT_EQ(Sha256(target + "cover.jpg"), sha.key(music + "Incoming Stuff/cover.jpg"));
   EXPECT_EQ(Sha256(target + "notes.txt"), sha.key(music + "Incoming Stuff/notes.txt"));
   EXPECT_FALSE(QFileInfo::exists(music + "Incoming Stuff"));
-  EXPECT_TRUE(TrashedPaths().contains(music + "Incoming Stuff")) << TrashedPaths().join('|').toStdString();
+  EXPECT_TRUE(TrashedPaths(music).contains(music + "Incoming Stuff")) << TrashedPaths(music).join('|').toStdString();
 
   // Folder pictures: square, the small one at its default size, the other at the picture's own.
   EXPECT_EQ(Identify(target + "albumartsmall.jpg"), "JPEG 150 150");
