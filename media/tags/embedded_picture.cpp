@@ -44,6 +44,18 @@ EmbeddedPicture apicPicture(const QString& fileName) {
   return {};
 }
 
+// An ID3v2.2 PIC frame's data still has its text fields in front (encoding,
+// "JPG", type, description): the picture starts at the first JPEG start
+// marker or PNG signature. Any JPEG segment may follow the marker: Exif
+// pictures (FF D8 FF E1) are as common as JFIF ones (FF D8 FF E0).
+EmbeddedPicture v22Picture(const QByteArray& data) {
+  const qsizetype jpeg = data.indexOf(QByteArrayLiteral("\xFF\xD8\xFF"));
+  const qsizetype png = data.indexOf(QByteArrayLiteral("\x89PNG\r\n\x1A\n"));
+  if (png >= 0 && (jpeg < 0 || png < jpeg)) return {data.mid(png), QStringLiteral(".png")};
+  if (jpeg >= 0) return {data.mid(jpeg), QStringLiteral(".jpg")};
+  return {};
+}
+
 }  // namespace
 
 QString PictureExtensionForMime(const QString& mime) {
@@ -60,11 +72,7 @@ EmbeddedPicture ReadEmbeddedPicture(const QString& fileName, const core::TTAGRec
                                     const QByteArray& pictureData) {
   if (fileName.isEmpty()) return {};
   if (core::Mp4FamilyExtensions().contains(core::ExtractLowerExt(fileName))) return mp4Picture(fileName);
-  if (record.hasart && record.tag == QStringLiteral("v2.2") && !pictureData.isEmpty()) {
-    const qsizetype start = pictureData.indexOf(QByteArrayLiteral("\xFF\xD8\xFF\xE0"));
-    if (start < 0) return {};
-    return {pictureData.mid(start), QStringLiteral(".jpg")};
-  }
+  if (record.hasart && record.tag == QStringLiteral("v2.2") && !pictureData.isEmpty()) return v22Picture(pictureData);
   return apicPicture(fileName);
 }
 

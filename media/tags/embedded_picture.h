@@ -20,7 +20,7 @@ struct EmbeddedPicture {
 // after that read:
 //  - MP4 family: the first cover art, through the MP4 plug-in (".jpg");
 //  - an ID3v2.2 tag with a picture: its bytes from the first JPEG start
-//    marker FF D8 FF E0 on (".jpg");
+//    marker (FF D8 FF) or PNG signature on (".jpg", ".png");
 //  - otherwise the first ID3v2 "APIC" frame of more than 256 bytes, with the
 //    extension its MIME type gives (anything unknown ".jpg").
 // Nothing is written. Safe on any thread; errors give an empty picture.

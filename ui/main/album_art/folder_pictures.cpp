@@ -1,14 +1,9 @@
 #include "ui/main/album_art/folder_pictures.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "core/folder_cache.h"
 #include "core/native_names.h"
-#include "media/tags/safe_rewrite.h"
 #include "platform/image/image_codec.h"
 
 namespace ui::album_art {
@@ -24,24 +19,6 @@ bool SameFile(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-bool WriteFileWhole(const QString& path, const QByteArray& bytes) {
-  const QByteArray native = core::EncodeFileName(path);
-  // The rewrite replaces a file that exists: a new one starts empty, and goes
-  // again when the content could not follow.
-  bool made = false;
-  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    made = true;
-  } else if (errno != EEXIST) {
-    return false;
-  }
-  media::tags::SafeRewrite rewrite(path);
-  const bool written = rewrite.Create() && rewrite.Stream().Write(bytes.constData(), bytes.size()) && rewrite.Commit();
-  if (!written && made) ::unlink(native.constData());
-  return written;
-}
 
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes) {
   QStringList failed;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/operations/album_art/whole_file_write.h"  // WriteFileWhole
+
 namespace ui::album_art {
 
 inline constexpr char kFolderPictureName[] = "folder.jpg";
@@ -26,9 +28,5 @@ struct FolderPictureSizes {
 // is never written (it keeps its bytes). Returns "name: why" for each file
 // that could not be written; nothing is written when Source does not decode.
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes);
-
-// Writes Bytes to Path through a temporary file in its folder renamed into
-// place: Path is whole with its old or its new content. False when it failed.
-bool WriteFileWhole(const QString& path, const QByteArray& bytes);
 
 }  // namespace ui::album_art

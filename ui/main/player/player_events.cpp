@@ -65,14 +65,17 @@ void TPlayerInfo::OnPlayBeforeStart() {
                                     core::FormatMilliseconds(false, std::int64_t(player->Duration.load())));
       f.DrawProgressBar(f.HeaderPlayerPosition, 0);
       AlignSongLine(f.HeaderSongInfo);
-      // Folder art only, until embedded pictures are written out.
-      QString art;
-      const QString folder =
-          TAGTag.directory.isEmpty() ? QFileInfo(file).absolutePath() + QLatin1Char('/') : TAGTag.directory;
-      const int limit = f.Data.ACRTable2.Active() ? f.Data.ACRTable2.RecordCount() + 15 : 15;
-      const bool shared = core::CountFolderEntries(folder, limit) > limit;
-      const QString artist = TAGTag.albumartist.isEmpty() ? TAGTag.artist : TAGTag.albumartist;
-      art = core::FindAlbumArtFile(shared, true, folder, artist, TAGTag.album, TAGTag.year);
+      // The song's own picture first (written out under its content's
+      // extension, only when it decodes), else the folder's.
+      QString art = TAGTag.hasart ? f.GetImageFromFile(file) : QString();
+      if (art.isEmpty()) {
+        const QString folder =
+            TAGTag.directory.isEmpty() ? QFileInfo(file).absolutePath() + QLatin1Char('/') : TAGTag.directory;
+        const int limit = f.Data.ACRTable2.Active() ? f.Data.ACRTable2.RecordCount() + 15 : 15;
+        const bool shared = core::CountFolderEntries(folder, limit) > limit;
+        const QString artist = TAGTag.albumartist.isEmpty() ? TAGTag.artist : TAGTag.albumartist;
+        art = core::FindAlbumArtFile(shared, true, folder, artist, TAGTag.album, TAGTag.year);
+      }
       ShowAlbumArt(art);
       f.HeaderPlayerPosition->show();
       f.HeaderSongInfoTime->show();

@@ -24,7 +24,8 @@
 //   organize/       organize, copy and delete songs: the files moved, copied
 //                   or deleted album by album, the rows, the queue and the
 //                   album folders following
-//   album_art/      the folder pictures ("folder.jpg", "albumartsmall.jpg")
+//   album_art/      the folder pictures ("folder.jpg", "albumartsmall.jpg"),
+//                   a song's embedded picture written out as a file
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -817,6 +818,9 @@ class TForm1 : public QWidget {
   virtual bool LoadImageToDatabase(const QString& file, bool always);
   virtual bool CheckFolderImage();
   virtual bool CheckAlbumartSmall();
+  // The picture embedded in the tags of audio file FileName written to the
+  // temp folder (album_art/embedded_art.cpp); its path, empty when none.
+  QString GetImageFromFile(const QString& fileName);
   // Open location: the folder in the desktop's file manager (Ctrl) or in the
   // "View folder" dialog; the dialog's run and the filter dialogs' runs.
   virtual bool OpenFolderExternally(const QString& folder);

@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/image/image_type.h"
 #include "ui/operations/dialogs/operation_dialog.h"
 
+class QAction;
+class QActionGroup;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -19,7 +23,9 @@ class TEditImage1 : public OperationDialog {
   explicit TEditImage1(QWidget* parent = nullptr);
   ~TEditImage1() override;
 
-  // Loads FileName into the work picture; false when its bytes are no picture.
+  // Loads FileName into the work picture, by its content whatever its name
+  // says, and checks the format item of that content; false when its bytes
+  // are no JPEG, PNG or BMP picture (a GIF could not be saved as one).
   bool LoadWorkBitmap();
 
   bool ImageChanged = false;
@@ -38,6 +44,26 @@ class TEditImage1 : public OperationDialog {
   QToolButton* BAR_Right = nullptr;
   QPushButton* Save = nullptr;
   QPushButton* Cancel = nullptr;
+
+ protected:
+  void EscapePressed() override;
+  void EnterPressed() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  // WorkBitmap becomes Picture (the old one kept in TempBitmap), shown, and
+  // the picture counts as changed.
+  void Change(const QImage& picture);
+  // Image1 shows WorkBitmap, shrunk to fit (never enlarged).
+  void ShowWork();
+  void CheckFormat(platform::image::ImageType type);
+  platform::image::ImageType CheckedFormat() const;
+  void SaveClick();
+
+  QMenu* formatMenu_ = nullptr;
+  QActionGroup* formats_ = nullptr;
+  QMenu* sizeMenu_ = nullptr;
 };
 
 }  // namespace ui
