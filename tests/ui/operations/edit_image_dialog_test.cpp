@@ -96,6 +96,7 @@ TEST_F(EditImageDialog, LoadsByContentWhateverTheNameSays) {
   EXPECT_EQ(editor.WorkBitmap.size(), QSize(40, 30));
   EXPECT_FALSE(editor.ImageChanged);
   EXPECT_TRUE(MenuItem(editor.Bar_Save, "PNG")->isChecked());
+  EXPECT_EQ(editor.Bar_Save->text(), "Save as PNG");
   ASSERT_NE(editor.Image1->pixmap().toImage().size(), QSize());
   EXPECT_EQ(editor.Image1->pixmap().size(), QSize(40, 30));  // small pictures are not enlarged
 

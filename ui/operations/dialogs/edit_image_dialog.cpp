@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -69,7 +70,10 @@ TEditImage1::TEditImage1(QWidget* parent) : OperationDialog(parent, true) {
   auto* bar = new QHBoxLayout;
   bar->setSpacing(2);
   for (QToolButton* button : {Bar_Save, BAR_Undo, BAR_Compress, BAR_Whitespace}) bar->addWidget(button);
-  bar->addSpacing(12);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  bar->addWidget(line);
   for (QToolButton* button : {BAR_Left, BAR_Top, BAR_Bottom, BAR_Right}) bar->addWidget(button);
   bar->addStretch(1);
 
@@ -95,6 +99,10 @@ void TEditImage1::BuildToolBar() {
     item->setCheckable(true);
     item->setData(static_cast<int>(type));
     formats_->addAction(item);
+    // The button names the format it saves in.
+    connect(item, &QAction::toggled, this, [this, item](bool on) {
+      if (on) Bar_Save->setText(QStringLiteral("Save as ") + item->text());
+    });
   }
   formats_->actions().first()->setChecked(true);
   Bar_Save->setMenu(formatMenu_);
