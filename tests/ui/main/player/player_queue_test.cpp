@@ -165,6 +165,44 @@ TEST_F(PlayerQueueTest, ASongPlayedOutsideTheQueueStopsWhenItEnds) {
       << "the ended song never stops";
 }
 
+// The header shows the picture a song's tag carries, written out under the
+// extension of its content (the tag calls the PNG a JPEG), when the folder
+// has none.
+TEST_F(PlayerQueueTest, TheHeaderShowsASongsEmbeddedPicture) {
+  StartWith(NoDevice(), {{0.4}});
+  const QString folder = Folder(QStringLiteral("tagged"));
+  const QString song = folder + QStringLiteral("song.mp3");
+  const QString cover = dir.filePath(QStringLiteral("cover.png"));
+  const auto made = test_support::RunTool(
+      QStringLiteral("ffmpeg"),
+      {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=3", "-c:a", "libmp3lame", "-id3v2_version", "0", song});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  QImage picture(60, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) picture.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y * 13) % 256));
+  ASSERT_TRUE(picture.save(cover, "PNG"));
+  QFile png(cover);
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  ASSERT_GT(png.size(), 256);  // smaller picture frames are passed over
+  const auto tagged = test_support::RunPython(R"(
+import sys
+from mutagen.id3 import ID3, APIC
+t = ID3()
+t.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=bytes.fromhex(sys.argv[2])))
+t.save(sys.argv[1], v2_version=3)
+)",
+                                              {song, QString::fromLatin1(png.readAll().toHex())});
+  ASSERT_EQ(tagged.exitCode, 0) << tagged.err.toStdString();
+
+  ASSERT_TRUE(player().Play(song));
+  WaitFor([this] { return !info().AlbumArtFilename.isEmpty(); }, 3000);
+  ASSERT_TRUE(WaitFor([this] { return !info().AlbumArtFilename.isEmpty(); }));
+  EXPECT_EQ(info().AlbumArtFilename, core::GetTempFolder() + core::ExeBaseName + QStringLiteral(".png"));
+  EXPECT_EQ(form->PanelPlaylistImage->pixmap().size(), QSize(60, 40));
+  form->HeaderPlayerStopPlaying(true);
+  ASSERT_TRUE(WaitForStop());
+}
+
 // The folder picker lists the program's folder (its working folder, where the
 // queue and station files live) and its icons read every file listed: the
 // files stay locked against another program, through playing an album too.
