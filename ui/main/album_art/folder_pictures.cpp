@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <cerrno>
 
 #include "core/folder_cache.h"
 #include "core/native_names.h"
 #include "media/tags/safe_rewrite.h"
 #include "platform/image/image_codec.h"
+#include "ui/operations/album_art/picture_targets.h"
 
 namespace ui::album_art {
 
@@ -48,8 +50,9 @@ QStringList WriteFolderPictures(const QString& folder, const QString& source, co
   const QImage picture = platform::image::DecodeImageFile(source);
   if (picture.isNull()) return failed;
   const auto write = [&](const char* name, int width) {
-    const QString path = folder + QLatin1String(name);
+    const QString path = FindFileIgnoringCase(folder, QLatin1String(name));
     if (SameFile(path, source)) return;
+    if (!sizes.replace && QFileInfo(path).isFile()) return;
     if (width <= 0) width = picture.width();
     const QImage square = platform::image::ResampleLanczos3(picture, QSize(width, width));
     const QByteArray jpeg = platform::image::EncodeJpeg(square, 75);
