@@ -1,5 +1,5 @@
 // The album's thumbnail and both folder pictures made through the window
-// from a 3,000 x 3,000 JPEG front picture: decoding, three resamplings, three
+// from a 3,000 x 3,000 JPEG front picture (smooth, as a scanned cover is): decoding, three resamplings, three
 // JPEG encodings, the row stored and two files written whole.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 
 #include "bench/bench_support.h"
 #include "core/folders.h"
+#include "core/picture_files.h"
+#include "platform/image/image_codec.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
 
@@ -19,13 +21,14 @@ void BM_LoadImageToDatabase3000(benchmark::State& state) {
   bench_support::BenchApplication app;
   QTemporaryDir dir;
   core::DataFolder = dir.path() + u'/';
+  core::SetPictureDecodeCheck(platform::image::ImageFileDecodes);
   ui::SettingsValues::Instance().Reset();
   const QString folder = dir.path() + QStringLiteral("/music/Album/");
   QDir().mkpath(folder);
   QImage picture(3000, 3000, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x ^ y) % 256);
+    for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(x * 255 / 3000, y * 255 / 3000, ((x + 2 * y) / 7) % 256);
   }
   const QString front = folder + QStringLiteral("Album - front.jpg");
   if (!picture.save(front, "JPG", 90)) qFatal("cannot write the picture");

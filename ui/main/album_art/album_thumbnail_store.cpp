@@ -1,6 +1,7 @@
 // The current album's stored thumbnail and its folder's two derived
 // pictures, made from one picture file of the album.
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 
@@ -40,6 +41,16 @@ bool DerivedPictureMissing(const Table& albums, const QString& setting, const QS
   return !QFileInfo(album_art::FindFileIgnoringCase(folder, name)).isFile();
 }
 
+// The extension of File fits the picture type its first bytes show.
+bool NameFitsContent(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const platform::image::ImageType type =
+      platform::image::DetectImageType(in.read(platform::image::kImageHeadBytes), in.size());
+  return type != platform::image::ImageType::None &&
+         platform::image::ExtensionFitsImageType(core::ExtractLowerExt(file), type);
+}
+
 }  // namespace
 
 bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
@@ -48,7 +59,9 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
   IgnoringErrors([&] {
     if (file.isEmpty() || !albums.Active() || albums.RecNo() <= 0 || !QFileInfo(file).isFile()) return;
     QString picture = file;
-    core::FixImageExtension(picture);
+    // The name takes the extension of the content; a name that fits it
+    // already is not read twice for that.
+    if (!NameFitsContent(picture)) core::FixImageExtension(picture);
     const QImage image = platform::image::DecodeImageFile(picture);
     if (image.isNull()) {
       // The thumbnail and the folder's pictures stay as they are.
@@ -57,8 +70,7 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
     }
     const int side = DBCtrlGrid1->PanelHeight();
     const QByteArray jpeg =
-        side > 0 ? platform::image::EncodeJpeg(platform::image::ResampleLanczos3(image, QSize(side, side)), 75)
-                 : QByteArray();
+        side > 0 ? platform::image::EncodeJpeg(album_art::SquarePicture(image, side), 75) : QByteArray();
     if (!jpeg.isEmpty()) {
       try {
         albums.Edit();
@@ -75,10 +87,16 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
 
     const QString folder = AlbumFolder(albums);
     const bool derived = album_art::IsDerivedPictureName(core::ExtractCleanName(picture));
+    // The folder picture made from Image now: the queue page shows Image, stretched as that file is.
+    bool folderFromImage = false;
     if (!derived && !folder.isEmpty() && albums.AsBoolean(QStringLiteral("organized"))) {
       album_art::FolderPictureSizes sizes = album_art::FolderPictureSettings(LMDIniCtrl1);
       sizes.replace = always;
-      const QStringList failed = album_art::WriteFolderPictures(folder, picture, sizes);
+      const bool folderMissing =
+          !QFileInfo(album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName)).isFile();
+      const QStringList failed = album_art::WriteFolderPictures(folder, picture, image, sizes);
+      folderFromImage = sizes.folder && (always || folderMissing) &&
+                        failed.filter(QLatin1String(album_art::kFolderPictureName)).isEmpty();
       if (!failed.isEmpty()) {
         const QString text = core::ShownFileName(folder) + QStringLiteral(": ") + failed.join(QStringLiteral("; "));
         // A user's command hears of it; browsing past a read-only album does not ask each time.
@@ -90,7 +108,7 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
     }
     if (PanelPlaylistImage) {
       const QString shown = derived ? picture : album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName);
-      const QImage folderImage = platform::image::DecodeImageFile(shown);
+      const QImage folderImage = derived || folderFromImage ? image : platform::image::DecodeImageFile(shown);
       if (!folderImage.isNull()) PanelPlaylistImage->setPixmap(QPixmap::fromImage(folderImage));
     }
   });

@@ -3,6 +3,7 @@
 // managers: "folder.jpg" and the small "albumartsmall.jpg", square JPEGs
 // made from the album's picture. Widget-free; any thread.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,15 @@ struct FolderPictureSizes {
 // Returns "name: why" for each file that could not be written; nothing is
 // written when Source does not decode.
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes);
+// The same with Source's picture decoded already (a null Picture writes nothing).
+QStringList WriteFolderPictures(const QString& folder, const QString& source, const QImage& picture,
+                                const FolderPictureSizes& sizes);
+
+// Picture stretched onto a square of Side pixels with the image layer's
+// Lanczos-3 resampling. A picture more than four times the side is first
+// brought to four times the side by area averaging, which is what the
+// widened filter does there too, at a fraction of its cost.
+QImage SquarePicture(const QImage& picture, int side);
 
 // Writes Bytes to Path through a temporary file in its folder renamed into
 // place: Path is whole with its old or its new content. False when it failed.
