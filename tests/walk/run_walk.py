@@ -498,8 +498,9 @@ class UserWalk:
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), self.PASTED_RGB), "the pasted colour is new to the grid")
-            # The grid is in artist order: the Latin artist's album is the top one, two rows above the cover.
-            self.user.click(self.app.main, x, y - 2 * 67)
+            # The grid is in artist order: the Latin artist's album is the top one, two panels (94
+            # pixels each) above the cover.
+            self.user.click(self.app.main, x, y - 2 * 94)
             self.app.press_and_see("Return")
             # The album's picture pane: right of its songs.
             _, _, w, _ = self.app.geometry()

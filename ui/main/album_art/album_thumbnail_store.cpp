@@ -106,7 +106,7 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
           qWarning("%s", qPrintable(text));
       }
     }
-    if (PanelPlaylistImage) {
+    if (PanelPlaylistImage && (derived || !folder.isEmpty())) {
       const QString shown = derived ? picture : album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName);
       const QImage folderImage = derived || folderFromImage ? image : platform::image::DecodeImageFile(shown);
       if (!folderImage.isNull()) PanelPlaylistImage->setPixmap(QPixmap::fromImage(folderImage));
