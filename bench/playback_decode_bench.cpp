@@ -3,16 +3,15 @@
 // file (`ffmpeg -i file -f null -`, its CPU time taken from the child).
 // Aim: the engine within 1.5x of FFmpeg's decode.
 
-#include "media/playback/bass_player.h"
-#include "platform/audio/null_output.h"
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
+#include "media/playback/bass_player.h"
+#include "platform/audio/null_output.h"
 
 namespace {
 
@@ -54,14 +53,13 @@ double ChildCpuSeconds() {
 void BM_EngineDecode(benchmark::State& state, const char* format) {
   const QString song = Song(format);
   if (song.isEmpty()) return state.SkipWithError("the encoder failed");
-  media::playback::TBassPlayer player(
-      [](int, int) { return std::make_unique<platform::audio::NullOutput>(false); });
+  media::playback::TBassPlayer player([](int, int) { return std::make_unique<platform::audio::NullOutput>(false); });
   for (auto _ : state) {
     if (!player.Play(song)) return state.SkipWithError("Play failed");
     while (!player.OutputDrained()) QThread::usleep(500);
   }
-  state.counters["audio_s_per_cpu_s"] = benchmark::Counter(kSeconds * double(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FfmpegDecode(benchmark::State& state, const char* format) {
@@ -74,8 +72,8 @@ void BM_FfmpegDecode(benchmark::State& state, const char* format) {
     }
     state.SetIterationTime(ChildCpuSeconds() - before);
   }
-  state.counters["audio_s_per_cpu_s"] = benchmark::Counter(kSeconds * double(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK_CAPTURE(BM_EngineDecode, mp3, "mp3")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

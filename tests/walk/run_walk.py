@@ -13,6 +13,7 @@ walk-shots beside the program). Known faults: walk/known_faults.py."""
 import argparse
 import hashlib
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -96,6 +97,7 @@ class UserWalk:
         self.radio_offline()
         self.ctrl_keys()
         self.edit_song_title()
+        self.paste_album_picture()
         self.delete_song_with_file()
         self.organize_album()
         self.close_while_playing()
@@ -474,6 +476,54 @@ class UserWalk:
                 wait.until(lambda: row_title() == [[self.EDITED_TITLE]], 20, "the new title in the song row")
             except wait.Timeout:
                 s.check(False, "the song row's title: %s" % row_title())
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    # ---- an album's picture --------------------------------------------------------------------------------
+
+    PASTED_RGB = (40, 170, 60)
+
+    def paste_album_picture(self):
+        album = self.albums[2]  # it has no picture of its own
+        front = os.path.join(self.music, album.folder, album.album + " - front.jpg")
+        picture = os.path.join(os.path.dirname(self.music), "pasted.png")
+        with self.step("paste a picture for an album (right click on its picture, Paste from clipboard): "
+                       "the grid shows it") as s:
+            songs.run(["convert", "-size", "200x200", "xc:rgb(%d,%d,%d)" % self.PASTED_RGB, picture])
+            # xclip stays in the background and serves the clipboard until the display ends.
+            subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-i", picture],
+                           env=self.user.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30, check=True)
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = self.cover_in_grid
+            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
+            s.require(not probes.find_colour(self.app.look(), self.PASTED_RGB), "the pasted colour is new to the grid")
+            # The grid is in artist order: the Latin artist's album is the top one, two panels (94
+            # pixels each) above the cover.
+            self.user.click(self.app.main, x, y - 2 * 94)
+            self.app.press_and_see("Return")
+            # The album's picture pane: right of its songs.
+            _, _, w, _ = self.app.geometry()
+            self.user.click(self.app.main, w - w // 4, 320, button=3)
+            self.app.settle()
+            self.user.look("album-picture-menu")
+            # Without a picture of its own the menu offers Paste first.
+            self.user.press("Down", "Return")
+            try:
+                wait.until(lambda: os.path.exists(front), 20, "the pasted picture in the album's folder")
+            except wait.Timeout:
+                s.check(False, "the album's folder holds: %s" % os.listdir(os.path.dirname(front)))
+                return
+            self.user.look_at(self.app.main, "album-picture-pasted")
+            self.user.press(ALBUM_GRID)
+            try:
+                wait.until(lambda: probes.find_colour(self.app.part(self.app.look(), self.app.LEFT_COLUMN),
+                                                      self.PASTED_RGB), 20, "the pasted picture in the grid")
+            except wait.Timeout:
+                s.check(False, "the grid does not show the pasted picture")
+            rows = self.app.library_rows("SELECT length(image) > 0 FROM master NOT INDEXED WHERE album = '%s' "
+                                         "COLLATE BINARY;" % album.album.replace("'", "''"))
+            s.check([list(r) for r in rows] == [["1"]], "the album row holds a thumbnail: %s" % rows)
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- deleting and organizing songs -------------------------------------------------------------------

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <QFileInfo>
+
 #include "core/folder_cache.h"
 #include "core/native_names.h"
 #include "platform/image/image_codec.h"
+#include "ui/operations/album_art/picture_targets.h"
 
 namespace ui::album_art {
 
@@ -20,15 +23,32 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
+QImage SquarePicture(const QImage& picture, int side) {
+  if (picture.isNull() || side <= 0) return QImage();
+  // A square picture at its own size stays as it is.
+  if (picture.size() == QSize(side, side)) return picture;
+  const qint64 coarse = 4 * qint64(side);
+  if (picture.width() > coarse && picture.height() > coarse) {
+    const QImage averaged = picture.scaled(int(coarse), int(coarse), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!averaged.isNull()) return platform::image::ResampleLanczos3(averaged, QSize(side, side));
+  }
+  return platform::image::ResampleLanczos3(picture, QSize(side, side));
+}
+
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes) {
+  return WriteFolderPictures(folder, source, platform::image::DecodeImageFile(source), sizes);
+}
+
+QStringList WriteFolderPictures(const QString& folder, const QString& source, const QImage& picture,
+                                const FolderPictureSizes& sizes) {
   QStringList failed;
-  const QImage picture = platform::image::DecodeImageFile(source);
   if (picture.isNull()) return failed;
   const auto write = [&](const char* name, int width) {
-    const QString path = folder + QLatin1String(name);
+    const QString path = FindFileIgnoringCase(folder, QLatin1String(name));
     if (SameFile(path, source)) return;
+    if (!sizes.replace && QFileInfo(path).isFile()) return;
     if (width <= 0) width = picture.width();
-    const QImage square = platform::image::ResampleLanczos3(picture, QSize(width, width));
+    const QImage square = SquarePicture(picture, width);
     const QByteArray jpeg = platform::image::EncodeJpeg(square, 75);
     if (jpeg.isEmpty() || !WriteFileWhole(path, jpeg)) {
       failed << QLatin1String(name) + QStringLiteral(": could not be written");

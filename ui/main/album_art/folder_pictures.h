@@ -3,6 +3,7 @@
 // managers: "folder.jpg" and the small "albumartsmall.jpg", square JPEGs
 // made from the album's picture. Widget-free; any thread.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -14,19 +15,31 @@ inline constexpr char kFolderPictureName[] = "folder.jpg";
 inline constexpr char kSmallPictureName[] = "albumartsmall.jpg";
 
 // Which of the two to write and at what size; a width of 0 or less is the
-// picture's own width.
+// picture's own width. Without Replace a file that is there already is kept.
 struct FolderPictureSizes {
   bool small = true;
   int smallWidth = 150;
   bool folder = true;
   int folderWidth = 0;
+  bool replace = true;
 };
 
 // Writes the chosen files into Folder (with its trailing "/"), each the
 // picture in Source stretched onto a square and saved as a JPEG (quality 75)
-// through a temporary file renamed into place. A file that is Source itself
-// is never written (it keeps its bytes). Returns "name: why" for each file
-// that could not be written; nothing is written when Source does not decode.
+// through a temporary file renamed into place. Either name is found ignoring
+// case: a "Folder.jpg" there is rewritten, and no second "folder.jpg" joins
+// it. A file that is Source itself is never written (it keeps its bytes).
+// Returns "name: why" for each file that could not be written; nothing is
+// written when Source does not decode.
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes);
+// The same with Source's picture decoded already (a null Picture writes nothing).
+QStringList WriteFolderPictures(const QString& folder, const QString& source, const QImage& picture,
+                                const FolderPictureSizes& sizes);
+
+// Picture stretched onto a square of Side pixels with the image layer's
+// Lanczos-3 resampling. A picture more than four times the side is first
+// brought to four times the side by area averaging, which is what the
+// widened filter does there too, at a fraction of its cost.
+QImage SquarePicture(const QImage& picture, int side);
 
 }  // namespace ui::album_art

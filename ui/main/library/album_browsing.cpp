@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "core/message_pump.h"
@@ -96,6 +97,7 @@ void TForm1::ConnectAlbumBrowsing() {
     item->setCheckable(true);
     wire(item, [this, item] { MainMenuAlbumSortbyClick(item); });
   }
+  ConnectAlbumArt();
 }
 
 // ---- the current album ------------------------------------------------------------------------
@@ -175,33 +177,15 @@ void TForm1::AfterScrollDatabase(bool always) {
   IgnoringErrors([&] {
     PanelAlbumImageListbox->addItems(pictures);
     if (!pictures.isEmpty()) PanelAlbumImageListbox->setCurrentRow(0);
-    PanelAlbumImageListbox->hide();
+    if (!PanelAlbumImageListbox->isHidden()) {
+      PanelAlbumImageListbox->hide();
+      PanelAlbumResize();
+    }
     if (songs.Active() && songs.IndexName().compare(QStringLiteral("filesorting"), Qt::CaseInsensitive) != 0)
       songs.SetIndexName(QStringLiteral("filesorting"));
   });
   if (tabLocked && !lockedWhileUILocked) core::LockWindowUpdateNested(nullptr);
 }
-
-// Until album art comes with its own operations, the scan's thumbnail maker
-// renews the stored picture from the album's folder.
-bool TForm1::LoadImageToDatabase(const QString& file, bool) {
-  Table& albums = Data.ACRTable1;
-  if (!MakeAlbumThumbnail || file.isEmpty() || albums.RecNo() == 0) return false;
-  core::TTAGRec tag;
-  tag.artist = albums.AsString(QStringLiteral("artist"));
-  tag.album = albums.AsString(QStringLiteral("album"));
-  tag.year = albums.AsString(QStringLiteral("years"));
-  const QByteArray picture = MakeAlbumThumbnail(
-      core::AddTrailingDelimiter(albums.AsString(QStringLiteral("directory"))), tag, DBCtrlGrid1->PanelHeight());
-  if (picture.isEmpty()) return false;
-  albums.Edit();
-  albums.SetValue(kImage, picture);
-  albums.Post();
-  return true;
-}
-
-bool TForm1::CheckFolderImage() { return false; }
-bool TForm1::CheckAlbumartSmall() { return false; }
 
 // ---- moving between albums -------------------------------------------------------------------
 
@@ -311,7 +295,14 @@ void TForm1::PanelAlbumResize() {
   const int width = int(std::lround((w > h ? h : w) * 1.02));
   PanelAlbumInformation->setGeometry(PanelAlbumPanelSongs->width() - width, 0, width, h);
   const int margin = h > width ? h - width : 0;
-  PanelAlbumImage->setGeometry(0, 0, width, h - margin);
+  if (PanelAlbumImageListbox->isHidden()) {
+    PanelAlbumImage->setGeometry(0, 0, width, h - margin);
+  } else {
+    // The strip shown takes the bottom (at least a third), the picture the rest.
+    const int strip = std::max(margin, h / 3);
+    PanelAlbumImage->setGeometry(0, 0, width, h - strip);
+    PanelAlbumImageListbox->setGeometry(0, h - strip, width, strip);
+  }
   // The songs take the rest of the pane, left of the picture.
   if (QLayout* songs = PanelAlbumPanelSongs->layout()) songs->setContentsMargins(0, 0, width, 0);
   if (FooterStatus2label1) FooterStatus2label1->setFixedWidth(width);

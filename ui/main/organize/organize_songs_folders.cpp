@@ -8,8 +8,8 @@
 #include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/picture_files.h"
+#include "ui/main/album_art/folder_picture_settings.h"
 #include "ui/main/album_art/folder_pictures.h"
-#include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/organize/organize_folders.h"
 
@@ -66,14 +66,7 @@ void TForm1::MakeFolderPicturesFor(const QString& folder, const QString& artist,
   // A GIF is not made into the folder pictures.
   if (!core::FixImageExtension(picture) || core::ExtractLowerExt(picture) == QLatin1String(".gif")) return;
 
-  const SettingsValues& settings = SettingsValues::Instance();
-  album_art::FolderPictureSizes sizes;
-  sizes.small = settings.Boolean(QStringLiteral("SettingsPlayTagAlbumArtSmall"));
-  sizes.smallWidth =
-      LMDIniCtrl1.ReadInteger(QStringLiteral("PlayTag"), QStringLiteral("SettingsPlayTagAlbumArtSmallwidth"), 150);
-  sizes.folder = settings.Boolean(QStringLiteral("SettingsPlayTagAlbumFolder"));
-  sizes.folderWidth =
-      LMDIniCtrl1.ReadInteger(QStringLiteral("PlayTag"), QStringLiteral("SettingsPlayTagAlbumFolderwidth"), 0);
+  const album_art::FolderPictureSizes sizes = album_art::FolderPictureSettings(LMDIniCtrl1);
   for (const QString& failure : album_art::WriteFolderPictures(dir, picture, sizes))
     OrganizeNotDone << core::ShownFileName(dir) + failure;
 }

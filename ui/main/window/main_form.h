@@ -24,8 +24,10 @@
 //   organize/       organize, copy and delete songs: the files moved, copied
 //                   or deleted album by album, the rows, the queue and the
 //                   album folders following
-//   album_art/      the folder pictures ("folder.jpg", "albumartsmall.jpg"),
-//                   a song's embedded picture written out as a file
+//   album_art/      the album's thumbnail and folder pictures ("folder.jpg",
+//                   "albumartsmall.jpg"), the album picture pane's menu and
+//                   strip, "Browse albumart", and a song's embedded picture
+//                   written out for the header
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -813,11 +815,6 @@ class TForm1 : public QWidget {
   void MainAlbumViewAlbumClick();
   void MainAlbumViewMenuClick();
   void PanelAlbumResize();
-  // The stored thumbnail of the current album renewed from picture File (true
-  // when written); whether the stored one should give way to the folder's.
-  virtual bool LoadImageToDatabase(const QString& file, bool always);
-  virtual bool CheckFolderImage();
-  virtual bool CheckAlbumartSmall();
   // The picture embedded in the tags of audio file FileName written to the
   // temp folder (album_art/embedded_art.cpp); its path, empty when none.
   QString GetImageFromFile(const QString& fileName);
@@ -828,6 +825,41 @@ class TForm1 : public QWidget {
   virtual int ExecFilterDialog(QDialog& dialog);
   // The library's Add, offered when the library has no song.
   virtual void OfferLibraryAdd();
+
+  // ---- album art (album_art/album_thumbnail_store.cpp, album_picture_menu.cpp, album_art_browse.cpp) ----
+  // The current album's thumbnail made from picture File (true when stored),
+  // and for an organized album its folder pictures, which Always rewrites
+  // even when they are there. A file that does not decode changes nothing.
+  virtual bool LoadImageToDatabase(const QString& file, bool always);
+  // The current album is organized, its folder has no "folder.jpg" (no
+  // "albumartsmall.jpg"), ignoring case, and the settings ask for it.
+  virtual bool CheckFolderImage();
+  virtual bool CheckAlbumartSmall();
+  // The pop-up menu of PanelAlbumImage and its strip PanelAlbumImageListbox.
+  QMenu* PanelAlbumArtPopupMenu = nullptr;
+  QMenu* ImagePopupRename = nullptr;            // "Rename file to"
+  std::vector<QAction*> ImagePopupRenameItems;  // " - front" ... " - cd"; Tag: the album_art::PictureRole
+  QAction* ImagePopupDelete = nullptr;
+  QAction* ImagePopupEdit = nullptr;
+  QAction* ImagePopupPaste = nullptr;
+  QAction* ImagePopupBrowse = nullptr;
+  void PanelAlbumArtPopupMenuPopup();
+  // The strip's selected picture file (empty: none).
+  QString SelectedAlbumPicture() const;
+  void ImagePopupRenameClick(QAction* item);
+  void ImagePopupDeleteClick();
+  void ImagePopupEditClick();
+  void ImagePopupPasteClick();
+  // A click on the picture shows or hides the strip; a click on a strip item
+  // shows that picture (a picture that does not load opens the search).
+  void PanelAlbumImageClick();
+  void PanelAlbumImageListboxClick(int row);
+  // "Browse albumart" (Ctrl+I), ImagePopupBrowse and a click on
+  // PanelAlbumInformation: a front picture for the current album from the
+  // picture picker (StationArt).
+  void MainMenuAlbumBrowseClick();
+  // The picture editor on File; true when it saved the file.
+  virtual bool ExecPictureEditor(const QString& file);
 
   // ---- radio stations (radio/radio_stations*.cpp) ---------------------------------------------------
   // Stations are rows of ACRTable4; a row is found again by its bookmark, never
@@ -921,6 +953,10 @@ class TForm1 : public QWidget {
   void StepRadioStation(int distance);
   void ClickStoredRadioSortItem();
   std::vector<QAction*> radioStationItems_;  // the menu items it handles
+  // album_art/album_picture_menu.cpp
+  void ConnectAlbumArt();
+  // The pane's pictures listed again, the thumbnail remade from the first.
+  void AfterAlbumPictureAction();
   // library/album_browsing*.cpp
   void ConnectAlbumBrowsing();
   void RunAlbumFilterDialog(bool reset);

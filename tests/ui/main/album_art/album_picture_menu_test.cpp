@@ -1,0 +1,325 @@
+// The album picture pane's menu and strip and "Browse albumart" on the
+// window, with the picture editor and the pickers played by the test: the
+// folder's tree listed before and after, pictures read by identify, the
+// Trash by trash-list.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+
+#include "tests/ui/main/album_art/album_art_fixture.h"
+#include "ui/operations/album_art/search_addresses.h"
+
+namespace {
+
+using test_support::AlbumArtTest;
+using Choice = ui::StationArtDialogs::Choice;
+
+class AlbumPictureMenuTest : public AlbumArtTest {
+ protected:
+  void SetUp() override {
+    AlbumArtTest::SetUp();
+    art = std::make_shared<test_support::FakeArtDialogs>();
+    form->StationArt = art;
+  }
+  // The strip's item for File selected, as a click there leaves it.
+  void SelectPicture(const QString& file) {
+    const auto found = form->PanelAlbumImageListbox->findItems(file, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << file.toStdString();
+    form->PanelAlbumImageListbox->setCurrentItem(found.first());
+  }
+  QStringList StripFiles() {
+    QStringList files;
+    for (int i = 0; i < form->PanelAlbumImageListbox->count(); ++i)
+      files << form->PanelAlbumImageListbox->item(i)->text();
+    return files;
+  }
+  // The menu as it pops up: which items show, and the rename captions.
+  QStringList MenuShown() {
+    form->PanelAlbumArtPopupMenuPopup();
+    QStringList shown;
+    for (QAction* item : form->PanelAlbumArtPopupMenu->actions()) {
+      if (item->isSeparator() || !item->isVisible()) continue;
+      shown << item->text();
+      if (item->menu())
+        for (QAction* sub : item->menu()->actions()) shown << "  " + sub->text();
+    }
+    return shown;
+  }
+  // A picked picture, as the pickers leave it: a file of their own under temp.
+  Choice Picked(const QString& name, QSize size, QColor colour, const char* format) {
+    const QString file = root + "picked/" + name;
+    MakePicture(file, size, colour, format);
+    return Choice{1, file};
+  }
+
+  std::shared_ptr<test_support::FakeArtDialogs> art;
+};
+
+// No picture selected: only Paste and Browse. A folder picture: no rename.
+// Any other: the five names, the album's "&" shown as itself.
+TEST_F(AlbumPictureMenuTest, MenuShowsWhatTheSelectedPictureAllows) {
+  const QString folder = root + "music/Simon/";
+  AddAlbum(1, "Simon & Garfunkel", "Simon", folder, true);
+  Select("Simon & Garfunkel");
+  EXPECT_EQ(MenuShown(), QStringList({"Paste from clipboard", "Browse albumart"}));
+
+  MakePicture(folder + "cover.PNG", QSize(40, 40), Qt::red, "PNG");
+  Select("Simon & Garfunkel");
+  SelectPicture(folder + "cover.PNG");
+  EXPECT_EQ(MenuShown(), QStringList({"Rename file to", "  Simon && Garfunkel - front.png",
+                                      "  Simon && Garfunkel - back.png", "  Simon && Garfunkel - inlay.png",
+                                      "  Simon && Garfunkel - other.png", "  Simon && Garfunkel - cd.png",
+                                      "Delete image", "Edit image", "Paste from clipboard", "Browse albumart"}));
+  ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
+  Select("Simon & Garfunkel");
+  SelectPicture(folder + "folder.jpg");
+  EXPECT_EQ(MenuShown(), QStringList({"Delete image", "Edit image", "Paste from clipboard", "Browse albumart"}));
+}
+
+// Rename gives the album's name in the picture's own folder, "/" of the
+// album cleaned inside the one name; a file of that name is never replaced.
+TEST_F(AlbumPictureMenuTest, RenameMakesOneNameInTheFolderAndReplacesNothing) {
+  const QString folder = root + "X/Album/";
+  MakePicture(folder + "scan1.jpg", QSize(50, 50), Qt::red, "JPG");
+  MakePicture(folder + "scan2.jpg", QSize(50, 50), Qt::blue, "JPG");
+  AddAlbum(1, "AC/DC", "AC/DC", folder, true);
+  Select("AC/DC");
+  const QStringList before = Tree(root);
+  SelectPicture(folder + "scan1.jpg");
+  form->ImagePopupRenameClick(form->ImagePopupRenameItems[1]);  // " - back"
+  QStringList expected = before;
+  expected.replaceInStrings("X/Album/scan1.jpg", "X/Album/AC-DC - back.jpg");
+  expected.sort();
+  EXPECT_EQ(Tree(root), expected);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+  const QByteArray back = Bytes(folder + "AC-DC - back.jpg");
+  SelectPicture(folder + "scan2.jpg");
+  form->ImagePopupRenameClick(form->ImagePopupRenameItems[1]);
+  EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(Bytes(folder + "AC-DC - back.jpg"), back);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("there already")) << messages[0].toStdString();
+}
+
+// Delete sends the picture to the Trash; the pane and the thumbnail follow.
+TEST_F(AlbumPictureMenuTest, DeleteSendsThePictureToTheTrash) {
+  const QString folder = root + "music/Album/";
+  MakePicture(folder + "Album - front.jpg", QSize(50, 50), Qt::red, "JPG");
+  MakePicture(folder + "Album - back.jpg", QSize(50, 50), Qt::blue, "JPG");
+  AddAlbum(1, "Album", "Band", folder, false);
+  Select("Album");
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::red));
+  SelectPicture(folder + "Album - front.jpg");
+  form->ImagePopupDeleteClick();
+  EXPECT_EQ(Tree(folder), QStringList({"Album - back.jpg"}));
+  EXPECT_EQ(Trashed(folder), QStringList({folder + "Album - front.jpg"}));
+  EXPECT_EQ(StripFiles(), QStringList({folder + "Album - back.jpg"}));
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::blue));
+}
+
+// The editor runs on the selected picture with the album tab frozen; after
+// Save the thumbnail shows the edit; Cancel and an editor that fails change
+// nothing; the freeze ends on every path.
+TEST_F(AlbumPictureMenuTest, EditRebuildsTheThumbnailAfterSaveAndAlwaysEndsTheFreeze) {
+  const QString folder = root + "music/Album/";
+  const QString front = folder + "Album - front.jpg";
+  MakePicture(front, QSize(60, 60), Qt::red, "JPG");
+  AddAlbum(1, "Album", "Band", folder, false);
+  Select("Album");
+  SelectPicture(front);
+  QWidget* frozen = nullptr;
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> editor;
+    QColor thumbnail;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", [](const QString&) { return false; }, Qt::red},
+      {"the editor fails", [](const QString&) -> bool { throw std::runtime_error("broken"); }, Qt::red},
+      {"save",
+       [](const QString& file) {
+         QImage edited(60, 60, QImage::Format_RGB32);
+         edited.fill(Qt::blue);
+         return edited.save(file, "JPG");
+       },
+       Qt::blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->editor = [&](const QString& file) {
+      frozen = core::WindowUpdateLocked();
+      return c.editor(file);
+    };
+    form->ImagePopupEditClick();
+    EXPECT_EQ(frozen, form->MainAlbumTab);
+    EXPECT_EQ(core::WindowUpdateLocked(), nullptr);
+    EXPECT_TRUE(Near(Middle(Thumbnail()), c.thumbnail));
+  }
+  EXPECT_EQ(form->edited, QStringList({front, front, front}));
+}
+
+// Paste saves the clipboard's picture as the album's front JPEG (quality 90)
+// in its folder; an album "AC/DC" writes nowhere else.
+TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
+  const QString folder = root + "X/Album/";
+  QDir().mkpath(folder);
+  AddAlbum(1, "AC/DC", "AC/DC", folder, true);
+  Select("AC/DC");
+  const QStringList before = Tree(root);
+  QImage picture(120, 80, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  QApplication::clipboard()->setImage(picture);
+  form->ImagePopupPasteClick();
+  QStringList expected = before;
+  expected << "X/Album/AC-DC - front.jpg"
+           << "X/Album/albumartsmall.jpg"
+           << "X/Album/folder.jpg";
+  expected.sort();
+  EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(Identify(folder + "AC-DC - front.jpg"), "120 80 90 None JPEG");
+  EXPECT_EQ(Identify(folder + "folder.jpg"), "120 120 75 None JPEG");
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::green));
+  EXPECT_EQ(StripFiles().value(0), folder + "AC-DC - front.jpg");
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+  // Nothing on the clipboard: nothing happens.
+  QApplication::clipboard()->clear();
+  form->ImagePopupPasteClick();
+  EXPECT_EQ(Tree(root), expected);
+}
+
+// Browse: the picker is asked for the current song's album and artist; the
+// picture becomes "<album> - front" with the extension of its content; a
+// second pick replaces the first, which goes to the Trash; the wider search
+// opens the browser search page; a file that is no picture changes nothing.
+TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt) {
+  const QString folder = root + "X/Album/";
+  QDir().mkpath(folder);
+  AddAlbum(1, "AC/DC", "Band", folder, true);
+  Select("AC/DC");
+  const QStringList before = Tree(root + "X");
+
+  // A PNG named ".jpg" arrives as a PNG.
+  art->answers = {Picked("one.jpg", QSize(90, 90), Qt::red, "PNG")};
+  form->MainMenuSongsAlbumArt->trigger();
+  EXPECT_EQ(art->picked, QStringList({"AC/DC|Band"}));
+  QStringList expected = before;
+  expected << "Album/AC-DC - front.png"
+           << "Album/albumartsmall.jpg"
+           << "Album/folder.jpg";
+  expected.sort();
+  EXPECT_EQ(Tree(root + "X"), expected);
+  EXPECT_EQ(Identify(folder + "AC-DC - front.png"), "90 90 92 None PNG");
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::red));
+  EXPECT_FALSE(QFileInfo::exists(root + "picked/one.jpg"));
+
+  // The wider search, then a JPEG: the PNG goes to the Trash.
+  art->answers = {Choice{ui::StationArtDialogs::kWiderSearch, {}}, Picked("two.jpeg", QSize(70, 70), Qt::blue, "JPG")};
+  form->ImagePopupBrowse->trigger();
+  EXPECT_EQ(art->searched, QList<QUrl>({ui::album_art::BrowserSearchUrl("AC/DC", "Band")}));
+  expected.replaceInStrings("front.png", "front.jpg");
+  expected.sort();
+  EXPECT_EQ(Tree(root + "X"), expected);
+  EXPECT_EQ(Trashed(root + "X"), QStringList({folder + "AC-DC - front.png"}));
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::blue));
+  EXPECT_TRUE(Near(Middle(Bytes(folder + "folder.jpg")), Qt::blue));
+
+  // A web page behind ".jpg": nothing changes, the user hears why.
+  const QString page = root + "picked/page.jpg";
+  QFile html(page);
+  ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+  html.write("<html><body>404</body></html>");
+  html.close();
+  const QByteArray thumbnail = Thumbnail();
+  art->answers = {Choice{1, page}};
+  form->MainMenuAlbumBrowseClick();
+  EXPECT_EQ(Tree(root + "X"), expected);
+  EXPECT_EQ(Thumbnail(), thumbnail);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("no picture")) << messages[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(page)) << "the picker's file is removed";
+
+  // Cancel: nothing.
+  form->MainMenuAlbumBrowseClick();
+  EXPECT_EQ(Tree(root + "X"), expected);
+  EXPECT_EQ(core::WindowUpdateLocked(), nullptr);
+}
+
+// Without the picker dialogs the command says so, as the station commands do.
+TEST_F(AlbumPictureMenuTest, BrowseWithoutThePickersIsNotAvailable) {
+  form->StationArt.reset();
+  AddAlbum(1, "Album", "Band", root + "music/Album/", true);
+  Select("Album");
+  form->MainMenuSongsAlbumArt->trigger();
+  EXPECT_EQ(messages, QStringList({"Browse albumart: not available yet."}));
+}
+
+// A click on the picture shows the strip, another hides it; a click on a
+// strip item shows that picture; one that does not load opens the search.
+// A click on the picture pane beside the picture opens the search too.
+TEST_F(AlbumPictureMenuTest, StripClicks) {
+  const QString folder = root + "music/Album/";
+  MakePicture(folder + "Album - front.jpg", QSize(50, 50), Qt::red, "JPG");
+  MakePicture(folder + "Album - back.jpg", QSize(30, 30), Qt::blue, "JPG");
+  AddAlbum(1, "Album", "Band", folder, false);
+  form->resize(1200, 800);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->ShowView(7);
+  Select("Album");
+  ASSERT_EQ(StripFiles().size(), 2);
+  QLabel* picture = form->PanelAlbumImage;
+  QListWidget* strip = form->PanelAlbumImageListbox;
+  QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_LE(picture->geometry().bottom(), strip->geometry().top());
+  QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_TRUE(art->picked.isEmpty());
+
+  const int back = StripFiles().indexOf(folder + "Album - back.jpg");
+  form->PanelAlbumImageListboxClick(back);
+  EXPECT_EQ(picture->pixmap().size(), QSize(30, 30));
+  EXPECT_EQ(strip->currentRow(), back);
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_TRUE(art->picked.isEmpty());
+
+  ASSERT_TRUE(QFile::resize(folder + "Album - back.jpg", 10));
+  form->PanelAlbumImageListboxClick(back);
+  EXPECT_TRUE(picture->pixmap().isNull());
+  EXPECT_EQ(art->picked, QStringList({"Album|Band"}));
+
+  QWidget* pane = form->PanelAlbumInformation;
+  if (pane->height() > picture->height() + 2) {
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(5, pane->height() - 1));
+    EXPECT_EQ(art->picked.size(), 2);
+  }
+}
+
+// The pane with its picture and the pop-up menu, for a person to look at.
+TEST_F(AlbumPictureMenuTest, GrabPaneAndMenu) {
+  const QString grabs = qEnvironmentVariable("ORBELANTO_GRAB_DIR");
+  if (grabs.isEmpty()) GTEST_SKIP() << "ORBELANTO_GRAB_DIR is not set";
+  const QString folder = root + "music/Album/";
+  MakePicture(folder + "Album - front.jpg", QSize(300, 300), QColor(224, 48, 16), "JPG");
+  AddAlbum(1, "Simon & Garfunkel", "Band", folder, true);
+  form->resize(1200, 800);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->ShowView(7);
+  Select("Simon & Garfunkel");
+  QTest::qWait(50);
+  form->grab().save(grabs + "/album-picture-pane.png");
+  form->PanelAlbumArtPopupMenu->popup(form->PanelAlbumImage->mapToGlobal(QPoint(20, 20)));
+  QTest::qWait(100);
+  form->PanelAlbumArtPopupMenu->grab().save(grabs + "/album-picture-menu.png");
+  form->ImagePopupRename->popup(form->PanelAlbumImage->mapToGlobal(QPoint(40, 20)));
+  QTest::qWait(100);
+  form->ImagePopupRename->grab().save(grabs + "/album-picture-rename.png");
+  form->ImagePopupRename->hide();
+  form->PanelAlbumArtPopupMenu->hide();
+}
+
+}  // namespace
