@@ -459,6 +459,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
   EXPECT_EQ(desktop.opened, QList<QUrl>({QUrl("http://radio.example/a"), QUrl("https://radio.example/d")}));
 
   Select(1);
+  form->StationArt = nullptr;
   form->MainMenuRadioOpen->trigger();
   EXPECT_EQ(messages, QStringList({"Open webbrowser: not available yet."}));
   auto art = std::make_shared<FakeArtDialogs>();
@@ -477,6 +478,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
 TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   Add({{"Same", "Pop", "G", "Chile", "1"}, {"Same", "Jazz", "G", "Peru", "1"}});
   Show(5);
+  form->StationArt = nullptr;
   form->MainMenuRadioBrowse->trigger();
   EXPECT_EQ(messages, QStringList({"Browse station art: not available yet."}));
 
