@@ -24,8 +24,7 @@ StationArtDialogs::Choice Chosen(const QString& file) {
 
 }  // namespace
 
-StationArtDialogs::Choice WebPictureDialogs::PickPicture(QWidget* parent, const QString& name,
-                                                         const QString& country) {
+StationArtDialogs::Choice WebPictureDialogs::PickPicture(QWidget* parent, const QString& name, const QString& country) {
   TSelectAlbumarts1 picker(parent);
   picker.SearchAlbum = name;
   picker.SearchArtist = country;

@@ -13,18 +13,18 @@
 namespace ui::album_art {
 
 struct SlotPicture {
-  QString file;     // the downloaded picture, named "<base><extension of its content>"; empty: no image
-  QImage shown;     // the picture made to the slot's size
-  QSize size;       // the picture's own size
+  QString file;      // the downloaded picture, named "<base><extension of its content>"; empty: no image
+  QImage shown;      // the picture made to the slot's size
+  QSize size;        // the picture's own size
   qint64 bytes = 0;  // the file's size
 };
 
 struct SlotRequest {
-  QString page;    // the result page
-  int index = 0;   // the slot's result, from 0
-  QString folder;  // where the picture goes (the picker's own folder, with a trailing "/")
-  QString base;    // the file's name without extension ("pGoogle1")
-  QSize slotSize;  // the size the picture is shown at (stretched)
+  QString page;         // the result page
+  int index = 0;        // the slot's result, from 0
+  QString folder;       // where the picture goes (the picker's own folder, with a trailing "/")
+  QString base;         // the file's name without extension ("pGoogle1")
+  QSize slotSize;       // the size the picture is shown at (stretched)
   qint64 maxBytes = 0;  // a bigger download is dropped
 };
 

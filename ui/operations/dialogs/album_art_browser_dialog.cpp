@@ -31,7 +31,9 @@ const QString kTargetName = QStringLiteral("albumart.jpg");
 const QString kEngineName = QStringLiteral("albumart.engine");
 constexpr int kEngineAnswerMs = 5000;
 
-std::filesystem::path NativePath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+std::filesystem::path NativePath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 }  // namespace
 
@@ -103,9 +105,7 @@ void TSelectAlbumArt1::Open(const QUrl& page) {
   EmbeddedWB1->Go(page);
 }
 
-QString TSelectAlbumArt1::TargetFile() const {
-  return folder_ ? folder_->filePath(kTargetName) : QString();
-}
+QString TSelectAlbumArt1::TargetFile() const { return folder_ ? folder_->filePath(kTargetName) : QString(); }
 
 bool TSelectAlbumArt1::TargetHoldsPicture() const {
   const QString target = TargetFile();
@@ -200,8 +200,9 @@ void TSelectAlbumArt1::EngineDownload(int id, const QString& address, bool thenS
 }
 
 void TSelectAlbumArt1::EngineDownloadRequested(QWebEngineDownloadRequest* request) {
-  if (!request || engineRequest_.id <= 0 || engineDownload_ || !EmbeddedWB1->View() ||
-      request->page() != EmbeddedWB1->View()->page() || request->url() != engineRequest_.url)
+  // Told by the address asked for: the request's page() cannot be used here,
+  // the engine's library crashes on it for a download a page was asked to make.
+  if (!request || engineRequest_.id <= 0 || engineDownload_ || request->url() != engineRequest_.url)
     return;  // not ours: left unaccepted, the engine drops it
   const EngineRequest asked = engineRequest_;
   const QString part = folder_->filePath(kEngineName);

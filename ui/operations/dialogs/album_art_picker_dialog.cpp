@@ -112,7 +112,7 @@ TSelectAlbumarts1::~TSelectAlbumarts1() {
 
 QString TSelectAlbumarts1::Folder() const { return folder_ ? folder_->path() + QLatin1Char('/') : QString(); }
 
-int TSelectAlbumarts1::RunningWorkers() const { return running_.load(); }
+int TSelectAlbumarts1::RunningWorkers() const { return running_; }
 
 void TSelectAlbumarts1::showEvent(QShowEvent* event) {
   OperationDialog::showEvent(event);
@@ -149,8 +149,8 @@ void TSelectAlbumarts1::StartGoogleThreads() {
         if (!core::HttpGetText(address, text)) text.clear();
         page_ = text;
         if (!TerminateThreads && !core::ThreadTerminated())
-          QMetaObject::invokeMethod(this, [this] { StartWorkers(page_); }, Qt::QueuedConnection);
-        --running_;
+          QMetaObject::invokeMethod(
+              this, [this] { StartWorkers(page_); }, Qt::QueuedConnection);
       },
       nullptr);
   pageThread_->Resume();
@@ -159,6 +159,7 @@ void TSelectAlbumarts1::StartGoogleThreads() {
 void TSelectAlbumarts1::StartWorkers(const QString& page) {
   if (TerminateThreads) return;
   if (pageThread_) pageThread_->wait();
+  running_ = kSlots;  // the page's fetch has ended
   for (int i = 0; i < kSlots; ++i) {
     ThreadRecord& record = records_[size_t(i)];
     record.FGoogle.clear();
@@ -169,7 +170,6 @@ void TSelectAlbumarts1::StartWorkers(const QString& page) {
     record.request.slotSize = record.iGoogle->size();
     record.request.maxBytes = platform::image::kMaxImageFileBytes;
   }
-  running_ += kSlots;
   for (int i = 0; i < kSlots; ++i) {
     ThreadRecord* record = &records_[size_t(i)];
     threads_[size_t(i)] = std::make_unique<core::TSimpleThread>(
@@ -182,7 +182,8 @@ void TSelectAlbumarts1::ImgGoogleThread(ThreadRecord& record) {
   const int slot = record.Index;
   const auto stopped = [this] { return TerminateThreads.load() || core::ThreadTerminated(); };
   const auto progress = [this, slot](int percent) {
-    QMetaObject::invokeMethod(this, [this, slot, percent] { ShowProgress(slot, percent); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, slot, percent] { ShowProgress(slot, percent); }, Qt::QueuedConnection);
   };
   const auto pause = [&] {
     for (int waited = 0; waited < kPauseMs && !stopped(); waited += kPauseStepMs) QThread::msleep(kPauseStepMs);
@@ -194,11 +195,16 @@ void TSelectAlbumarts1::ImgGoogleThread(ThreadRecord& record) {
     pause();
     album_art::SlotPicture picture = album_art::FetchSlotPicture(record.request, progress, stopped);
     if (!stopped()) {
+      // The slot counts as running until its picture has landed.
       QMetaObject::invokeMethod(
-          this, [this, slot, picture = std::move(picture)] { ShowSlot(slot, picture); }, Qt::QueuedConnection);
+          this,
+          [this, slot, picture = std::move(picture)] {
+            ShowSlot(slot, picture);
+            --running_;
+          },
+          Qt::QueuedConnection);
     }
   }
-  --running_;
 }
 
 void TSelectAlbumarts1::StopGoogleThreads() {
@@ -209,6 +215,7 @@ void TSelectAlbumarts1::StopGoogleThreads() {
     if (thread) thread->AbortThread();
   pageThread_.reset();
   for (auto& thread : threads_) thread.reset();
+  running_ = 0;
 }
 
 void TSelectAlbumarts1::ShowProgress(int slot, int percent) {

@@ -71,7 +71,8 @@ class TSelectAlbumarts1 : public OperationDialog {
   void StopGoogleThreads();
   // The picker's own folder ("" when none could be made).
   QString Folder() const;
-  // How many workers are still at work (progress for the window and tests).
+  // How many slots still wait for their picture (the page's fetch counts
+  // as one); 0 before the search and once every result has landed.
   int RunningWorkers() const;
 
   void done(int result) override;
@@ -103,7 +104,7 @@ class TSelectAlbumarts1 : public OperationDialog {
   std::unique_ptr<core::TSimpleThread> pageThread_;
   QString page_;  // written by the page thread before it posts
   std::atomic<bool> TerminateThreads{false};
-  std::atomic<int> running_{0};
+  int running_ = 0;  // main thread only
   bool started_ = false;
   std::unique_ptr<QTemporaryDir> folder_;
 };
