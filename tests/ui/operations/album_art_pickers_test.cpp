@@ -189,6 +189,11 @@ TEST_F(AlbumArtPickersTest, ClosingDuringAStallEndsTheWorkersAtOnce) {
     ASSERT_TRUE(web_test::WaitUntil([&] { return server.requested().count("/img/stall.jpg") >= (closeFirst ? 7 : 14); },
                                     20000));
     ASSERT_GT(picker->RunningWorkers(), 0);
+    // A stalled slot shows its progress at the download; the slot that got its picture, none.
+    ASSERT_TRUE(web_test::WaitUntil([&] { return picker->pGoogle[0]->value() == 50; }, 5000));
+    EXPECT_FALSE(picker->pGoogle[0]->isHidden());
+    ASSERT_TRUE(web_test::WaitUntil([&] { return !picker->ImgGoogle[1]->pixmap().isNull(); }, 10000));
+    EXPECT_TRUE(picker->pGoogle[1]->isHidden());
     const QString folder = picker->Folder();
     QElapsedTimer clock;
     clock.start();
@@ -274,6 +279,15 @@ TEST_F(AlbumArtBrowserTest, ClickingAResultFetchesThePictureAndEnablesSelect) {
     browser.EmbeddedWB1->GoBack();
     ASSERT_TRUE(web_test::WaitUntil([&] { return browser.EmbeddedWB1->CurrentUrl().path() == "/search"; }, 20000));
   }
+  // Past the cap, neither download keeps anything: the picture is only shown.
+  browser.MaxPictureBytes = 1000;
+  ClickResult(browser, 1);
+  ASSERT_TRUE(web_test::WaitUntil(
+      [&] { return !browser.Downloading() && browser.EmbeddedWB1->CurrentUrl() == QUrl(server.picture("agent.jpg")); },
+      20000));
+  EXPECT_FALSE(browser.Button1->isEnabled());
+  EXPECT_EQ(QDir(QFileInfo(browser.TargetFile()).path()).entryList(QDir::Files), QStringList());
+
   const QStringList asked = server.requested();
   // Our download and the browser showing the picture: the navigation to it
   // does not start a second download.
