@@ -69,6 +69,12 @@ void BM_EightLargePicturesIntoTheSlots(benchmark::State& state) {
     picker.SearchArtist = QStringLiteral("Artist");
     picker.show();
     picker.Timer1->stop();  // started by hand, not after its second
+    {
+      // The dialog's first paint is not the workers' doing.
+      QEventLoop settle;
+      QTimer::singleShot(200, &settle, &QEventLoop::quit);
+      settle.exec();
+    }
 
     QEventLoop loop;
     QElapsedTimer clock;

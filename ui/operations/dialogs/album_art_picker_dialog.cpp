@@ -193,7 +193,12 @@ void TSelectAlbumarts1::ImgGoogleThread(ThreadRecord& record) {
   if (!stopped()) {
     progress(25);
     pause();
-    album_art::SlotPicture picture = album_art::FetchSlotPicture(record.request, progress, stopped);
+    album_art::SlotPicture picture;
+    try {
+      picture = album_art::FetchSlotPicture(record.request, progress, stopped);
+    } catch (...) {
+      picture = {};  // this slot only: it shows "no image"
+    }
     if (!stopped()) {
       // The slot counts as running until its picture has landed.
       QMetaObject::invokeMethod(
