@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "tests/support/peer_tools.h"
 #include "tests/ui/operations/album_art/picture_server.h"
 #include "tests/ui/operations/dialog_test_support.h"
+#include "ui/main/album_art/web_picture_dialogs.h"
 #include "ui/operations/album_art/search_addresses.h"
 #include "ui/operations/dialogs/album_art_browser_dialog.h"
 #include "ui/operations/dialogs/album_art_picker_dialog.h"
@@ -298,6 +301,66 @@ TEST_F(AlbumArtBrowserTest, ClickingAResultFetchesThePictureAndEnablesSelect) {
   QTest::keyClick(input, Qt::Key_Escape);
   EXPECT_FALSE(browser.isVisible());
   EXPECT_EQ(browser.result(), 2);
+}
+
+// The wider search through the window's art dialogs: the picture a click
+// fetched is handed over as a file of its own in the temp folder, and the
+// picker's folder is gone.
+TEST_F(AlbumArtBrowserTest, TheWiderSearchHandsOverThePictureItFetched) {
+  QWidget owner;
+  owner.resize(900, 700);
+  owner.show();
+  ui::WebPictureDialogs dialogs;
+  bool selected = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* browser = dynamic_cast<ui::TSelectAlbumArt1*>(QApplication::activeModalWidget());
+    if (!browser || !browser->EmbeddedWB1->View() || browser->EmbeddedWB1->CurrentUrl().path() != "/search") return;
+    user.stop();
+    ClickResult(*browser, 0);
+    if (web_test::WaitUntil([&] { return browser->Button1->isEnabled(); }, 20000)) {
+      selected = true;
+      browser->Button1->click();
+    } else {
+      browser->Button2->click();
+    }
+  });
+  user.start(20);
+  const ui::StationArtDialogs::Choice choice =
+      dialogs.SearchPicture(&owner, QUrl(server.base() + "/search?tbm=isch&q=links:wide.jpg"));
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(choice.result, 1);
+  EXPECT_EQ(QFileInfo(choice.file).path() + QLatin1Char('/'), core::GetTempFolder());
+  EXPECT_EQ(platform::image::DecodeImageFile(choice.file).size(), QSize(400, 100));
+  EXPECT_EQ(QDir(core::GetTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({QFileInfo(choice.file).fileName()}));
+  QFile::remove(choice.file);
+}
+
+// As the program's browser: no button row, the page opens, a click on a
+// result only browses (nothing is downloaded), Escape in the page closes it.
+TEST_F(AlbumArtBrowserTest, BrowseIsAPlainBrowser) {
+  QWidget owner;
+  owner.resize(900, 700);
+  owner.show();
+  ui::WebPictureDialogs dialogs;
+  bool browsed = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* browser = dynamic_cast<ui::TSelectAlbumArt1*>(QApplication::activeModalWidget());
+    if (!browser || !browser->EmbeddedWB1->View() || browser->EmbeddedWB1->CurrentUrl().path() != "/search") return;
+    user.stop();
+    EXPECT_TRUE(browser->Panel1->isHidden());
+    ClickResult(*browser, 0);
+    browsed = web_test::WaitUntil([&] { return browser->EmbeddedWB1->CurrentUrl().path() == "/imgres"; }, 20000);
+    EXPECT_FALSE(browser->Downloading());
+    EXPECT_EQ(QDir(QFileInfo(browser->TargetFile()).path()).entryList(QDir::Files), QStringList());
+    QTest::keyClick(browser->EmbeddedWB1->View()->focusProxy(), Qt::Key_Escape);
+  });
+  user.start(20);
+  dialogs.Browse(&owner, QUrl(server.base() + "/search?tbm=isch&q=links:photo.jpg"));
+  EXPECT_TRUE(browsed);
+  EXPECT_FALSE(server.requested().contains("/img/photo.jpg"));
 }
 
 }  // namespace
