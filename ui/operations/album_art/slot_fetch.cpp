@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <filesystem>
 
 #include "core/web_transfer.h"
@@ -22,7 +23,13 @@ void RemoveQuietly(const QString& file) {
 QString SlotPictureAddress(const QString& page, int index) {
   if (index < 0) return {};
   const QStringList addresses = ResultPictureAddresses(page, index + 1);
-  return index < addresses.size() ? addresses.at(index) : QString();
+  if (index >= addresses.size()) return {};
+  QString address = addresses.at(index);
+  // Pages may give the picture's address encoded as a query value.
+  if (!address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+      !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    address = QUrl::fromPercentEncoding(address.toUtf8());
+  return address;
 }
 
 SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<void(int)>& progress,

@@ -28,7 +28,8 @@ struct SlotRequest {
   qint64 maxBytes = 0;  // a bigger download is dropped
 };
 
-// The picture address of result Index on Page: empty when the page has no such link.
+// The picture address of result Index on Page (percent-decoded when it came
+// encoded): empty when the page has no such link.
 QString SlotPictureAddress(const QString& page, int index);
 
 // Downloads the slot's picture (through core::WebDownload, so the worker's
