@@ -3,9 +3,12 @@
 // the time from the search's start until every slot shows its picture (the
 // workers' own pauses of 200 ms included), and the longest gap between two
 // ticks of a 1 ms timer on the main thread meanwhile (how long the window
-// could not paint or take input).
+// could not paint or take input). On a loaded machine a gap may be the
+// scheduler's; the main thread's own CPU time between two ticks
+// (longest_main_busy_ms) is the work that kept it from the window.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +25,12 @@
 #include "ui/operations/dialogs/album_art_picker_dialog.h"
 
 namespace {
+
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 struct Site {
   QTemporaryDir pictures;
@@ -62,6 +71,7 @@ void BM_EightLargePicturesIntoTheSlots(benchmark::State& state) {
   static Site site;
   double longestGapMs = 0;
   double longestFillMs = 0;
+  double longestBusyMs = 0;
   for (auto _ : state) {
     ui::TSelectAlbumarts1 picker;
     picker.SearchAlbum =
@@ -80,17 +90,23 @@ void BM_EightLargePicturesIntoTheSlots(benchmark::State& state) {
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 gap = 0;
+    qint64 lastCpu = 0;
+    qint64 busy = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
       const qint64 now = clock.nsecsElapsed();
+      const qint64 cpu = ThreadCpuNs();
       gap = std::max(gap, now - lastTick);
+      busy = std::max(busy, cpu - lastCpu);
       lastTick = now;
+      lastCpu = cpu;
       if (picker.RunningWorkers() == 0 || clock.elapsed() > 20000) loop.quit();
     });
     clock.start();
     picker.StartGoogleThreads();
     lastTick = clock.nsecsElapsed();
+    lastCpu = ThreadCpuNs();
     tick.start(1);
     loop.exec();
     const double fillMs = clock.nsecsElapsed() / 1e6;
@@ -99,10 +115,12 @@ void BM_EightLargePicturesIntoTheSlots(benchmark::State& state) {
       if (picker.ImgGoogle[i]->isHidden()) state.SkipWithError("a slot shows no picture");
     longestFillMs = std::max(longestFillMs, fillMs);
     longestGapMs = std::max(longestGapMs, gap / 1e6);
+    longestBusyMs = std::max(longestBusyMs, busy / 1e6);
     picker.done(2);
   }
   state.counters["longest_fill_ms"] = longestFillMs;
   state.counters["longest_main_gap_ms"] = longestGapMs;
+  state.counters["longest_main_busy_ms"] = longestBusyMs;
 }
 BENCHMARK(BM_EightLargePicturesIntoTheSlots)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
