@@ -10,6 +10,7 @@
 #include "core/widgets/window_helpers.h"
 #include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
 #include "media/tags/tag_facade.h"
+#include "ui/main/album_art/web_picture_dialogs.h"
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/panel_layout.h"
@@ -104,6 +105,7 @@ TForm1::TForm1(QWidget* parent)
   setMinimumSize(850, 550);
   resize(1234, 850);
   CreateComponents();
+  StationArt = std::make_shared<WebPictureDialogs>();
 }
 
 TForm1::~TForm1() {

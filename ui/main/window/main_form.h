@@ -864,8 +864,9 @@ class TForm1 : public QWidget {
   // ---- radio stations (radio/radio_stations*.cpp) ---------------------------------------------------
   // Stations are rows of ACRTable4; a row is found again by its bookmark, never
   // by its name (names need not be unique).
-  // The station art picker and the program's browser dialog; null until those
-  // dialogs exist, and then their items say so.
+  // The station art picker and the program's browser dialog: the web picture
+  // dialogs (album_art/web_picture_dialogs.h) from the start; when null (a
+  // test's choice), their items say they are not available.
   std::shared_ptr<StationArtDialogs> StationArt;
   // After the current station changed: it follows the selection's anchor, its
   // web page shows. Virtual so tests can watch the calls.

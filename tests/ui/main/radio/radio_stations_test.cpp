@@ -7,9 +7,11 @@
 #include <sqlite3.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -32,12 +34,15 @@
 #include "core/widgets/window_helpers.h"
 #include "tests/support/peer_tools.h"
 #include "tests/support/widget_application.h"
+#include "tests/ui/operations/album_art/picture_server.h"
 #include "tests/ui/operations/url_recorder.h"
 #include "ui/main/library/active_settings.h"
 #include "ui/main/radio/station_addresses.h"
 #include "ui/main/radio/station_art_dialogs.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
+#include "ui/operations/album_art/search_addresses.h"
+#include "ui/operations/dialogs/album_art_picker_dialog.h"
 #include "ui/operations/dialogs/edit_radio_dialog.h"
 #include "ui/operations/dialogs/filter_radio_dialog.h"
 
@@ -459,6 +464,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
   EXPECT_EQ(desktop.opened, QList<QUrl>({QUrl("http://radio.example/a"), QUrl("https://radio.example/d")}));
 
   Select(1);
+  form->StationArt = nullptr;
   form->MainMenuRadioOpen->trigger();
   EXPECT_EQ(messages, QStringList({"Open webbrowser: not available yet."}));
   auto art = std::make_shared<FakeArtDialogs>();
@@ -477,6 +483,7 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
 TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   Add({{"Same", "Pop", "G", "Chile", "1"}, {"Same", "Jazz", "G", "Peru", "1"}});
   Show(5);
+  form->StationArt = nullptr;
   form->MainMenuRadioBrowse->trigger();
   EXPECT_EQ(messages, QStringList({"Browse station art: not available yet."}));
 
@@ -509,6 +516,51 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   const QStringList hex =
       Sqlite(QStringLiteral("SELECT hex(RealImage) FROM Radio WHERE Country || '' = '%1'").arg(chosen));
   ASSERT_EQ(hex.size(), 1);
+  QFile out(logo);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray::fromHex(hex.first().toLatin1()));
+  out.close();
+  const test_support::ToolResult probe = test_support::RunTool(
+      "ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", logo});
+  ASSERT_TRUE(probe.started);
+  EXPECT_EQ(probe.out.trimmed(), QStringLiteral("mjpeg,%1,%1").arg(size));
+}
+
+// Through the window's own art dialogs against a loopback image search: the
+// picker searches for the station's country and name, a double click on the
+// PNG of slot 1 selects it, and the station keeps it as a square JPEG. Neither
+// the picker's folder nor the handed-over file is left in the temp folder.
+TEST_F(RadioStationsTest, BrowseStationArtThroughThePickersStoresTheChosenPicture) {
+  test_support::PictureServer server;
+  ASSERT_NE(server.port(), 0);
+  ui::album_art::SetImageSearchServiceForTests(server.base());
+  Add({{"links:png.jpg,photo.jpg", "Pop", "G", "Chile", "1"}, {"Other", "Jazz", "G", "Peru", "1"}});
+  Show(5);
+  Select(1);
+  ASSERT_TRUE(form->StationArt);
+  const QString temp = core::GetTempFolder();
+  bool searched = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* picker = dynamic_cast<ui::TSelectAlbumarts1*>(QApplication::activeModalWidget());
+    if (!picker || picker->Timer1->isActive() || picker->RunningWorkers() > 0 || picker->Folder().isEmpty()) return;
+    user.stop();
+    searched = picker->lGoogle[0]->text().startsWith("( ") && picker->lGoogle[1]->text().startsWith("( ");
+    QTest::mouseDClick(picker->ImgGoogle[0], Qt::LeftButton);
+  });
+  user.start(20);
+  form->MainMenuRadioBrowse->trigger();
+  ui::album_art::SetImageSearchServiceForTests({});
+  EXPECT_TRUE(searched);
+  EXPECT_TRUE(server.requested().contains("/search?tbm=isch&q=Chile+links%3Apng.jpg%2Cphoto.jpg"))
+      << server.requested().join(' ').toStdString();
+  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(core::WindowUpdateLockDepth(), 0);
+
+  const int size = form->DBCtrlGrid4->PanelHeight();
+  const QStringList hex = Sqlite(QStringLiteral("SELECT ifnull(hex(RealImage), '') FROM Radio ORDER BY rowid"));
+  ASSERT_EQ(hex.size(), 1) << "only the chosen station has a logo";
+  const QString logo = dir.filePath("logo.jpg");
   QFile out(logo);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write(QByteArray::fromHex(hex.first().toLatin1()));

@@ -1,0 +1,83 @@
+#include "ui/operations/album_art/slot_fetch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <filesystem>
+
+#include "core/web_transfer.h"
+#include "platform/image/image_codec.h"
+#include "platform/net/fetch_address.h"
+#include "ui/operations/album_art/result_page.h"
+
+namespace ui::album_art {
+
+namespace {
+
+void RemoveQuietly(const QString& file) {
+  if (!file.isEmpty()) QFile::remove(file);
+}
+
+}  // namespace
+
+QString SlotPictureAddress(const QString& page, int index) {
+  if (index < 0) return {};
+  const QStringList addresses = ResultPictureAddresses(page, index + 1);
+  if (index >= addresses.size()) return {};
+  QString address = addresses.at(index);
+  // Pages may give the picture's address encoded as a query value.
+  if (!address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+      !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    address = QUrl::fromPercentEncoding(address.toUtf8());
+  return address;
+}
+
+SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<void(int)>& progress,
+                             const std::function<bool()>& stopped) {
+  const QString address = platform::net::FetchableAddress(SlotPictureAddress(request.page, request.index));
+  if (address.isEmpty() || stopped()) return {};
+  progress(50);
+  // The address names no trustworthy extension: the file gets the one of its content.
+  const QString part = request.folder + request.base + QStringLiteral(".part");
+  platform::net::TransferOptions options;
+  options.maxBytes = request.maxBytes;
+  const platform::net::HttpResponse response = core::WebDownload(address, part, options);
+  if (!response.ok() || stopped()) {
+    RemoveQuietly(part);
+    return {};
+  }
+  progress(75);
+  QFile file(part);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly) && file.size() <= request.maxBytes) bytes = file.readAll();
+  file.close();
+  const platform::image::ImageType type = platform::image::DetectImageType(bytes.left(64), bytes.size());
+  const QImage image = type == platform::image::ImageType::None ? QImage() : platform::image::DecodeImage(bytes);
+  if (image.isNull() || stopped()) {
+    RemoveQuietly(part);
+    return {};
+  }
+  SlotPicture picture;
+  picture.file = request.folder + request.base + platform::image::ImageTypeExtension(type);
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(picture.file).toStdString(), error);
+  if (error) {
+    RemoveQuietly(part);
+    return {};
+  }
+  picture.size = image.size();
+  picture.bytes = bytes.size();
+  picture.shown = request.slotSize.isEmpty()
+                      ? image
+                      : image.scaled(request.slotSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return picture;
+}
+
+QString SlotCaption(const SlotPicture& picture) {
+  return QStringLiteral("( %1kb   h:%2 w:%3 )")
+      .arg(picture.bytes / 1024)
+      .arg(picture.size.height())
+      .arg(picture.size.width());
+}
+
+}  // namespace ui::album_art
