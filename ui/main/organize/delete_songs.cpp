@@ -11,6 +11,7 @@
 #include "core/user_prompts.h"
 #include "media/playback/bass_player.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "ui/main/library/selection.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
@@ -76,14 +77,27 @@ void TForm1::MainMenuAlbumDeleteClick() {
       album.values = org::CopyRow(albums.FieldCount(), [&](int f) { return albums.Value(f); });
       const QString key = album.Key();
       ShowOperationProgress(core::GetMessageText(QStringLiteral("307")), i + 1, SelectedAlbumCount, album.Directory());
-      for (int j = 0; j < SelectedSongCount; ++j) {
-        if (core::AbortRequested) {
-          OrganizeNotDone << Line(SelectedSongs->at(j), QStringLiteral("stopped"));
+      {
+        // The album's rows go in one transaction, not a commit each.
+        platform::db::Transaction rows(Data.ACRDatabase1);
+        for (int j = 0; j < SelectedSongCount; ++j) {
+          if (core::AbortRequested) {
+            OrganizeNotDone << Line(SelectedSongs->at(j), QStringLiteral("stopped"));
+            continue;
+          }
+          if (!GotoSelectedSong(j)) continue;
+          DeleteSongRecord(key);
+          core::ProcessPendingMessages();
+        }
+        try {
+          rows.Commit();
+        } catch (const platform::db::DbError& e) {
+          qWarning("delete songs: %s", e.what());
+          OrganizeNotDone << Line(
+              album.Directory(),
+              QStringLiteral("the library could not follow (%1); its songs stay listed").arg(e.Message()));
           continue;
         }
-        if (!GotoSelectedSong(j)) continue;
-        DeleteSongRecord(key);
-        core::ProcessPendingMessages();
       }
       if (!DeleteAnswer || core::AbortRequested || songs.StoredRowExists(kAlbumIndex, key)) continue;
       // The album's files are gone: its folder or its pictures follow.

@@ -19,6 +19,7 @@
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "ui/main/library/selection.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
@@ -202,11 +203,25 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
     for (const auto& entry : newAlbums) known = known || entry.first == key;
     if (!known) newAlbums.append({key, core::ExtractCleanPath(pair.target)});
   };
-  const org::AlbumRun run = org::RunAlbumPlan(plan, copy ? org::RunMode::Copy : org::RunMode::Move, callbacks);
-
-  for (const QString& file : run.removed) DropMovedSong(file, album.Key());
+  org::AlbumRun run;
+  {
+    // The album's rows change in one transaction: a commit per row would
+    // cost more than the renames themselves.
+    platform::db::Transaction rows(Data.ACRDatabase1);
+    run = org::RunAlbumPlan(plan, copy ? org::RunMode::Copy : org::RunMode::Move, callbacks);
+    for (const QString& file : run.removed) DropMovedSong(file, album.Key());
+    if (!newAlbums.isEmpty()) FollowMovedAlbum(album.Key(), newAlbums);
+    try {
+      rows.Commit();
+    } catch (const platform::db::DbError& e) {
+      // The rows are as they were before the album: say which files moved.
+      qWarning("organize rows: %s", e.what());
+      for (auto at = moved.cbegin(); at != moved.cend(); ++at)
+        OrganizeNotDone << core::ShownFileName(at.value()) +
+                               QStringLiteral(": moved, but the library could not follow (%1)").arg(e.Message());
+    }
+  }
   for (const org::NotDone& item : org::NotDoneOf(plan, run)) OrganizeNotDone << Line(item.path, item.reason);
-  if (!newAlbums.isEmpty()) FollowMovedAlbum(album.Key(), newAlbums);
   if (!moved.isEmpty()) FollowMovedQueueRows(moved, keys);
 
   if (run.allDone) {
