@@ -19,8 +19,8 @@
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "platform/db/db_error.h"
-#include "platform/db/transaction.h"
 #include "ui/main/library/selection.h"
+#include "ui/main/organize/row_batch.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/guarded_step.h"
@@ -40,6 +40,8 @@ namespace org = organize;
 const QString kSettings = QStringLiteral("Settings");
 const QString kAlbumIndex = QStringLiteral("albumindex");
 const QString kDirectory = QStringLiteral("directory");
+// Albums whose rows are committed together.
+constexpr int kAlbumsPerCommit = 20;
 
 QVariantList RowOf(const Table& table) {
   return org::CopyRow(table.FieldCount(), [&](int i) { return table.Value(i); });
@@ -97,6 +99,7 @@ void TForm1::RunOrganizeCommand(bool copy) {
   BeginAlbumSelection();
   ShowFooterPanel(3);
   bool cancelled = false;
+  RowBatch rows(Data.ACRDatabase1, kAlbumsPerCommit);
   try {
     for (int i = 0; i < SelectedAlbumCount; ++i) {
       if (core::AbortRequested) {
@@ -106,16 +109,19 @@ void TForm1::RunOrganizeCommand(bool copy) {
         OrganizeNotDone << Line(folder.toString(), QStringLiteral("stopped"));
         continue;
       }
-      if (!OrganizeOneAlbum(i, copy, root, removeRows)) {
+      if (!OrganizeOneAlbum(i, copy, root, removeRows, rows)) {
         cancelled = true;
         break;
       }
     }
+    rows.Commit(OrganizeNotDone);
     // A cancelled preview ends the command at once; the albums before it stay done.
     if (!cancelled) FileSearches1Finish(SelectionGrid());
   } catch (const std::exception& e) {
     qWarning("organize: %s", e.what());
   }
+  // The rows of files that moved before a failure follow them all the same.
+  rows.Commit(OrganizeNotDone);
   EndAlbumSelection();
   EndSongSelection();
   SetScreenCursor(Qt::ArrowCursor);
@@ -128,7 +134,7 @@ void TForm1::RunOrganizeCommand(bool copy) {
   OrganizeNotDone.clear();
 }
 
-bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows) {
+bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows, RowBatch& batch) {
   Table& albums = Data.ACRTable1;
   Table& songs = Data.ACRTable2;
   if (!GotoSelectedAlbum(index)) return true;
@@ -156,7 +162,8 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
 
   // The preview, when the album's target folder holds files already.
   std::unique_ptr<TSelectOrganize1> preview;
-  if (core::IsFolderPath(targets.targetFolder)) {
+  const bool targetExisted = core::IsFolderPath(targets.targetFolder);
+  if (targetExisted) {
     preview = std::make_unique<TSelectOrganize1>(this);
     preview->TagReader = TAGInfo.get();
     for (const org::SongTarget& song : targets.songs) {
@@ -165,6 +172,8 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
       preview->Marks.proposed.append(org::ProposedRow(song, TAGInfo->TAG()));
     }
     preview->FileSearchString = targets.targetFolder + QStringLiteral("*.*");
+    // No batch of rows stays open while the user looks.
+    batch.Commit(OrganizeNotDone);
     SetScreenCursor(Qt::ArrowCursor);
     const int answer = ExecOrganizeDialog(*preview);
     SetScreenCursor(Qt::WaitCursor);
@@ -197,44 +206,37 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
     if (copy || pair.inPlace) return;
     const QString key = FollowMovedSong(pair.source, pair.target, removing);
     moved.insert(pair.source, pair.target);
+    batch.Changed(pair.target, QStringLiteral("moved"));
     if (key.isEmpty()) return;
     keys.insert(pair.target, key);
     bool known = false;
     for (const auto& entry : newAlbums) known = known || entry.first == key;
     if (!known) newAlbums.append({key, core::ExtractCleanPath(pair.target)});
   };
-  org::AlbumRun run;
-  {
-    // The album's rows change in one transaction: a commit per row would
-    // cost more than the renames themselves.
-    platform::db::Transaction rows(Data.ACRDatabase1);
-    run = org::RunAlbumPlan(plan, copy ? org::RunMode::Copy : org::RunMode::Move, callbacks);
-    for (const QString& file : run.removed) DropMovedSong(file, album.Key());
-    if (!newAlbums.isEmpty()) FollowMovedAlbum(album.Key(), newAlbums);
-    try {
-      rows.Commit();
-    } catch (const platform::db::DbError& e) {
-      // The rows are as they were before the album: say which files moved.
-      qWarning("organize rows: %s", e.what());
-      for (auto at = moved.cbegin(); at != moved.cend(); ++at)
-        OrganizeNotDone << core::ShownFileName(at.value()) +
-                               QStringLiteral(": moved, but the library could not follow (%1)").arg(e.Message());
-    }
-  }
+  // The rows follow their files inside the open batch.
+  batch.Begin();
+  const org::AlbumRun run = org::RunAlbumPlan(plan, copy ? org::RunMode::Copy : org::RunMode::Move, callbacks);
+  for (const QString& file : run.removed) DropMovedSong(file, album.Key());
+  if (!newAlbums.isEmpty()) FollowMovedAlbum(album.Key(), newAlbums);
+  batch.AlbumDone(OrganizeNotDone);
   for (const org::NotDone& item : org::NotDoneOf(plan, run)) OrganizeNotDone << Line(item.path, item.reason);
   if (!moved.isEmpty()) FollowMovedQueueRows(moved, keys);
 
   if (run.allDone) {
     const QString oldFolder = core::AddTrailingDelimiter(album.Directory());
+    int carried = 0;
     if (oldFolder != targets.targetFolder) {
-      CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
-                         album.Years(), copy);
+      carried = CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
+                                   album.Years(), copy);
     }
     if (!copy && targets.moving && MoveFolderRest(oldFolder, targets.targetFolder, album.Organized())) {
       if (!core::RecycleFolder(oldFolder))
         OrganizeNotDone << Line(oldFolder, QStringLiteral("the emptied folder could not go to the Trash"));
     }
-    MakeFolderPicturesFor(targets.targetFolder, album.Artist(), album.Album(), album.Years());
+    // A folder this album's run made holds only its songs and the pictures
+    // that came along: without those there is nothing to make pictures from.
+    if (targetExisted || carried > 0)
+      MakeFolderPicturesFor(targets.targetFolder, album.Artist(), album.Album(), album.Years());
   }
   core::ProcessPendingMessages();
   return true;
