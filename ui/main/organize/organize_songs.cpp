@@ -1,9 +1,10 @@
 // "Organize songs to location" and "Copy songs to location": the root folder
 // picked once, then album by album the target paths, the preview of the
 // target folder when it exists, the plan and its run. Each song row follows
-// its own file as soon as it arrived; the album's pictures, its old folder
-// and the folder pictures follow only when every song of the album arrived.
-// Whatever was not moved or copied is named once at the end.
+// its own file as soon as it arrived (the rows are committed every few
+// albums); the album's pictures, its old folder and the folder pictures
+// follow only when every song of the album arrived. Whatever was not moved
+// or copied is named once at the end.
 
 #include <QAction>
 #include <QFileInfo>

@@ -80,13 +80,15 @@ AlbumFolderRemoval PlanAlbumFolderRemoval(const AlbumRow& album) {
   AlbumFolderRemoval plan;
   plan.folder = album.Directory();
   if (plan.folder.isEmpty()) return plan;
-  const FolderSurvey survey = album.Organized() ? SurveyFolder(plan.folder) : FolderSurvey{true, 0};
-  if (!survey.holdsAudio) {
-    plan.action = AlbumFolderRemoval::Action::TrashFolder;
-    // Few entries: fewer than 8 with "." and "..".
-    plan.ask = survey.entries + 2 >= 8;
-  } else {
-    plan.action = AlbumFolderRemoval::Action::TrashPictures;
+  plan.action = AlbumFolderRemoval::Action::TrashPictures;
+  // A shared folder is not walked: only the album's pictures go.
+  if (album.Organized()) {
+    const FolderSurvey survey = SurveyFolder(plan.folder);
+    if (!survey.holdsAudio) {
+      plan.action = AlbumFolderRemoval::Action::TrashFolder;
+      // Few entries: fewer than 8 with "." and "..".
+      plan.ask = survey.entries + 2 >= 8;
+    }
   }
   if (plan.action == AlbumFolderRemoval::Action::TrashPictures || plan.ask) {
     plan.pictures = core::SearchAlbumArtFiles(true, true, true, core::AddTrailingDelimiter(plan.folder), album.Artist(),
