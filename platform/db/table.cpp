@@ -106,6 +106,7 @@ void Table::ResetStatements() {
   fetchRow_.reset();
   fetchKey_.reset();
   insertRow_.reset();
+  deleteRow_.reset();
   lookups_.clear();
   updates_.clear();
 }

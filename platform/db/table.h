@@ -272,6 +272,7 @@ class Table {
   mutable std::unique_ptr<Statement> fetchRow_;
   mutable std::unique_ptr<Statement> fetchKey_;
   mutable std::unique_ptr<Statement> insertRow_;
+  mutable std::unique_ptr<Statement> deleteRow_;
   mutable std::unordered_map<QString, std::unique_ptr<Statement>> lookups_;
   std::map<QVector<bool>, std::unique_ptr<Statement>> updates_;
 };

@@ -149,10 +149,11 @@ bool Table::Delete() {
   if (pos_ < 0) throw DbError(ErrorKind::State, QStringLiteral("Table '%1' has no row to delete").arg(def_.name));
   if (BeforeDelete && !BeforeDelete(*this)) return false;
   const qint64 id = rows_[size_t(pos_)];
-  Statement st(connection_->Handle(),
-               QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)));
+  Statement& st = Cached(
+      deleteRow_, [this] { return QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(def_.name)); });
   st.Bind(1, id);
   st.Step();
+  st.Reset();
   EraseRow(pos_);
   pos_ = std::min(pos_, RecordCount() - 1);
   bof_ = pos_ <= 0;

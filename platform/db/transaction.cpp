@@ -29,8 +29,10 @@ void Transaction::Step() {
 
 void Transaction::Commit() {
   if (!active_) return;
-  active_ = false;
+  // A COMMIT that fails leaves the transaction open: it stays active, so the
+  // destructor rolls it back instead of leaving it to swallow later work.
   if (owner_) db_.ExecuteFixed("COMMIT");
+  active_ = false;
 }
 
 void Transaction::Rollback() {

@@ -18,6 +18,8 @@ class Transaction {
 
   // One unit of work done; commits and begins again every batchSize units.
   void Step();
+  // DbError when the file refuses; the transaction is then still active and
+  // goes back with Rollback or the destructor.
   void Commit();
   // Undoes the open batch; the open tables of the file re-read their rows.
   void Rollback();

@@ -1,16 +1,15 @@
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
-#include "platform/db/table.h"
-#include "platform/db/transaction.h"
-
-#include "db_test_support.h"
-#include "tests/support/peer_tools.h"
-
-#include <QFile>
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <thread>
+
+#include "db_test_support.h"
+#include "platform/db/db_error.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "tests/support/peer_tools.h"
 
 using platform::db::Connection;
 using platform::db::DbError;
@@ -91,9 +90,9 @@ TEST_F(ConnectionTest, FilesThatCannotBeOpened) {
 TEST_F(ConnectionTest, CheckLayoutAddsMissingFieldsAndKeepsExtraOnes) {
   db.Disconnect();
   const QString old = dir.filePath(QStringLiteral("old.adb"));
-  const auto made = RunTool(QStringLiteral("sqlite3"),
-                            {old, QStringLiteral("CREATE TABLE items (name TEXT, path TEXT, legacy TEXT);"
-                                                 "INSERT INTO items VALUES ('Alpha', '/a', 'keep me');")});
+  const auto made =
+      RunTool(QStringLiteral("sqlite3"), {old, QStringLiteral("CREATE TABLE items (name TEXT, path TEXT, legacy TEXT);"
+                                                              "INSERT INTO items VALUES ('Alpha', '/a', 'keep me');")});
   ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
   Connection c;
@@ -150,6 +149,36 @@ TEST_F(ConnectionTest, TransactionsRollBackAndCommitInBatches) {
   // A plain scan: counting would use an index, which needs our collation.
   const auto rows = RunTool(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT path FROM items")});
   EXPECT_EQ(rows.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 8);
+}
+
+// A COMMIT the file refuses (here a deferred foreign key still broken at the
+// end) must not leave the transaction open, where every later one would join
+// it and commit nothing.
+TEST_F(ConnectionTest, ACommitThatFailsRollsBackAndLaterTransactionsCommit) {
+  table->Open();
+  ASSERT_EQ(sqlite3_exec(db.Handle(),
+                         "PRAGMA foreign_keys=ON; CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE child(p INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    Transaction t(db);
+    Add(QStringLiteral("lost"), QStringLiteral("/lost"));
+    ASSERT_EQ(sqlite3_exec(db.Handle(), "INSERT INTO child VALUES (42)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(t.Commit(), DbError);
+    EXPECT_TRUE(t.Active()) << "still open: it goes back with the scope";
+  }
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(table->RecordCount(), 0);
+  {
+    Transaction t(db);
+    Add(QStringLiteral("kept"), QStringLiteral("/kept"));
+    t.Commit();
+  }
+  EXPECT_FALSE(db.InTransaction());
+  db.Disconnect();
+  const auto rows = RunTool(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT path FROM items")});
+  EXPECT_EQ(rows.out.trimmed(), QStringLiteral("/kept"));
 }
 
 TEST_F(ConnectionTest, UsedFromTheMainThreadOnly) {

@@ -12,6 +12,7 @@
 #include "media/playback/bass_player.h"
 #include "platform/db/db_error.h"
 #include "ui/main/library/selection.h"
+#include "ui/main/organize/row_batch.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/organize/organize_folders.h"
@@ -25,6 +26,8 @@ namespace org = organize;
 
 const QString kAlbumIndex = QStringLiteral("albumindex");
 const QString kFileName = QStringLiteral("filename");
+// Albums whose rows are deleted in one transaction.
+constexpr int kAlbumsPerCommit = 20;
 
 QString Line(const QString& path, const QString& reason) {
   return core::ShownFileName(path) + QStringLiteral(": ") + reason;
@@ -62,6 +65,7 @@ void TForm1::MainMenuAlbumDeleteClick() {
   ShowFooterPanel(3);
   const auto beforeDelete = songs.BeforeDelete;
   songs.BeforeDelete = [this](Table& table) { return ACRTable2BeforeDelete(table); };
+  RowBatch rows(Data.ACRDatabase1, kAlbumsPerCommit);
   try {
     for (int i = 0; i < SelectedAlbumCount; ++i) {
       if (core::AbortRequested) {
@@ -76,6 +80,8 @@ void TForm1::MainMenuAlbumDeleteClick() {
       album.values = org::CopyRow(albums.FieldCount(), [&](int f) { return albums.Value(f); });
       const QString key = album.Key();
       ShowOperationProgress(core::GetMessageText(QStringLiteral("307")), i + 1, SelectedAlbumCount, album.Directory());
+      // The rows go inside the open batch.
+      rows.Begin();
       for (int j = 0; j < SelectedSongCount; ++j) {
         if (core::AbortRequested) {
           OrganizeNotDone << Line(SelectedSongs->at(j), QStringLiteral("stopped"));
@@ -85,11 +91,16 @@ void TForm1::MainMenuAlbumDeleteClick() {
         DeleteSongRecord(key);
         core::ProcessPendingMessages();
       }
+      rows.Changed(album.Directory(),
+                   DeleteAnswer ? QStringLiteral("the files were deleted") : QStringLiteral("the songs were removed"));
+      rows.AlbumDone(OrganizeNotDone);
       if (!DeleteAnswer || core::AbortRequested || songs.StoredRowExists(kAlbumIndex, key)) continue;
       // The album's files are gone: its folder or its pictures follow.
       const org::AlbumFolderRemoval removal = org::PlanAlbumFolderRemoval(album);
       QStringList pictures = removal.pictures;
       if (removal.action == org::AlbumFolderRemoval::Action::TrashFolder) {
+        // No batch of rows stays open while the user is asked.
+        if (removal.ask) rows.Commit(OrganizeNotDone);
         const bool trash =
             !removal.ask ||
             core::ConfirmText(QStringLiteral("Move the folder \"%1\" with everything in it to the Trash?")
@@ -108,10 +119,12 @@ void TForm1::MainMenuAlbumDeleteClick() {
           OrganizeNotDone << Line(picture, QStringLiteral("the picture could not go to the Trash"));
       }
     }
+    rows.Commit(OrganizeNotDone);
     FileSearches1Finish(SelectionGrid());
   } catch (const std::exception& e) {
     qWarning("delete songs: %s", e.what());
   }
+  rows.Commit(OrganizeNotDone);
   songs.BeforeDelete = beforeDelete;
   DeleteAnswer = false;
   EndAlbumSelection();

@@ -1,9 +1,10 @@
 // "Organize songs to location" and "Copy songs to location": the root folder
 // picked once, then album by album the target paths, the preview of the
 // target folder when it exists, the plan and its run. Each song row follows
-// its own file as soon as it arrived; the album's pictures, its old folder
-// and the folder pictures follow only when every song of the album arrived.
-// Whatever was not moved or copied is named once at the end.
+// its own file as soon as it arrived (the rows are committed every few
+// albums); the album's pictures, its old folder and the folder pictures
+// follow only when every song of the album arrived. Whatever was not moved
+// or copied is named once at the end.
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "media/tags/tag_facade.h"
 #include "platform/db/db_error.h"
 #include "ui/main/library/selection.h"
+#include "ui/main/organize/row_batch.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/guarded_step.h"
@@ -39,6 +41,8 @@ namespace org = organize;
 const QString kSettings = QStringLiteral("Settings");
 const QString kAlbumIndex = QStringLiteral("albumindex");
 const QString kDirectory = QStringLiteral("directory");
+// Albums whose rows are committed together.
+constexpr int kAlbumsPerCommit = 20;
 
 QVariantList RowOf(const Table& table) {
   return org::CopyRow(table.FieldCount(), [&](int i) { return table.Value(i); });
@@ -96,6 +100,7 @@ void TForm1::RunOrganizeCommand(bool copy) {
   BeginAlbumSelection();
   ShowFooterPanel(3);
   bool cancelled = false;
+  RowBatch rows(Data.ACRDatabase1, kAlbumsPerCommit);
   try {
     for (int i = 0; i < SelectedAlbumCount; ++i) {
       if (core::AbortRequested) {
@@ -105,16 +110,19 @@ void TForm1::RunOrganizeCommand(bool copy) {
         OrganizeNotDone << Line(folder.toString(), QStringLiteral("stopped"));
         continue;
       }
-      if (!OrganizeOneAlbum(i, copy, root, removeRows)) {
+      if (!OrganizeOneAlbum(i, copy, root, removeRows, rows)) {
         cancelled = true;
         break;
       }
     }
+    rows.Commit(OrganizeNotDone);
     // A cancelled preview ends the command at once; the albums before it stay done.
     if (!cancelled) FileSearches1Finish(SelectionGrid());
   } catch (const std::exception& e) {
     qWarning("organize: %s", e.what());
   }
+  // The rows of files that moved before a failure follow them all the same.
+  rows.Commit(OrganizeNotDone);
   EndAlbumSelection();
   EndSongSelection();
   SetScreenCursor(Qt::ArrowCursor);
@@ -127,7 +135,7 @@ void TForm1::RunOrganizeCommand(bool copy) {
   OrganizeNotDone.clear();
 }
 
-bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows) {
+bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows, RowBatch& batch) {
   Table& albums = Data.ACRTable1;
   Table& songs = Data.ACRTable2;
   if (!GotoSelectedAlbum(index)) return true;
@@ -155,7 +163,8 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
 
   // The preview, when the album's target folder holds files already.
   std::unique_ptr<TSelectOrganize1> preview;
-  if (core::IsFolderPath(targets.targetFolder)) {
+  const bool targetExisted = core::IsFolderPath(targets.targetFolder);
+  if (targetExisted) {
     preview = std::make_unique<TSelectOrganize1>(this);
     preview->TagReader = TAGInfo.get();
     for (const org::SongTarget& song : targets.songs) {
@@ -164,6 +173,8 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
       preview->Marks.proposed.append(org::ProposedRow(song, TAGInfo->TAG()));
     }
     preview->FileSearchString = targets.targetFolder + QStringLiteral("*.*");
+    // No batch of rows stays open while the user looks.
+    batch.Commit(OrganizeNotDone);
     SetScreenCursor(Qt::ArrowCursor);
     const int answer = ExecOrganizeDialog(*preview);
     SetScreenCursor(Qt::WaitCursor);
@@ -196,30 +207,37 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
     if (copy || pair.inPlace) return;
     const QString key = FollowMovedSong(pair.source, pair.target, removing);
     moved.insert(pair.source, pair.target);
+    batch.Changed(pair.target, QStringLiteral("moved"));
     if (key.isEmpty()) return;
     keys.insert(pair.target, key);
     bool known = false;
     for (const auto& entry : newAlbums) known = known || entry.first == key;
     if (!known) newAlbums.append({key, core::ExtractCleanPath(pair.target)});
   };
+  // The rows follow their files inside the open batch.
+  batch.Begin();
   const org::AlbumRun run = org::RunAlbumPlan(plan, copy ? org::RunMode::Copy : org::RunMode::Move, callbacks);
-
   for (const QString& file : run.removed) DropMovedSong(file, album.Key());
-  for (const org::NotDone& item : org::NotDoneOf(plan, run)) OrganizeNotDone << Line(item.path, item.reason);
   if (!newAlbums.isEmpty()) FollowMovedAlbum(album.Key(), newAlbums);
+  batch.AlbumDone(OrganizeNotDone);
+  for (const org::NotDone& item : org::NotDoneOf(plan, run)) OrganizeNotDone << Line(item.path, item.reason);
   if (!moved.isEmpty()) FollowMovedQueueRows(moved, keys);
 
   if (run.allDone) {
     const QString oldFolder = core::AddTrailingDelimiter(album.Directory());
+    int carried = 0;
     if (oldFolder != targets.targetFolder) {
-      CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
-                         album.Years(), copy);
+      carried = CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
+                                   album.Years(), copy);
     }
     if (!copy && targets.moving && MoveFolderRest(oldFolder, targets.targetFolder, album.Organized())) {
       if (!core::RecycleFolder(oldFolder))
         OrganizeNotDone << Line(oldFolder, QStringLiteral("the emptied folder could not go to the Trash"));
     }
-    MakeFolderPicturesFor(targets.targetFolder, album.Artist(), album.Album(), album.Years());
+    // A folder this album's run made holds only its songs and the pictures
+    // that came along: without those there is nothing to make pictures from.
+    if (targetExisted || carried > 0)
+      MakeFolderPicturesFor(targets.targetFolder, album.Artist(), album.Album(), album.Years());
   }
   core::ProcessPendingMessages();
   return true;

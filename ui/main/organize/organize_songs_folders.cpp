@@ -24,23 +24,30 @@ bool FileThere(const QString& path) {
 
 }  // namespace
 
-void TForm1::CarryAlbumPictures(const QString& directory, const QString& folder, bool organized, const QString& artist,
-                                const QString& album, const QString& years, bool copy) {
+int TForm1::CarryAlbumPictures(const QString& directory, const QString& folder, bool organized, const QString& artist,
+                               const QString& album, const QString& years, bool copy) {
+  // A folder the songs left empty needs no search.
+  if (organize::FolderHasNoEntries(directory)) return 0;
   const QStringList pictures = core::SearchAlbumArtFiles(!organized, true, true, directory, artist, album, years);
-  if (pictures.isEmpty()) return;
+  if (pictures.isEmpty()) return 0;
   QList<bool> results;
   if (copy) {
     core::ShellCopyFiles(pictures, folder, &results);
   } else {
     core::ShellMoveFiles(pictures, folder, &results);
   }
+  int arrived = 0;
   for (int i = 0; i < pictures.size(); ++i) {
-    if (i < results.size() && results.at(i)) continue;
+    if (i < results.size() && results.at(i)) {
+      ++arrived;
+      continue;
+    }
     const QString there = folder + core::ExtractCleanName(pictures.at(i));
     OrganizeNotDone << core::ShownFileName(pictures.at(i)) + QStringLiteral(": ") +
                            (FileThere(there) ? QStringLiteral("a picture of that name is kept there")
                                              : QStringLiteral("the picture could not follow"));
   }
+  return arrived;
 }
 
 bool TForm1::MoveFolderRest(const QString& OldFolder, const QString& NewFolder, bool Organized) {

@@ -84,6 +84,7 @@ class TVELQTag;
 namespace ui {
 
 struct LibraryScanState;
+class RowBatch;
 struct PanelPainterState;
 struct TagReadResult;
 class TPlayerInfo;
@@ -1044,7 +1045,7 @@ class TForm1 : public QWidget {
   // organize/organize_songs*.cpp
   void RunOrganizeCommand(bool copy);
   // False when the user cancelled the album's preview (the command ends).
-  bool OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows);
+  bool OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows, RowBatch& batch);
   // The row of Source after its file reached Target: renamed to Target with
   // the file's album key (returned; empty when the row went or is missing),
   // or deleted (RemoveRow).
@@ -1057,9 +1058,10 @@ class TForm1 : public QWidget {
   // The row of File wherever its album is, and that album when left empty.
   void DropSongRowOf(const QString& file);
   void StopPlayerForFiles(const QStringList& files);
-  // The album's picture files of Directory moved or copied into Folder.
-  void CarryAlbumPictures(const QString& directory, const QString& folder, bool organized, const QString& artist,
-                          const QString& album, const QString& years, bool copy);
+  // The album's picture files of Directory moved or copied into Folder; the
+  // count of those that arrived.
+  int CarryAlbumPictures(const QString& directory, const QString& folder, bool organized, const QString& artist,
+                         const QString& album, const QString& years, bool copy);
   void MakeFolderPicturesFor(const QString& folder, const QString& artist, const QString& album, const QString& years);
   void ScanFailed(const QString& what);
   std::unique_ptr<LibraryScanState> scan_;

@@ -30,28 +30,46 @@ bool isAudioName(const fs::path& name) {
 
 }  // namespace
 
-bool FolderHoldsAudio(const QString& folder) {
-  if (folder.isEmpty()) return false;
+bool FolderHoldsAudio(const QString& folder) { return SurveyFolder(folder).holdsAudio; }
+
+FolderSurvey SurveyFolder(const QString& folder) {
+  FolderSurvey survey;
+  if (folder.isEmpty()) return survey;
   const fs::path root(core::EncodeFileName(core::StripTrailingDelimiter(folder)).toStdString());
   std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(root, error))) return false;
+  if (!fs::is_directory(fs::symlink_status(root, error))) return survey;
   fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
-  if (error) return true;
+  // A folder that cannot be read to the end counts as holding audio.
+  survey.holdsAudio = true;
+  if (error) return survey;
   for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-    if (error) return true;
+    if (error) return survey;
     std::error_code kind;
     const fs::file_status status = it->symlink_status(kind);
-    if (kind) return true;
-    if (!fs::is_directory(status) && isAudioName(it->path().filename())) return true;
+    if (kind) return survey;
+    if (!fs::is_directory(status) && isAudioName(it->path().filename())) return survey;
+    if (it.depth() == 0) ++survey.entries;
   }
-  return bool(error);
+  survey.holdsAudio = bool(error);
+  return survey;
+}
+
+bool FolderHasNoEntries(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  std::error_code error;
+  fs::directory_iterator it(core::EncodeFileName(core::StripTrailingDelimiter(folder)).toStdString(), error);
+  if (error) return error == std::errc::no_such_file_or_directory;
+  return it == fs::directory_iterator();
 }
 
 bool MoveFolderRest(const QString& oldFolder, const QString& newFolder, bool organized) {
   if (!organized || oldFolder.isEmpty() || newFolder.isEmpty()) return false;
   // The new folder inside the old one would move into itself.
   if (PathIsUnder(newFolder, oldFolder)) return false;
-  if (FolderHoldsAudio(oldFolder)) return false;
+  const FolderSurvey survey = SurveyFolder(oldFolder);
+  if (survey.holdsAudio) return false;
+  // The songs took every entry along: nothing is left to move.
+  if (survey.entries == 0) return true;
   const QString from = core::AddTrailingDelimiter(oldFolder);
   const QString into = core::AddTrailingDelimiter(newFolder);
   if (core::ShellMoveAborted(from + u'*', into + u'*')) return false;
@@ -62,11 +80,15 @@ AlbumFolderRemoval PlanAlbumFolderRemoval(const AlbumRow& album) {
   AlbumFolderRemoval plan;
   plan.folder = album.Directory();
   if (plan.folder.isEmpty()) return plan;
-  if (album.Organized() && !FolderHoldsAudio(plan.folder)) {
-    plan.action = AlbumFolderRemoval::Action::TrashFolder;
-    plan.ask = !core::FolderHasFewEntries(plan.folder);
-  } else {
-    plan.action = AlbumFolderRemoval::Action::TrashPictures;
+  plan.action = AlbumFolderRemoval::Action::TrashPictures;
+  // A shared folder is not walked: only the album's pictures go.
+  if (album.Organized()) {
+    const FolderSurvey survey = SurveyFolder(plan.folder);
+    if (!survey.holdsAudio) {
+      plan.action = AlbumFolderRemoval::Action::TrashFolder;
+      // Few entries: fewer than 8 with "." and "..".
+      plan.ask = survey.entries + 2 >= 8;
+    }
   }
   if (plan.action == AlbumFolderRemoval::Action::TrashPictures || plan.ask) {
     plan.pictures = core::SearchAlbumArtFiles(true, true, true, core::AddTrailingDelimiter(plan.folder), album.Artist(),

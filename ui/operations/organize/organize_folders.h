@@ -19,6 +19,17 @@ const QStringList& FolderAudioExtensions();
 // to the end counts as holding audio. False for a folder that does not exist.
 bool FolderHoldsAudio(const QString& folder);
 
+// One walk of Folder on the calling thread: whether it holds audio (as
+// FolderHoldsAudio) and, when it does not, how many entries of any kind lie
+// directly in it ("." and ".." not counted). Missing: no audio, no entries.
+struct FolderSurvey {
+  bool holdsAudio = false;
+  int entries = 0;
+};
+FolderSurvey SurveyFolder(const QString& folder);
+// Folder exists and holds no entry at all, or does not exist.
+bool FolderHasNoEntries(const QString& folder);
+
 // Moves what is left of an album's old folder into its new one, never
 // replacing a file there, and tells whether the old folder is now empty (so
 // the caller may send it to the Trash). Nothing moves, and the result is

@@ -90,6 +90,35 @@ TEST_F(OrganizeFolders, TheRestMovesOnlyWhenNoSongIsLeftAndAllOfItMoved) {
   EXPECT_TRUE(Exists(next + ".hidden notes"));
 }
 
+TEST_F(OrganizeFolders, AnEmptiedFolderHasNothingLeftAndOnlyItsOwnEntriesCount) {
+  const QString old = base_ + "old/";
+  QDir().mkpath(old);
+  EXPECT_TRUE(FolderHasNoEntries(old));
+  EXPECT_TRUE(FolderHasNoEntries(base_ + "missing/"));
+  EXPECT_FALSE(FolderHasNoEntries(""));
+  EXPECT_TRUE(MoveFolderRest(old, base_ + "new/", true)) << "nothing left: all of it moved";
+  Touch(old + ".directory");
+  EXPECT_FALSE(FolderHasNoEntries(old)) << "a hidden entry is an entry";
+
+  // Asked before the Trash from six entries of its own on; what lies in a
+  // subfolder counts as the subfolder.
+  using Action = AlbumFolderRemoval::Action;
+  Touch(old + "cover.jpg");
+  Touch(old + "notes.txt");
+  Touch(old + "album.m3u");
+  for (int i = 0; i < 5; ++i) Touch(old + QString("scans/page%1.png").arg(i));
+  const FolderSurvey survey = SurveyFolder(old);
+  EXPECT_FALSE(survey.holdsAudio);
+  EXPECT_EQ(survey.entries, 5);
+  AlbumFolderRemoval plan = PlanAlbumFolderRemoval(Album(old, true));
+  EXPECT_EQ(plan.action, Action::TrashFolder);
+  EXPECT_FALSE(plan.ask);
+  Touch(old + "back.jpg");
+  plan = PlanAlbumFolderRemoval(Album(old, true));
+  EXPECT_EQ(plan.action, Action::TrashFolder);
+  EXPECT_TRUE(plan.ask);
+}
+
 TEST_F(OrganizeFolders, ADeletedAlbumsFolderGoesOnlyWhenNoSongIsLeftBelowIt) {
   using Action = AlbumFolderRemoval::Action;
   const QString own = base_ + "own/";
