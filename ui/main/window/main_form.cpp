@@ -154,6 +154,7 @@ void TForm1::CreateComponents() {
   CreateContextMenus();
   ConnectAlbumBrowsing();
   ConnectRadioStations();
+  ConnectWebInfo();
   ConnectMenuCommands();
   InstallKeyHandler();
 }
