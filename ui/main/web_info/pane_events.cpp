@@ -61,6 +61,14 @@ void TForm1::ConnectWebPanes() {
   }
 }
 
+void TForm1::DisconnectWebPanes() {
+  for (platform::web::WebPane* pane : WebPanes()) {
+    if (!pane) continue;
+    pane->OnBeforeNavigate = {};
+    pane->OnKeyDown = {};
+  }
+}
+
 bool TForm1::BrowserKeyDown(platform::web::WebPane* pane, QKeyEvent* event) {
   return FormKeyDown(pane, event->key(), event->modifiers());
 }

@@ -943,6 +943,7 @@ class TForm1 : public QWidget {
   // web_info/encyclopedia.cpp, web_info/pane_events.cpp
   void ConnectWebInfo();
   void ConnectWebPanes();
+  void DisconnectWebPanes();
   // Blank page, then the search for Terms: looked up (LookUp) or shown. False
   // when nothing was opened (no pane, or Escape stopped the search).
   bool ShowEncyclopediaPage(platform::web::WebPane* pane, const QStringList& terms, bool lookUp, bool pumpAll = false);
