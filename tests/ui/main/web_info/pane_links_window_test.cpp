@@ -42,17 +42,26 @@ class PaneLinksTest : public WebInfoTest {
   void Follow(platform::web::WebPane* pane, int index) {
     pane->View()->page()->runJavaScript(QStringLiteral("document.getElementById('link%1').click();").arg(index));
   }
-  bool PlaysStream(const QString& url) {
-    return web_test::WaitUntil(
-        [&] { return player().Status == daPlaying && player().PlayType == daUrl && player().Filename() == url; },
-        20000);
+  ::testing::AssertionResult PlaysStream(const QString& url) {
+    if (web_test::WaitUntil(
+            [&] { return player().Status == daPlaying && player().PlayType == daUrl && player().Filename() == url; },
+            20000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "plays " << player().Filename().toStdString() << " (status "
+                                         << int(player().Status) << "), header "
+                                         << form->HeaderSongInfoWeb->text().toStdString() << ", messages "
+                                         << messages.join(u'|').toStdString();
   }
 };
 
 TEST_F(PaneLinksTest, AStreamOrAPlaylistPlaysAndAPageOpens) {
   START_OR_SKIP();
+  // One server for the playlist's entry, one for the stream linked directly:
+  // each serves one listener at a time.
   const auto station = Station();
+  const auto direct = Station();
   const QString stream = QStringLiteral("http://127.0.0.1:%1/stream").arg(station->port());
+  const QString directStream = QStringLiteral("http://127.0.0.1:%1/stream").arg(direct->port());
   // The first entry refuses the connection.
   const QByteArray pls =
       "[playlist]\nNumberOfEntries=2\nFile1=http://127.0.0.1:1/dead\nFile2=" + stream.toUtf8() + "\nVersion=2\n";
@@ -65,14 +74,15 @@ TEST_F(PaneLinksTest, AStreamOrAPlaylistPlaysAndAPageOpens) {
 
   platform::web::WebPane* pane = form->PanelPlayWebBrowser;
   form->ShowView(3);
-  ShowLinks(pane, {QString::fromLatin1(playlists.base()) + QStringLiteral("/listen.pls"), stream,
+  ShowLinks(pane, {QString::fromLatin1(playlists.base()) + QStringLiteral("/listen.pls"), directStream,
                    base + QStringLiteral("/page.html")});
 
   // The playlist: its entries in turn, the first that plays wins.
   Follow(pane, 0);
   ASSERT_TRUE(PlaysStream(stream));
   EXPECT_TRUE(form->AudioPlayInfo->DirectWebURL);
-  EXPECT_EQ(form->HeaderSongInfoWeb->text().left(9), QStringLiteral("Loop FM")) << "the station's own name by now";
+  EXPECT_TRUE(web_test::WaitUntil([&] { return form->HeaderSongInfoWeb->text() == QStringLiteral("Loop FM"); }, 10000))
+      << "the station's own name in place of " << form->HeaderSongInfoWeb->text().toStdString();
   web_test::Spin(300);
   EXPECT_EQ(pane->CurrentUrl(), QUrl(links)) << "the pane stays on its page";
   EXPECT_EQ(playlists.requests().size(), 1);
@@ -81,7 +91,7 @@ TEST_F(PaneLinksTest, AStreamOrAPlaylistPlaysAndAPageOpens) {
   Click(form->HeaderPlayerStop);
   ASSERT_TRUE(WaitForStop());
   Follow(pane, 1);
-  ASSERT_TRUE(PlaysStream(stream));
+  ASSERT_TRUE(PlaysStream(directStream));
   web_test::Spin(300);
   EXPECT_EQ(pane->CurrentUrl(), QUrl(links));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -89,7 +99,7 @@ TEST_F(PaneLinksTest, AStreamOrAPlaylistPlaysAndAPageOpens) {
   // A page on a port of its own opens after its look, and plays nothing.
   Follow(pane, 2);
   ASSERT_TRUE(Shows(pane, base + QStringLiteral("/page.html")));
-  EXPECT_EQ(player().Filename(), stream);
+  EXPECT_EQ(player().Filename(), directStream);
   // Back to the links, and the page again: each time it is looked at anew.
   pane->GoBack();
   ASSERT_TRUE(Shows(pane, links));

@@ -32,6 +32,8 @@ inline void EnsureWebWindowApplication() {
   new ui::TApplication(argc, argv);
 }
 
+inline const QColor kQueenColour(0xc0, 0xd8, 0xf0);
+
 class WebInfoTest : public test_support::PlayerFormTest {
  protected:
   void SetUp() override {
@@ -45,8 +47,11 @@ class WebInfoTest : public test_support::PlayerFormTest {
     ui::LyricsSites sites = ui::DefaultLyricsSites();
     sites.encyclopediaSearch = base + QStringLiteral("/search.html");
     ui::SetLyricsSites(sites);
-    WritePage(QStringLiteral("wiki/Queen.html"), Page(QStringLiteral("Queen"), QStringLiteral("#2060c0")));
-    WritePage(QStringLiteral("wiki/Fallback.html"), Page(QStringLiteral("Fallback"), QStringLiteral("#20a040")));
+    WritePage(QStringLiteral("wiki/Queen.html"),
+              Page(QStringLiteral("Queen"), kQueenColour.name(),
+                   QStringLiteral("<h1>Queen</h1><p>Queen are a British rock band formed in London in 1970.</p>")));
+    WritePage(QStringLiteral("wiki/Fallback.html"),
+              Page(QStringLiteral("Fallback"), QStringLiteral("#20a040"), QStringLiteral("<h1>The first result</h1>")));
   }
   void TearDown() override {
     ui::ResetLyricsSites();
@@ -89,8 +94,11 @@ class WebInfoTest : public test_support::PlayerFormTest {
   QString Wiki(const QString& name) const { return base + QStringLiteral("/wiki/") + name + QStringLiteral(".html"); }
 
   // Waits for Pane to have loaded Url.
-  bool Shows(platform::web::WebPane* pane, const QString& url) {
-    return web_test::WaitUntil([&] { return pane->CurrentUrl() == QUrl(url) && !PageLoading(pane); }, 20000);
+  ::testing::AssertionResult Shows(platform::web::WebPane* pane, const QString& url) {
+    if (web_test::WaitUntil([&] { return pane->CurrentUrl() == QUrl(url) && !PageLoading(pane); }, 20000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pane shows " << pane->CurrentUrl().toString().toStdString() << ", not "
+                                         << url.toStdString();
   }
   static bool PageLoading(platform::web::WebPane* pane) {
     bool loading = false;

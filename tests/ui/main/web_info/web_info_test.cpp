@@ -26,7 +26,11 @@ TEST_F(WebInfoTest, AlbumViewLooksTheAlbumAndArtistUp) {
   EXPECT_TRUE(form->PanelAlbumPanelSongs->isHidden());
   EXPECT_EQ(Searches().value(0), QStringLiteral("wikipedia+Queen+A+Night+%26+Day"))
       << Searches().join(u'|').toStdString();
-  QTest::qWait(300);
+  // The page is painted in the album view, below its header.
+  const QPoint probe(pane->width() - 20, pane->height() - 20);
+  EXPECT_TRUE(web_test::WaitUntil(
+      [&] { return pane->grab().toImage().pixelColor(probe) == web_info_test::kQueenColour; }, 10000))
+      << pane->grab().toImage().pixelColor(probe).name().toStdString();
   Grab(QStringLiteral("web_info_album_page.png"), form->PanelAlbum);
 
   // It does not answer: the first result; no result either: the search page.
@@ -47,6 +51,8 @@ TEST_F(WebInfoTest, AlbumViewLooksTheAlbumAndArtistUp) {
       << pane->CurrentUrl().toString().toStdString();
   RightClick(form->MainAlbumViewArtistWiki);
   ASSERT_TRUE(Shows(pane, Search(QStringLiteral("Queen"))));
+  web_test::Spin(500);
+  Grab(QStringLiteral("web_info_album_search.png"), form->PanelAlbum);
 }
 
 TEST_F(WebInfoTest, PlayerViewLooksUpTheQueueRowOnlyWhileAFilePlays) {
