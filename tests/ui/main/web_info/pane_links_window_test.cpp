@@ -2,8 +2,11 @@
 // playlist plays (the playback tests' ICY server plays the station) and the
 // pane stays on its page; keys in a page reach the window once.
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTcpServer>
 
+#include "core/program_flags.h"
 #include "tests/media/playback/icy_server.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/ui/main/web_info/web_info_fixture.h"
@@ -147,6 +150,43 @@ TEST_F(PaneLinksTest, KeysInAPageReachTheWindowOnce) {
   QTest::keyClick(pane->View()->focusProxy(), Qt::Key_Escape);
   web_test::Spin(300);
   EXPECT_EQ(form->CurrentView(), 6);
+}
+
+// Escape while a linked server says nothing stops the look: nothing plays,
+// the pane stays on its page and the window takes input again.
+TEST_F(PaneLinksTest, EscapeStopsTheLookAtALink) {
+  START_OR_SKIP();
+  // It takes the connection and never answers.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  platform::web::WebPane* pane = form->PanelPlayWebBrowser;
+  form->ShowView(3);
+  ShowLinks(pane, {QStringLiteral("http://127.0.0.1:%1/live").arg(silent.serverPort())});
+  // The look pumps the window's events while it waits: Escape comes from there.
+  bool waitCursor = false;
+  QTimer escape;
+  QObject::connect(&escape, &QTimer::timeout, [&] {
+    if (!silent.hasPendingConnections()) return;
+    escape.stop();
+    waitCursor = QGuiApplication::overrideCursor() != nullptr;
+    QTest::keyPress(form.get(), Qt::Key_Escape);
+    QTest::keyRelease(form.get(), Qt::Key_Escape);
+  });
+  escape.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  Follow(pane, 0);
+  ASSERT_TRUE(
+      web_test::WaitUntil([&] { return !escape.isActive() && QGuiApplication::overrideCursor() == nullptr; }, 20000));
+  EXPECT_LT(clock.elapsed(), 10000) << "stopped long before the transfer's own timeout";
+  EXPECT_TRUE(waitCursor) << "the wait cursor while the server is asked";
+  web_test::Spin(300);
+  EXPECT_FALSE(core::AbortRequested);
+  silent.nextPendingConnection();
+  EXPECT_FALSE(silent.hasPendingConnections()) << "no resolving after the stop";
+  EXPECT_NE(player().Status, daPlaying);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+  EXPECT_EQ(pane->CurrentUrl(), QUrl(base + QStringLiteral("/links.html")));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // loopback Python server plays the web search and the encyclopedia.
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include "core/program_flags.h"
-#include "tests/support/scripted_http_server.h"
 #include "tests/ui/main/web_info/web_info_fixture.h"
 
 namespace {
@@ -96,18 +96,16 @@ TEST_F(WebInfoTest, StationViewSplitsTheHeaderAtTheDash) {
 // Escape while the search answers nothing stops it: the pane stays blank.
 TEST_F(WebInfoTest, EscapeStopsTheSearch) {
   START_OR_SKIP();
-  test_support::ScriptedHttpServer stalling([](const test_support::ScriptedRequest&) {
-    test_support::ScriptedReply reply;
-    reply.stall = true;
-    return reply;
-  });
+  // It takes the connection and never answers.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
   ui::LyricsSites sites = ui::CurrentLyricsSites();
-  sites.encyclopediaSearch = QString::fromLatin1(stalling.base()) + QStringLiteral("/search");
+  sites.encyclopediaSearch = QStringLiteral("http://127.0.0.1:%1/search").arg(silent.serverPort());
   ui::SetLyricsSites(sites);
   form->ShowView(7);
   QTimer escape;
   QObject::connect(&escape, &QTimer::timeout, [&] {
-    if (stalling.requests().isEmpty()) return;
+    if (!silent.hasPendingConnections()) return;
     escape.stop();
     QTest::keyPress(form.get(), Qt::Key_Escape);
     QTest::keyRelease(form.get(), Qt::Key_Escape);
@@ -116,6 +114,7 @@ TEST_F(WebInfoTest, EscapeStopsTheSearch) {
   QElapsedTimer clock;
   clock.start();
   Click(form->MainAlbumViewArtistWiki);
+  EXPECT_FALSE(escape.isActive()) << "the search reached the server, and Escape was pressed";
   EXPECT_LT(clock.elapsed(), 10000) << "stopped long before the transfer's own timeout";
   EXPECT_FALSE(core::AbortRequested);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
