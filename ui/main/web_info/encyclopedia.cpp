@@ -51,6 +51,8 @@ void TForm1::ConnectWebInfo() {
 
 bool TForm1::ShowEncyclopediaPage(platform::web::WebPane* pane, const QStringList& terms, bool lookUp, bool pumpAll) {
   if (!pane) return false;
+  // A pane that may not start the engine shows why; nothing is fetched for it.
+  if (!pane->Refusal().isEmpty()) return true;
   pane->GoAboutBlank();
   core::ProcessPendingMessages(pumpAll);
   const QString search = EncyclopediaSearchAddress(terms);

@@ -945,7 +945,8 @@ class TForm1 : public QWidget {
   void ConnectWebPanes();
   void DisconnectWebPanes();
   // Blank page, then the search for Terms: looked up (LookUp) or shown. False
-  // when nothing was opened (no pane, or Escape stopped the search).
+  // when nothing was opened (no pane, or Escape stopped the search); true
+  // without a fetch for a pane that may not start the engine (it says why).
   bool ShowEncyclopediaPage(platform::web::WebPane* pane, const QStringList& terms, bool lookUp, bool pumpAll = false);
   void ShowPlaylistBrowser();
   void FollowPaneLink(QPointer<platform::web::WebPane> pane, const QUrl& url);
