@@ -35,6 +35,21 @@ PythonHttpServer::~PythonHttpServer() {
   process_.waitForFinished(5000);
 }
 
+QStringList PythonHttpServer::RequestTargets() {
+  // Each request is logged on stderr as: ... "GET /path HTTP/1.1" 200 -
+  process_.waitForReadyRead(0);
+  log_ += process_.readAllStandardError();
+  QStringList targets;
+  for (const QByteArray& line : log_.split('\n')) {
+    const qsizetype open = line.indexOf('"');
+    const qsizetype close = line.indexOf('"', open + 1);
+    if (open < 0 || close < 0) continue;
+    const QList<QByteArray> request = line.mid(open + 1, close - open - 1).split(' ');
+    if (request.size() >= 2) targets << QString::fromLatin1(request[1]);
+  }
+  return targets;
+}
+
 QString PythonHttpServer::base(const QString& host) const {
   return QStringLiteral("%1://%2:%3").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"), host).arg(port_);
 }

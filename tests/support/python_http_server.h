@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace test_support {
 
@@ -18,10 +19,13 @@ class PythonHttpServer {
   quint16 port() const { return port_; }
   // "http://127.0.0.1:<port>" (https with a certificate); Host replaces the address.
   QString base(const QString& host = QStringLiteral("127.0.0.1")) const;
+  // The targets of the requests the server logged so far ("/path?query"), in order.
+  QStringList RequestTargets();
 
  private:
   QProcess process_;
   quint16 port_ = 0;
+  QByteArray log_;
   bool tls_ = false;
 };
 

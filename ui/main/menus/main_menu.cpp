@@ -202,11 +202,8 @@ void TForm1::CreateContextMenus() {
   DBCtrlGrid3->PopupMenu = PanelPlaylistPopupMenu;
   DBCtrlGrid4->PopupMenu = PanelRadiosPopupMenu;
   PopsUnder(MainAlbumViewMenu, PanelSongsPopupMenu);
-  PopsUnder(MainPlayerViewMenu, PanelPlaylistPopupMenu);
-  // MainRadioViewMenu opens the menu itself (station browsing).
-  for (TSpeedButton* b : {MainPlayerViewRadioArtist, MainPlayerViewRadioLyrics}) {
-    PopsUnder(b, PanelRadioPopupMenu);
-  }
+  // MainRadioViewMenu opens the menu itself (station browsing), MainPlayerViewMenu too (web_info/).
+  PopsUnder(MainPlayerViewRadioLyrics, PanelRadioPopupMenu);
   HeaderPlayerPlay->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(HeaderPlayerPlay, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint&) { HeaderPlayerPlayMouseDown(); });

@@ -16,6 +16,7 @@
 #include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/widgets/window_helpers.h"
+#include "platform/web/web_pane.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
 
@@ -135,6 +136,14 @@ class KeyHandler : public QObject {
       lastReceiver_ = receiver;
       return false;
     }
+    if (InWebPane(receiver)) {
+      // A page's keys come to the window through its pane (BrowserKeyDown),
+      // once; the engine hands the keys the page did not use to the pane
+      // again, and from there they go on to its parents.
+      last_ = event;
+      lastReceiver_ = receiver;
+      return false;
+    }
     last_ = event;
     lastReceiver_ = receiver;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -153,6 +162,13 @@ class KeyHandler : public QObject {
     if (!lastReceiver_ || receiver == lastReceiver_) return true;
     for (QObject* o = lastReceiver_->parent(); o; o = o->parent()) {
       if (o == receiver) return true;
+    }
+    return false;
+  }
+
+  static bool InWebPane(QObject* receiver) {
+    for (QObject* o = receiver; o; o = o->parent()) {
+      if (dynamic_cast<platform::web::WebPane*>(o)) return true;
     }
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "ui/main/window/main_form.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -112,6 +113,13 @@ TForm1::~TForm1() {
   RemoveApplicationHooks();
   RemoveCddbClipboardHook();
   core::SetMainMenuPopupPopup({});
+  // The key handler sees every key of the application: it goes before the
+  // controls, whose ends still send keys (a web pane's view moves its focus
+  // on as it goes, to objects half destroyed).
+  qApp->removeEventFilter(keyHandler_);
+  delete keyHandler_;
+  keyHandler_ = nullptr;
+  DisconnectWebPanes();
   // The grids listen to the tables: they go before the databases do.
   delete MainPanelBorder;
   if (Form1 == this) Form1 = nullptr;
@@ -156,6 +164,7 @@ void TForm1::CreateComponents() {
   CreateContextMenus();
   ConnectAlbumBrowsing();
   ConnectRadioStations();
+  ConnectWebInfo();
   ConnectMenuCommands();
   InstallKeyHandler();
 }

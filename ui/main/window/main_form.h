@@ -33,6 +33,7 @@
 //   painters/       the panel painters of every grid and header band
 //   queue/          the play queue's commands, its playlist files and page
 //   radio/          the radio stations, their logos and the default list
+//   web_info/       the encyclopedia buttons and the web panes' events
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -67,6 +69,7 @@ class QTimer;
 class QMouseEvent;
 class QDialog;
 class QListWidget;
+class QKeyEvent;
 
 namespace platform::web {
 class WebPane;
@@ -898,6 +901,32 @@ class TForm1 : public QWidget {
   // The station editor's run (its result: 1 "Save").
   virtual int ExecStationEditor(Teditradio1& editor);
 
+  // ---- web information (web_info/*.cpp) ----------------------------------------------------------
+  // The encyclopedia buttons (web_info/encyclopedia.cpp): a left click looks
+  // the terms up through the web search and opens the encyclopedia page found
+  // (the search page when none is); a right click opens the search page. The
+  // wait cursor stays while the search runs; Escape stops it.
+  void MainAlbumViewAlbumWikiClick();
+  void MainAlbumViewAlbumWikiMouseDown(QMouseEvent* event);
+  void MainAlbumViewArtistWikiClick();
+  void MainAlbumViewArtistWikiMouseDown(QMouseEvent* event);
+  void MainPlayerViewAlbumWikiClick();
+  void MainPlayerViewAlbumWikiMouseDown(QMouseEvent* event);
+  void MainPlayerViewArtistWikiClick();
+  void MainPlayerViewArtistWikiMouseDown(QMouseEvent* event);
+  void MainPlayerViewRadioArtistClick();
+  // The queue page's menu, at the button's left edge, 32 pixels below its top.
+  void MainPlayerViewMenuClick();
+  // The five web panes (web_info/pane_events.cpp). New windows and a page's
+  // closing are refused by the panes themselves.
+  std::vector<platform::web::WebPane*> WebPanes() const;
+  // A key pressed in a page goes to FormKeyDown; true when it was used.
+  bool BrowserKeyDown(platform::web::WebPane* pane, QKeyEvent* event);
+  // Asked inside the engine's navigation call: false refuses Url. A page
+  // opens; an address that may be a stream or playlist is refused and looked
+  // at on a queued step, which opens it after all (a page) or plays it.
+  bool BrowserBeforeNavigate2(platform::web::WebPane* pane, const QUrl& url);
+
   // ---- the play queue (queue/play_queue*.cpp) -------------------------------------------------------
   // Every change of the queue renumbers it 1..n in table order (a row's
   // position is its record number), keeps PlaylistIndex on the song playing
@@ -949,6 +978,19 @@ class TForm1 : public QWidget {
   void LibrarySpeedButtonMouseDown(TSpeedButton* button, QMouseEvent* event);
 
  private:
+  // web_info/encyclopedia.cpp, web_info/pane_events.cpp
+  void ConnectWebInfo();
+  void ConnectWebPanes();
+  void DisconnectWebPanes();
+  // Blank page, then the search for Terms: looked up (LookUp) or shown. False
+  // when nothing was opened (no pane, or Escape stopped the search); true
+  // without a fetch for a pane that may not start the engine (it says why).
+  bool ShowEncyclopediaPage(platform::web::WebPane* pane, const QStringList& terms, bool lookUp, bool pumpAll = false);
+  void ShowPlaylistBrowser();
+  void FollowPaneLink(QPointer<platform::web::WebPane> pane, const QUrl& url);
+  void PlayPaneLinkEntries(const QString& address, const QStringList& entries);
+  QHash<platform::web::WebPane*, QUrl> paneLetThrough_;  // the address each pane opens once after its look
+  bool paneLinkRunning_ = false;                         // a followed link is being looked at or played
   // radio/radio_stations*.cpp
   void ConnectRadioStations();
   void RunRadioFilterDialog();
