@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/window_helpers.h"
-#include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
+#include "media/cddb/cddb_info.h"  // the members a FormCreate made are freed here
+#include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
