@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -158,7 +158,11 @@ void TCddbSongs1::showEvent(QShowEvent* event) {
   OperationDialog::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (MatchingAlbums->count() > 0) MatchingAlbumsChange();
+  // The read pumps messages: it runs once the dialog is up, never inside the show.
+  QTimer::singleShot(0, this, [this] {
+    if (MatchingAlbums->count() > 0) MatchingAlbumsChange();
+    firstShown_ = true;
+  });
 }
 
 void TCddbSongs1::MatchingAlbumsChange() {
@@ -247,18 +251,15 @@ void TCddbSongs1::Checkmatching() {
 }
 
 void TCddbSongs1::TracksResize() {
+  // The viewport is the list without its frame and, once it shows, the
+  // scroll bar; it is resized again whenever either changes.
   int width = Tracks->viewport()->width();
-  // The viewport is narrower by the scroll bar once it shows; before the
-  // first layout the list's own width stands in for it.
-  if (!Tracks->isVisible()) {
-    width = Tracks->width() - 2 * Tracks->frameWidth();
-    if (Tracks->verticalScrollBar()->isVisible()) width -= Tracks->verticalScrollBar()->sizeHint().width();
-  }
+  // The header may hold a column wider than asked (its least section size).
   Tracks->setColumnWidth(TrackColumn, kTrackWidth);
-  width -= kTrackWidth;
+  width -= Tracks->columnWidth(TrackColumn);
   if (!Tracks->isColumnHidden(CheckColumn)) {
     Tracks->setColumnWidth(CheckColumn, kCheckWidth);
-    width -= kCheckWidth;
+    width -= Tracks->columnWidth(CheckColumn);
   }
   if (!Tracks->isColumnHidden(ArtistColumn)) {
     const int artist = width / 3;
@@ -279,7 +280,7 @@ void TCddbSongs1::EscapePressed() {
 }
 
 bool TCddbSongs1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Tracks->viewport() && event->type() == QEvent::Resize) TracksResize();
+  if (Tracks && watched == Tracks->viewport() && event->type() == QEvent::Resize) TracksResize();
   return OperationDialog::eventFilter(watched, event);
 }
 

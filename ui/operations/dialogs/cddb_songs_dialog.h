@@ -58,6 +58,8 @@ class TCddbSongs1 : public OperationDialog {
   bool VariousArtistsDisc() const;
   // The rows of Tracks.
   int TrackRowCount() const;
+  // The first match was read (or there was none) since the dialog was shown.
+  bool FirstMatchShown() const { return firstShown_; }
 
   // Reads the chosen match and rebuilds the fields and the track list.
   void MatchingAlbumsChange();
@@ -78,6 +80,7 @@ class TCddbSongs1 : public OperationDialog {
   void ShowDisc();
   void ClearDisc();
   bool shownOnce_ = false;
+  bool firstShown_ = false;
 };
 
 // The artist and the title a row of a various-artists disc shows, from the
