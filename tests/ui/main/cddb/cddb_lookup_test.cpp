@@ -31,6 +31,28 @@ print(libdiscid.put(1, len(lengths), start, offsets).freedb_id)
   return r.out.trimmed();
 }
 
+// chattr +i on a file for the life of the guard.
+class Immutable {
+ public:
+  explicit Immutable(const QString& file) : file_(file) {
+    const auto r = test_support::RunTool(QStringLiteral("chattr"), {"+i", file});
+    ok_ = r.exitCode == 0;
+    error_ = r.err.trimmed();
+  }
+  ~Immutable() {
+    if (ok_) test_support::RunTool(QStringLiteral("chattr"), {"-i", file_});
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool ok() const { return ok_; }
+  QString error() const { return error_; }
+
+ private:
+  QString file_;
+  bool ok_ = false;
+  QString error_;
+};
+
 class CddbLookupWindowTest : public CddbLookupTest {
  protected:
   // Album "Low" by "Bowie": three songs of 200, 180 and 240.5 seconds, in
@@ -250,6 +272,48 @@ TEST_F(CddbLookupWindowTest, NoMatchAnywhereSaysSoOnceAndStops) {
     }
   }
   EXPECT_EQ(Hashes(files), before);
+}
+
+// A file that cannot take tags (immutable, or a WAV, whose format holds
+// none) is named once at the end; the other songs are written all the same.
+TEST_F(CddbLookupWindowTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten) {
+  MakeTimedSongs({{"mixed/1.mp3", 4, SongTags("Mixed", "Duo", "a", 1)},
+                  {"mixed/2.mp3", 5, SongTags("Mixed", "Duo", "b", 2)}});
+  const QString wav = music + "plain/1.wav";
+  QDir().mkpath(music + "plain");
+  ASSERT_EQ(test_support::RunTool("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "trim", "0", "3"}).exitCode,
+            0);
+  Scan();
+  ASSERT_EQ(Query("SELECT count(*) FROM master"), "2");
+  WriteEntry("0000e2e2", {"DTITLE=Duo / Mixed", "DYEAR=2011", "TTITLE0=Alpha", "TTITLE1=Beta"});
+  StartServers({{"--query-match", "rock 0000e2e2 Duo / Mixed"}, {}, {}, {}});
+  const QString kept = music + "mixed/2.mp3";
+  Immutable guard(kept);
+  if (!guard.ok()) GTEST_SKIP() << "this file system refuses chattr +i: " << guard.error().toStdString();
+  const QString keptHash = Sha256(kept), wavHash = Sha256(wav);
+
+  form->DBCtrlGrid1->ClearSelectedItems();
+  for (int rec = 1; rec <= albums().RecordCount(); ++rec) form->DBCtrlGrid1->SelectedItems().Add(rec);
+  form->DBCtrlGrid2->ClearSelectedItems();
+  form->answer = Answer([](ui::TCddbSongs1& d) {
+    // One song for two tracks: the second is unticked.
+    for (int i = d.FBookMarkListCount; i < d.TrackRowCount(); ++i)
+      d.Tracks->topLevelItem(i)->setCheckState(ui::TCddbSongs1::CheckColumn, Qt::Unchecked);
+    EXPECT_TRUE(d.SelectButton->isEnabled());
+    return 1;
+  });
+  form->MainMenuAlbumCddbClick();
+  EXPECT_EQ(form->runs, 2);
+  EXPECT_EQ(Tag(music + "mixed/1.mp3", "title"), "Alpha");
+  EXPECT_EQ(Tag(music + "mixed/1.mp3", "date"), "2011");
+  EXPECT_EQ(Sha256(kept), keptHash);
+  EXPECT_EQ(Sha256(wav), wavHash);
+  ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+  EXPECT_TRUE(asked[0].startsWith("Error saving TAG to file!\n\n")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(kept + ": the file is immutable")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(wav + ": its format holds no tags")) << asked[0].toStdString();
+  EXPECT_EQ(Query("SELECT substr(filename, length(filename) - 4), title FROM songs ORDER BY filename COLLATE BINARY"),
+            "1.mp3|Alpha\n2.mp3|b\n1.wav|");
 }
 
 // "Cancel" leaves every file as it was, byte for byte, and every row.
