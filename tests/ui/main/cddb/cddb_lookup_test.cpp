@@ -277,8 +277,8 @@ TEST_F(CddbLookupWindowTest, NoMatchAnywhereSaysSoOnceAndStops) {
 // A file that cannot take tags (immutable, or a WAV, whose format holds
 // none) is named once at the end; the other songs are written all the same.
 TEST_F(CddbLookupWindowTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten) {
-  MakeTimedSongs({{"mixed/1.mp3", 4, SongTags("Mixed", "Duo", "a", 1)},
-                  {"mixed/2.mp3", 5, SongTags("Mixed", "Duo", "b", 2)}});
+  MakeTimedSongs(
+      {{"mixed/1.mp3", 4, SongTags("Mixed", "Duo", "a", 1)}, {"mixed/2.mp3", 5, SongTags("Mixed", "Duo", "b", 2)}});
   const QString wav = music + "plain/1.wav";
   QDir().mkpath(music + "plain");
   ASSERT_EQ(test_support::RunTool("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "trim", "0", "3"}).exitCode,
