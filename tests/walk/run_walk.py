@@ -382,11 +382,11 @@ class UserWalk:
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
             ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Escape"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
-            ("ctrl+w", "Return")]),
+            ("ctrl+w", "Escape")]),
         ("album's songs", None, [
             ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Return"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
-            ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
+            ("ctrl+v", "Return"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
     ]
@@ -582,17 +582,19 @@ class UserWalk:
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
             self.user.click(self.app.main, x, y)
             self.app.settle()
+            asked = len(self.cddb.commands())
             self.user.press("ctrl+w")
             dialog = self.app.wait_dialog("Get CDDB data from internet", 60)
-            # The dialog reads the match once it is up: the server's second read.
-            wait.until(lambda: sum(c.startswith("cddb read") for c in self.cddb.commands()) >= 2, 20,
+            # The dialog reads the match once it is up: the look-up's second read.
+            wait.until(lambda: sum(c.startswith("cddb read") for c in self.cddb.commands()[asked:]) >= 2, 20,
                        "the match read for the dialog")
             self.app.settle(5)
             self.user.focus(dialog)
             self.user.look_at(dialog, "cddb-matches")
             self.user.press("Return")
             self.user.wait_gone(dialog)
-            s.check(self.cddb.commands()[0].startswith("cddb query "), "a disc query first: %s" % self.cddb.commands())
+            s.check(self.cddb.commands()[asked].startswith("cddb query "),
+                    "a disc query first: %s" % self.cddb.commands()[asked:])
 
             def titles():
                 try:

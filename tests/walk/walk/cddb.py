@@ -14,8 +14,9 @@ DISC_ID = "0000ca5e"
 class CddbServer:
     def __init__(self, root, album):
         """Album: the walk's album the entry is for (its artist and title stay,
-        its songs get the titles of `titles`)."""
-        self.titles = ["%s (CDDB %d)" % (t, n) for n, t in enumerate(album.titles, start=1)]
+        its songs get the titles of `titles`, which
+        the tag editor's proper case leaves as they are)."""
+        self.titles = ["%s (Take %d)" % (t, n) for n, t in enumerate(album.titles, start=1)]
         self.year = album.year
         self.entries = os.path.join(root, "cddb-entries")
         os.makedirs(self.entries, exist_ok=True)
