@@ -3,6 +3,8 @@
 // match written into the files (mutagen) and the library (sqlite3), and
 // the look-ups that find nothing, fail or are stopped.
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "tests/ui/main/cddb/cddb_lookup_fixture.h"
@@ -356,6 +358,7 @@ TEST_F(CddbLookupWindowTest, EscapeWhileAServerStallsEndsTheLookUp) {
   bool sent = false;
   int asking = 0;
   QString footer;
+  Qt::CursorShape cursorWhileAsking = Qt::ArrowCursor;
   QTimer press;
   QObject::connect(&press, &QTimer::timeout, [&] {
     // A while after the first server is asked, so the request is under way.
@@ -363,6 +366,8 @@ TEST_F(CddbLookupWindowTest, EscapeWhileAServerStallsEndsTheLookUp) {
     if (++asking < 25) return;
     sent = true;
     footer = form->FooterStatus2label1->text();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    cursorWhileAsking = cursor ? cursor->shape() : Qt::ArrowCursor;
     QTest::keyPress(form.get(), Qt::Key_Escape);
     QTest::keyRelease(form.get(), Qt::Key_Escape);
   });
@@ -372,6 +377,7 @@ TEST_F(CddbLookupWindowTest, EscapeWhileAServerStallsEndsTheLookUp) {
   form->RemoveApplicationHooks();
   EXPECT_TRUE(sent);
   EXPECT_EQ(footer, "Connecting: " + servers[0]->base());
+  EXPECT_EQ(cursorWhileAsking, Qt::WaitCursor);
   EXPECT_EQ(form->runs, 0);
   EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
   EXPECT_FALSE(core::Busy);
