@@ -23,6 +23,7 @@
 #include "core/user_prompts.h"
 #include "core/widgets/splash_form.h"
 #include "platform/ini/ini_file.h"
+#include "ui/main/cddb/cddb_servers.h"
 #include "ui/main/window/application.h"
 #include "ui/main/window/main_form.h"
 
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     instance->SendToFirst();
     return 0;
   }
+
+  // CDDB servers of the environment's own in place of the built-in ones.
+  if (qEnvironmentVariableIsSet(ui::kCddbServersVariable))
+    ui::SetCddbServers(qEnvironmentVariable(ui::kCddbServersVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   core::InitProcessErrorMode();

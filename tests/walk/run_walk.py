@@ -22,6 +22,7 @@ from mutagen.id3 import ID3
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import probes, songs, wait  # noqa: E402
+from walk.cddb import CddbServer  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, NEXT, PLAY, PLAY_QUEUE,  # noqa: E402
                             STATION_LIST, STOP_OR_PAUSE, Orbelanto)
@@ -52,16 +53,20 @@ def main():
             desktop.start()
             music = os.path.join(root, "home", "Music")
             albums = songs.make_music(music)
+            cddb = CddbServer(root, next(a for a in albums if a.cover))
             program = Program(desktop, args.program, args.plugin)
+            # The look-up's four servers are all the loopback one.
+            program.extra_env["ORBELANTO_CDDB_SERVERS"] = " ".join([cddb.base] * 4)
             user = User(desktop, shots)
             walk = Walk(user, program)
             try:
-                UserWalk(walk, Orbelanto(user, program), music, albums).run()
+                UserWalk(walk, Orbelanto(user, program), music, albums, cddb).run()
             except EndWalk as e:
                 print("\nThe walk ended at: %s" % e)
                 walk.results.append(("(the walk could not go on after: %s)" % e, ["ended"], None, 0))
             finally:
                 program.kill()
+                cddb.stop()
                 # The logs stay with the screenshots for a person to read.
                 for name in sorted(os.listdir(root)):
                     if name.endswith((".stderr", ".log")):
@@ -76,8 +81,9 @@ def main():
 
 
 class UserWalk:
-    def __init__(self, walk, app, music, albums):
+    def __init__(self, walk, app, music, albums, cddb):
         self.walk = walk
+        self.cddb = cddb
         self.app = app
         self.user = app.user
         self.program = app.program
@@ -100,6 +106,7 @@ class UserWalk:
         self.paste_album_picture()
         self.delete_song_with_file()
         self.organize_album()
+        self.cddb_lookup()
         self.close_while_playing()
         self.second_start()
 
@@ -377,11 +384,11 @@ class UserWalk:
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
             ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Escape"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
-            ("ctrl+w", "Return")]),
+            ("ctrl+w", "Escape")]),
         ("album's songs", None, [
             ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Return"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
-            ("ctrl+v", "Return"), ("ctrl+w", "Return"), ("ctrl+F10", "Escape")]),
+            ("ctrl+v", "Return"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
     ]
@@ -613,6 +620,56 @@ class UserWalk:
                 wait.until(lambda: not os.path.exists(old_folder), 20, "the emptied old folder in the Trash")
             except wait.Timeout:
                 s.check(False, "the old folder holds: %s" % os.listdir(old_folder))
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    # ---- the CDDB look-up ---------------------------------------------------------------------------------
+
+    def cddb_lookup(self):
+        album = next(a for a in self.albums if a.cover)
+        with self.step("look an album up on the CDDB server (Ctrl+W, Select): its songs take the entry's titles") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
+            self.user.click(self.app.main, x, y)
+            self.app.settle()
+            asked = len(self.cddb.commands())
+            self.user.press("ctrl+w")
+            dialog = self.app.wait_dialog("Get CDDB data from internet", 60)
+            # The dialog reads the match once it is up: the look-up's second read.
+            wait.until(lambda: sum(c.startswith("cddb read") for c in self.cddb.commands()[asked:]) >= 2, 20,
+                       "the match read for the dialog")
+            self.app.settle(5)
+            self.user.focus(dialog)
+            self.user.look_at(dialog, "cddb-matches")
+            self.user.press("Return")
+            self.user.wait_gone(dialog)
+            s.check(self.cddb.commands()[asked].startswith("cddb query "),
+                    "a disc query first: %s" % self.cddb.commands()[asked:])
+
+            def titles():
+                try:
+                    return [ID3(x.file).get("TIT2").text[0] for x in album.songs]
+                except Exception:
+                    return None
+
+            try:
+                wait.until(lambda: titles() == self.cddb.titles, 30, "the entry's titles in the files")
+            except wait.Timeout:
+                s.check(False, "the files' titles: %s" % titles())
+            tracks = [str(ID3(x.file).get("TRCK")) for x in album.songs]
+            s.check(tracks == ["%02d/%02d" % (n, len(album.songs)) for n in range(1, len(album.songs) + 1)],
+                    "the track numbers: %s" % tracks)
+
+            def row_titles():
+                names = ", ".join("'%s'" % x.file.replace("'", "''") for x in album.songs)
+                rows = self.app.library_rows("SELECT title FROM songs NOT INDEXED WHERE filename COLLATE BINARY IN (%s) "
+                                             "ORDER BY track COLLATE BINARY;" % names)
+                return [list(r)[0] for r in rows]
+
+            try:
+                wait.until(lambda: row_titles() == self.cddb.titles, 20, "the entry's titles in the song rows")
+            except wait.Timeout:
+                s.check(False, "the song rows' titles: %s" % row_titles())
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------

@@ -1,10 +1,27 @@
 # A loopback CDDB server for the client's tests. Answers by the command and its
 # key (the disc identifier of "query" and "read", the whole text of "album");
 # read entries come from the fixture folder given as the first argument.
-# GET /last answers with the previous request's hello fields, proto and command.
-import http.server, json, os, sys, time, urllib.parse
+# GET /last answers with the previous request's hello fields, proto and command;
+# GET /log with the commands of every request so far, in order.
+#
+# Options after the fixture folder, for the look-up of library albums:
+#   --query-match LINE   a disc query of an unknown identifier answers 211 with
+#                        LINE (repeatable: one line per option)
+#   --album-match LINE   an album search answers 211 with LINE (repeatable)
+#   --album-fail N       the first N album searches answer 500
+#   --entries DIR        "read" of disc id K serves DIR/K.xmcd when it exists
+#   --stall SECONDS      every command waits that long before its answer
+import argparse, http.server, json, os, sys, threading, time, urllib.parse
 
-FIXTURES = sys.argv[1]
+_parser = argparse.ArgumentParser()
+_parser.add_argument("fixtures")
+_parser.add_argument("--query-match", action="append", default=[])
+_parser.add_argument("--album-match", action="append", default=[])
+_parser.add_argument("--album-fail", type=int, default=0)
+_parser.add_argument("--entries")
+_parser.add_argument("--stall", type=float, default=0)
+OPTIONS = _parser.parse_args()
+FIXTURES = OPTIONS.fixtures
 LIST = "Found matches, list follows (until terminating `.')\r\n"
 
 QUERY = {
@@ -29,6 +46,9 @@ READ_FILES = {"00000200": "repeated_keys.xmcd", "00000210": "utf8.xmcd", "r210":
               "rcut": "cut.xmcd", "rhttp": "latin1.xmcd", "rconn": "latin1.xmcd"}
 
 last = {}
+log = []
+log_lock = threading.Lock()
+album_searches = 0
 
 
 def fields(raw_query):
@@ -56,15 +76,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.close_connection = True
 
     def do_GET(self):
-        global last
+        global last, album_searches
         url = urllib.parse.urlsplit(self.path)
         if url.path == "/last":
             return self.answer(200, json.dumps(last).encode())
+        if url.path == "/log":
+            with log_lock:
+                return self.answer(200, json.dumps(log).encode())
         raw = fields(url.query)
         hello = [urllib.parse.unquote(f) for f in raw.get("hello", "").split("+")]
         cmd = urllib.parse.unquote_plus(raw.get("cmd", ""))
         last = {"path": url.path, "hello": hello, "proto": raw.get("proto"), "cmd": cmd, "agent":
                 self.headers.get("User-Agent", "")}
+        with log_lock:
+            log.append(cmd)
+        if OPTIONS.stall:
+            time.sleep(OPTIONS.stall)
         if url.path != "/~cddb/cddb.cgi":
             return self.answer(404, b"not found")
         if raw.get("proto") != "6":
@@ -76,7 +103,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(200, b"500 Command syntax error.\r\n")
         command, key = words[1], words[2]
         if command == "query":
-            status, text = QUERY.get(key, (200, "202 No match found\r\n"))
+            default = (200, "202 No match found\r\n")
+            if OPTIONS.query_match:
+                default = (200, "211 " + LIST + "".join(m + "\r\n" for m in OPTIONS.query_match) + ".\r\n")
+            status, text = QUERY.get(key, default)
             if key == "slow0200":
                 time.sleep(1.5)
                 return self.answer(200, QUERY["00000200"][1].encode())
@@ -85,12 +115,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.answer(200, text.encode(), length=len(text) + 100)
             return self.answer(status, text.encode())
         if command == "album":
+            album_searches += 1
+            if album_searches <= OPTIONS.album_fail:
+                return self.answer(200, b"500 Internal server error.\r\n")
+            if OPTIONS.album_match:
+                return self.answer(200, ("211 " + LIST + "".join(m + "\r\n" for m in OPTIONS.album_match) +
+                                         ".\r\n").encode())
             text = " ".join(words[2:])
             return self.answer(200, ("211 " + LIST + "rock 00000200 " + text + "\r\n.\r\n").encode())
         if command == "read" and len(words) == 4:
             key = words[3]
             if key in READ_ERRORS:
                 return self.answer(200, READ_ERRORS[key].encode())
+            own = os.path.join(OPTIONS.entries, key + ".xmcd") if OPTIONS.entries else None
+            if own and os.path.exists(own):
+                head = ("210 %s %s CD database entry follows (until terminating `.')\r\n" % (words[2], key)).encode()
+                return self.answer(200, head + open(own, "rb").read() + b"\r\n.\r\n")
             if key in READ_FILES:
                 entry = open(os.path.join(FIXTURES, READ_FILES[key]), "rb").read()
                 head = ("210 %s %s CD database entry follows (until terminating `.')\r\n" % (words[2], key)).encode()

@@ -14,6 +14,7 @@
 #include "core/user_prompts.h"
 #include "core/widgets/form_translation.h"
 #include "core/widgets/window_helpers.h"
+#include "media/cddb/cddb_info.h"
 #include "ui/main/settings/settings_store_io.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
@@ -142,6 +143,8 @@ void TForm1::ApplyGeneralSettings() {
   }
 
   core::TranslateForm(this);
+
+  if (MMCDDB) MMCDDB->SetEmail(s.Text(QString::fromLatin1(kEmailControl)));
 
   core::ParseListSetting(core::FileAssociations, s.Text(QStringLiteral("SettingsGeneralFileAssociations")), u',');
 

@@ -13,6 +13,7 @@
 #include "core/folders.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
+#include "media/cddb/cddb_info.h"
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/player/player_info.h"
@@ -61,6 +62,7 @@ bool TForm1::FormClose() {
   GuardedStep("queue database", [this] { Data.CloseQueue(); });
 
   // The player is freed last, once nothing it plays from is open any more.
+  GuardedStep("CD database", [this] { MMCDDB.reset(); });
   GuardedStep("tag readers", [this] {
     TAGInfo.reset();
     PLAYInfo.reset();

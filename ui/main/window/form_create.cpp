@@ -11,6 +11,7 @@
 #include "core/mp4_library.h"
 #include "core/picture_files.h"
 #include "core/program_flags.h"
+#include "media/cddb/cddb_info.h"
 #include "media/playback/bass_player.h"
 #include "media/tags/album_key.h"
 #include "media/tags/tag_facade.h"
@@ -18,6 +19,7 @@
 #include "platform/web/site_address.h"
 #include "platform/web/web_pane.h"
 #include "ui/main/player/player_info.h"
+#include "ui/main/settings/settings_values.h"
 #include "ui/main/window/guarded_step.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
@@ -126,10 +128,18 @@ void TForm1::Timer1Timer() {
 
 // ---- steps of parts still to come ------------------------------------------------------------
 
-void TForm1::CreateCddbInfo() {}
 void TForm1::ShowRipperMenuItems() {}
 void TForm1::ProbeBurner() {}
 void TForm1::CreateHeaderBitmaps() {}
+
+// The client of the CDDB look-up, named as the settings' e-mail address says
+// (ApplyGeneralSettings gives it the stored one).
+void TForm1::CreateCddbInfo() {
+  MMCDDB = std::make_unique<cddb::TCDDBInfo>();
+  MMCDDB->SetEmail(SettingsValues::Instance().Text(QStringLiteral("SettingsGeneralCddbEmail")));
+  MMCDDB->SetApplicationName(QStringLiteral("orbelanto"));
+  MMCDDB->SetApplicationVersion(QStringLiteral("v2012"));
+}
 
 void TForm1::CreateAudioPlayInfo() { AudioPlayInfo = std::make_unique<TPlayerInfo>(*this); }
 

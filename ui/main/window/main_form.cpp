@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/window_helpers.h"
-#include "media/playback/bass_player.h"  // the members a FormCreate made are freed here
+#include "media/cddb/cddb_info.h"  // the members a FormCreate made are freed here
+#include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
 #include "ui/main/album_art/web_picture_dialogs.h"
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here

@@ -28,6 +28,8 @@
 //                   "albumartsmall.jpg"), the album picture pane's menu and
 //                   strip, "Browse albumart", and a song's embedded picture
 //                   written out for the header
+//   cddb/           the CDDB look-up of library albums: the servers, the
+//                   tries per album, the matches offered and applied
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -82,6 +84,9 @@ class AudioOutput;
 }
 namespace media::tags {
 class TVELQTag;
+}
+namespace cddb {
+class TCDDBInfo;
 }
 
 namespace ui {
@@ -622,6 +627,24 @@ class TForm1 : public QWidget {
   // (1: "Select"). Virtual so tests can answer.
   virtual int ExecOrganizeDialog(QDialog& dialog);
 
+  // ---- the CDDB look-up of library albums (cddb/cddb_lookup.cpp) ----------------------------------
+  // "Get cddb from internet" (album and songs menus, Ctrl+W in views 6 and
+  // 7): album by album, the selected songs in the album's file order make a
+  // disc whose identifier is asked of the four servers in turn, then the
+  // album's artist and title are searched on the first; the first try with a
+  // match offers the matches (LoadFreeDBData). The footer names the server
+  // asked; Escape ends the look-up (no further try, album or write). No match
+  // anywhere: "006", and the albums after it are not looked up.
+  void MainMenuAlbumCddbClick();
+  // The matches of the last query in TCddbSongs1; after "Select" the songs of
+  // the current album (Count of them) take the ticked tracks in order through
+  // the apply step. True when "Select" was pressed and the songs processed.
+  bool LoadFreeDBData(int Count);
+  // The dialog's modal run (1: "Select"). Virtual so tests can answer.
+  virtual int ExecCddbDialog(QDialog& dialog);
+  // The main form's CDDB client: made by FormCreate, freed by FormClose.
+  std::unique_ptr<cddb::TCDDBInfo> MMCDDB;
+
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.
   std::unique_ptr<core::TFileSearches> FileSearches1;
@@ -1084,6 +1107,9 @@ class TForm1 : public QWidget {
   // tag_edit/tag_edit_apply.cpp: the album and song rows after FileName was written as New.
   void UpdateRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New,
                               const tag_editor::EditorFieldSet& changed);
+  // cddb/cddb_lookup.cpp: one album looked up; false ends the command
+  // (stopped, or no server knew the album).
+  bool LookUpCddbAlbum(int index);
   // organize/organize_songs*.cpp
   void RunOrganizeCommand(bool copy);
   // False when the user cancelled the album's preview (the command ends).

@@ -50,6 +50,11 @@ class TagEditForm : public ui::TForm1 {
     ++runs;
     return answer ? answer(dialog) : 2;
   }
+  // The CDDB look-up's matches, answered the same way.
+  int ExecCddbDialog(QDialog& dialog) override {
+    ++runs;
+    return answer ? answer(dialog) : 2;
+  }
   void AfterScrollDatabase(bool) override {}
 };
 

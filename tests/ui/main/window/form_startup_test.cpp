@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "core/widgets/splash_form.h"
+#include "media/cddb/cddb_info.h"
 #include "platform/web/web_pane.h"
 #include "tests/support/fixtures.h"
 
@@ -250,6 +251,19 @@ TEST_F(FormStartupTest, Mp4FilesAreAudioWithThePlugin) {
       QFile::copy(QStringLiteral(ORBELANTO_MP4READ_PLUGIN), core::PluginsFolder + QStringLiteral("mp4read.so")));
   EXPECT_TRUE(core::IsAudioFile(QStringLiteral("a.m4a")));
   EXPECT_TRUE(core::IsAudioFile(QStringLiteral("/music/B.M4A")));
+}
+
+// The CDDB client is made at start-up under the program's name and version
+// with the stored e-mail address, and freed when the window closes.
+TEST_F(FormStartupTest, TheCddbClientTakesTheStoredAddressAndGoesAtClose) {
+  WriteSetting(QStringLiteral("Settings"), QStringLiteral("Email address"), QStringLiteral("me@host.example"));
+  StartOn(MakeLibrary(QStringLiteral("cddb.adb")));
+  ASSERT_TRUE(form->MMCDDB);
+  EXPECT_EQ(form->MMCDDB->Email(), "me@host.example");
+  EXPECT_EQ(form->MMCDDB->ApplicationName(), "orbelanto");
+  EXPECT_EQ(form->MMCDDB->ApplicationVersion(), "v2012");
+  EXPECT_TRUE(form->FormClose());
+  EXPECT_FALSE(form->MMCDDB);
 }
 
 // The form's start-up and close steps do nothing on a form that was only
