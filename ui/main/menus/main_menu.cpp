@@ -204,9 +204,7 @@ void TForm1::CreateContextMenus() {
   PopsUnder(MainAlbumViewMenu, PanelSongsPopupMenu);
   PopsUnder(MainPlayerViewMenu, PanelPlaylistPopupMenu);
   // MainRadioViewMenu opens the menu itself (station browsing).
-  for (TSpeedButton* b : {MainPlayerViewRadioArtist, MainPlayerViewRadioLyrics}) {
-    PopsUnder(b, PanelRadioPopupMenu);
-  }
+  PopsUnder(MainPlayerViewRadioArtist, PanelRadioPopupMenu);
   HeaderPlayerPlay->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(HeaderPlayerPlay, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint&) { HeaderPlayerPlayMouseDown(); });

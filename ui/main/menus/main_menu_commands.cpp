@@ -1,6 +1,6 @@
 // The menu's commands that are not the views' or the window's: help, the
 // library's New, Open, Add, Check, Clear and Delete, the songs' check, the
-// tag editor's two commands, organize, copy and delete songs, and
+// tag editor's two commands, organize, copy and delete songs, lyrics, and
 // the hooks of the commands still to come, each of which says so by its
 // caption.
 
@@ -65,12 +65,13 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuAlbumEdit, &QAction::triggered, this, [this] { MainMenuAlbumEditClick(); });
   connect(MainMenuSongsEdit, &QAction::triggered, this, [this] { MainMenuAlbumEditClick(); });
   connect(MainMenuSongsTagFromFilename, &QAction::triggered, this, [this] { MainMenuAlbumFileClick(); });
-  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize,        MainMenuLibraryNew,
-                              MainMenuLibraryOpen,   MainMenuLibraryAdd,           MainMenuLibraryCheck,
-                              MainMenuLibraryClear,  MainMenuLibraryDelete,        MainMenuSongsCheckLocation,
-                              MainMenuPlayerPlay,    MainMenuPlayerGoto,           MainMenuAlbumEdit,
-                              MainMenuSongsEdit,     MainMenuSongsTagFromFilename, MainMenuAlbumCopy,
-                              MainMenuSongsCopy,     MainMenuAlbumDelete,          MainMenuSongsDelete};
+  ConnectLyricsCommands();
+  std::vector<QAction*> built{
+      MainMenuAlbumOrganize,      MainMenuSongsOrganize,        MainMenuLibraryNew,   MainMenuLibraryOpen,
+      MainMenuLibraryAdd,         MainMenuLibraryCheck,         MainMenuLibraryClear, MainMenuLibraryDelete,
+      MainMenuSongsCheckLocation, MainMenuPlayerPlay,           MainMenuPlayerGoto,   MainMenuAlbumEdit,
+      MainMenuSongsEdit,          MainMenuSongsTagFromFilename, MainMenuAlbumCopy,    MainMenuSongsCopy,
+      MainMenuAlbumDelete,        MainMenuSongsDelete,          MainMenuSongsLyrics};
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);
