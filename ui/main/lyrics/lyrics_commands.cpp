@@ -12,6 +12,7 @@
 
 #include "core/message_pump.h"
 #include "core/program_flags.h"
+#include "core/user_prompts.h"
 #include "core/value_helpers.h"
 #include "media/playback/bass_player.h"
 #include "media/tags/tag_facade.h"
@@ -62,7 +63,7 @@ void TForm1::MainMenuSongsLyricsClick() {
   // The command is hidden while "Remove lyrics" is on.
   if (RemoveLyrics() || core::Busy || !TAGInfo || !Data.ACRTable2.Active()) return;
   if (DBCtrlGrid2->SelectedCount() != 1) {
-    DoConfirm(QStringLiteral("004"), 2);
+    core::DoConfirm(QStringLiteral("004"), core::kConfirmOk);
     return;
   }
   LyricsCommand command;
