@@ -21,6 +21,9 @@ void TForm1::CreateLyricsPanel() {
   QTextOption centred = PlaylistLyrics->document()->defaultTextOption();
   centred.setAlignment(Qt::AlignHCenter);
   PlaylistLyrics->document()->setDefaultTextOption(centred);
+  // Long lines wrap at the panel's width.
+  PlaylistLyrics->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  PlaylistLyrics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   column->addWidget(PlaylistLyrics);
   // As wide as the queue grid it stands in for.
   PanelLyrics->setMinimumWidth(DBCtrlGrid3->PanelWidth());
