@@ -127,6 +127,7 @@ class Program:
             f.write("leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libdbus-1.so\n")
         self.proc = None
         self.runs = 0
+        self.extra_env = {}
         self.stderr_path = None
 
     def settings_file(self):
@@ -151,6 +152,11 @@ class Program:
             env[proxy] = "http://127.0.0.1:1"
         env.pop("no_proxy", None)
         env.pop("NO_PROXY", None)
+        # Services the walk runs itself on the loopback address (the CDDB
+        # server) are reached directly, and named to the program here.
+        if self.extra_env:
+            env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1"
+            env.update(self.extra_env)
         # Every sanitizer report ends the program and fails the walk. The
         # leak check stays on, but for blocks that libraries keep to the end
         # of the process by design, none of them allocated by our code:

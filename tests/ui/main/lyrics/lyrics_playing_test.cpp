@@ -166,4 +166,30 @@ TEST_F(LyricsPlayingTest, TheTagEditorTakesTheLyricsIntoItsLyricsBox) {
   EXPECT_FALSE(core::Busy);
 }
 
+// A station's song: the header line is the whole query, every hit is
+// listed, and only "Select" and "Cancel" can be pressed.
+TEST_F(LyricsPlayingTest, AStationsSongListsEveryHitAndSavesNothing) {
+  StartWith(NoDevice(), {{0.4}});
+  ui::SettingsValues::Instance().SetBoolean(QStringLiteral("SettingsPlayTAGLyrics"), false);
+  const QString before = Sha256(songFiles[0]);
+  form->HeaderSongInfo->setText(QStringLiteral("Somebody - Else"));
+  bool layout = false;
+  LyricsDialogAnswer watch([&](TSongsLyrics1& d) {
+    EXPECT_EQ(d.Tag, 1);
+    layout = !d.Button1->isVisible() && d.Button2->isVisible() && d.Button2->pos() == d.Button1->pos() &&
+             d.Button3->x() == d.Button1->x() - 81;
+    d.PickHit(d.cxTreeList1->topLevelItem(0));
+    QTest::mouseClick(d.Button2, Qt::LeftButton);
+  });
+  form->PlayingCurrentRadioLyricsClick();
+  EXPECT_EQ(watch.opened, 1);
+  EXPECT_TRUE(layout);
+  EXPECT_EQ(watch.captions, (QStringList{"Song 1.1 - Sine Band", "Song 2.1 - Sine Band"}));
+  EXPECT_TRUE(server.Requests().value(0).startsWith("/search.php?word=Somebody%2B-%2BElse+"))
+      << server.Requests().value(0).toStdString();
+  EXPECT_EQ(Sha256(songFiles[0]), before);
+  EXPECT_FALSE(form->PanelLyrics->isVisibleTo(form.get()));
+  EXPECT_FALSE(core::Busy);
+}
+
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(LyricsSaveTest, CancelSelectAndAnEmptyBoxChangeNothing) {
 
 // Not one song selected: "004". "Remove lyrics" hides the command and it
 // does nothing.
-TEST_F(LyricsSaveTest, TheCommandWantsOneSongAndLyricsKept) {
+TEST_F(LyricsSaveTest, TheCommandWantsOneSongAndRemoveLyricsHidesIt) {
   MakeSongs({{"a/1.mp3", {{"artist", "Band"}, {"title", "One"}, {"album", "Album"}}},
              {"a/2.mp3", {{"artist", "Band"}, {"title", "Two"}, {"album", "Album"}}}});
   Scan();
