@@ -436,7 +436,9 @@ class UserWalk:
         files = [x.file for a in self.albums for x in a.songs]
         with self.step("lyrics of the song playing (Ctrl+L): the sites' hits, a page's lyrics, Select shows them") as s:
             self.app.focus()
-            self.app.press_and_see(PLAY_QUEUE)
+            # The play queue shows already (the keys' last stop).
+            self.user.press(PLAY_QUEUE)
+            self.app.settle()
             self.user.press(PLAY)
             wait.until(lambda: self.sink() > AUDIBLE, 30, "sound on the sink")
             before = {f: hashlib.sha256(open(f, "rb").read()).hexdigest() for f in files}
