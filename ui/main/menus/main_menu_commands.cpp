@@ -66,12 +66,13 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsEdit, &QAction::triggered, this, [this] { MainMenuAlbumEditClick(); });
   connect(MainMenuSongsTagFromFilename, &QAction::triggered, this, [this] { MainMenuAlbumFileClick(); });
   ConnectLyricsCommands();
-  std::vector<QAction*> built{
-      MainMenuAlbumOrganize,      MainMenuSongsOrganize,        MainMenuLibraryNew,   MainMenuLibraryOpen,
-      MainMenuLibraryAdd,         MainMenuLibraryCheck,         MainMenuLibraryClear, MainMenuLibraryDelete,
-      MainMenuSongsCheckLocation, MainMenuPlayerPlay,           MainMenuPlayerGoto,   MainMenuAlbumEdit,
-      MainMenuSongsEdit,          MainMenuSongsTagFromFilename, MainMenuAlbumCopy,    MainMenuSongsCopy,
-      MainMenuAlbumDelete,        MainMenuSongsDelete,          MainMenuSongsLyrics};
+  std::vector<QAction*> built{MainMenuAlbumOrganize, MainMenuSongsOrganize,        MainMenuLibraryNew,
+                              MainMenuLibraryOpen,   MainMenuLibraryAdd,           MainMenuLibraryCheck,
+                              MainMenuLibraryClear,  MainMenuLibraryDelete,        MainMenuSongsCheckLocation,
+                              MainMenuPlayerPlay,    MainMenuPlayerGoto,           MainMenuAlbumEdit,
+                              MainMenuSongsEdit,     MainMenuSongsTagFromFilename, MainMenuAlbumCopy,
+                              MainMenuSongsCopy,     MainMenuAlbumDelete,          MainMenuSongsDelete};
+  built.push_back(MainMenuSongsLyrics);
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);
