@@ -37,6 +37,8 @@ void TForm1::ShowPlaylistLyrics(const QString& text) {
   PanelPlaylistPanelSongs->raise();
   DBCtrlGrid3->hide();
   PanelLyrics->show();
+  // Over the queue pane's picture, which the grid otherwise covers.
+  PanelLyrics->raise();
 }
 
 void TForm1::HidePlaylistLyrics() {
