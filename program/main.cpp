@@ -26,6 +26,7 @@
 #include "ui/main/cddb/cddb_servers.h"
 #include "ui/main/window/application.h"
 #include "ui/main/window/main_form.h"
+#include "ui/operations/lyrics/lyrics_sites.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
   terminationSignals.emplace([](int) {
     if (ui::Form1) ui::Form1->TerminationRequested();
   });
+  // Lyrics sites of the environment's own in place of the built-in ones.
+  if (qEnvironmentVariableIsSet(ui::kLyricsSitesVariable))
+    ui::SetLyricsSiteAddresses(
+        qEnvironmentVariable(ui::kLyricsSitesVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   {
     auto* form = new ui::TForm1;
     form->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from walk import probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
+from walk.lyrics import LyricsSites  # noqa: E402
 from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, NEXT, PLAY, PLAY_QUEUE,  # noqa: E402
                             STATION_LIST, STOP_OR_PAUSE, Orbelanto)
 from walk.runner import EndWalk, Walk  # noqa: E402
@@ -54,19 +55,22 @@ def main():
             music = os.path.join(root, "home", "Music")
             albums = songs.make_music(music)
             cddb = CddbServer(root, next(a for a in albums if a.cover))
+            lyrics = LyricsSites(root, albums)
             program = Program(desktop, args.program, args.plugin)
-            # The look-up's four servers are all the loopback one.
+            # The look-up's four servers are all the loopback one, and so are the lyrics sites.
             program.extra_env["ORBELANTO_CDDB_SERVERS"] = " ".join([cddb.base] * 4)
+            program.extra_env["ORBELANTO_LYRICS_SITES"] = lyrics.addresses()
             user = User(desktop, shots)
             walk = Walk(user, program)
             try:
-                UserWalk(walk, Orbelanto(user, program), music, albums, cddb).run()
+                UserWalk(walk, Orbelanto(user, program), music, albums, cddb, lyrics).run()
             except EndWalk as e:
                 print("\nThe walk ended at: %s" % e)
                 walk.results.append(("(the walk could not go on after: %s)" % e, ["ended"], None, 0))
             finally:
                 program.kill()
                 cddb.stop()
+                lyrics.stop()
                 # The logs stay with the screenshots for a person to read.
                 for name in sorted(os.listdir(root)):
                     if name.endswith((".stderr", ".log")):
@@ -81,9 +85,10 @@ def main():
 
 
 class UserWalk:
-    def __init__(self, walk, app, music, albums, cddb):
+    def __init__(self, walk, app, music, albums, cddb, lyrics):
         self.walk = walk
         self.cddb = cddb
+        self.lyrics = lyrics
         self.app = app
         self.user = app.user
         self.program = app.program
@@ -102,6 +107,7 @@ class UserWalk:
         self.queue_and_playlist()
         self.radio_offline()
         self.ctrl_keys()
+        self.lyrics_of_playing_song()
         self.edit_song_title()
         self.paste_album_picture()
         self.delete_song_with_file()
@@ -382,7 +388,7 @@ class UserWalk:
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
             ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
-            ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", "Return"), ("ctrl+m", "Escape"),
+            ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", None), ("ctrl+m", "Escape"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
             ("ctrl+w", "Escape")]),
         ("album's songs", None, [
@@ -431,6 +437,52 @@ class UserWalk:
         out = self.user.xdotool("search", "--onlyvisible", "--name", ".")
         others = [w for w in (out.split() if out else []) if w != self.app.main]
         return others[0] if others else None
+
+    # ---- lyrics of the song playing ---------------------------------------------------------------------
+
+    def lyrics_of_playing_song(self):
+        files = [x.file for a in self.albums for x in a.songs]
+        with self.step("lyrics of the song playing (Ctrl+L): the sites' hits, a page's lyrics, Select shows them") as s:
+            self.app.focus()
+            # The play queue shows already (the keys' last stop).
+            self.user.press(PLAY_QUEUE)
+            self.app.settle()
+            self.user.press(PLAY)
+            wait.until(lambda: self.sink() > AUDIBLE, 30, "sound on the sink")
+            before = {f: hashlib.sha256(open(f, "rb").read()).hexdigest() for f in files}
+            queue = self.app.part(self.app.look(), self.app.LEFT_COLUMN)
+            asked = len(self.lyrics.requests())
+            self.user.press("ctrl+l")
+            dialog = self.app.wait_dialog("Get song lyrics", 30)
+            # Both sites are searched while the dialog opens.
+            wait.until(lambda: any(r.startswith("/custom?") for r in self.lyrics.requests()[asked:]), 30,
+                       "the second site searched")
+            search = [r for r in self.lyrics.requests()[asked:] if r.startswith("/search.php?")]
+            s.check(len(search) == 1, "the first site searched once: %s" % search)
+            self.app.settle(5)
+            self.user.focus(dialog)
+            # The first hit, the list's top row.
+            self.user.click(dialog, 60, 33)
+            wait.until(lambda: any(r.startswith("/display/") for r in self.lyrics.requests()[asked:]), 20,
+                       "the hit's page fetched")
+            wait.holds(lambda: probes.ink(self.user.look_at(dialog).crop(12, 190, 440, 40)) > 150, 10, 0.5,
+                       "the lyrics in the dialog's box")
+            self.user.look_at(dialog, "lyrics-dialog")
+            # Escape is "Select": the lyrics show in the queue's place.
+            self.user.press("Escape")
+            self.user.wait_gone(dialog)
+            wait.until(lambda: self.app.part(self.app.look(), self.app.LEFT_COLUMN).differs(queue) > 0.01, 15,
+                       "the lyrics in the queue's place")
+            self.app.look("lyrics-panel")
+            # "Remove lyrics" is on: the dialog offers no Save, and no file changes.
+            after = {f: hashlib.sha256(open(f, "rb").read()).hexdigest() for f in files}
+            s.check(after == before, "every song file as it was: %s" % [f for f in files if after[f] != before[f]])
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+            # Stop (pause, then stop) for the steps after.
+            self.user.press(STOP_OR_PAUSE)
+            wait.until(lambda: self.sink() < SILENT, 15, "silence on the sink")
+            self.user.press(STOP_OR_PAUSE)
+            self.app.settle()
 
     # ---- editing a song's tags ---------------------------------------------------------------------------
 

@@ -203,7 +203,6 @@ void TForm1::CreateContextMenus() {
   DBCtrlGrid4->PopupMenu = PanelRadiosPopupMenu;
   PopsUnder(MainAlbumViewMenu, PanelSongsPopupMenu);
   // MainRadioViewMenu opens the menu itself (station browsing), MainPlayerViewMenu too (web_info/).
-  PopsUnder(MainPlayerViewRadioLyrics, PanelRadioPopupMenu);
   HeaderPlayerPlay->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(HeaderPlayerPlay, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint&) { HeaderPlayerPlayMouseDown(); });

@@ -1,7 +1,7 @@
 // The menu's commands that are not the views' or the window's: help, the
 // library's New, Open, Add, Check, Clear and Delete, the songs' check, the
 // tag editor's two commands, organize, copy and delete songs, the CDDB
-// look-up, and
+// look-up, lyrics, and
 // the hooks of the commands still to come, each of which says so by its
 // caption.
 
@@ -68,12 +68,14 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsTagFromFilename, &QAction::triggered, this, [this] { MainMenuAlbumFileClick(); });
   connect(MainMenuAlbumCddb, &QAction::triggered, this, [this] { MainMenuAlbumCddbClick(); });
   connect(MainMenuSongsCddb, &QAction::triggered, this, [this] { MainMenuAlbumCddbClick(); });
+  ConnectLyricsCommands();
   std::vector<QAction*> built{
       MainMenuAlbumOrganize,      MainMenuSongsOrganize,        MainMenuLibraryNew,   MainMenuLibraryOpen,
       MainMenuLibraryAdd,         MainMenuLibraryCheck,         MainMenuLibraryClear, MainMenuLibraryDelete,
       MainMenuSongsCheckLocation, MainMenuPlayerPlay,           MainMenuPlayerGoto,   MainMenuAlbumEdit,
       MainMenuSongsEdit,          MainMenuSongsTagFromFilename, MainMenuAlbumCopy,    MainMenuSongsCopy,
       MainMenuAlbumDelete,        MainMenuSongsDelete,          MainMenuAlbumCddb,    MainMenuSongsCddb};
+  built.push_back(MainMenuSongsLyrics);
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);

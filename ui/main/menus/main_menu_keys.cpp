@@ -288,7 +288,7 @@ bool TForm1::FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift
         run(MainMenuPlayerGoto);
         break;
       case Qt::Key_L:
-        CommandNotAvailable(QStringLiteral("Song lyrics"));
+        PlayingLyricsWikiClick();
         break;
       default:
         break;

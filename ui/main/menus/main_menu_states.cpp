@@ -7,6 +7,7 @@
 
 #include "core/message_pump.h"
 #include "media/playback/bass_player.h"
+#include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
 
 namespace ui {
@@ -32,6 +33,8 @@ void TForm1::UpdateMenuStates() {
   MainMenuPlayer->menuAction()->setVisible(view > 3);
   MainMenuRadio->menuAction()->setVisible(view == 5);
   MainMenuSongs->menuAction()->setVisible(view == 7);
+  // "Remove lyrics" takes the lyrics command away.
+  MainMenuSongsLyrics->setVisible(!SettingsValues::Instance().Boolean(QStringLiteral("SettingsPlayTAGLyrics")));
 }
 
 void TForm1::MainMenuPopupPopup() {

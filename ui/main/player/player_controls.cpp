@@ -44,7 +44,10 @@ void TForm1::ConnectPlayerControls() {
   HeaderPlayerVolume->OnPaint = [this](TPaintBox*, QPainter& p) { HeaderPlayerVolumePaint(p); };
   HeaderPlayerVolume->OnMouseUp = [this](TPaintBox*, QMouseEvent* e) { HeaderPlayerVolumeMouseUp(e); };
   HeaderPlayerVolume->Tag = 100;
-  connect(MainPlayerViewAlbum, &QToolButton::clicked, this, [this] { MainPlayerViewAlbumClick(); });
+  connect(MainPlayerViewAlbum, &QToolButton::clicked, this, [this] {
+    HidePlaylistLyrics();
+    MainPlayerViewAlbumClick();
+  });
 
   // Nothing plays yet: the song items show once a song starts.
   for (QWidget* w : {static_cast<QWidget*>(HeaderSongInfo), static_cast<QWidget*>(HeaderSongInfoWeb),

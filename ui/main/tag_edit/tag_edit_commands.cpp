@@ -162,6 +162,8 @@ void TForm1::MainMenuAlbumEditClick() {
     bool various = false;
     FillEditSongsInput(input, total, various);
     editor.VariousArtists = various;
+    // "Get lyrics" on the Lyrics page: the lyrics dialog over the song shown.
+    editor.GetLyrics = [this] { return GetEditorLyrics(); };
     editor.FormShow(input);
     SetScreenCursor(Qt::ArrowCursor);
     if (total > 0 && ExecTagEditDialog(editor) == 1) {

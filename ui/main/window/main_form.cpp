@@ -237,6 +237,7 @@ void TForm1::CreatePlayerPage() {
   PanelPlaylistPanelSongs = Panel("PanelPlaylistPanelSongs", panes);
   DBCtrlGrid3 = Grid("DBCtrlGrid3", DataSource3, PanelPlaylistPanelSongs, 1, 16, 468, 41);
   Column(PanelPlaylistPanelSongs)->addWidget(DBCtrlGrid3, 0, Qt::AlignTop | Qt::AlignLeft);
+  CreateLyricsPanel();
   PanelPlaylistPanelBrowser = Panel("PanelPlaylistPanelBrowser", panes);
   Column(PanelPlaylistPanelBrowser);
   paneRow->addWidget(PanelPlaylistPanelSongs, 0);

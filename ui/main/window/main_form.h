@@ -36,6 +36,8 @@
 //   queue/          the play queue's commands, its playlist files and page
 //   radio/          the radio stations, their logos and the default list
 //   web_info/       the encyclopedia buttons and the web panes' events
+//   lyrics/         the lyrics commands, their saving and the queue page's
+//                   lyrics panel
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -48,6 +50,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/file_search.h"
 #include "core/message_pump.h"
@@ -72,6 +75,7 @@ class QMouseEvent;
 class QDialog;
 class QListWidget;
 class QKeyEvent;
+class QPlainTextEdit;
 
 namespace platform::web {
 class WebPane;
@@ -100,6 +104,7 @@ class StationArtDialogs;
 class Teditradio1;
 class TEditSongs1;
 class TEditFilename1;
+class TSongsLyrics1;
 struct EditSongsInput;
 namespace tag_editor {
 class EditorFieldSet;
@@ -581,6 +586,38 @@ class TForm1 : public QWidget {
   // The editors' modal run (1: "Save" or "Select"). Virtual so tests can answer.
   virtual int ExecTagEditDialog(QDialog& dialog);
 
+  // ---- lyrics (lyrics/lyrics_commands.cpp, lyrics/lyrics_save.cpp, lyrics/lyrics_panel.cpp) ----------
+  // The queue page's lyrics panel: it stands in the queue grid's place once
+  // "Show song lyrics" found lyrics, until "Show playlist" brings the grid back.
+  TPanel* PanelLyrics = nullptr;
+  QPlainTextEdit* PlaylistLyrics = nullptr;  // read-only, plain text
+  void ShowPlaylistLyrics(const QString& text);
+  void HidePlaylistLyrics();
+  // "Get lyrics from internet" and the album view's "Show song lyrics": the
+  // one song selected in the album songs grid looked up, and on "Save" its
+  // lyrics written into its file and its row marked. Nothing while "Remove
+  // lyrics" hides the command; "004" unless exactly one song is selected.
+  void MainMenuSongsLyricsClick();
+  // The player view's "Show song lyrics" and Ctrl+L: by what plays.
+  void PlayingLyricsWikiClick();
+  // The song playing: its stored lyrics in the lyrics panel, else the dialog;
+  // "Save" writes into the playing file (the player lets go of it and
+  // resumes at its place) and marks that file's row.
+  void PlayingCurrentLyricsWikiClick();
+  // The station playing: the dialog over its header line, for reading only.
+  void PlayingCurrentRadioLyricsClick();
+  // The tag editor's "Get lyrics": the dialog over the editor's song; the
+  // lyrics box's text after "&Close", nothing after Cancel.
+  std::optional<QString> GetEditorLyrics();
+  // Lyrics written into File through Facade: the file read afresh, only its
+  // lyrics replaced; a file the player has open is let go of for the write
+  // and resumes at its place. Then the song row of File (by its exact name,
+  // whatever album the songs grid shows) is marked as having lyrics. False
+  // when the file was not written: the user is told, file and row unchanged.
+  bool SaveSongLyrics(media::tags::TVELQTag& Facade, const QString& File, const QString& Lyrics);
+  // The dialog's modal run. Virtual so tests can answer.
+  virtual int ExecLyricsDialog(TSongsLyrics1& dialog);
+
   // ---- a library operation's footer and end (library/operation_progress.cpp) ---------------------
   // The footer's status line: "<What>: <Done> / <Total>" and the file in hand.
   void ShowOperationProgress(const QString& What, int Done, int Total, const QString& File);
@@ -1035,6 +1072,10 @@ class TForm1 : public QWidget {
   void CreateRadioPage();
   void CreateAlbumPage();
   void CreateFooter();
+  // lyrics/lyrics_panel.cpp: the lyrics panel beside the queue grid
+  void CreateLyricsPanel();
+  // lyrics/lyrics_commands.cpp: the menu item, the view buttons and the tag editor's hook
+  void ConnectLyricsCommands();
   // menus/main_menu.cpp, menus/main_menu_commands.cpp, menus/main_menu_keys.cpp
   void CreateMainMenu();
   void CreateContextMenus();

@@ -1,5 +1,7 @@
 #include "ui/operations/lyrics/lyrics_sites.h"
 
+#include <QUrl>
+
 #include "core/html_text.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
@@ -63,6 +65,20 @@ LyricsSites DefaultLyricsSites() {
 const LyricsSites& CurrentLyricsSites() { return Sites(); }
 void SetLyricsSites(const LyricsSites& sites) { Sites() = sites; }
 void ResetLyricsSites() { Sites() = DefaultLyricsSites(); }
+
+void SetLyricsSiteAddresses(const QStringList& addresses) {
+  LyricsSites& s = Sites();
+  if (addresses.size() > 0) s.site1 = addresses[0];
+  if (addresses.size() > 1) {
+    const QUrl site2(addresses[1]);
+    s.site2Scheme = site2.scheme();
+    s.site2Host = site2.port() < 0 ? site2.host() : QStringLiteral("%1:%2").arg(site2.host()).arg(site2.port());
+  }
+  if (addresses.size() > 2) {
+    s.searchService = addresses[2];
+    s.encyclopediaSearch = addresses[2] + QStringLiteral("/search");
+  }
+}
 
 QString LyricsSite2Address() { return Sites().site2Scheme + QStringLiteral("://") + Sites().site2Host; }
 

@@ -40,6 +40,14 @@ const LyricsSites& CurrentLyricsSites();
 void SetLyricsSites(const LyricsSites& sites);
 void ResetLyricsSites();
 
+// The first lyrics site, the second lyrics site and the search service at
+// Addresses ("scheme://host[:port]", in that order) in place of the built-in
+// ones, their pages' paths kept; fewer addresses leave the rest as they are.
+// The program reads them at start from the variable below, blank-separated
+// (the user's walk points them at a loopback server).
+void SetLyricsSiteAddresses(const QStringList& addresses);
+inline constexpr char kLyricsSitesVariable[] = "ORBELANTO_LYRICS_SITES";
+
 // "scheme://host" of the second lyrics site.
 QString LyricsSite2Address();
 

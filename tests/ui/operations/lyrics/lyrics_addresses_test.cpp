@@ -90,5 +90,23 @@ TEST_F(LyricsAddresses, HitsOfTheSecondSiteAreToldByItsHostIgnoringCase) {
   EXPECT_FALSE(IsLyricsSite2Address("http://one.test/display/a.html"));
 }
 
+// The addresses the program takes from its environment at start: each in
+// place of a built-in one, the pages' paths and the account kept.
+TEST_F(LyricsAddresses, SiteAddressesReplaceTheHostsOnly) {
+  SetLyricsSiteAddresses({"http://127.0.0.1:5001", "http://localhost:5002", "http://127.0.0.1:5003"});
+  EXPECT_EQ(LyricsSite1SearchAddress("A", "B"), "http://127.0.0.1:5001/search.php?word=A+B");
+  EXPECT_EQ(LyricsSite2Address(), "http://localhost:5002");
+  EXPECT_TRUE(IsLyricsSite2Address("http://LOCALHOST:5002/lyrics/a.html"));
+  EXPECT_TRUE(LyricsSite2SearchAddress("A", "B").startsWith("http://127.0.0.1:5003/custom?cx=acct:1&"));
+  EXPECT_EQ(EncyclopediaSearchAddress({"x"}), "http://127.0.0.1:5003/search?q=x");
+  // Fewer addresses leave the rest as they were.
+  ResetLyricsSites();
+  const LyricsSites built = CurrentLyricsSites();
+  SetLyricsSiteAddresses({"http://127.0.0.1:5001"});
+  EXPECT_EQ(CurrentLyricsSites().site1, "http://127.0.0.1:5001");
+  EXPECT_EQ(CurrentLyricsSites().site2Host, built.site2Host);
+  EXPECT_EQ(CurrentLyricsSites().searchService, built.searchService);
+}
+
 }  // namespace
 }  // namespace ui
