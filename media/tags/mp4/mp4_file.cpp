@@ -358,7 +358,6 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   if (!readHere || Rating != read_.rating) check(WriteFreeForm(f, h, "RATING", core::StarsToPercentText(Rating)));
   // Performer, conductor and composer are set only by code that read them; an
   // object that did not read this file leaves the file's items alone unless
-  // it was given a value.
   // it was given a value. A value as it was read leaves its item alone.
   const std::array<std::tuple<const char*, const QString*, const QString*>, 2> people = {
       {{"PERFORMER", &Performer, &read_.performer}, {"CONDUCTOR", &Conductor, &read_.conductor}}};
