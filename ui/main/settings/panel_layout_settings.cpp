@@ -36,12 +36,15 @@ void SetColour(TPanel* panel, const QColor& colour) {
 
 // A header as high as a panel row of Grid (less the panels' bottom border),
 // or of the fixed height; never less than nothing.
-void SizeHeader(TPanel* header, const TPanel* control, const TDBCtrlGrid* grid) {
-  if (!header) return;
+int HeaderHeight(const TPanel* control, const TDBCtrlGrid* grid) {
   int height = Value("SettingsLibraryTopFixedHeight");
   if (!Checked("SettingsLibraryTopFixedHeigth") && control && grid)
     height = control->height() / std::max(1, grid->RowCount()) - Value("SettingsLibraryPanelBorderHeight");
-  header->setFixedHeight(std::max(0, height));
+  return std::max(0, height);
+}
+
+void SizeHeader(TPanel* header, const TPanel* control, const TDBCtrlGrid* grid) {
+  if (header) header->setFixedHeight(HeaderHeight(control, grid));
 }
 
 // The strip is wide enough for its lyrics button while that shows.
@@ -126,7 +129,10 @@ void TForm1::ApplyRadioPanelLayout() {
 }
 
 void TForm1::ApplyPlaylistPanelLayout() {
-  if (PanelPlaylistPanel && PanelAlbumPanel) PanelPlaylistPanel->setFixedHeight(PanelAlbumPanel->maximumHeight());
+  // As high as the album header. The page control's resize lays this header
+  // out before that one: its height is taken from the same rule, so it does
+  // not keep the album header's height from before the resize.
+  SizeHeader(PanelPlaylistPanel, MainPanelControl, DBCtrlGrid1);
   SetLyricsButton(MainPlayerViewLyricsWiki, Checked("SettingsLibraryTopDetailLyrics"));
   SizeStrip(PanelPlaylistBackground, MainPlayerViewLyricsWiki);
   PlaceHeaderStrip(PanelPlaylistPanel, PanelPlaylistBackground);

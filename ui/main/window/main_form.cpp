@@ -14,6 +14,7 @@
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/panel_layout.h"
+#include "ui/main/window/colour_constants.h"
 
 namespace ui {
 
@@ -113,6 +114,8 @@ TForm1::TForm1(QWidget* parent)
       DataSource3(&Data.ACRTable3),
       DataSource4(&Data.ACRTable4) {
   Form1 = this;
+  // Colours are stored by their constants' names ("clWhite").
+  LMDIniCtrl1.SetColorNames(ColourConstants());
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Orbelanto"));
   // No frame and no caption of the window system: the form draws its own.
