@@ -29,12 +29,26 @@ void PlaceHeaderStrip(TPanel* header, TPanel* strip) {
   strip->raise();
 }
 
+void PaneSplitter::SetPictureWidth(int width) {
+  if (width == pictureWidth_) return;
+  pictureWidth_ = width;
+  updateGeometry();
+}
+
+QSize PaneSplitter::sizeHint() const {
+  const int songs = count() > 0 && widget(0) ? widget(0)->sizeHint().width() : 0;
+  return QSize(std::max(0, songs) + handleWidth() + pictureWidth_, QSplitter::sizeHint().height());
+}
+
+QSize PaneSplitter::minimumSizeHint() const { return QSize(0, QSplitter::minimumSizeHint().height()); }
+
 int FitInformationPane(QSplitter* splitter, TPanel* information, QWidget* image, int halfWidth) {
   if (!splitter || !information) return 0;
   const QMargins m = information->contentsMargins();
   const int height = std::max(0, splitter->height() - m.top() - m.bottom());
   const int width = int(std::lround(std::min(halfWidth, height) * 1.02));
   const int outer = width + m.left() + m.right();
+  if (auto* panes = dynamic_cast<PaneSplitter*>(splitter)) panes->SetPictureWidth(outer);
   const int rest = std::max(0, splitter->width() - splitter->handleWidth() - outer);
   splitter->setSizes({rest, outer});
   if (image) {

@@ -3,10 +3,25 @@
 // header's strip of view buttons sits, and how wide the picture pane beside
 // a song list is. The values come from SettingsValues.
 
-class QSplitter;
+#include <QSplitter>
+
 class QWidget;
 
 namespace ui {
+
+// The splitter between a song list and its picture pane. It asks for the
+// song list's own width plus the picture pane's, so beside another pane it
+// gets room for both while there is room; with less it shrinks, down to nothing.
+class PaneSplitter : public QSplitter {
+ public:
+  explicit PaneSplitter(QWidget* parent = nullptr) : QSplitter(Qt::Horizontal, parent) {}
+  void SetPictureWidth(int width);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ private:
+  int pictureWidth_ = 0;
+};
 
 class TPanel;
 

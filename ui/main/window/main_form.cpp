@@ -86,7 +86,7 @@ void Header(TPanel* header, TPanel* strip, TPaintBox* picture, const std::vector
 // A song list and the picture pane at its right, parted by a splitter that
 // fills Pane.
 QSplitter* SongsAndPicture(const char* name, TPanel* pane, TPanel* tracks, TPanel* information) {
-  auto* splitter = new QSplitter(Qt::Horizontal, pane);
+  auto* splitter = new PaneSplitter(pane);
   splitter->setObjectName(QString::fromLatin1(name));
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(tracks);
