@@ -247,6 +247,41 @@ TEST_F(PanelLayoutTest, ALayoutChangeKeepsTheCurrentAlbumOnThePageAndTheSelectio
   Save(grid->grab().toImage(), QStringLiteral("album_grid_one_column.png"));
 }
 
+TEST_F(PanelLayoutTest, ThePicturePanesAreSquareBesideTheirSongs) {
+  AddAlbums({QStringLiteral("Alpha")});
+  AddSong(QStringLiteral("One"));
+  AddSong(QStringLiteral("Queued"), &queue());
+  Show();
+  QPixmap picture(300, 300);
+  picture.fill(Qt::darkCyan);
+  form->PanelPlaylistImage->setPixmap(picture);
+  form->PanelPlaylistImage->show();
+  form->PanelAlbumImage->setPixmap(picture);
+  struct Case {
+    const char* what;
+    QSize page;
+  };
+  // Wide pages give the pane its height; narrow ones half their width.
+  for (const Case& c : {Case{"wide", QSize(1200, 500)}, Case{"narrow", QSize(900, 900)}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(SizePageControl(c.page));
+    for (int view : {1, 7}) {
+      SCOPED_TRACE(view);
+      form->ShowView(view);
+      Settle();
+      ui::TPanel* information = view == 1 ? form->PanelPlaylistInformation : form->PanelAlbumInformation;
+      QWidget* image = view == 1 ? static_cast<QWidget*>(form->PanelPlaylistImage) : form->PanelAlbumImage;
+      QWidget* page = view == 1 ? static_cast<QWidget*>(form->PanelPlayList) : form->PanelAlbum;
+      const int height = information->contentsRect().height();
+      const int width = int(std::lround(std::min(height, page->width() / 2) * 1.02));
+      EXPECT_EQ(information->contentsRect().width(), width);
+      EXPECT_EQ(image->geometry(), QRect(information->contentsRect().topLeft(), QSize(width, std::min(width, height))));
+      EXPECT_EQ(information->geometry().right() + 1, information->parentWidget()->width()) << "at the right";
+    }
+  }
+  Save(form->grab().toImage(), QStringLiteral("album_songs_narrow.png"));
+}
+
 TEST_F(PanelLayoutTest, DamagedValuesLoadAsDefaults) {
   test_support::WriteFileBytes(settings,
                                "[Library]\r\n"
