@@ -25,8 +25,8 @@ from walk import probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.lyrics import LyricsSites  # noqa: E402
-from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, NEXT, PLAY, PLAY_QUEUE,  # noqa: E402
-                            STATION_LIST, STOP_OR_PAUSE, Orbelanto)
+from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, HEADER_HEIGHT, NEXT, PLAY,  # noqa: E402
+                            PLAY_QUEUE, STATION_LIST, STOP_OR_PAUSE, Orbelanto)
 from walk.runner import EndWalk, Walk  # noqa: E402
 from walk.user import User  # noqa: E402
 
@@ -37,6 +37,9 @@ SILENT = 0.002
 # What the program's stream reader says of each stream it cannot reach
 # (every address goes to the closed proxy port).
 STREAM_TRY = "tcp://127.0.0.1:1"
+# The library panel layout the walk stores between two starts.
+PANEL_LAYOUT = {"SettingsLibraryFixedColumns": "1", "SettingsLibraryPanelColumns": "1",
+                "SettingsLibraryPanelRows": "2"}
 
 
 def main():
@@ -114,6 +117,7 @@ class UserWalk:
         self.organize_album()
         self.cddb_lookup()
         self.close_while_playing()
+        self.set_panel_layout()
         self.second_start()
 
     # ---- first start ----------------------------------------------------------------------
@@ -746,6 +750,19 @@ class UserWalk:
             s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)
             s.check(self.sink() < SILENT, "silence once it ended")
 
+    def set_panel_layout(self):
+        # The settings page is not there yet: the user's panel layout reaches
+        # the program through its settings file, between two starts.
+        with self.step("a panel layout of one column and two rows in the settings file") as s:
+            path = self.program.settings_file()
+            s.require(os.path.exists(path), "a settings file at %s" % path)
+            with open(path, "rb") as f:
+                data = f.read()
+            s.require(b"[Library]" not in data, "no library panel keys stored yet")
+            with open(path, "wb") as f:
+                f.write(data + b"\r\n[Library]\r\n" + b"".join(
+                    b"%s=%s\r\n" % (k.encode(), v.encode()) for k, v in PANEL_LAYOUT.items()))
+
     def second_start(self):
         with self.step("a second start opens the same library at the same place") as s:
             library = self.app.library_file()
@@ -761,11 +778,35 @@ class UserWalk:
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 30,
                        "the albums in the grid")
 
+        with self.step("the album grid shows the stored panel layout") as s:
+            # One column of two rows: each panel spans the page and is half
+            # its height, so the album pictures are large (built in: 84 pixels).
+            box = cover_box(self.app.look("panel_layout"))
+            s.check(box is not None and box[2] - box[0] > 150 and box[3] - box[1] > 150,
+                    "large album pictures: %s" % (box,))
+
         with self.step("close it again") as s:
             self.app.focus()
             self.user.press("alt+F4")
             s.require(self.program.wait_end(60), "the program ended")
             s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)
+            stored = {k: self.app.settings("Library", k) for k in PANEL_LAYOUT}
+            s.check(stored == PANEL_LAYOUT, "the panel layout stays stored: %s" % stored)
+
+
+def cover_box(picture):
+    """The box (left, top, right, bottom) of the album pictures' colour in the
+    album grid's part of the picture (below the header and the tabs), or None."""
+    xs, ys = [], []
+    rgb, w = picture.rgb, picture.width
+    start = (HEADER_HEIGHT + 30) * w * 3
+    for i in range(start, len(rgb), 3 * 2):
+        if probes.near((rgb[i], rgb[i + 1], rgb[i + 2]), songs.COVER_RGB):
+            xs.append((i // 3) % w)
+            ys.append((i // 3) // w)
+    if len(xs) < 200:
+        return None
+    return (min(xs), min(ys), max(xs), max(ys))
 
 
 if __name__ == "__main__":

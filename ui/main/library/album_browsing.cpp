@@ -26,6 +26,7 @@
 #include "media/tags/tag_facade.h"
 #include "platform/db/filter.h"
 #include "platform/image/image_codec.h"
+#include "ui/main/settings/panel_layout.h"
 #include "ui/main/window/ignore_errors.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
@@ -57,7 +58,6 @@ void SetRedraw(QWidget* w, bool on) {
 }  // namespace
 
 void TForm1::ConnectAlbumBrowsing() {
-  PanelAlbumInformation = new TPanel(QStringLiteral("PanelAlbumInformation"), PanelAlbumPanelSongs);
   PanelAlbumImage = new TLabel(QStringLiteral("PanelAlbumImage"), PanelAlbumInformation);
   PanelAlbumImage->setScaledContents(true);
   PanelAlbumImageListbox = new QListWidget(PanelAlbumInformation);
@@ -289,22 +289,18 @@ void TForm1::MainAlbumViewMenuClick() {
 }
 
 void TForm1::PanelAlbumResize() {
-  if (!PanelAlbumInformation) return;
-  const int w = PanelAlbum->width() / 2;
-  const int h = PanelAlbumPanelSongs->height();
-  const int width = int(std::lround((w > h ? h : w) * 1.02));
-  PanelAlbumInformation->setGeometry(PanelAlbumPanelSongs->width() - width, 0, width, h);
-  const int margin = h > width ? h - width : 0;
-  if (PanelAlbumImageListbox->isHidden()) {
-    PanelAlbumImage->setGeometry(0, 0, width, h - margin);
-  } else {
-    // The strip shown takes the bottom (at least a third), the picture the rest.
-    const int strip = std::max(margin, h / 3);
-    PanelAlbumImage->setGeometry(0, 0, width, h - strip);
-    PanelAlbumImageListbox->setGeometry(0, h - strip, width, strip);
-  }
+  if (!PanelAlbumInformation || !PanelAlbumSplitter) return;
   // The songs take the rest of the pane, left of the picture.
-  if (QLayout* songs = PanelAlbumPanelSongs->layout()) songs->setContentsMargins(0, 0, width, 0);
+  const int width =
+      FitInformationPane(PanelAlbumSplitter, PanelAlbumInformation, PanelAlbumImage, PanelAlbum->width() / 2);
+  if (!PanelAlbumImageListbox->isHidden()) {
+    // The strip shown takes the bottom (at least a third), the picture the rest.
+    const QMargins m = PanelAlbumInformation->contentsMargins();
+    const int h = std::max(0, PanelAlbumSplitter->height() - m.top() - m.bottom());
+    const int strip = std::max(h > width ? h - width : 0, h / 3);
+    PanelAlbumImage->setGeometry(m.left(), m.top(), width, h - strip);
+    PanelAlbumImageListbox->setGeometry(m.left(), m.top() + h - strip, width, strip);
+  }
   if (FooterStatus2label1) FooterStatus2label1->setFixedWidth(width);
 }
 

@@ -11,7 +11,7 @@
 namespace ui {
 
 void TForm1::CreateLyricsPanel() {
-  PanelLyrics = new TPanel(QStringLiteral("PanelLyrics"), PanelPlaylistPanelSongs);
+  PanelLyrics = new TPanel(QStringLiteral("PanelLyrics"), PanelPlaylistTracks);
   auto* column = new QVBoxLayout(PanelLyrics);
   column->setContentsMargins(4, 4, 4, 4);
   PlaylistLyrics = new QPlainTextEdit(PanelLyrics);
@@ -27,7 +27,7 @@ void TForm1::CreateLyricsPanel() {
   column->addWidget(PlaylistLyrics);
   // As wide as the queue grid it stands in for.
   PanelLyrics->setMinimumWidth(DBCtrlGrid3->PanelWidth());
-  if (auto* songs = qobject_cast<QBoxLayout*>(PanelPlaylistPanelSongs->layout())) songs->addWidget(PanelLyrics, 1);
+  if (auto* songs = qobject_cast<QBoxLayout*>(PanelPlaylistTracks->layout())) songs->addWidget(PanelLyrics, 1);
   PanelLyrics->hide();
 }
 

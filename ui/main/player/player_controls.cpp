@@ -26,7 +26,7 @@ const QString kFileName = QStringLiteral("filename");
 }  // namespace
 
 void TForm1::ConnectPlayerControls() {
-  PanelPlaylistImage = new TLabel(QStringLiteral("PanelPlaylistImage"), PanelPlaylistPanelSongs);
+  PanelPlaylistImage = new TLabel(QStringLiteral("PanelPlaylistImage"), PanelPlaylistInformation);
   PanelPlaylistImage->setScaledContents(true);
   PanelPlaylistImage->hide();
 
@@ -44,6 +44,9 @@ void TForm1::ConnectPlayerControls() {
   HeaderPlayerVolume->OnPaint = [this](TPaintBox*, QPainter& p) { HeaderPlayerVolumePaint(p); };
   HeaderPlayerVolume->OnMouseUp = [this](TPaintBox*, QMouseEvent* e) { HeaderPlayerVolumeMouseUp(e); };
   HeaderPlayerVolume->Tag = 100;
+  PanelPlayList->OnResize = [this](TPanel*) { PanelPlayListResize(); };
+  PanelPlaylistPanelSongs->OnResize = [this](TPanel*) { PanelPlayListResize(); };
+  PanelRadioPanelBrowser->OnResize = [this](TPanel*) { PanelPlayListResize(); };
   connect(MainPlayerViewAlbum, &QToolButton::clicked, this, [this] {
     HidePlaylistLyrics();
     MainPlayerViewAlbumClick();

@@ -102,6 +102,7 @@ void TPlayerInfo::ShowAlbumArt(const QString& file) {
   AlbumArtFilename = picture.isNull() ? QString() : file;
   image->setPixmap(picture);
   image->setVisible(true);
+  form_.PanelPlayListResize();
 }
 
 // ---- the end of a song -------------------------------------------------------------------------------

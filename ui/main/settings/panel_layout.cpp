@@ -1,12 +1,13 @@
-// Laying out the library grids and the header strips from the panel
-// settings. The grids fill their panes: their column and row counts come
-// from the panel size, and each panel then takes its share of the pane
-// (record_grid.cpp), so no column or row is ever cut off.
+// Placing the header strips and sizing the picture panes beside the song
+// lists (the album's songs and the play queue).
 
 #include "ui/main/settings/panel_layout.h"
 
+#include <QSplitter>
+#include <cmath>
+
 #include "ui/main/settings/settings_values.h"
-#include "ui/main/window/main_form.h"
+#include "ui/main/window/form_controls.h"
 
 namespace ui {
 
@@ -14,21 +15,12 @@ namespace {
 
 int Value(const char* control) { return SettingsValues::Instance().Integer(QString::fromLatin1(control)); }
 
-void SetCounts(TDBCtrlGrid* grid, int cols, int rows) {
-  if (!grid) return;
-  if (grid->ColCount() != cols) grid->SetColCount(cols);
-  if (grid->RowCount() != rows) grid->SetRowCount(rows);
-}
-
-void StripColour(TPanel* strip) {
-  if (strip) strip->SetColor(SettingsValues::Instance().Colour(QStringLiteral("SettingsLibraryTopColor1")));
-}
-
 }  // namespace
 
 void PlaceHeaderStrip(TPanel* header, TPanel* strip) {
   if (!header || !strip) return;
-  const QSize size = strip->sizeHint().expandedTo(QSize(1, 1));
+  const bool sized = strip->minimumSize() == strip->maximumSize();
+  const QSize size = (sized ? strip->minimumSize() : strip->sizeHint()).expandedTo(QSize(1, 1));
   const int left =
       header->width() - Value("SettingsLibraryTopBorder1") - 3 - size.width() - Value("SettingsLibraryTopCorner1") / 3;
   const int top = header->height() - Value("SettingsLibraryTopBorder2") - 2 - size.height() -
@@ -37,42 +29,33 @@ void PlaceHeaderStrip(TPanel* header, TPanel* strip) {
   strip->raise();
 }
 
-void TForm1::ApplyLibraryGridLayout() {
-  SettingsValues& s = SettingsValues::Instance();
-  const QString widthControl = QStringLiteral("SettingsLibraryPanelWidth");
-  const int height = std::max(1, Value("SettingsLibraryPanelHeight"));
-  if (s.Integer(widthControl) < 2 * height) s.SetInteger(widthControl, 2 * height);
-  const int width = std::max(1, s.Integer(widthControl));
-  try {
-    for (TDBCtrlGrid* grid : {DBCtrlGrid1, DBCtrlGrid4}) {
-      if (s.Boolean(QStringLiteral("SettingsLibraryFixedColumns"))) {
-        SetCounts(grid, Value("SettingsLibraryPanelColumns"), Value("SettingsLibraryPanelRows"));
-      } else if (MainPageControl) {
-        SetCounts(grid, MainPageControl->width() / width, MainPageControl->height() / height);
-      }
-    }
-  } catch (...) {
-    // The grids keep the counts they had.
+void PaneSplitter::SetPictureWidth(int width) {
+  if (width == pictureWidth_) return;
+  pictureWidth_ = width;
+  updateGeometry();
+}
+
+QSize PaneSplitter::sizeHint() const {
+  const int songs = count() > 0 && widget(0) ? widget(0)->sizeHint().width() : 0;
+  return QSize(std::max(0, songs) + handleWidth() + pictureWidth_, QSplitter::sizeHint().height());
+}
+
+QSize PaneSplitter::minimumSizeHint() const { return QSize(0, QSplitter::minimumSizeHint().height()); }
+
+int FitInformationPane(QSplitter* splitter, TPanel* information, QWidget* image, int halfWidth) {
+  if (!splitter || !information) return 0;
+  const QMargins m = information->contentsMargins();
+  const int height = std::max(0, splitter->height() - m.top() - m.bottom());
+  const int width = int(std::lround(std::min(halfWidth, height) * 1.02));
+  const int outer = width + m.left() + m.right();
+  if (auto* panes = dynamic_cast<PaneSplitter*>(splitter)) panes->SetPictureWidth(outer);
+  const int rest = std::max(0, splitter->width() - splitter->handleWidth() - outer);
+  splitter->setSizes({rest, outer});
+  if (image) {
+    const int bottom = height > width ? height - width : 0;
+    image->setGeometry(m.left(), m.top(), width, height - bottom);
   }
-}
-
-void TForm1::ApplyAlbumPanelLayout() {
-  StripColour(PanelAlbumBackground);
-  if (PanelAlbumPanel)
-    PanelAlbumPanel->SetColor(SettingsValues::Instance().Colour(QStringLiteral("SettingsLibraryTopColor1")));
-  PlaceHeaderStrip(PanelAlbumPanel, PanelAlbumBackground);
-}
-
-void TForm1::ApplyRadioPanelLayout() {
-  StripColour(PanelRadioBackground);
-  PlaceHeaderStrip(PanelRadioPanel, PanelRadioBackground);
-}
-
-void TForm1::ApplyPlaylistPanelLayout() {
-  StripColour(PanelPlaylistBackground);
-  StripColour(PanelPlayRadioBackground);
-  PlaceHeaderStrip(PanelPlaylistPanel, PanelPlaylistBackground);
-  PlaceHeaderStrip(PanelPlayRadioPanel, PanelPlayRadioBackground);
+  return width;
 }
 
 }  // namespace ui

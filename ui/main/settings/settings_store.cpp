@@ -17,9 +17,11 @@ void TForm1::LoadAllSettings() {
   LoadAlbumSongSettings();
   LoadGeneralSettings();  // chooses the language file
   LoadHeaderButtonPictures();
-  // The page-control handler lays out the grids and panels; the play-queue and
-  // album panels' own resize handlers join here once they exist.
+  // The page-control handler lays out the grids and panels, then the picture
+  // panes beside the queue and the album's songs take their widths.
   MainPageControlResize();
+  PanelPlayListResize();
+  PanelAlbumResize();
   // Each piece applied its page, which marks the settings changed.
   core::SettingsChanged = false;
 }

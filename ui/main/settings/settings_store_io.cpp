@@ -112,4 +112,12 @@ void WriteEntry(IniFile& ini, const SettingsValues::Entry& e) {
   }
 }
 
+void WriteEntryKeepingDefaults(IniFile& ini, const SettingsValues::Entry& e) {
+  if (e.section.isEmpty()) return;
+  const bool stored = ini.ValueExists(e.section, e.key) ||
+                      (e.kind == SettingKind::FontAndColour && ini.ValueExists(e.section, e.colourKey));
+  if (!stored && e.value == e.defaults) return;
+  WriteEntry(ini, e);
+}
+
 }  // namespace ui::settings_io

@@ -29,5 +29,9 @@ void Remove(platform::ini::IniFile& ini, const QString& section, const QString& 
 // does not parse keeps the current font, as the font reader does.
 void ReadEntry(const platform::ini::IniFile& ini, SettingsValues& values, const SettingsValues::Entry& entry);
 void WriteEntry(platform::ini::IniFile& ini, const SettingsValues::Entry& entry);
+// The same, except that a value still at its built default is not added to a
+// file that lacks its key: the reader gives that default for the missing key
+// already, so the file stays as it was.
+void WriteEntryKeepingDefaults(platform::ini::IniFile& ini, const SettingsValues::Entry& entry);
 
 }  // namespace ui::settings_io

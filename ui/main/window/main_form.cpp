@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "core/widgets/window_helpers.h"
@@ -16,6 +17,7 @@
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/panel_layout.h"
+#include "ui/main/window/colour_constants.h"
 
 namespace ui {
 
@@ -76,11 +78,26 @@ void Header(TPanel* header, TPanel* strip, TPaintBox* picture, const std::vector
     PlaceHeaderStrip(h, strip);
   };
   auto* strip_row = Row(strip);
+  strip_row->addStretch(1);  // a strip wider than its buttons keeps them at its right
   for (TSpeedButton* b : buttons) {
     b->setParent(strip);
     b->setFixedSize(32, 32);
     strip_row->addWidget(b);
   }
+}
+
+// A song list and the picture pane at its right, parted by a splitter that
+// fills Pane.
+QSplitter* SongsAndPicture(const char* name, TPanel* pane, TPanel* tracks, TPanel* information) {
+  auto* splitter = new PaneSplitter(pane);
+  splitter->setObjectName(QString::fromLatin1(name));
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(tracks);
+  splitter->addWidget(information);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  Column(pane)->addWidget(splitter);
+  return splitter;
 }
 
 // Box fills Panel and lies behind every other child of it.
@@ -100,6 +117,8 @@ TForm1::TForm1(QWidget* parent)
       DataSource3(&Data.ACRTable3),
       DataSource4(&Data.ACRTable4) {
   Form1 = this;
+  // Colours are stored by their constants' names ("clWhite").
+  LMDIniCtrl1.SetColorNames(ColourConstants());
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Orbelanto"));
   // No frame and no caption of the window system: the form draws its own.
@@ -235,8 +254,12 @@ void TForm1::CreatePlayerPage() {
   auto* panes = new QWidget(PanelPlayList);
   auto* paneRow = Row(panes);
   PanelPlaylistPanelSongs = Panel("PanelPlaylistPanelSongs", panes);
-  DBCtrlGrid3 = Grid("DBCtrlGrid3", DataSource3, PanelPlaylistPanelSongs, 1, 16, 468, 41);
-  Column(PanelPlaylistPanelSongs)->addWidget(DBCtrlGrid3, 0, Qt::AlignTop | Qt::AlignLeft);
+  PanelPlaylistTracks = Panel("PanelPlaylistTracks", nullptr);
+  PanelPlaylistInformation = Panel("PanelPlaylistInformation", nullptr);
+  PanelPlaylistSplitter =
+      SongsAndPicture("PanelPlaylistSplitter", PanelPlaylistPanelSongs, PanelPlaylistTracks, PanelPlaylistInformation);
+  DBCtrlGrid3 = Grid("DBCtrlGrid3", DataSource3, PanelPlaylistTracks, 1, 16, 468, 41);
+  Column(PanelPlaylistTracks)->addWidget(DBCtrlGrid3, 0, Qt::AlignTop | Qt::AlignLeft);
   CreateLyricsPanel();
   PanelPlaylistPanelBrowser = Panel("PanelPlaylistPanelBrowser", panes);
   Column(PanelPlaylistPanelBrowser);
@@ -307,8 +330,12 @@ void TForm1::CreateAlbumPage() {
           MainAlbumViewMenu});
   album->addWidget(PanelAlbumPanel);
   PanelAlbumPanelSongs = Panel("PanelAlbumPanelSongs", PanelAlbum);
-  DBCtrlGrid2 = Grid("DBCtrlGrid2", DataSource2, PanelAlbumPanelSongs, 1, 16, 468, 41);
-  Column(PanelAlbumPanelSongs)->addWidget(DBCtrlGrid2);  // left of the picture pane (PanelAlbumResize)
+  PanelAlbumTracks = Panel("PanelAlbumTracks", nullptr);
+  PanelAlbumInformation = Panel("PanelAlbumInformation", nullptr);
+  PanelAlbumSplitter =
+      SongsAndPicture("PanelAlbumSplitter", PanelAlbumPanelSongs, PanelAlbumTracks, PanelAlbumInformation);
+  DBCtrlGrid2 = Grid("DBCtrlGrid2", DataSource2, PanelAlbumTracks, 1, 16, 468, 41);
+  Column(PanelAlbumTracks)->addWidget(DBCtrlGrid2);  // left of the picture pane (PanelAlbumResize)
   PanelAlbumPanelBrowser = Panel("PanelAlbumPanelBrowser", PanelAlbum);
   Column(PanelAlbumPanelBrowser);
   album->addWidget(PanelAlbumPanelSongs, 1);

@@ -76,6 +76,7 @@ class QDialog;
 class QListWidget;
 class QKeyEvent;
 class QPlainTextEdit;
+class QSplitter;
 
 namespace platform::web {
 class WebPane;
@@ -162,6 +163,10 @@ class TForm1 : public QWidget {
   TPanel* PanelPlaylistBackground = nullptr;  // the header's button strip
   TPaintBox* PanelPlaylistAlbumPaint = nullptr;
   TPanel* PanelPlaylistPanelSongs = nullptr;
+  // The queue's songs and, right of them, the picture pane (PanelPlaylistImage).
+  QSplitter* PanelPlaylistSplitter = nullptr;
+  TPanel* PanelPlaylistTracks = nullptr;
+  TPanel* PanelPlaylistInformation = nullptr;
   TDBCtrlGrid* DBCtrlGrid3 = nullptr;  // the queue
   TPanel* PanelPlaylistPanelBrowser = nullptr;
   platform::web::WebPane* PanelPlaylistBrowser = nullptr;
@@ -191,6 +196,9 @@ class TForm1 : public QWidget {
   TPanel* PanelAlbumBackground = nullptr;
   TPaintBox* PanelAlbumAlbumPaint = nullptr;
   TPanel* PanelAlbumPanelSongs = nullptr;
+  // The album's songs and, right of them, the picture pane (PanelAlbumInformation).
+  QSplitter* PanelAlbumSplitter = nullptr;
+  TPanel* PanelAlbumTracks = nullptr;
   TDBCtrlGrid* DBCtrlGrid2 = nullptr;
   TPanel* PanelAlbumPanelBrowser = nullptr;
   platform::web::WebPane* PanelAlbumBrowser = nullptr;
@@ -488,7 +496,9 @@ class TForm1 : public QWidget {
   // index: the list shows the names without extension, as the folder spells them.
   const std::vector<QString>& LanguageFiles() const { return languageFiles_; }
   // The pieces of the look, player and tag, library-panel and header-panel
-  // sections (settings/settings_sections.cpp), run by the whole load and save.
+  // sections (settings/settings_sections.cpp; the panels in
+  // settings/library_layout_settings.cpp and settings/panel_layout_settings.cpp),
+  // run by the whole load and save.
   void LoadLookSettings();
   void SaveLookSettings();
   void ApplyLookSettings();
@@ -798,13 +808,21 @@ class TForm1 : public QWidget {
   // The logo at Url, 60 x 60, stored in the current station row; false (the
   // row unchanged) when it cannot be had.
   bool StoreStationLogo(const QString& url);
-  // Stand-ins (views/view_stand_ins.cpp) for routines of the player and the layout
-  // settings, which the views call and which come with
-  // those parts. Virtual so tests can watch the calls.
+  // The panel layout (settings/library_layout_settings.cpp,
+  // settings/panel_layout_settings.cpp): the album and station grids' counts
+  // from the panel size or the fixed counts, both repainted at once with
+  // their current records and selections kept; the headers' heights and
+  // strips and the margins of the panes around them. Virtual so tests can
+  // watch the calls.
   virtual void ApplyLibraryGridLayout();
   virtual void ApplyPlaylistPanelLayout();
   virtual void ApplyRadioPanelLayout();
   virtual void ApplyAlbumPanelLayout();
+  void ApplyRadioBrowserLayout();
+  // The queue's picture pane: as wide as its height, at most half the page.
+  void PanelPlayListResize();
+  // Stand-ins (views/view_stand_ins.cpp) for routines of the player, which
+  // the views call and which come with that part.
   // The player plays a web address (a station); a radio index page was played directly.
   virtual bool PlayerPlaysWebAddress() const;
   virtual bool PlayerPlaysDirectWebUrl() const;

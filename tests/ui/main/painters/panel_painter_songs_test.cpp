@@ -41,7 +41,8 @@ class SongRowTest : public PanelPainterTest {
     queue().First();
   }
   ui::TDBCtrlGrid* grid() { return form->DBCtrlGrid3; }
-  int PaneHeight() { return form->PanelPlaylistPanelSongs->layout()->contentsRect().height(); }
+  // The queue's song list within its margins.
+  int PaneHeight() { return form->PanelPlaylistTracks->layout()->contentsRect().height(); }
   // Paints, then lets the row count the paint asked for take effect.
   QImage Settled() {
     Grab(grid());
