@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QWebEngineView>
 
 #include "core/message_pump.h"
 #include "core/program_flags.h"
@@ -166,9 +167,17 @@ class KeyHandler : public QObject {
     return false;
   }
 
+  // Inside the engine's view of a pane; a pane without one (the engine may
+  // not run here) gets keys as any other widget.
   static bool InWebPane(QObject* receiver) {
     for (QObject* o = receiver; o; o = o->parent()) {
-      if (dynamic_cast<platform::web::WebPane*>(o)) return true;
+      if (auto* pane = dynamic_cast<platform::web::WebPane*>(o)) {
+        const QObject* view = pane->View();
+        if (!view) return false;
+        for (QObject* inner = receiver; inner && inner != pane; inner = inner->parent())
+          if (inner == view) return true;
+        return false;
+      }
     }
     return false;
   }
