@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QWebEngineView>
 
 #include "core/message_pump.h"
 #include "core/program_flags.h"
@@ -167,17 +166,11 @@ class KeyHandler : public QObject {
     return false;
   }
 
-  // Inside the engine's view of a pane; a pane without one (the engine may
-  // not run here) gets keys as any other widget.
+  // Within a pane that shows pages; a pane without its engine's view (the
+  // engine may not run here) gets keys as any other widget.
   static bool InWebPane(QObject* receiver) {
     for (QObject* o = receiver; o; o = o->parent()) {
-      if (auto* pane = dynamic_cast<platform::web::WebPane*>(o)) {
-        const QObject* view = pane->View();
-        if (!view) return false;
-        for (QObject* inner = receiver; inner && inner != pane; inner = inner->parent())
-          if (inner == view) return true;
-        return false;
-      }
+      if (auto* pane = dynamic_cast<platform::web::WebPane*>(o)) return pane->View() != nullptr;
     }
     return false;
   }
