@@ -564,8 +564,8 @@ class UserWalk:
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), self.PASTED_RGB), "the pasted colour is new to the grid")
-            # The grid is in artist order: the Latin artist's album is the top one, two panels (94
-            # pixels each) above the cover.
+            # The grid is in album order: this album's panel is two panels (94 pixels each) above
+            # the cover's.
             self.user.click(self.app.main, x, y - 2 * 94)
             self.app.press_and_see("Return")
             # The album's picture pane: right of its songs.
@@ -593,7 +593,7 @@ class UserWalk:
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     def browse_album_picture(self):
-        album = self.albums[3]  # it has no picture of its own; the grid's last panel
+        album = self.albums[3]  # it has no picture of its own
         folder = os.path.join(self.music, album.folder)
         with self.step("pick an album's picture from the web (Ctrl+I, click the first result, Select): "
                        "the grid shows it") as s:
@@ -602,8 +602,8 @@ class UserWalk:
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), FIRST_RGB), "the result's colour is new to the grid")
-            # Its panel is the one below the cover's.
-            self.user.click(self.app.main, x, y + 94)
+            # The grid is in album order: this album's panel is the top one, three panels above the cover.
+            self.user.click(self.app.main, x, y - 3 * 94)
             self.app.press_and_see("Return")
             asked = len(self.pictures.requests())
             self.user.press("ctrl+i")

@@ -41,7 +41,7 @@ ALBUMS = [
           ["Звезда", "Группа крови"]),
     Album("Plain Folk/Open Roads", "Plain Folk", "Open Roads", "2011", "Folk", "ogg",
           ["First Mile", "Second Mile"]),
-    # Its artist sorts after every other one: its panel is the grid's last.
+    # No picture of its own until the walk picks one from the web.
     Album("龍/Harbour Lights", "龍", "Harbour Lights", "2019", "Ambient", "mp3", ["Low Tide"]),
 ]
 
