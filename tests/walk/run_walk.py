@@ -617,8 +617,8 @@ class UserWalk:
             _, _, w, h = self.user.geometry(picker)
             s.check(first[0] < w // 4 and first[1] < h // 2, "the first result in the top left slot: %s" % (first,))
             self.user.click(picker, *first)
-            # Enter is the picker's Select.
-            self.user.press("Return")
+            # Select: the left of the two buttons at the bottom right.
+            self.user.click(picker, w - 138, h - 25)
             self.user.wait_gone(picker)
 
             def placed():
