@@ -58,7 +58,7 @@ struct Site {
     port = quint16(server.readLine().trimmed().toUInt());
     if (port == 0) qFatal("the picture server gave no port");
     core::DataFolder = data.path() + QLatin1Char('/');
-    ui::album_art::SetImageSearchServiceForTests(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    ui::album_art::SetImageSearchService(QStringLiteral("http://127.0.0.1:%1").arg(port));
   }
   ~Site() {
     server.kill();

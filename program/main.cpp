@@ -26,6 +26,7 @@
 #include "ui/main/cddb/cddb_servers.h"
 #include "ui/main/window/application.h"
 #include "ui/main/window/main_form.h"
+#include "ui/operations/album_art/search_addresses.h"
 #include "ui/operations/lyrics/lyrics_sites.h"
 
 namespace {
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet(ui::kLyricsSitesVariable))
     ui::SetLyricsSiteAddresses(
         qEnvironmentVariable(ui::kLyricsSitesVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  // The image-search service of the environment's own in place of the real one.
+  if (qEnvironmentVariableIsSet(ui::album_art::kImageSearchVariable))
+    ui::album_art::SetImageSearchService(qEnvironmentVariable(ui::album_art::kImageSearchVariable).trimmed());
   {
     auto* form = new ui::TForm1;
     form->setAttribute(Qt::WA_DeleteOnClose);

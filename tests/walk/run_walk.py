@@ -25,6 +25,7 @@ from walk import probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.lyrics import LyricsSites  # noqa: E402
+from walk.pictures import FIRST_RGB, PictureServer  # noqa: E402
 from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, HEADER_HEIGHT, NEXT, PLAY,  # noqa: E402
                             PLAY_QUEUE, STATION_LIST, STOP_OR_PAUSE, Orbelanto)
 from walk.runner import EndWalk, Walk  # noqa: E402
@@ -59,14 +60,17 @@ def main():
             albums = songs.make_music(music)
             cddb = CddbServer(root, next(a for a in albums if a.cover))
             lyrics = LyricsSites(root, albums)
+            pictures = PictureServer(root)
             program = Program(desktop, args.program, args.plugin)
             # The look-up's four servers are all the loopback one, and so are the lyrics sites.
             program.extra_env["ORBELANTO_CDDB_SERVERS"] = " ".join([cddb.base] * 4)
             program.extra_env["ORBELANTO_LYRICS_SITES"] = lyrics.addresses()
+            # Every image search of the program (the album-art pickers, station logos) stays here too.
+            program.extra_env["ORBELANTO_IMAGE_SEARCH"] = pictures.base
             user = User(desktop, shots)
             walk = Walk(user, program)
             try:
-                UserWalk(walk, Orbelanto(user, program), music, albums, cddb, lyrics).run()
+                UserWalk(walk, Orbelanto(user, program), music, albums, cddb, lyrics, pictures).run()
             except EndWalk as e:
                 print("\nThe walk ended at: %s" % e)
                 walk.results.append(("(the walk could not go on after: %s)" % e, ["ended"], None, 0))
@@ -74,6 +78,7 @@ def main():
                 program.kill()
                 cddb.stop()
                 lyrics.stop()
+                pictures.stop()
                 # The logs stay with the screenshots for a person to read.
                 for name in sorted(os.listdir(root)):
                     if name.endswith((".stderr", ".log")):
@@ -88,8 +93,9 @@ def main():
 
 
 class UserWalk:
-    def __init__(self, walk, app, music, albums, cddb, lyrics):
+    def __init__(self, walk, app, music, albums, cddb, lyrics, pictures):
         self.walk = walk
+        self.pictures = pictures
         self.cddb = cddb
         self.lyrics = lyrics
         self.app = app
@@ -113,6 +119,7 @@ class UserWalk:
         self.lyrics_of_playing_song()
         self.edit_song_title()
         self.paste_album_picture()
+        self.browse_album_picture()
         self.delete_song_with_file()
         self.organize_album()
         self.cddb_lookup()
@@ -396,7 +403,7 @@ class UserWalk:
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
             ("ctrl+w", "Escape")]),
         ("album's songs", None, [
-            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Return"),
+            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
             ("ctrl+v", "Return"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
@@ -561,8 +568,8 @@ class UserWalk:
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), self.PASTED_RGB), "the pasted colour is new to the grid")
-            # The grid is in artist order: the Latin artist's album is the top one, two panels (94
-            # pixels each) above the cover.
+            # The grid is in album order: this album's panel is two panels (94 pixels each) above
+            # the cover's.
             self.user.click(self.app.main, x, y - 2 * 94)
             self.app.press_and_see("Return")
             # The album's picture pane: right of its songs.
@@ -584,6 +591,56 @@ class UserWalk:
                                                       self.PASTED_RGB), 20, "the pasted picture in the grid")
             except wait.Timeout:
                 s.check(False, "the grid does not show the pasted picture")
+            rows = self.app.library_rows("SELECT length(image) > 0 FROM master NOT INDEXED WHERE album = '%s' "
+                                         "COLLATE BINARY;" % album.album.replace("'", "''"))
+            s.check([list(r) for r in rows] == [["1"]], "the album row holds a thumbnail: %s" % rows)
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    def browse_album_picture(self):
+        album = self.albums[3]  # it has no picture of its own
+        folder = os.path.join(self.music, album.folder)
+        with self.step("pick an album's picture from the web (Ctrl+I, click the first result, Select): "
+                       "the grid shows it") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = self.cover_in_grid
+            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
+            s.require(not probes.find_colour(self.app.look(), FIRST_RGB), "the result's colour is new to the grid")
+            # The grid is in album order: this album's panel is the top one, three panels above the cover.
+            self.user.click(self.app.main, x, y - 3 * 94)
+            self.app.press_and_see("Return")
+            asked = len(self.pictures.requests())
+            self.user.press("ctrl+i")
+            picker = self.app.wait_dialog("Select album art", 30)
+            self.user.focus(picker)
+            first = wait.until(lambda: probes.find_colour(self.user.look_at(picker), FIRST_RGB), 30,
+                               "the first result's picture in the picker")
+            self.user.look_at(picker, "album-art-picker")
+            searched = [r for r in self.pictures.requests()[asked:] if r.startswith("/search?")]
+            s.check(len(searched) == 1, "one result page fetched from the loopback service: %s" % searched)
+            _, _, w, h = self.user.geometry(picker)
+            s.check(first[0] < w // 4 and first[1] < h // 2, "the first result in the top left slot: %s" % (first,))
+            self.user.click(picker, *first)
+            # Select: the left of the two buttons at the bottom right.
+            self.user.click(picker, w - 138, h - 25)
+            self.user.wait_gone(picker)
+
+            def placed():
+                return [n for n in os.listdir(folder) if n.startswith(album.album + " - front.")]
+
+            try:
+                names = wait.until(placed, 20, "the picked picture in the album's folder")
+            except wait.Timeout:
+                s.check(False, "the album's folder holds: %s" % os.listdir(folder))
+                return
+            s.check(names == [album.album + " - front.jpg"], "the front picture's name: %s" % names)
+            self.user.look_at(self.app.main, "album-art-browsed")
+            self.user.press(ALBUM_GRID)
+            try:
+                wait.until(lambda: probes.find_colour(self.app.look(), FIRST_RGB), 20, "the picked picture in the grid")
+            except wait.Timeout:
+                s.check(False, "the grid does not show the picked picture")
+            self.user.look_at(self.app.main, "album-art-browsed-grid")
             rows = self.app.library_rows("SELECT length(image) > 0 FROM master NOT INDEXED WHERE album = '%s' "
                                          "COLLATE BINARY;" % album.album.replace("'", "''"))
             s.check([list(r) for r in rows] == [["1"]], "the album row holds a thumbnail: %s" % rows)

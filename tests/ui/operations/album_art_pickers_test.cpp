@@ -42,10 +42,10 @@ class AlbumArtPickersTest : public ::testing::Test {
     ASSERT_TRUE(data.isValid());
     core::DataFolder = data.path() + QLatin1Char('/');
     ASSERT_NE(server.port(), 0) << "the picture server did not start";
-    ui::album_art::SetImageSearchServiceForTests(server.base());
+    ui::album_art::SetImageSearchService(server.base());
   }
   void TearDown() override {
-    ui::album_art::SetImageSearchServiceForTests({});
+    ui::album_art::SetImageSearchService({});
     core::DataFolder.clear();
   }
 

@@ -41,6 +41,8 @@ ALBUMS = [
           ["Звезда", "Группа крови"]),
     Album("Plain Folk/Open Roads", "Plain Folk", "Open Roads", "2011", "Folk", "ogg",
           ["First Mile", "Second Mile"]),
+    # No picture of its own until the walk picks one from the web.
+    Album("龍/Harbour Lights", "龍", "Harbour Lights", "2019", "Ambient", "mp3", ["Low Tide"]),
 ]
 
 # The cover's colour: the album panel that shows it is found by it.

@@ -17,19 +17,19 @@ const QString kResultPageQuery = QStringLiteral("/search?tbm=isch&q=");
 int portOf(const QUrl& url) { return url.port(url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80); }
 
 QMutex serviceMutex;
-QString testService;
+QString chosenService;
 
 }  // namespace
 
 QString ImageSearchService() {
   QMutexLocker lock(&serviceMutex);
-  return testService.isEmpty() ? kRealService : testService;
+  return chosenService.isEmpty() ? kRealService : chosenService;
 }
 
-void SetImageSearchServiceForTests(const QString& base) {
+void SetImageSearchService(const QString& base) {
   QMutexLocker lock(&serviceMutex);
-  testService = base;
-  while (testService.endsWith(u'/')) testService.chop(1);
+  chosenService = base;
+  while (chosenService.endsWith(u'/')) chosenService.chop(1);
 }
 
 QUrl ResultPageUrl(const QString& artist, const QString& album) {

@@ -1,8 +1,8 @@
 #pragma once
 // The addresses of the web image search: the result page the picker reads,
 // the page the browser picker opens, the station logo search, and what counts
-// as one of the service's result links. Tests point the service at a
-// loopback server of their own.
+// as one of the service's result links. Tests (and the program, from the
+// variable below) point the service at a server of their own.
 
 #include <QString>
 #include <QUrl>
@@ -10,11 +10,14 @@
 namespace ui::album_art {
 
 // Scheme and host (and port) of the image-search service, no trailing "/":
-// "https://www.google.com" unless a test has set another.
+// "https://www.google.com" unless another has been set.
 QString ImageSearchService();
 // Sets the service to Base ("http://127.0.0.1:8123"); an empty Base restores
-// the real one. For tests; safe to call while workers read the address.
-void SetImageSearchServiceForTests(const QString& base);
+// the real one. Safe to call while workers read the address.
+void SetImageSearchService(const QString& base);
+// The variable the program reads at start for SetImageSearchService: one
+// address (the user's walk points it at a loopback server).
+inline constexpr char kImageSearchVariable[] = "ORBELANTO_IMAGE_SEARCH";
 
 // The result page the picker fetches: the query "q" is the artist, a blank
 // and the album, URL-encoded as one text.

@@ -533,7 +533,7 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
 TEST_F(RadioStationsTest, BrowseStationArtThroughThePickersStoresTheChosenPicture) {
   test_support::PictureServer server;
   ASSERT_NE(server.port(), 0);
-  ui::album_art::SetImageSearchServiceForTests(server.base());
+  ui::album_art::SetImageSearchService(server.base());
   Add({{"links:png.jpg,photo.jpg", "Pop", "G", "Chile", "1"}, {"Other", "Jazz", "G", "Peru", "1"}});
   Show(5);
   Select(1);
@@ -550,7 +550,7 @@ TEST_F(RadioStationsTest, BrowseStationArtThroughThePickersStoresTheChosenPictur
   });
   user.start(20);
   form->MainMenuRadioBrowse->trigger();
-  ui::album_art::SetImageSearchServiceForTests({});
+  ui::album_art::SetImageSearchService({});
   EXPECT_TRUE(searched);
   EXPECT_TRUE(server.requested().contains("/search?tbm=isch&q=Chile+links%3Apng.jpg%2Cphoto.jpg"))
       << server.requested().join(' ').toStdString();

@@ -74,14 +74,14 @@ TEST(BrowserRulesTest, ServiceAddressesFollowTheTestHost) {
   EXPECT_EQ(StationImageSearchUrl("Sky Radio & Jazz").query(QUrl::FullyEncoded),
             "tbm=isch&hl=nl&source=hp&biw=1693&bih=969&q=Sky+Radio+%26+Jazz");
 
-  SetImageSearchServiceForTests("http://127.0.0.1:8123/");
+  SetImageSearchService("http://127.0.0.1:8123/");
   EXPECT_EQ(ResultPageUrl("A", "B").toString(), "http://127.0.0.1:8123/search?tbm=isch&q=A+B");
   EXPECT_TRUE(IsResultLink(QUrl("http://127.0.0.1:8123/imgres?imgurl=x")));
   EXPECT_FALSE(IsResultLink(QUrl("http://127.0.0.1:9999/imgres?imgurl=x")));  // another port, another server
   EXPECT_FALSE(IsResultLink(QUrl("https://www.google.com/imgres?imgurl=x")));
   EXPECT_EQ(DecideNavigation("http://127.0.0.1:8123/imgres?imgurl=http://127.0.0.1:8123/p.png&z", {}).step,
             NavigationStep::FetchResultPicture);
-  SetImageSearchServiceForTests({});
+  SetImageSearchService({});
   EXPECT_TRUE(IsResultLink(QUrl("https://www.google.com/imgres?imgurl=x")));
   EXPECT_FALSE(IsResultLink(QUrl("https://www.google.com/search?imgres")));
 }
