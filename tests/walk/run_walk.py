@@ -832,8 +832,8 @@ class UserWalk:
             s.check(self.app.geometry()[:2] == (60, 40), "the window at its place: %s" % (self.app.geometry(),))
             self.app.focus()
             self.user.press(ALBUM_GRID)
-            wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 30,
-                       "the albums in the grid")
+            # The top album is the one whose picture the walk picked from the web.
+            wait.until(lambda: probes.find_colour(self.app.look(), FIRST_RGB), 30, "the albums in the grid")
 
         with self.step("the album grid shows the stored panel layout") as s:
             # One column of two rows: each panel spans the page and is half
@@ -851,14 +851,15 @@ class UserWalk:
             s.check(stored == PANEL_LAYOUT, "the panel layout stays stored: %s" % stored)
 
 
-def cover_box(picture):
-    """The box (left, top, right, bottom) of the album pictures' colour in the
-    album grid's part of the picture (below the header and the tabs), or None."""
+def cover_box(picture, colour=FIRST_RGB):
+    """The box (left, top, right, bottom) of an album picture's colour (the top
+    album's) in the album grid's part of the picture (below the header and the
+    tabs), or None."""
     xs, ys = [], []
     rgb, w = picture.rgb, picture.width
     start = (HEADER_HEIGHT + 30) * w * 3
     for i in range(start, len(rgb), 3 * 2):
-        if probes.near((rgb[i], rgb[i + 1], rgb[i + 2]), songs.COVER_RGB):
+        if probes.near((rgb[i], rgb[i + 1], rgb[i + 2]), colour):
             xs.append((i // 3) % w)
             ys.append((i // 3) // w)
     if len(xs) < 200:
