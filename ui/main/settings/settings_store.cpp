@@ -1,7 +1,8 @@
 // The settings store: the whole load and save of the settings file
 // (LMDIniCtrl1) into and out of the settings values. The window keys are in
 // settings_store_window.cpp, the general keys in settings_store_general.cpp,
-// the other sections in settings_sections.cpp.
+// the look in look_settings.cpp, the player and tag in playtag_settings.cpp, the
+// panels in library_layout_settings.cpp and panel_layout_settings.cpp.
 
 #include "core/program_flags.h"
 #include "ui/main/window/main_form.h"

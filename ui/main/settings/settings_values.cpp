@@ -149,6 +149,16 @@ void SettingsValues::Store(Entry& e, const SettingValue& value) {
   Changed(e.control);
 }
 
+void SettingsValues::MarkEdited(const QString& control) {
+  Get(control);  // an unknown name throws
+  entries_[control].edited = true;
+}
+
+void SettingsValues::ClearEdited(const QString& control) {
+  Get(control);
+  entries_[control].edited = false;
+}
+
 void SettingsValues::SetInteger(const QString& control, int value) {
   Entry& e = Editable(control, SettingKind::Integer);
   SettingValue v = e.value;

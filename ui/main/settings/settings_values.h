@@ -57,6 +57,9 @@ class SettingsValues {
     QStringList items;  // ItemIndex
     SettingValue defaults;
     SettingValue value;
+    // Set when the user changed the value on a settings page (never by code
+    // or a load); the apply step that acts on user changes clears it.
+    bool edited = false;
   };
 
   SettingsValues();
@@ -100,6 +103,11 @@ class SettingsValues {
   void SetItems(const QString& control, const QStringList& items);
   // Every entry back to its built-in default (items included); every observer hears of each.
   void Reset();
+
+  // The user-edit marks (see Entry::edited). Marking sends no observer call.
+  void MarkEdited(const QString& control);
+  bool IsEdited(const QString& control) const { return Get(control).edited; }
+  void ClearEdited(const QString& control);
 
   using Observer = std::function<void(const QString& control)>;
   int AddObserver(Observer observer);

@@ -496,7 +496,7 @@ class TForm1 : public QWidget {
   // index: the list shows the names without extension, as the folder spells them.
   const std::vector<QString>& LanguageFiles() const { return languageFiles_; }
   // The pieces of the look, player and tag, library-panel and header-panel
-  // sections (settings/settings_sections.cpp; the panels in
+  // sections (settings/look_settings.cpp, settings/playtag_settings.cpp; the panels in
   // settings/library_layout_settings.cpp and settings/panel_layout_settings.cpp),
   // run by the whole load and save.
   void LoadLookSettings();
