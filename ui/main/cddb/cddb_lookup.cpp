@@ -20,7 +20,7 @@
 #include "media/tags/tag_facade.h"
 #include "ui/main/cddb/cddb_servers.h"
 #include "ui/main/library/selection.h"
-#include "ui/main/settings/settings_values.h"
+#include "ui/main/tag_edit/editor_album_row.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/dialogs/cddb_songs_dialog.h"
@@ -182,17 +182,7 @@ bool TForm1::LoadFreeDBData(int Count) {
     TAGInfo->ReadFilename(songs.AsString(kFileName));
     EditSongsInput input;
     input.record = TAGInfo->TAG();
-    input.albumRow.album = albums.AsString(QStringLiteral("album"));
-    input.albumRow.artist = albums.AsString(QStringLiteral("artist"));
-    input.albumRow.conductor = albums.AsString(QStringLiteral("conductor"));
-    input.albumRow.performer = albums.AsString(QStringLiteral("performer"));
-    input.albumRow.composer = albums.AsString(QStringLiteral("composer"));
-    input.albumRow.released = albums.AsString(QStringLiteral("released"));
-    input.albumRow.years = albums.AsString(QStringLiteral("years"));
-    input.albumRow.genre = albums.AsString(QStringLiteral("genre"));
-    input.albumRow.groups = albums.AsString(QStringLiteral("groups"));
-    input.albumRow.mood = albums.AsString(QStringLiteral("mood"));
-    input.albumRow.rating = int(albums.AsInteger(QStringLiteral("rating")));
+    input.albumRow = EditorAlbumRow(albums);
     input.songRow.artist = songs.AsString(QStringLiteral("artist"));
     input.songRow.tracks = songs.AsString(QStringLiteral("tracks"));
     input.songRow.discs = songs.AsString(QStringLiteral("discs"));
@@ -201,10 +191,7 @@ bool TForm1::LoadFreeDBData(int Count) {
     input.SelectedSongCount = Count;
     input.songsTableRowCount = songs.RecordCount();
     input.options = TAGInfo->Version();
-    const SettingsValues& s = SettingsValues::Instance();
-    input.removeLyrics = s.Boolean(QStringLiteral("SettingsPlayTAGLyrics"));
-    input.removeOtherTags = s.Boolean(QStringLiteral("SettingsPlayTAGOther"));
-    input.removeArt = s.Boolean(QStringLiteral("SettingsPlayTAGArt"));
+    SetEditorStripSettings(input);
 
     TEditSongs1 editor(&LMDIniCtrl1, this);
     // The album-artist field is taken in both cases: set on a

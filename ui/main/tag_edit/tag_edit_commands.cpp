@@ -17,7 +17,7 @@
 #include "media/tags/tag_facade.h"
 #include "platform/db/db_error.h"
 #include "ui/main/library/selection.h"
-#include "ui/main/settings/settings_values.h"
+#include "ui/main/tag_edit/editor_album_row.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/dialogs/edit_filename_dialog.h"
@@ -88,17 +88,7 @@ void TForm1::FillEditSongsInput(EditSongsInput& input, int& songTotal, bool& var
   GotoSelectedSong(0);
   input.record = TAGInfo->TAG();
 
-  input.albumRow.album = albums.AsString(QStringLiteral("album"));
-  input.albumRow.artist = albums.AsString(QStringLiteral("artist"));
-  input.albumRow.conductor = albums.AsString(QStringLiteral("conductor"));
-  input.albumRow.performer = albums.AsString(QStringLiteral("performer"));
-  input.albumRow.composer = albums.AsString(QStringLiteral("composer"));
-  input.albumRow.released = albums.AsString(QStringLiteral("released"));
-  input.albumRow.years = albums.AsString(QStringLiteral("years"));
-  input.albumRow.genre = albums.AsString(QStringLiteral("genre"));
-  input.albumRow.groups = albums.AsString(QStringLiteral("groups"));
-  input.albumRow.mood = albums.AsString(QStringLiteral("mood"));
-  input.albumRow.rating = int(albums.AsInteger(QStringLiteral("rating")));
+  input.albumRow = EditorAlbumRow(albums);
 
   // The counts the editor shows are shared by every selected song, not only
   // by the first and the last: one that differs anywhere shows "--" and is
@@ -113,10 +103,7 @@ void TForm1::FillEditSongsInput(EditSongsInput& input, int& songTotal, bool& var
   input.albumGridView = CurrentView() == 6;
   input.songsTableRowCount = songs.RecordCount();
   input.options = TAGInfo->Version();
-  const SettingsValues& s = SettingsValues::Instance();
-  input.removeLyrics = s.Boolean(QStringLiteral("SettingsPlayTAGLyrics"));
-  input.removeOtherTags = s.Boolean(QStringLiteral("SettingsPlayTAGOther"));
-  input.removeArt = s.Boolean(QStringLiteral("SettingsPlayTAGArt"));
+  SetEditorStripSettings(input);
 }
 
 void TForm1::ShowTagEditProgress(int done, int total, const QString& file) {
