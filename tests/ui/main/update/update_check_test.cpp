@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <ostream>
 
 #include "core/folders.h"
 #include "core/program_flags.h"
@@ -25,6 +26,9 @@
 #include "tests/support/tls_files.h"
 #include "tests/ui/main/window/shell_application.h"
 #include "ui/main/window/main_form.h"
+
+// Failures show the texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -141,7 +145,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedVerifiedAndPutInPlace) {
   Sign(kNewer);
   EXPECT_TRUE(form->CheckForUpdates());
   ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
-  EXPECT_EQ(asked[0], "A new version of orbelanto was found!#Do you want to continue the upgrade?");
+  EXPECT_EQ(asked[0], "A new version of orbelanto was found!\r\nDo you want to continue the upgrade?");
   EXPECT_TRUE(core::UpdatePending);
   // The updater's file: the site's bytes with the running program's mode.
   const auto same = RunTool(QStringLiteral("cmp"), {exe + ".uTMP", site + "/update.upd"});
@@ -173,7 +177,7 @@ TEST_F(UpdateCheckTest, TheSameVersionIsTheLatestAndNoStopsBeforeAnyDownload) {
   (void)Requests();
   const int before = int(Requests().size());
   form->SettingsGeneralCheckForUpdateClick();
-  EXPECT_EQ(asked, QStringList{"A new version of orbelanto was found!#Do you want to continue the upgrade?"});
+  EXPECT_EQ(asked, QStringList{"A new version of orbelanto was found!\r\nDo you want to continue the upgrade?"});
   EXPECT_EQ(Requests().mid(before), (QStringList{"/download/update.txt", "/download/update.txt.minisig"}));
   ExpectNothingReplaced();
 }
