@@ -57,6 +57,11 @@ platform::net::HttpResponse WebDownload(const QString& url, const QString& fileN
   return Run(options, [&] { return platform::net::GetToFile(url, fileName, options); });
 }
 
+platform::net::HttpResponse WebDownloadTo(const QString& url, const platform::net::BodySink& sink,
+                                          platform::net::TransferOptions options) {
+  return Run(options, [&] { return platform::net::GetToSink(url, sink, options); });
+}
+
 void SetWebCaFile(const QString& file) {
   std::lock_guard lock(caMutex());
   caFile() = file;

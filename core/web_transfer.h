@@ -17,6 +17,10 @@ platform::net::HttpResponse WebGet(const QString& url, platform::net::TransferOp
 platform::net::HttpResponse WebDownload(const QString& url, const QString& fileName,
                                         platform::net::TransferOptions options);
 
+// The body handed to Sink (on the transferring thread) as it arrives.
+platform::net::HttpResponse WebDownloadTo(const QString& url, const platform::net::BodySink& sink,
+                                          platform::net::TransferOptions options);
+
 // A CA bundle every later transfer verifies against instead of the system's
 // store (tests with their own CA); empty restores the system's store.
 void SetWebCaFile(const QString& caFile);

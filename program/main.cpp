@@ -24,6 +24,7 @@
 #include "core/widgets/splash_form.h"
 #include "platform/ini/ini_file.h"
 #include "ui/main/cddb/cddb_servers.h"
+#include "ui/main/update/update_site.h"
 #include "ui/main/window/application.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/album_art/search_addresses.h"
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
   terminationSignals.emplace([](int) {
     if (ui::Form1) ui::Form1->TerminationRequested();
   });
+  // An update site of the environment's own in place of the built-in one.
+  if (qEnvironmentVariableIsSet(ui::update::kUpdateSiteVariable))
+    ui::update::SetUpdateSite(
+        qEnvironmentVariable(ui::update::kUpdateSiteVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   // Lyrics sites of the environment's own in place of the built-in ones.
   if (qEnvironmentVariableIsSet(ui::kLyricsSitesVariable))
     ui::SetLyricsSiteAddresses(

@@ -25,6 +25,7 @@ struct Transfer {
   const TransferOptions& options;
   HttpResponse& response;
   QSaveFile* file = nullptr;
+  const BodySink* sink = nullptr;
   Stop stop = Stop::None;
   long blockStatus = 0;  // of the header block being read
 };
@@ -90,7 +91,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t->stop = Stop::Cap;
     return 0;
   }
-  if (t->file) {
+  if (t->sink) {
+    // Only a 2xx answer's body is the file; an error page's is counted, not kept.
+    const bool success = t->blockStatus >= 200 && t->blockStatus < 300;
+    if (success && !(*t->sink)(data, qint64(length))) {
+      t->stop = Stop::File;
+      return 0;
+    }
+  } else if (t->file) {
     if (t->file->write(data, qint64(length)) != qint64(length)) {
       t->stop = Stop::File;
       return 0;
@@ -139,7 +147,8 @@ struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-HttpResponse Run(const QString& address, const TransferOptions& options, QSaveFile* file) {
+HttpResponse Run(const QString& address, const TransferOptions& options, QSaveFile* file,
+                 const BodySink* sink = nullptr) {
   HttpResponse response;
   const QString scheme = AddressScheme(address);
   if (scheme != u"http" && scheme != u"https") {
@@ -164,7 +173,7 @@ HttpResponse Run(const QString& address, const TransferOptions& options, QSaveFi
     response.error = QStringLiteral("cannot start a transfer");
     return response;
   }
-  Transfer transfer{options, response, file};
+  Transfer transfer{options, response, file, sink};
   char errorText[CURL_ERROR_SIZE] = {};
   const QByteArray caFile = options.caFile.toLocal8Bit();
   CURL* h = easy.get();
@@ -267,6 +276,13 @@ HttpResponse GetToFile(const QString& url, const QString& fileName, const Transf
     file.cancelWriting();
   }
   return response;
+}
+
+HttpResponse GetToSink(const QString& url, const BodySink& sink, const TransferOptions& options) {
+  TransferOptions sinkOptions = options;
+  sinkOptions.headersOnly = false;
+  sinkOptions.stopAtStream = false;
+  return Run(url, sinkOptions, nullptr, &sink);
 }
 
 const char* TransferResultName(TransferResult result) {

@@ -84,6 +84,14 @@ HttpResponse GetToMemory(const QString& url, const TransferOptions& options = {}
 // temporary file is removed and the target left as it was.
 HttpResponse GetToFile(const QString& url, const QString& fileName, const TransferOptions& options = {});
 
+// Takes the body's bytes as they arrive; false stops the transfer (FileError).
+using BodySink = std::function<bool(const char* data, qint64 count)>;
+
+// GET of Url with the body of a 2xx answer handed to Sink, block by block, on
+// the transferring thread (an error page's body is not); the caller keeps or
+// drops what it wrote by ok().
+HttpResponse GetToSink(const QString& url, const BodySink& sink, const TransferOptions& options = {});
+
 const char* TransferResultName(TransferResult result);
 
 }  // namespace platform::net

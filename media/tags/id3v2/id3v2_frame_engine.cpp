@@ -9,7 +9,7 @@
 #include "media/tags/id3v2/id3v2_unknown_frame.h"
 #include "media/tags/id3v2/id3v2_url_frame.h"
 #include "media/tags/id3v2/id3v2_user_frame.h"
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 #include "media/tags/tag_pump.h"
 
 namespace media::tags {
@@ -229,7 +229,7 @@ void TID3v2Class::Save() {
   }
 
   const qint64 newSize = present ? (frames / kPaddingUnit + 1) * kPaddingUnit : 0;
-  SafeRewrite rewrite(fFileName, fTempExtension);
+  core::SafeRewrite rewrite(fFileName, fTempExtension);
   if (!rewrite.Create())
     throw EID3LibSaveException(QStringLiteral("Could not create temporary file %1!").arg(rewrite.ErrorText()));
   if (!WriteRewritten(file, fID3v2Loaded ? tagBytes_ : 0, rewrite.Stream(), newSize))

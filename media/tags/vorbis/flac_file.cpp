@@ -8,7 +8,7 @@
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 #include "media/tags/stored_texts.h"
 #include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
@@ -720,7 +720,7 @@ bool TFLACfile::WriteInPlace(const QString& sFile, const QByteArray& metadata) {
 bool TFLACfile::RewriteThroughCopy(const QString& sFile, const QByteArray& metadata) {
   core::FileStream source;
   if (!source.Open(sFile, core::FileStream::Mode::ReadOnly)) return Fail(source.ErrorText());
-  SafeRewrite rewrite(sFile, QStringLiteral("~"));
+  core::SafeRewrite rewrite(sFile, QStringLiteral("~"));
   if (!rewrite.Create()) return Fail(rewrite.ErrorText());
   core::ByteStream& out = rewrite.Stream();
   QByteArray piece;

@@ -7,7 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 #include "media/tags/stored_texts.h"
 #include "media/tags/tag_pump.h"
 #include "media/tags/vorbis/vorbis_comments.h"
@@ -467,7 +467,7 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
 bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, const QByteArray& packet) {
   core::FileStream source;
   if (!source.Open(FileName, core::FileStream::Mode::ReadOnly)) return Fail(source.ErrorText());
-  SafeRewrite rewrite(FileName, QStringLiteral("~"));
+  core::SafeRewrite rewrite(FileName, QStringLiteral("~"));
   if (!rewrite.Create()) return Fail(rewrite.ErrorText());
   core::ByteStream& out = rewrite.Stream();
   qint64 sincePump = 0;

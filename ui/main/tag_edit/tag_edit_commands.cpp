@@ -13,7 +13,7 @@
 #include "core/native_names.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 #include "media/tags/tag_facade.h"
 #include "platform/db/db_error.h"
 #include "ui/main/library/selection.h"
@@ -111,7 +111,7 @@ void TForm1::ShowTagEditProgress(int done, int total, const QString& file) {
 }
 
 void TForm1::EndTagEditCommand() {
-  media::tags::FlushRewrittenFolders();
+  core::FlushRewrittenFolders();
   EditSongs1 = nullptr;
   EditFilename1 = nullptr;
   EndAlbumSelection();

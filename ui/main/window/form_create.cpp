@@ -20,6 +20,7 @@
 #include "platform/web/web_pane.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
+#include "ui/main/update/update_site.h"
 #include "ui/main/window/guarded_step.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
@@ -80,6 +81,9 @@ void TForm1::FormCreate() {
         LMDIniCtrl1.ReadValue(QStringLiteral("Settings"), QStringLiteral("Last database")).value_or(QString());
     Data.SetLibraryFile(last.trimmed().isEmpty() ? core::DatabasesFolder + QStringLiteral("database1.adb") : last);
   });
+
+  UpdateUrl = update::UpdateSiteUrl();
+  DownloadUrl = update::UpdateDownloadUrl();
 
   GuardedStep("ripper menu", [this] { ShowRipperMenuItems(); });
   GuardedStep("burner", [this] { ProbeBurner(); });

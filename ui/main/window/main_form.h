@@ -38,6 +38,8 @@
 //   web_info/       the encyclopedia buttons and the web panes' events
 //   lyrics/         the lyrics commands, their saving and the queue page's
 //                   lyrics panel
+//   update/         the update check: the site's signed list, the new
+//                   executable and listed files fetched and verified
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -110,6 +112,10 @@ struct EditSongsInput;
 namespace tag_editor {
 class EditorFieldSet;
 }
+namespace update {
+class StagedUpdate;
+struct UpdateList;
+}  // namespace update
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
 // page, 4 station list, 5 station page, 6 album grid, 7 album songs.
@@ -691,6 +697,24 @@ class TForm1 : public QWidget {
   virtual int ExecCddbDialog(QDialog& dialog);
   // The main form's CDDB client: made by FormCreate, freed by FormClose.
   std::unique_ptr<cddb::TCDDBInfo> MMCDDB;
+
+  // ---- the update check (update/update_check.cpp) -------------------------------------------------
+  // The update site: "<UpdateUrl>.txt" the signed list, "<UpdateUrl>.upd" the
+  // new executable, DownloadUrl + a listed name a further file. Set by
+  // FormCreate; empty while the program has no update site.
+  QString UpdateUrl;
+  QString DownloadUrl;
+  // The settings page's "Check for updates": "015" when nothing newer is offered.
+  void SettingsGeneralCheckForUpdateClick();
+  // False only when the site's verified list offers no newer version. A check
+  // that fails says why (and gives true). After "016" is answered Yes the new
+  // executable ("<exe>.uTMP") and the listed files are fetched beside their
+  // targets and verified, then all put in place; the player stops,
+  // UpdatePending is set and the window closes. Any failure keeps every old file.
+  bool CheckForUpdates();
+  // Each listed file of List fetched and verified beside its target into
+  // Staged; false with Error at the first that fails.
+  bool CheckAllPluginDllsUpdate(update::StagedUpdate& staged, const update::UpdateList& list, QString* error);
 
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.

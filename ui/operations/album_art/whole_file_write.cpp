@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/native_names.h"
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 
 namespace ui::album_art {
 
@@ -33,7 +33,7 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
     if (error) *error = systemError(path, errno);
     return false;
   }
-  media::tags::SafeRewrite rewrite(path);
+  core::SafeRewrite rewrite(path);
   bool written = rewrite.Create();
   if (written && !rewrite.Stream().Write(bytes.constData(), bytes.size())) {
     written = false;

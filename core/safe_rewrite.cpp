@@ -1,4 +1,4 @@
-#include "media/tags/safe_rewrite.h"
+#include "core/safe_rewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <mutex>
 
-namespace media::tags {
+namespace core {
 
 namespace {
 // A ByteStream over a file descriptor the rewrite owns.
-class DescriptorStream final : public core::ByteStream {
+class DescriptorStream final : public ByteStream {
  public:
   explicit DescriptorStream(int fd) : fd_(fd) {}
   qint64 Size() const override {
@@ -101,6 +101,14 @@ SafeRewrite::SafeRewrite(const QString& target, const QString& suffix) : target_
   }
 }
 
+SafeRewrite::SafeRewrite(const QString& target, mode_t newFileMode, const QString& suffix)
+    : SafeRewrite(target, suffix) {
+  // A new file replaces whatever stands at Target, a link too, and never
+  // lands where a link points.
+  target_ = target;
+  newFileMode_ = newFileMode & 07777;
+}
+
 SafeRewrite::~SafeRewrite() { Discard(); }
 
 bool SafeRewrite::Fail(const QString& what) {
@@ -122,18 +130,25 @@ bool SafeRewrite::Create() {
   return true;
 }
 
-core::ByteStream& SafeRewrite::Stream() { return *stream_; }
+ByteStream& SafeRewrite::Stream() { return *stream_; }
 
 bool SafeRewrite::Commit() {
   if (fd_ < 0) return Fail(QStringLiteral("no temporary file"));
-  struct stat original {};
   const QByteArray target = QFile::encodeName(target_);
-  if (stat(target.constData(), &original) != 0) return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
-  // Keeps the owner and group where we may; a plain user cannot give files away
-  // and then keeps what the new file got. The mode follows, as chown may clear bits.
-  if (fchown(fd_, original.st_uid, original.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), original.st_gid) != 0) {
+  mode_t mode = 0;
+  if (newFileMode_) {
+    mode = *newFileMode_;
+  } else {
+    struct stat original {};
+    if (stat(target.constData(), &original) != 0) return Fail(QStringLiteral("%1: %2").arg(target_, ErrnoText()));
+    // Keeps the owner and group where we may; a plain user cannot give files away
+    // and then keeps what the new file got. The mode follows, as chown may clear bits.
+    if (fchown(fd_, original.st_uid, original.st_gid) != 0 &&
+        fchown(fd_, static_cast<uid_t>(-1), original.st_gid) != 0) {
+    }
+    mode = original.st_mode & 07777;
   }
-  if (fchmod(fd_, original.st_mode & 07777) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
+  if (fchmod(fd_, mode) != 0) return Fail(QStringLiteral("%1: %2").arg(tempName_, ErrnoText()));
   // One flush, after the owner and mode changed, puts the content and the
   // inode on disk before the rename: a second one would cost another journal
   // commit (about as long as the first) for nothing.
@@ -160,4 +175,4 @@ void SafeRewrite::Discard() {
   committed_ = false;
 }
 
-}  // namespace media::tags
+}  // namespace core

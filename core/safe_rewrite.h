@@ -1,0 +1,60 @@
+#pragma once
+// Replaces a file's content, or gives a new file, without ever leaving it
+// half written: the content goes into a new file in the same folder (unique
+// name, created exclusively, never through a symbolic link), which takes the
+// original's mode (or the mode given for a new file), reaches the disk and
+// is renamed over the target. Until Commit succeeds the target is untouched.
+// The one atomic-replace routine of the program: tag rewrites, picture files
+// and the update's downloads all go through it.
+
+#include <sys/types.h>
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "core/byte_stream.h"
+
+namespace core {
+
+class SafeRewrite {
+ public:
+  // Target may be a symbolic link: the file it points to is replaced.
+  explicit SafeRewrite(const QString& target, const QString& suffix = QStringLiteral(".$$$"));
+  // A new file: Target need not exist, and the file gets exactly Mode (0644,
+  // the running program's mode for a new executable) whatever stood there.
+  SafeRewrite(const QString& target, mode_t newFileMode, const QString& suffix);
+  ~SafeRewrite();  // removes the temporary file unless committed
+  SafeRewrite(const SafeRewrite&) = delete;
+  SafeRewrite& operator=(const SafeRewrite&) = delete;
+
+  bool Create();
+  // The temporary file, open for writing; valid after Create.
+  ByteStream& Stream();
+  // Copies the original's owner and mode (or gives the new file's mode),
+  // flushes to disk once and renames over the target.
+  bool Commit();
+  void Discard();
+
+  QString TemporaryName() const { return tempName_; }
+  QString TargetName() const { return target_; }
+  QString ErrorText() const { return error_; }
+
+ private:
+  bool Fail(const QString& what);
+  QString target_;
+  QString suffix_;
+  QString tempName_;
+  QString error_;
+  std::unique_ptr<ByteStream> stream_;
+  std::optional<mode_t> newFileMode_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Flushes the folder of the last rewrite, whose rename waits for it until
+// a rewrite in another folder comes (see safe_rewrite.cpp); a command that
+// rewrote files calls it when it is done.
+void FlushRewrittenFolders();
+
+}  // namespace core
