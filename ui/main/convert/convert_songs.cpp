@@ -102,6 +102,7 @@ void TForm1::ConvertSelectedSongs(TConvertSongs1& dialog, convert::ConvertMode m
   if (!encoder) return;
   convert::ConvertTargets targets(mode, encoder->TargetExtension());
   SetScreenCursor(Qt::WaitCursor);
+  ShowFooterPanel(3);
   QString lastTarget;
   bool changed = false;
   for (int row = 0; row < dialog.RowCount(); ++row) {
@@ -121,6 +122,8 @@ void TForm1::ConvertSelectedSongs(TConvertSongs1& dialog, convert::ConvertMode m
     dialog.ConvertDirectory = targets.CopyFolder();
   }
   if (changed) FileSearches1Finish(SelectionGrid());
+  FooterStatus1->hide();
+  UpdateFooter(CurrentView(), 0);
   SetScreenCursor(Qt::ArrowCursor);
 }
 

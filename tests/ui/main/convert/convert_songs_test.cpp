@@ -205,3 +205,29 @@ TEST_F(ConvertSongsTest, AFullDiskLeavesTheOriginalAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder that cannot be written: the encoder cannot make its file; the
+// song and its row stay, the user is told.
+TEST_F(ConvertSongsTest, AReadOnlyFolderIsTold) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  MakeFlac("ro/a.flac", Tags("Locked", "One", 1));
+  Scan();
+  ASSERT_TRUE(test_support::BindReadOnly(music + "ro")) << "read-only bind mount refused";
+  const QString sum = Md5(music + "ro/a.flac");
+  const QString rows = Rows();
+  for (Mode mode : {Mode::Keep, Mode::Replace}) {
+    asked.clear();
+    convertForm->mode = mode;
+    SelectWholeAlbum("Locked");
+    form->MainMenuSongsConvertClick();
+    EXPECT_EQ(Names(music + "ro"), QStringList{"a.flac"});
+    EXPECT_EQ(Md5(music + "ro/a.flac"), sum);
+    EXPECT_EQ(Rows(), rows);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("a.flac")) << asked[0].toStdString();
+  }
+}
+
+}  // namespace
