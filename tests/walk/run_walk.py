@@ -830,7 +830,7 @@ class UserWalk:
             s.check(hashlib.sha256(open(song.file, "rb").read()).hexdigest() == before, "the song is untouched")
             rows = self.app.library_rows("SELECT count(*) FROM songs NOT INDEXED WHERE filename = '%s' COLLATE BINARY;"
                                          % made.replace("'", "''"))
-            s.check(rows and rows[0][0] == 1, "the new file's row: %s" % rows)
+            s.check(rows and str(rows[0][0]) == "1", "the new file's row: %s" % rows)
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     def close_while_playing(self):
