@@ -253,7 +253,7 @@ TEST_F(UpdateCheckTest, EveryBadSiteKeepsEveryOldFileAndSaysWhy) {
   }
 }
 
-TEST_F(UpdateCheckTest, HttpAnOfflineSiteAndNoSiteAreToldNotTakenForTheLatest) {
+TEST_F(UpdateCheckTest, HttpAnOfflineSiteAnUntrustedSiteAndNoSiteAreToldNotTakenForTheLatest) {
   Sign(kNewer);
   struct Case {
     const char* name;
@@ -281,6 +281,17 @@ TEST_F(UpdateCheckTest, HttpAnOfflineSiteAndNoSiteAreToldNotTakenForTheLatest) {
     EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.said))) << c.name << ": " << asked[0].toStdString();
     ExpectNothingReplaced();
   }
+
+  // A certificate the program does not trust.
+  asked.clear();
+  form->UpdateUrl = base + "/download/update";
+  form->DownloadUrl = base + "/download/";
+  core::SetWebCaFile(tls.otherCa);
+  form->SettingsGeneralCheckForUpdateClick();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("The update check failed: update.txt:")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains("certificate", Qt::CaseInsensitive)) << asked[0].toStdString();
+  ExpectNothingReplaced();
 }
 
 TEST_F(UpdateCheckTest, AProgramFolderThatCannotBeWrittenIsSaidBeforeAnythingIsFetched) {
