@@ -3,16 +3,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <utility>
 
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/own_version.h"
+#include "core/safe_rewrite.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 
 namespace core {
+
+namespace {
+
+mode_t ModeOf(QFileDevice::Permissions permissions) {
+  mode_t mode = 0;
+  const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+      {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+      {QFileDevice::ReadGroup, 0040}, {QFileDevice::WriteGroup, 0020}, {QFileDevice::ExeGroup, 0010},
+      {QFileDevice::ReadOther, 0004}, {QFileDevice::WriteOther, 0002}, {QFileDevice::ExeOther, 0001},
+  };
+  for (const auto& [permission, bit] : bits) {
+    if (permissions.testFlag(permission)) mode |= bit;
+  }
+  return mode;
+}
+
+}  // namespace
 
 bool SaveResourceToFile(const QString& resourcePath, const QString& fileName, QFileDevice::Permissions permissions) {
   if (fileName.isEmpty()) return false;
@@ -20,20 +37,10 @@ bool SaveResourceToFile(const QString& resourcePath, const QString& fileName, QF
   if (!resource.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = resource.readAll();
   if (bytes.isEmpty()) return false;
-
-  const QFileInfo target(fileName);
-  QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
-  if (!temporary.open()) return false;
-  if (temporary.write(bytes) != bytes.size() || !temporary.flush()) return false;
-  if (!temporary.setPermissions(permissions)) return false;
-  temporary.close();
-  // rename(2) replaces the old name in one step: a file or link planted there
-  // is dropped, never followed or reused.
-  if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
-    return false;
-  temporary.setAutoRemove(false);
-  return true;
+  // A new file renamed over the old name in one step: a file or link planted
+  // there is dropped, never followed or reused.
+  SafeRewrite rewrite(fileName, ModeOf(permissions), QString());
+  return rewrite.Create() && rewrite.Stream().Write(bytes.constData(), bytes.size()) && rewrite.Commit();
 }
 
 QString SelfUpdatePath() { return DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("temp/update"); }

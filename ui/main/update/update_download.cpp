@@ -100,7 +100,7 @@ bool StagedUpdate::Fail(const QString& text) {
 bool StagedUpdate::Stage(const QString& url, const QString& target, const QString& comment,
                          std::optional<mode_t> newFileMode) {
   const QString address = HttpsAddress(url);
-  const QString name = comment.section(u' ', 2);
+  const QString name = comment.section(u' ', 2, -1);  // after "orbelanto-update <version>"
   if (address.isEmpty()) return Fail(QStringLiteral("%1: only https addresses are fetched").arg(name));
   QString error;
   const auto signature = FetchSignature(address, name, &error);

@@ -63,7 +63,7 @@ class UpdateCheckTest : public ::testing::Test {
     ::chmod(QFile::encodeName(exe).constData(), 0750);
     core::SetExecutablePath(exe);
     WriteFileBytes(program + "plugins/mp4read.so", "old plug-in");
-    WriteFileBytes(program + "lang/deutsch.lng", "old language");
+    WriteFileBytes(program + "lang/deutsch 2.lng", "old language");
     site = root.filePath(QStringLiteral("site/download"));
     QDir().mkpath(site);
     WriteFileBytes(root.filePath("new program"), QByteArray("the new program ") + QByteArray(300000, 'p'));
@@ -91,7 +91,7 @@ class UpdateCheckTest : public ::testing::Test {
 
   // The site of Version with the new program and the listed files, signed by Key.
   void Sign(const QString& version, const QStringList& listed = {"plugins\\mp4read.so", "new plug-in",
-                                                                   "lang/deutsch.lng", "new language"},
+                                                                   "lang/deutsch 2.lng", "new language"},
             const QString& folder = {}, const QString& key = kTestKey) {
     QStringList arguments{key, version, folder.isEmpty() ? site : folder, root.filePath("new program")};
     for (qsizetype i = 0; i + 1 < listed.size(); i += 2) arguments << listed[i] << root.filePath(listed[i + 1]);
@@ -120,7 +120,7 @@ class UpdateCheckTest : public ::testing::Test {
   void ExpectNothingReplaced() {
     EXPECT_EQ(ReadFileBytes(exe), "the running program");
     EXPECT_EQ(ReadFileBytes(program + "plugins/mp4read.so"), "old plug-in");
-    EXPECT_EQ(ReadFileBytes(program + "lang/deutsch.lng"), "old language");
+    EXPECT_EQ(ReadFileBytes(program + "lang/deutsch 2.lng"), "old language");
     EXPECT_FALSE(QFileInfo::exists(exe + ".uTMP"));
     EXPECT_FALSE(core::UpdatePending);
     // No temporary left beside any target.
@@ -153,12 +153,12 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedVerifiedAndPutInPlace) {
   EXPECT_EQ(ModeOf(exe + ".uTMP") & 07777, mode_t{0750});
   EXPECT_EQ(ReadFileBytes(exe), "the running program");  // the updater swaps it after the exit
   EXPECT_EQ(Md5(program + "plugins/mp4read.so"), Md5(site + "/plugins/mp4read.so"));
-  EXPECT_EQ(Md5(program + "lang/deutsch.lng"), Md5(site + "/lang/deutsch.lng"));
+  EXPECT_EQ(Md5(program + "lang/deutsch 2.lng"), Md5(site + "/lang/deutsch 2.lng"));
   EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden), (QStringList{"orbelanto", "orbelanto.uTMP"}));
   EXPECT_EQ(Requests(), (QStringList{"/download/update.txt", "/download/update.txt.minisig",
                                      "/download/update.upd.minisig", "/download/update.upd",
                                      "/download/plugins/mp4read.so.minisig", "/download/plugins/mp4read.so",
-                                     "/download/lang/deutsch.lng.minisig", "/download/lang/deutsch.lng"}));
+                                     "/download/lang/deutsch%202.lng.minisig", "/download/lang/deutsch%202.lng"}));
 }
 
 TEST_F(UpdateCheckTest, TheSameVersionIsTheLatestAndNoStopsBeforeAnyDownload) {
@@ -222,13 +222,13 @@ TEST_F(UpdateCheckTest, EveryBadSiteKeepsEveryOldFileAndSaysWhy) {
        [&] {
          Sign(kNewer);
          QFile::remove(site + "/plugins/mp4read.so.minisig");
-         QFile::copy(site + "/lang/deutsch.lng.minisig", site + "/plugins/mp4read.so.minisig");
+         QFile::copy(site + "/lang/deutsch 2.lng.minisig", site + "/plugins/mp4read.so.minisig");
          QFile::remove(site + "/plugins/mp4read.so");
-         QFile::copy(site + "/lang/deutsch.lng", site + "/plugins/mp4read.so");
+         QFile::copy(site + "/lang/deutsch 2.lng", site + "/plugins/mp4read.so");
        },
-       "its signature names \"orbelanto-update 1.00.01.0 lang/deutsch.lng\""},
-      {"a listed file missing", [&] { Sign(kNewer); QFile::remove(site + "/lang/deutsch.lng"); },
-       "lang/deutsch.lng: the site answered 404"},
+       "its signature names \"orbelanto-update 1.00.01.0 lang/deutsch 2.lng\""},
+      {"a listed file missing", [&] { Sign(kNewer); QFile::remove(site + "/lang/deutsch 2.lng"); },
+       "lang/deutsch 2.lng: the site answered 404"},
       {"a line leaving the folder",
        [&] { SignList(" 1.00.01.0\n..\\..\\evil.so\n", "orbelanto-update 1.00.01.0 update.txt"); },
        "outside the program's folder: ..\\..\\evil.so"},
@@ -237,7 +237,7 @@ TEST_F(UpdateCheckTest, EveryBadSiteKeepsEveryOldFileAndSaysWhy) {
        "outside the program's folder: /etc/evil"},
   };
   const QString oldPlugin = Md5(program + "plugins/mp4read.so");
-  const QString oldLanguage = Md5(program + "lang/deutsch.lng");
+  const QString oldLanguage = Md5(program + "lang/deutsch 2.lng");
   for (const Case& c : cases) {
     QDir(site).removeRecursively();
     QDir().mkpath(site);
@@ -248,12 +248,12 @@ TEST_F(UpdateCheckTest, EveryBadSiteKeepsEveryOldFileAndSaysWhy) {
     EXPECT_FALSE(LastMessage().contains("latest version")) << c.name;
     ExpectNothingReplaced();
     EXPECT_EQ(Md5(program + "plugins/mp4read.so"), oldPlugin) << c.name;
-    EXPECT_EQ(Md5(program + "lang/deutsch.lng"), oldLanguage) << c.name;
+    EXPECT_EQ(Md5(program + "lang/deutsch 2.lng"), oldLanguage) << c.name;
     EXPECT_FALSE(QFileInfo::exists(root.filePath("evil.so"))) << c.name;
   }
 }
 
-TEST_F(UpdateCheckTest, HttpAnOfflineSiteAndNoSiteAreToldNotTakenForTheLatest) {
+TEST_F(UpdateCheckTest, HttpAnOfflineSiteAnUntrustedSiteAndNoSiteAreToldNotTakenForTheLatest) {
   Sign(kNewer);
   struct Case {
     const char* name;
@@ -281,6 +281,17 @@ TEST_F(UpdateCheckTest, HttpAnOfflineSiteAndNoSiteAreToldNotTakenForTheLatest) {
     EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.said))) << c.name << ": " << asked[0].toStdString();
     ExpectNothingReplaced();
   }
+
+  // A certificate the program does not trust.
+  asked.clear();
+  form->UpdateUrl = base + "/download/update";
+  form->DownloadUrl = base + "/download/";
+  core::SetWebCaFile(tls.otherCa);
+  form->SettingsGeneralCheckForUpdateClick();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("The update check failed: update.txt:")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains("certificate", Qt::CaseInsensitive)) << asked[0].toStdString();
+  ExpectNothingReplaced();
 }
 
 TEST_F(UpdateCheckTest, AProgramFolderThatCannotBeWrittenIsSaidBeforeAnythingIsFetched) {
@@ -297,11 +308,11 @@ TEST_F(UpdateCheckTest, AFullDiskKeepsEveryOldFile) {
   if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
   // The language folder is a small, nearly full file system.
   ASSERT_TRUE(test_support::MountTmpfs(program + "lang", "8k"));
-  WriteFileBytes(program + "lang/deutsch.lng", "old language");
+  WriteFileBytes(program + "lang/deutsch 2.lng", "old language");
   WriteFileBytes(root.filePath("new language"), QByteArray(200000, 'L'));
   Sign(kNewer);
   EXPECT_TRUE(form->CheckForUpdates());
-  EXPECT_TRUE(LastMessage().contains("lang/deutsch.lng: could not be written")) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().contains("lang/deutsch 2.lng: could not be written")) << LastMessage().toStdString();
   ExpectNothingReplaced();
 }
 
