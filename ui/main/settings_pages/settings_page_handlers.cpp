@@ -33,8 +33,12 @@ bool IsLibraryArtSwitch(const QString& control) {
                       "SettingsLibraryDetailTopAlign"});
 }
 
-// Rating spin edits run round: align 1..4 (0 is 4, 5 is 1), type 1..2 (0 is 2, 3 is 1).
+// Rating spin edits run round: align 1..4 (0 is 4, 5 is 1), type 1..2 (0 is 2,
+// 3 is 1). Only the user's step on the spin edit runs round: a value set by
+// code or stored (0 has a place of its own for the painters) stays.
 void WrapRound(const QString& control, int low, int high) {
+  if (!Values().IsEdited(control)) return;
+  Values().ClearEdited(control);
   const int value = Values().Integer(control);
   if (value < low) Values().SetInteger(control, high);
   if (value > high) Values().SetInteger(control, low);
