@@ -93,7 +93,9 @@ void BM_LoadAllSettings(benchmark::State& state) {
   FormFixture& f = Fixture();
   f.form->LMDIniCtrl1.SetFileName(f.full);
   for (auto _ : state) {
+    state.PauseTiming();
     ui::SettingsValues::Instance().Reset();
+    state.ResumeTiming();
     f.form->LoadAllSettings();
   }
 }

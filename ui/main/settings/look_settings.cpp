@@ -195,10 +195,7 @@ void TForm1::LoadLookSettings() {
 }
 
 void TForm1::SaveLookSettings() {
-  QList<QPair<QString, QString>> changed;
-  for (const SettingsValues::Entry* e : Values().Section(kSection)) settings_io::CollectChanges(LMDIniCtrl1, *e, changed);
-  // The section in one rewrite of the file.
-  if (!changed.isEmpty()) platform::ini::ThrowIfFailed(LMDIniCtrl1.WriteValues(kSection, changed));
+  settings_io::WriteSection(LMDIniCtrl1, kSection, Values().Section(kSection));
   SaveHeaderButtonPictures();
 }
 

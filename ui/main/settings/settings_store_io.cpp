@@ -173,4 +173,10 @@ void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QP
   }
 }
 
+void WriteSection(IniFile& ini, const QString& section, const std::vector<const SettingsValues::Entry*>& entries) {
+  QList<QPair<QString, QString>> changes;
+  for (const SettingsValues::Entry* e : entries) CollectChanges(ini, *e, changes);
+  if (!changes.isEmpty()) ThrowIfFailed(ini.WriteValues(section, changes));
+}
+
 }  // namespace ui::settings_io

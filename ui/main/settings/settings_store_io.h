@@ -39,5 +39,10 @@ void WriteEntryKeepingDefaults(platform::ini::IniFile& ini, const SettingsValues
 // built default is not added to a file that lacks its key.
 void CollectChanges(const platform::ini::IniFile& ini, const SettingsValues::Entry& entry,
                     QList<QPair<QString, QString>>& changes);
+// The entries of one section written in one rewrite of the file, only when
+// one of them changes (CollectChanges); throws IniWriteError when the file
+// cannot be written, and then nothing of them is written.
+void WriteSection(platform::ini::IniFile& ini, const QString& section,
+                  const std::vector<const SettingsValues::Entry*>& entries);
 
 }  // namespace ui::settings_io
