@@ -288,14 +288,16 @@ void TForm1::ApplyLookToControls() {
     const QColor speedText = s.FontColour(footer);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
       try {
+        // Only what differs is set: each change makes the control lay out and repaint.
         if (auto* speed = dynamic_cast<TSpeedButton*>(b)) {
+          if (speed->palette().color(QPalette::ButtonText) == speedText) continue;
           QPalette p = speed->palette();
           p.setColor(QPalette::ButtonText, speedText);
           speed->setPalette(p);
         } else if (b->metaObject() == &QPushButton::staticMetaObject) {
           const bool settings = b->objectName().startsWith(S("Settings"));
-          b->setProperty("settingsButton", settings);
-          if (!settings) b->setFont(s.Font(buttonFont));
+          if (b->property("settingsButton").toBool() != settings) b->setProperty("settingsButton", settings);
+          if (!settings && b->font() != s.Font(buttonFont)) b->setFont(s.Font(buttonFont));
         }
       } catch (...) {
         // One control that cannot take its look keeps its old one.
@@ -304,7 +306,7 @@ void TForm1::ApplyLookToControls() {
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) {
       QFont font = memo == PlaylistLyrics ? s.Font(S("SettingsLibrarySongDetail1Font1")) : memo->font();
       font.setPointSize(kMemoFontPoints);
-      memo->setFont(font);
+      if (memo->font() != font) memo->setFont(font);
       if (memo == PlaylistLyrics) {
         QPalette p = memo->palette();
         p.setColor(QPalette::Text, s.FontColour(S("SettingsLibrarySongDetail1Font1")));
