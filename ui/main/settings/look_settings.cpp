@@ -203,16 +203,16 @@ void TForm1::ApplyLookSettings() {
   if (core::ApplyingLook) return;
   {
     core::ApplyingLook = true;
-    const bool locked = core::LockWindowUpdateNested(this);
+    // The nested lock is paired whatever it answers: its depth counts the calls.
+    core::LockWindowUpdateNested(this);
     // A failure part way ends the apply; the flag and the lock are released all the same.
     struct Release {
-      bool locked;
       ~Release() {
         core::ApplyingLook = false;
         core::SettingsChanged = true;
-        if (locked) core::LockWindowUpdateNested(nullptr);
+        core::LockWindowUpdateNested(nullptr);
       }
-    } release{locked};
+    } release;
     ApplyLookToControls();
   }
   // The header's pictures are drawn on the colours just applied.
