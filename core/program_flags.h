@@ -14,6 +14,9 @@ inline std::atomic<bool> AbortRequested{false};
 inline std::atomic<bool> UpdatePending{false};
 // A setting changed since the settings were last saved.
 inline std::atomic<bool> SettingsChanged{false};
+// The look settings are being applied: a change handler fired by the apply
+// itself does not apply them again.
+inline std::atomic<bool> ApplyingLook{false};
 
 // The interface is frozen: a wait thread runs, a record grid is locked or the
 // player changes track. It is a counter, so the end of one holder (a wait thread

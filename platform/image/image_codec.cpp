@@ -112,11 +112,11 @@ void put32(QByteArray& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.append(char(value >> (8 * i) & 0xFF));
 }
 
-}  // namespace
-
-QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
+// WithAlpha: a version 5 header whose bit fields name the alpha channel;
+// otherwise the 40-byte header of BI_RGB, whose fourth byte of a 32-bit
+// pixel is unused (written as 0).
+QByteArray EncodeBmpAs(const QImage& image, int bitsPerPixel, bool withAlpha) {
   if (image.isNull() || (bitsPerPixel != 24 && bitsPerPixel != 32)) return QByteArray();
-  const bool withAlpha = bitsPerPixel == 32;
   const qint64 width = image.width();
   const qint64 height = image.height();
   const qint64 rowBytes = (width * bitsPerPixel / 8 + 3) / 4 * 4;  // rows are padded to four bytes
@@ -125,6 +125,7 @@ QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
   const qint64 fileBytes = pixelOffset + rowBytes * height;
   if (fileBytes > kMaxImageFileBytes) return QByteArray();
   const QImage source = image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const bool fourBytes = bitsPerPixel == 32;
   if (source.isNull()) return QByteArray();
 
   QByteArray out;
@@ -169,12 +170,20 @@ QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
       out.append(char(qBlue(pixel)));
       out.append(char(qGreen(pixel)));
       out.append(char(qRed(pixel)));
-      if (withAlpha) out.append(char(qAlpha(pixel)));
+      if (fourBytes) out.append(withAlpha ? char(qAlpha(pixel)) : '\0');
     }
     out.append(padding);
   }
   return out;
 }
+
+}  // namespace
+
+QByteArray EncodeBmp(const QImage& image, int bitsPerPixel) {
+  return EncodeBmpAs(image, bitsPerPixel, bitsPerPixel == 32);
+}
+
+QByteArray EncodeBmp32Opaque(const QImage& image) { return EncodeBmpAs(image, 32, false); }
 
 QByteArray EncodeImage(const QImage& image, ImageType type, int jpegQuality) {
   switch (type) {

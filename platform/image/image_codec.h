@@ -39,6 +39,10 @@ QByteArray EncodePng(const QImage& image);
 // depths, or a picture whose file would pass kMaxImageFileBytes.
 QByteArray EncodeBmp(const QImage& image, int bitsPerPixel = 24);
 inline QByteArray EncodeBmp32(const QImage& image) { return EncodeBmp(image, 32); }
+// A 32-bit BMP of the oldest layout (a 40-byte info header, BI_RGB), as the
+// header button pictures are stored: every reader takes it, the fourth byte
+// of each pixel is unused (0) and readers show the picture opaque.
+QByteArray EncodeBmp32Opaque(const QImage& image);
 
 // Image encoded as Type: JPEG at JpegQuality, PNG, or a 24-bit BMP; empty for
 // None, GIF (not written) or when the encoder gives nothing.

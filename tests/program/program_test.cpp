@@ -247,6 +247,24 @@ TEST_F(ProgramTest, StartsAgainAfterBeingKilled) {
   ExpectCleanExit(*next);
 }
 
+// A hand-edited look: misspelt colours, a font of six fields, sizes out of
+// their limits, lines of garbage. The program starts on it, closes cleanly,
+// and leaves the damaged lines as it found them (only a save mends them).
+TEST_F(ProgramTest, StartsOnADamagedLookAndClosesCleanly) {
+  const Installation in = Install(QStringLiteral("damaged"));
+  const QByteArray look =
+      "[Form]\r\nSettingsFormGroupBorderColor=clSilverr\r\nSettingsFormTabFont=Tahoma,8,clRed,0,0,0\r\n"
+      "SettingsFormBorderSize=99999\r\nSettingsFormBorderSizeRounding=-3\r\n"
+      "SettingsFormFooterFontColor=Tahoma,5000,clWindow,0,0,0,0\r\n\x01 garbage =\r\n==\r\n"
+      "SettingsFormHeaderTextAlign=0\r\n[HeaderButtons]\r\nMenuButton=ABC\r\nPlayButton=424D00\r\n";
+  test_support::WriteFileBytes(in.Settings(), test_support::ReadFileBytes(in.Settings()) + look);
+  auto p = Start(in);
+  ASSERT_TRUE(WaitUntilLocked(*p, in.library)) << p->readAllStandardError().toStdString();
+  Terminate(*p);
+  ExpectCleanExit(*p);
+  EXPECT_TRUE(test_support::ReadFileBytes(in.Settings()).contains(look.left(look.indexOf("[HeaderButtons]"))));
+}
+
 // Started with an empty home, the window asks for a new library ("Create
 // new library"). The desktop's SIGTERM at logout cancels that dialog and
 // closes the window as Exit does: the process ends at once, its settings

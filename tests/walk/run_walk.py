@@ -21,7 +21,7 @@ from mutagen.id3 import ID3
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from walk import probes, songs, wait  # noqa: E402
+from walk import look, probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.lyrics import LyricsSites  # noqa: E402
@@ -124,6 +124,7 @@ class UserWalk:
         self.organize_album()
         self.cddb_lookup()
         self.convert_song()
+        look.change_look(self)
         self.close_while_playing()
         self.set_panel_layout()
         self.second_start()
@@ -293,7 +294,10 @@ class UserWalk:
             # Five rows of 45 pixels each.
             wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300, 20,
                        "the fifth row of the queue")
-            s.check(probes.ink(self.app.look().crop(2, 210 + 5 * 45, 466, 40)) == 0, "no sixth row in the queue")
+            # The queue page may still be coming up over the album grid: its
+            # sixth row is looked at until the page stands.
+            wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 5 * 45, 466, 40)) == 0, 10,
+                       "no sixth row in the queue")
 
         with self.step("save the queue as a playlist (Ctrl+S)") as s:
             self.user.press("ctrl+s")
@@ -880,6 +884,8 @@ class UserWalk:
             self.user.press(ALBUM_GRID)
             # The top album is the one whose picture the walk picked from the web.
             wait.until(lambda: probes.find_colour(self.app.look(), FIRST_RGB), 30, "the albums in the grid")
+
+        look.look_kept(self)
 
         with self.step("the album grid shows the stored panel layout") as s:
             # One column of two rows: each panel spans the page and is half

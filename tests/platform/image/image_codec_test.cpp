@@ -120,6 +120,8 @@ TEST(ImageCodec, PngAndBmpAreReadByPeers) {
       {"a.png", EncodePng(picture), "image/png", "PNG 13x7 8 srgba", true},
       {"b24.bmp", EncodeBmp(picture), "image/bmp", "BMP3 13x7 8 srgb", false},
       {"b32.bmp", EncodeBmp32(picture), "image/bmp", "BMP 13x7 8 srgba", true},
+      // the header pictures' layout: 32 bits, the oldest header, no alpha
+      {"c32.bmp", EncodeBmp32Opaque(picture), "image/bmp", "BMP3 13x7 8 srgb", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +143,8 @@ TEST(ImageCodec, PngAndBmpAreReadByPeers) {
   }
   const auto bmpInfo = test_support::RunTool(QStringLiteral("file"), {"-b", dir.path() + "/b32.bmp"});
   EXPECT_TRUE(bmpInfo.out.contains("13 x 7 x 32")) << bmpInfo.out.toStdString();
+  const auto opaqueInfo = test_support::RunTool(QStringLiteral("file"), {"-b", dir.path() + "/c32.bmp"});
+  EXPECT_TRUE(opaqueInfo.out.startsWith("PC bitmap, Windows 3.x format, 13 x 7 x 32")) << opaqueInfo.out.toStdString();
   const auto bmp24Info = test_support::RunTool(QStringLiteral("file"), {"-b", dir.path() + "/b24.bmp"});
   EXPECT_TRUE(bmp24Info.out.contains("13 x 7 x 24")) << bmp24Info.out.toStdString();
   EXPECT_TRUE(EncodePng(QImage()).isEmpty());

@@ -49,8 +49,8 @@ void TForm1::LoadLibrarySettings() {
 }
 
 void TForm1::SaveLibrarySettings() {
-  const SettingsValues& s = SettingsValues::Instance();
-  for (const SettingsValues::Entry* e : s.Section(kSection)) settings_io::WriteEntryKeepingDefaults(LMDIniCtrl1, *e);
+  // The section in one rewrite of the file.
+  settings_io::WriteSection(LMDIniCtrl1, kSection, SettingsValues::Instance().Section(kSection));
 }
 
 void TForm1::ApplyLibraryGridLayout() {

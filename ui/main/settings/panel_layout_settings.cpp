@@ -84,9 +84,8 @@ void TForm1::LoadAlbumTopSettings() {
   ApplyPlaylistPanelLayout();
 }
 
-void TForm1::SaveAlbumTopSettings() {
-  for (const SettingsValues::Entry* e : PageEntries(false)) settings_io::WriteEntryKeepingDefaults(LMDIniCtrl1, *e);
-}
+// Each page in one rewrite of the file.
+void TForm1::SaveAlbumTopSettings() { settings_io::WriteSection(LMDIniCtrl1, kSection, PageEntries(false)); }
 
 void TForm1::LoadAlbumSongSettings() {
   SettingsValues& s = SettingsValues::Instance();
@@ -94,9 +93,7 @@ void TForm1::LoadAlbumSongSettings() {
   ApplyRadioBrowserLayout();
 }
 
-void TForm1::SaveAlbumSongSettings() {
-  for (const SettingsValues::Entry* e : PageEntries(true)) settings_io::WriteEntryKeepingDefaults(LMDIniCtrl1, *e);
-}
+void TForm1::SaveAlbumSongSettings() { settings_io::WriteSection(LMDIniCtrl1, kSection, PageEntries(true)); }
 
 // ---- layout ----------------------------------------------------------------------------------------
 

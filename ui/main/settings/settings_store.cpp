@@ -10,6 +10,12 @@
 namespace ui {
 
 void TForm1::LoadAllSettings() {
+  // The pages' handlers wait meanwhile: each piece applies its section once.
+  settingsLoading_ = true;
+  struct Loaded {
+    bool& loading;
+    ~Loaded() { loading = false; }
+  } loaded{settingsLoading_};
   LoadWindowSettings();
   LoadLookSettings();  // without the header button pictures: they are in the language file
   LoadLibrarySettings();
@@ -18,6 +24,8 @@ void TForm1::LoadAllSettings() {
   LoadAlbumSongSettings();
   LoadGeneralSettings();  // chooses the language file
   LoadHeaderButtonPictures();
+  // The look uses values of the panel pages, which load after it.
+  ApplyLookSettings();
   // The page-control handler lays out the grids and panels, then the picture
   // panes beside the queue and the album's songs take their widths.
   MainPageControlResize();

@@ -120,4 +120,63 @@ void WriteEntryKeepingDefaults(IniFile& ini, const SettingsValues::Entry& e) {
   WriteEntry(ini, e);
 }
 
+namespace {
+
+bool HoldsInteger(const IniFile& ini, const QString& section, const QString& key, int value) {
+  return ini.ValueExists(section, key) && ini.ReadInteger(section, key, ~value) == value;
+}
+
+bool HoldsColour(const IniFile& ini, const QString& section, const QString& key, ColorValue value) {
+  const auto stored = ini.ReadValue(section, key);
+  return stored && platform::ini::ColorFromText(*stored, ini.ColorNameTable()) == value;
+}
+
+bool HoldsFont(const IniFile& ini, const QString& section, const QString& key, const IniFont& value) {
+  IniFont stored = value;
+  stored.name += QLatin1Char('x');  // differs from Value unless the file has a font
+  return ini.ReadFont(section, key, stored) && stored == value;
+}
+
+}  // namespace
+
+void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QPair<QString, QString>>& changes) {
+  if (e.section.isEmpty()) return;
+  const bool stored = ini.ValueExists(e.section, e.key) ||
+                      (e.kind == SettingKind::FontAndColour && ini.ValueExists(e.section, e.colourKey));
+  if (!stored && e.value == e.defaults) return;
+  const SettingValue& v = e.value;
+  const QString& s = e.section;
+  switch (e.kind) {
+    case SettingKind::Integer:
+    case SettingKind::ItemIndex:
+      if (!HoldsInteger(ini, s, e.key, v.integer)) changes.append({e.key, QString::number(v.integer)});
+      break;
+    case SettingKind::Boolean:
+      if (!ini.ValueExists(s, e.key) || ini.ReadBool(s, e.key, v.integer == 0) != (v.integer != 0))
+        changes.append({e.key, v.integer != 0 ? QStringLiteral("1") : QStringLiteral("0")});
+      break;
+    case SettingKind::Colour:
+      if (!HoldsColour(ini, s, e.key, v.colour))
+        changes.append({e.key, platform::ini::ColorToText(v.colour, ini.ColorNameTable())});
+      break;
+    case SettingKind::Font:
+      if (!HoldsFont(ini, s, e.key, v.font)) changes.append({e.key, ini.FontToText(v.font)});
+      break;
+    case SettingKind::FontAndColour:
+      if (!HoldsFont(ini, s, e.key, v.font)) changes.append({e.key, ini.FontToText(v.font)});
+      if (!HoldsColour(ini, s, e.colourKey, v.colour))
+        changes.append({e.colourKey, platform::ini::ColorToText(v.colour, ini.ColorNameTable())});
+      break;
+    case SettingKind::Text:
+      if (ini.ReadValue(s, e.key) != v.text) changes.append({e.key, v.text});
+      break;
+  }
+}
+
+void WriteSection(IniFile& ini, const QString& section, const std::vector<const SettingsValues::Entry*>& entries) {
+  QList<QPair<QString, QString>> changes;
+  for (const SettingsValues::Entry* e : entries) CollectChanges(ini, *e, changes);
+  if (!changes.isEmpty()) ThrowIfFailed(ini.WriteValues(section, changes));
+}
+
 }  // namespace ui::settings_io

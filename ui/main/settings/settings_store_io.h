@@ -33,5 +33,16 @@ void WriteEntry(platform::ini::IniFile& ini, const SettingsValues::Entry& entry)
 // file that lacks its key: the reader gives that default for the missing key
 // already, so the file stays as it was.
 void WriteEntryKeepingDefaults(platform::ini::IniFile& ini, const SettingsValues::Entry& entry);
+// The key and text of each value of Entry that the file does not hold yet
+// (in the sense its reader gives it), for one rewrite of a whole section
+// (IniFile::WriteValues). As WriteEntryKeepingDefaults, a value still at its
+// built default is not added to a file that lacks its key.
+void CollectChanges(const platform::ini::IniFile& ini, const SettingsValues::Entry& entry,
+                    QList<QPair<QString, QString>>& changes);
+// The entries of one section written in one rewrite of the file, only when
+// one of them changes (CollectChanges); throws IniWriteError when the file
+// cannot be written, and then nothing of them is written.
+void WriteSection(platform::ini::IniFile& ini, const QString& section,
+                  const std::vector<const SettingsValues::Entry*>& entries);
 
 }  // namespace ui::settings_io

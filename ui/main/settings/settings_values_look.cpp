@@ -13,10 +13,11 @@ std::vector<Entry> LookEntries() {
       FontAndColour(s, "SettingsFormColorFont", "SettingsFormColorFont", "SettingsFormColorColor", "clGray"),
       Colour(s, "SettingsFormGroupBorderColor", "clSilver"),
       Colour(s, "SettingsFormLineBorderColor", "clDefault"),
-      Integer(s, "SettingsFormBorderSize", 1),
+      // a frame wider or rounder than 25 pixels would leave little window
+      Integer(s, "SettingsFormBorderSize", 1, 0, 25),
       FontAndColour(s, "SettingsFormTabColorFont", "SettingsFormTabFont", "SettingsFormTabColor", "clSilver"),
       Boolean(s, "SettingsFormTabVisibleCheckBox", true),
-      Integer(s, "SettingsFormBorderSizeRounding", 0),
+      Integer(s, "SettingsFormBorderSizeRounding", 0, 0, 25),
       FontAndColour(s, "SettingsFormSelectedTabColorFont", "SettingsFormSelectedTabFont",
                     "SettingsFormSelectedTabColor", "clGray"),
       Colour(s, "SettingsFormSelectedTabTopColor", "clMenuHighlight"),

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace ui {
 
@@ -151,6 +152,52 @@ void TSpeedButton::leaveEvent(QEvent* event) {
 TLabel::TLabel(const QString& name, QWidget* parent) : QLabel(parent) {
   setObjectName(name);
   setTextFormat(Qt::PlainText);
+}
+
+// ---- TColourFontButton ------------------------------------------------------------------------------
+
+TColourFontButton::TColourFontButton(const QString& name, const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent) {
+  setObjectName(name);
+  face_ = palette().color(QPalette::Button);
+  captionColour_ = palette().color(QPalette::ButtonText);
+}
+
+void TColourFontButton::SetFaceColour(const QColor& colour) {
+  if (colour == face_) return;
+  face_ = colour;
+  update();
+}
+
+void TColourFontButton::SetCaption(const QFont& font, const QColor& colour) {
+  if (font == this->font() && colour == captionColour_) return;
+  setFont(font);
+  captionColour_ = colour;
+  updateGeometry();
+  update();
+}
+
+QSize TColourFontButton::sizeHint() const {
+  // As high as a caption in a large font needs, never lower than a plain button.
+  const QSize plain = QPushButton::sizeHint();
+  const int text = fontMetrics().height() + 8;
+  return {plain.width(), std::max(plain.height(), std::min(text, 60))};
+}
+
+void TColourFontButton::paintEvent(QPaintEvent*) {
+  // The whole look is the setting: the colour as the face, a frame that
+  // darkens under the mouse and sinks when pressed, the caption in the font.
+  QPainter painter(this);
+  const QRect r = rect().adjusted(0, 0, -1, -1);
+  painter.fillRect(r, face_);
+  const QColor frame = palette().color(QPalette::Dark);
+  painter.setPen(underMouse() || hasFocus() ? palette().color(QPalette::Highlight) : frame);
+  painter.drawRect(r);
+  if (isDown()) painter.drawRect(r.adjusted(1, 1, -1, -1));
+  painter.setFont(font());
+  painter.setPen(captionColour_);
+  const QRect textRect = isDown() ? rect().translated(1, 1) : rect();
+  painter.drawText(textRect.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 }  // namespace ui

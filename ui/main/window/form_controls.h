@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -90,6 +91,28 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(const QString& name, QWidget* parent = nullptr);
   int Tag = 0;
+};
+
+// A button of the settings pages that holds a colour, a font or both: its
+// face shows the colour and its caption is drawn in the font and the font's
+// colour. Tag says what a click edits: 0 the colour, 2 the font, 1 the colour,
+// or the font while Ctrl is held.
+class TColourFontButton : public QPushButton {
+ public:
+  TColourFontButton(const QString& name, const QString& caption, QWidget* parent = nullptr);
+  int Tag = 0;
+  QColor FaceColour() const { return face_; }
+  void SetFaceColour(const QColor& colour);
+  QColor CaptionColour() const { return captionColour_; }
+  void SetCaption(const QFont& font, const QColor& colour);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor face_;
+  QColor captionColour_;
 };
 
 }  // namespace ui

@@ -17,6 +17,8 @@
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/panel_layout.h"
+#include "ui/main/settings/settings_values.h"
+#include "ui/main/settings_pages/settings_page_binding.h"
 #include "ui/main/window/colour_constants.h"
 
 namespace ui {
@@ -140,6 +142,9 @@ TForm1::~TForm1() {
   delete keyHandler_;
   keyHandler_ = nullptr;
   DisconnectWebPanes();
+  // The settings pages follow the settings values, which outlive the window.
+  SettingsValues::Instance().RemoveObserver(settingsHandlersObserver_);
+  settingsPages_.reset();
   // The grids listen to the tables: they go before the databases do.
   delete MainPanelBorder;
   if (Form1 == this) Form1 = nullptr;
@@ -166,10 +171,10 @@ void TForm1::CreateComponents() {
   MainPlayerTab = MainPageControl->AddPage(QStringLiteral("MainPlayerTab"), QStringLiteral("Playlist"));
   MainRadioTab = MainPageControl->AddPage(QStringLiteral("MainRadioTab"), QStringLiteral("Radio"));
   MainAlbumTab = MainPageControl->AddPage(QStringLiteral("MainAlbumTab"), QStringLiteral("Album"));
-  Column(MainSettingsTab);
   CreatePlayerPage();
   CreateRadioPage();
   CreateAlbumPage();
+  CreateSettingsPages();
 
   CreateFooter();
   client->addWidget(MainPanelFooter);
@@ -186,6 +191,7 @@ void TForm1::CreateComponents() {
   ConnectRadioStations();
   ConnectWebInfo();
   ConnectMenuCommands();
+  ConnectSettingsPageHandlers();
   InstallKeyHandler();
 }
 

@@ -78,6 +78,7 @@ class QDialog;
 class QListWidget;
 class QKeyEvent;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 
 namespace platform::web {
@@ -103,6 +104,7 @@ class RowBatch;
 struct PanelPainterState;
 struct TagReadResult;
 class TPlayerInfo;
+class SettingsPageBinding;
 class StationArtDialogs;
 class Teditradio1;
 class TEditSongs1;
@@ -524,6 +526,95 @@ class TForm1 : public QWidget {
   void LoadAlbumSongSettings();
   void SaveAlbumSongSettings();
 
+  // ---- the settings pages (settings_pages/*.cpp) ------------------------------------------------------
+  // View 0: four pages of the live settings above "Save". Every control is
+  // made by the one binding (settings_pages/settings_page_binding.h), named
+  // as its settings value; the pages are built in settings_pages/settings_pages.cpp,
+  // one file for each page, and their handlers (settings_page_handlers.cpp)
+  // follow the values, so a change by code fires them as a user's does.
+  TPageControl* SettingsPageControl = nullptr;
+  QWidget* SettingsGeneralTab = nullptr;
+  QWidget* SettingsPlayTagTab = nullptr;
+  QWidget* SettingsLibraryTab = nullptr;
+  QWidget* SettingsFormTab = nullptr;
+  QPushButton* MainSettingSave = nullptr;
+  QPushButton* SettingsGeneralCheckForUpdate = nullptr;
+  TPageControl* SettingsLibraryPageControl = nullptr;
+  TPageControl* SettingsLibraryTemplateGroup = nullptr;
+  TPageControl* SettingsLibraryTopTemplateGroup = nullptr;
+  TPageControl* SettingsLibrarySongTemplateGroup = nullptr;
+  TPaintBox* SettingsLibraryLibraryExample = nullptr;
+  TPaintBox* SettingsLibraryTopExample = nullptr;
+  TPaintBox* SettingsLibrarySongExample = nullptr;
+  TPanel* SettingsFormMainHeaderButtonsToolbarPanel = nullptr;
+  QWidget* SettingsFormMainHeaderButtonsToolbar = nullptr;
+  std::vector<TSpeedButton*> SettingsFormToolbuttons;  // SettingsFormToolbutton1..7, Tag 1..7
+  SettingsPageBinding& SettingsPages() { return *settingsPages_; }
+  // The handlers of the pages.
+  void SettingsGeneralChange();
+  void SettingsPlayTagPropertiesChange();
+  void SettingsPropertiesFormChange();
+  void SelectColorAndFontClick(TColourFontButton* button);
+  void SettingsLibraryChange();
+  void SettingsLibraryPanelColor1Click(TColourFontButton* button);
+  void SettingsLibraryArtLeftRightClick();
+  void SettingsLibraryArtTopBottomClick();
+  void SettingsLibraryRatingAlignPropertiesChange();
+  void SettingsLibraryRatingTypePropertiesChange();
+  void SettingsAlbumTopChange();
+  void SettingsLibraryTopColor1Click(TColourFontButton* button);
+  void SettingsLibraryTopDetailFont1Click(TColourFontButton* button);
+  void SettingsLibraryTopRatingAlignPropertiesChange();
+  void SettingsLibraryTopRatingTypePropertiesChange();
+  void SettingsAlbumSideChange();
+  void SettingsLibrarySongRadioColor1Click(TColourFontButton* button);
+  void SettingsLibrarySongRadioDetail1Font1Click(TColourFontButton* button);
+  // A header picture picked for toolbar button Button (tags 1, 2, 4, 5, 6).
+  void SettingsFormToolbutton1Click(TSpeedButton* button);
+  // "Save": the whole save; a value that cannot be written is told
+  // ("Unable to write to <file>") and the settings stay marked changed.
+  void MainSettingSaveClick();
+  void SettingsPageControlResize();
+  void SettingsLibraryPageControlResize();
+  void SettingsGeneralPanel1Resize();
+  void SettingsPlayTagTabResize();
+  void SettingsPlayTagPanel1Resize();
+  void SettingsPlayTagPanel2Resize();
+  void SettingsFormTabResize();
+  // The pickers' modal runs (sColorDialog1, FontDialog1, OpenPictureDialog1);
+  // false or empty when cancelled. Virtual so tests can answer.
+  virtual bool ExecColourDialog(QColor& colour);
+  virtual bool ExecFontDialog(platform::ini::IniFont& font);
+  virtual QString ExecPictureDialog();
+  // A picked header picture not yet saved: the last one picked, 32 x 32 and
+  // opaque. Empty when no pick decoded since the last save that wrote them.
+  std::optional<QImage> HeaderPictureBuffer;
+  // The settings load runs: the page handlers wait, each section applies once.
+  bool SettingsLoading() const { return settingsLoading_; }
+
+ private:
+  void CreateSettingsPages();
+  void CreateSettingsGeneralPage();
+  void CreateSettingsPlayTagPage();
+  void CreateSettingsLibraryPage();
+  void CreateSettingsFormPage();
+  void ConnectSettingsPageHandlers();
+  // The handler of a settings value that changed.
+  void SettingsValueChanged(const QString& control);
+  // The colour or font picker of the six button handlers; true when confirmed.
+  bool PickColourOrFont(TColourFontButton* button);
+  // Where the header pictures are kept: the language file in use, else the settings file.
+  platform::ini::IniFile& HeaderPictureStore();
+  void SaveHeaderButtonPictures();
+  // The look on the window's controls (ApplyLookSettings without its flag, lock and pictures).
+  void ApplyLookToControls();
+  std::unique_ptr<SettingsPageBinding> settingsPages_;
+  bool lookResizeHooked_ = false;  // the frame's rounded corners follow its size
+  int settingsHandlersObserver_ = 0;
+  bool settingsLoading_ = false;
+  bool settingsPickerRunning_ = false;  // a picker sets the value; its handler's follow-ups run after it
+
+ public:
   // ---- the selection walk (library/selection.cpp) -------------------------------------------------
   // The walk of every operation on the selected albums and songs:
   //   BeginAlbumSelection();

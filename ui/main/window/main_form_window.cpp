@@ -113,8 +113,9 @@ void TForm1::ConnectWindowHandling() {
   for (QWidget* w :
        std::initializer_list<QWidget*>{MainPanelHeader, HeaderBackGround, HeaderSongInfo, HeaderSongInfoTime,
                                        HeaderSongInfoWeb, HeaderSpectrum, PanelAlbums, PanelAlbumBackground,
-                                       PanelPlaylistBackground, PanelPlayRadioPanelPaint, PanelRadioRadioPaint}) {
-    handle->Moves(w);
+                                       PanelPlaylistBackground, PanelPlayRadioPanelPaint, PanelRadioRadioPaint,
+                                       SettingsFormMainHeaderButtonsToolbar, SettingsFormMainHeaderButtonsToolbarPanel}) {
+    if (w) handle->Moves(w);
   }
   handle->TogglesOnDoubleClick(HeaderBackGround);
   handle->TogglesOnDoubleClick(HeaderSongInfo);

@@ -148,7 +148,8 @@ TEST_F(PreviewTest, LibraryPreviewLaysTheGridOutAgainWhenItNoLongerMatches) {
   PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
   QTest::qWait(20);
   EXPECT_EQ(form->layouts, before);
-  SetInteger("SettingsLibraryPanelRows", form->DBCtrlGrid1->RowCount() + 1);
+  // The grid left behind the settings (a change of the page lays it out at once).
+  form->DBCtrlGrid1->SetRowCount(form->DBCtrlGrid1->RowCount() + 1);
   PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
   PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
   EXPECT_EQ(form->layouts, before) << "not inside the paint";

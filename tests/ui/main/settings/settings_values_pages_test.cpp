@@ -137,7 +137,8 @@ TEST(SettingsPages, SampleEntriesMatchTheirPages) {
       {"SettingsLibraryPanelBorderHeight", "Library", "SettingsLibraryPanelBorderHeight", SettingKind::Integer, "5", 0,
        25},
       {"SettingsPlayTAGLyrics", "PlayTag", "SettingsPlayTAGLyrics", SettingKind::Boolean, "1"},
-      {"SettingsFormBorderSize", "Form", "SettingsFormBorderSize", SettingKind::Integer, "1"},
+      // a wider or rounder frame than 25 pixels would leave little window
+      {"SettingsFormBorderSize", "Form", "SettingsFormBorderSize", SettingKind::Integer, "1", 0, 25},
   };
   const auto names = ui::ColourConstants();
   for (const Case& c : cases) {

@@ -1,0 +1,264 @@
+// The look section ("Form"): damaged and hand-edited files through the whole
+// load, a file written by python3's configparser saved back unchanged, and
+// the look applied to the shown window, probed on its widgets and pixels.
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+
+#include "tests/support/peer_tools.h"
+#include "tests/ui/main/settings_pages/settings_form_fixture.h"
+#include "ui/main/window/colour_constants.h"
+
+namespace {
+
+using test_support::InodeOf;
+using test_support::ReadFileBytes;
+using test_support::RunPython;
+
+class LookSettingsTest : public test_support::SettingsFormTest {};
+
+QString S(const char* text) { return QString::fromLatin1(text); }
+
+platform::ini::ColorValue Named(const char* name) {
+  return *platform::ini::ColorFromText(S(name), ui::ColourConstants());
+}
+
+TEST_F(LookSettingsTest, DamagedValuesLoadAsBuiltAndTheFileStaysUntouched) {
+  struct Case {
+    const char* line;  // the "Form" line of the file
+    std::function<void(const ui::SettingsValues&)> check;
+  };
+  const ui::SettingsValues& v = values();
+  const auto builtFont = ui::FormFont();
+  const Case cases[] = {
+      {"SettingsFormGroupBorderColor=clSilverr",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Get(S("SettingsFormGroupBorderColor")).value.colour, Named("clSilver")); }},
+      {"SettingsFormSelectedTabColor=",
+       [](const ui::SettingsValues& s) {
+         EXPECT_EQ(s.Get(S("SettingsFormSelectedTabColorFont")).value.colour, Named("clGray"));
+       }},
+      {"SettingsFormTabFont=Tahoma,8,clRed,0,0,0",
+       [&](const ui::SettingsValues& s) { EXPECT_EQ(s.Get(S("SettingsFormTabColorFont")).value.font, builtFont); }},
+      {"SettingsFormBorderSize=99", [](const ui::SettingsValues& s) { EXPECT_EQ(s.Integer(S("SettingsFormBorderSize")), 1); }},
+      {"SettingsFormBorderSizeRounding=-4",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Integer(S("SettingsFormBorderSizeRounding")), 0); }},
+      {"SettingsFormHeaderProgressBarSize=7",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Integer(S("SettingsFormHeaderProgressBarSize")), 1); }},
+      {"SettingsFormHeaderProgressBarPosSize=two",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Integer(S("SettingsFormHeaderProgressBarPosSize")), 1); }},
+      {"SettingsFormFooterFontColor=Tahoma,500,clWindow,0,0,0,0",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Get(S("SettingsFormFooterFontColor")).value.font.size, 8); }},
+      {"SettingsFormButtonNormalFont=Tahoma,0,clWindowText,0,0,0,0",
+       [](const ui::SettingsValues& s) {
+         EXPECT_EQ(s.Get(S("SettingsFormButtonNormalColorFont")).value.font.size, 8);
+       }},
+      {"SettingsFormHeaderFontColor=No Such Family,9,clWindow,1,0,0,0",
+       [](const ui::SettingsValues& s) {
+         const auto& font = s.Get(S("SettingsFormHeaderFontColor")).value.font;
+         EXPECT_EQ(font.name, S("No Such Family")) << "an unknown family is kept";
+         EXPECT_EQ(font.size, 9);
+         EXPECT_TRUE(font.bold);
+         EXPECT_TRUE(s.Font(S("SettingsFormHeaderFontColor")).families().contains(S("DejaVu Sans")));
+       }},
+      {"SettingsFormTabVisibleCheckBox=yes",
+       [](const ui::SettingsValues& s) { EXPECT_TRUE(s.Boolean(S("SettingsFormTabVisibleCheckBox"))); }},
+      {"\x01\x02 garbage without equals\r\n=\r\n===\r\nSettingsFormBorderSize=4",
+       [](const ui::SettingsValues& s) { EXPECT_EQ(s.Integer(S("SettingsFormBorderSize")), 4); }},
+  };
+  (void)v;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    values().Reset();
+    WriteSettings(QByteArray("[Form]\r\n") + c.line + "\r\n");
+    const QByteArray before = ReadFileBytes(settings);
+    const ino_t inode = InodeOf(settings);
+    const QDateTime modified = QFileInfo(settings).lastModified();
+    form->LoadAllSettings();
+    c.check(values());
+    EXPECT_EQ(ReadFileBytes(settings), before) << "loading never writes";
+    EXPECT_EQ(InodeOf(settings), inode);
+    EXPECT_EQ(QFileInfo(settings).lastModified(), modified);
+    EXPECT_FALSE(core::ApplyingLook);
+  }
+
+  // A file without the section, and a settings "file" that is a folder, give the built look.
+  values().SetInteger(S("SettingsFormBorderSize"), 9);
+  WriteSettings("[Other]\nSettingsFormBorderSize=5\n");
+  form->LoadAllSettings();
+  EXPECT_EQ(values().Integer(S("SettingsFormBorderSize")), 1);
+  QFile::remove(settings);
+  ASSERT_TRUE(QDir().mkpath(settings));
+  values().SetInteger(S("SettingsFormBorderSize"), 9);
+  form->LoadAllSettings();
+  EXPECT_EQ(values().Integer(S("SettingsFormBorderSize")), 1);
+}
+
+TEST_F(LookSettingsTest, DamagedValuesAreWrittenMendedAtTheNextSave) {
+  WriteSettings("[Form]\nSettingsFormBorderSize=99\nSettingsFormHeaderTextAlign=0\nSettingsFormGroupBorderColor=nope\n");
+  form->LoadAllSettings();
+  form->SaveAllSettings();
+  EXPECT_EQ(StoredForm(S("SettingsFormBorderSize")), S("1"));
+  EXPECT_EQ(StoredForm(S("SettingsFormHeaderTextAlign")), S("3")) << "0 shows right-aligned and is stored as 3";
+  EXPECT_EQ(StoredForm(S("SettingsFormGroupBorderColor")), S("clSilver"));
+}
+
+// Every "Form" key as python3's configparser writes it (lower-case keys,
+// blanks round "="), with CRLF line ends, comments, an unknown key, a colour
+// in "$" form and a font with blanks: a save without edits leaves the file
+// byte for byte and inode for inode; one edit changes one line, and
+// configparser still reads every key.
+TEST_F(LookSettingsTest, ConfigparserFileSurvivesASaveUnchangedAndOneEditChangesOneLine) {
+  // The other sections as the program writes them, so only "Form" is in question.
+  form->LoadAllSettings();
+  form->SaveAllSettings();
+  values().Reset();
+
+  QJsonObject look;
+  const platform::ini::ColorNames& names = ui::ColourConstants();
+  for (const ui::SettingsValues::Entry* e : values().Section(S("Form"))) {
+    const ui::SettingValue& d = e->defaults;
+    switch (e->kind) {
+      case ui::SettingKind::Integer:
+      case ui::SettingKind::Boolean:
+        look.insert(e->key, QString::number(d.integer));
+        break;
+      case ui::SettingKind::Colour:
+        look.insert(e->key, platform::ini::ColorToText(d.colour, names));
+        break;
+      case ui::SettingKind::Font:
+        look.insert(e->key, form->LMDIniCtrl1.FontToText(d.font));
+        break;
+      case ui::SettingKind::FontAndColour:
+        look.insert(e->key, form->LMDIniCtrl1.FontToText(d.font));
+        look.insert(e->colourKey, platform::ini::ColorToText(d.colour, names));
+        break;
+      default:
+        break;
+    }
+  }
+  look.insert(S("SettingsFormColorColor"), S("$00808080"));                    // clGray
+  look.insert(S("SettingsFormColorFont"), S("Tahoma, 8, clWindowText,0,0,0,0"));  // the built font, with blanks
+  look.insert(S("SettingsFormLineBorderColor"), S("clRed"));
+  look.insert(S("SettingsFormBorderSize"), S("3"));
+  look.insert(S("SettingsFormUnknownKey"), S("kept as it is"));
+  const QString script = S(R"(
+import configparser, json, sys
+path, look = sys.argv[1], json.loads(sys.argv[2])
+c = configparser.ConfigParser(interpolation=None)
+c.read(path, encoding="utf-8")
+c["Form"] = look
+with open(path, "w", encoding="utf-8") as f:
+    f.write("; written by hand\r\n")
+    c.write(f)
+data = open(path, "rb").read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+open(path, "wb").write(data)
+)");
+  const auto wrote = RunPython(script, {settings, QString::fromUtf8(QJsonDocument(look).toJson(QJsonDocument::Compact))});
+  ASSERT_EQ(wrote.exitCode, 0) << wrote.err.toStdString();
+
+  const QByteArray before = ReadFileBytes(settings);
+  ASSERT_TRUE(before.contains("settingsformbordersize = 3\r\n")) << before.toStdString();
+  const ino_t inode = InodeOf(settings);
+  form->LoadAllSettings();
+  EXPECT_EQ(values().Integer(S("SettingsFormBorderSize")), 3);
+  EXPECT_EQ(values().Colour(S("SettingsFormLineBorderColor")), QColor(Qt::red));
+  form->SaveAllSettings();
+  EXPECT_EQ(ReadFileBytes(settings), before) << "a save without edits changes nothing";
+  EXPECT_EQ(InodeOf(settings), inode);
+
+  values().SetColour(S("SettingsFormGroupBorderColor"), Named("clBlue"));
+  form->SaveAllSettings();
+  const QList<QByteArray> old = before.split('\n');
+  const QList<QByteArray> now = ReadFileBytes(settings).split('\n');
+  ASSERT_EQ(old.size(), now.size());
+  int differing = 0;
+  for (int i = 0; i < old.size(); ++i) differing += old[i] == now[i] ? 0 : 1;
+  EXPECT_EQ(differing, 1);
+
+  const QString read = S(R"(
+import configparser, json, sys
+c = configparser.ConfigParser(interpolation=None)
+c.read(sys.argv[1], encoding="utf-8")
+print(json.dumps(dict(c["Form"])))
+)");
+  const auto back = RunPython(read, {settings});
+  ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+  const QJsonObject got = QJsonDocument::fromJson(back.out.toUtf8()).object();
+  for (auto it = look.begin(); it != look.end(); ++it)
+    EXPECT_TRUE(got.contains(it.key().toLower())) << it.key().toStdString();
+  EXPECT_EQ(got.value(S("settingsformgroupbordercolor")).toString(), S("clBlue"));
+}
+
+TEST_F(LookSettingsTest, TheLookShowsOnTheWindow) {
+  ShowForm();
+  ui::SettingsValues& s = values();
+  s.SetColour(S("SettingsFormLineBorderColor"), Named("clRed"));
+  s.SetInteger(S("SettingsFormBorderSize"), 4);
+  platform::ini::IniFont big = ui::FormFont();
+  big.size = 20;
+  s.SetFont(S("SettingsFormHeaderFontColor"), big);
+  big.size = 15;
+  s.SetFont(S("SettingsFormFooterFontColor"), big);
+  s.SetBoolean(S("SettingsFormTabVisibleCheckBox"), false);
+  s.SetInteger(S("SettingsFormHeaderTextAlign"), 0);
+  form->ApplyLookSettings();
+  QApplication::processEvents();
+
+  // The frame: four pixels of the single-line border colour.
+  const QImage shot = form->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(1, shot.height() / 2)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shot.pixel(3, shot.height() / 2)), QColor(Qt::red));
+  EXPECT_NE(QColor(shot.pixel(6, shot.height() / 2)), QColor(Qt::red));
+
+  EXPECT_EQ(form->HeaderSongInfo->font().pointSize(), 13) << "whatever size the header font has";
+  EXPECT_EQ(form->HeaderSongInfoTime->font().pointSize(), 6);
+  EXPECT_EQ(form->MainPanelFooter->font().pointSize(), 8);
+  EXPECT_EQ(form->MainPanelFooter->height(), 23);
+
+  EXPECT_FALSE(form->MainPageControl->TabsVisible());
+  EXPECT_EQ(form->FooterStatus1label1->contentsMargins().left(), 10);
+  s.SetBoolean(S("SettingsFormTabVisibleCheckBox"), true);  // the page handler applies it: the form is shown
+  EXPECT_TRUE(form->MainPageControl->TabsVisible());
+  EXPECT_EQ(form->FooterStatus1label1->contentsMargins().left(), 14 + 34 + 10);
+  EXPECT_EQ(form->FooterStatus2label1->contentsMargins().left(), 58);
+
+  EXPECT_EQ(s.Integer(S("SettingsFormHeaderTextAlign")), 3);
+  EXPECT_TRUE(form->HeaderSongInfo->alignment() & Qt::AlignRight);
+  s.SetInteger(S("SettingsFormHeaderTextAlign"), 4);
+  EXPECT_EQ(s.Integer(S("SettingsFormHeaderTextAlign")), 1);
+  EXPECT_TRUE(form->HeaderSongInfo->alignment() & Qt::AlignLeft);
+
+  // Rounded corners cut the window's corner and follow a resize.
+  s.SetInteger(S("SettingsFormBorderSizeRounding"), 10);
+  EXPECT_FALSE(form->mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(form->mask().contains(QPoint(form->width() / 2, form->height() / 2)));
+  form->resize(form->width() - 40, form->height() - 30);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->mask().contains(QPoint(form->width() - 1, form->height() - 1))) << "the new corner is cut";
+  EXPECT_TRUE(form->mask().contains(QPoint(form->width() - 12, form->height() / 2)));
+  s.SetInteger(S("SettingsFormBorderSizeRounding"), 0);
+  EXPECT_TRUE(form->mask().isEmpty());
+
+  // The lyrics memo takes the song panel's first font at 8 points and its colours.
+  EXPECT_EQ(form->PlaylistLyrics->font().pointSize(), 8);
+  EXPECT_TRUE(form->styleSheet().contains(S("#PlaylistLyrics")));
+}
+
+TEST_F(LookSettingsTest, AnApplyInsideAnApplyDoesNothing) {
+  ShowForm();
+  values().SetColour(S("SettingsFormLineBorderColor"), Named("clRed"));
+  const QColor before = form->MainPanelBorder->Color();
+  core::ApplyingLook = true;
+  values().SetColour(S("SettingsFormLineBorderColor"), Named("clLime"));
+  form->ApplyLookSettings();
+  EXPECT_EQ(form->MainPanelBorder->Color(), before);
+  core::ApplyingLook = false;
+  form->ApplyLookSettings();
+  EXPECT_EQ(form->MainPanelBorder->Color(), QColor(Qt::green));
+  EXPECT_EQ(core::WindowUpdateLockDepth(), 0) << "the apply unlocks what it locked";
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The settings pages on the shown window: every stored value has its
+// control, bound both ways; real clicks and keys on the buttons, spin edits
+// and check boxes; "Save" that cannot write; each page grabbed to PNG.
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "tests/ui/main/settings_pages/settings_form_fixture.h"
+#include "ui/main/settings_pages/settings_page_binding.h"
+#include "ui/main/window/colour_constants.h"
+#include "ui/operations/dialogs/font_colour_dialog.h"
+
+namespace {
+
+QString S(const char* text) { return QString::fromLatin1(text); }
+
+class SettingsPagesTest : public test_support::SettingsFormTest {
+ protected:
+  void SetUp() override {
+    SettingsFormTest::SetUp();
+    ShowForm();
+    form->ShowView(0);
+  }
+  template <typename W>
+  W* Control(const char* name) {
+    auto* w = dynamic_cast<W*>(form->SettingsPages().Widget(S(name)));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // Brings the page of Widget to the front, as a user's tab click does.
+  void Reveal(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+      for (ui::TPageControl* pages : {form->SettingsPageControl, form->SettingsLibraryPageControl})
+        for (int i = 0; i < pages->PageCount(); ++i)
+          if (pages->Page(i) == w) pages->SetActivePageIndex(i);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(SettingsPagesTest, EveryStoredValueHasItsNamedControl) {
+  int bound = 0;
+  for (const QString& control : values().Controls()) {
+    if (values().Get(control).section.isEmpty()) continue;
+    QWidget* w = form->SettingsPages().Widget(control);
+    ASSERT_NE(w, nullptr) << control.toStdString();
+    EXPECT_EQ(w->objectName(), control);
+    EXPECT_EQ(form->findChild<QWidget*>(control), w) << "found by name from the form";
+    ++bound;
+  }
+  EXPECT_GT(bound, 250);
+  // The spin edits keep the entries' limits.
+  auto* rows = Control<QSpinBox>("SettingsLibraryPanelRows");
+  EXPECT_EQ(rows->minimum(), 0);
+  EXPECT_EQ(rows->maximum(), 25);
+}
+
+TEST_F(SettingsPagesTest, AUserEditIsMarkedAndACodeChangeShowsWithoutAMark) {
+  auto* columns = Control<QSpinBox>("SettingsLibraryPanelColumns");
+  Reveal(columns);
+  columns->setFocus();
+  QTest::keyClick(columns, Qt::Key_Up);
+  EXPECT_EQ(values().Integer(S("SettingsLibraryPanelColumns")), 4);
+  EXPECT_TRUE(values().IsEdited(S("SettingsLibraryPanelColumns")));
+
+  auto* email = Control<QLineEdit>("SettingsGeneralCddbEmail");
+  values().SetText(S("SettingsGeneralCddbEmail"), S("me@example.net"));
+  EXPECT_EQ(email->text(), S("me@example.net"));
+  EXPECT_FALSE(values().IsEdited(S("SettingsGeneralCddbEmail")));
+
+  auto* tabs = Control<QCheckBox>("SettingsFormTabVisibleCheckBox");
+  values().SetBoolean(S("SettingsFormTabVisibleCheckBox"), false);
+  EXPECT_FALSE(tabs->isChecked());
+  EXPECT_FALSE(form->MainPageControl->TabsVisible()) << "a change by code fires the page's handler";
+
+  auto* driver = Control<QComboBox>("SettingsPlayTagPlayerSelectDriver");
+  EXPECT_EQ(driver->count(), 3);
+  values().SetItemIndex(S("SettingsPlayTagPlayerSelectDriver"), 2);
+  EXPECT_EQ(driver->currentIndex(), 2);
+}
+
+TEST_F(SettingsPagesTest, ButtonTagsChooseTheColourOrTheFontDialog) {
+  form->colourAnswer = [](QColor& c) {
+    c = QColor(0x12, 0x34, 0x56);
+    return true;
+  };
+  form->fontAnswer = [](platform::ini::IniFont& f) {
+    f.name = S("DejaVu Serif");
+    f.size = 11;
+    return true;
+  };
+  struct Case {
+    const char* button;
+    Qt::KeyboardModifiers keys;
+    int colours, fonts;
+  };
+  const Case cases[] = {
+      {"SettingsFormTabColorFont", Qt::NoModifier, 1, 0},       // tag 1
+      {"SettingsFormTabColorFont", Qt::ControlModifier, 0, 1},  // tag 1 with Ctrl
+      {"SettingsFormHeaderFontColor", Qt::NoModifier, 0, 1},    // tag 2
+      {"SettingsFormHeaderFontColor", Qt::ControlModifier, 0, 1},
+      {"SettingsFormGroupBorderColor", Qt::ControlModifier, 1, 0},  // tag 0
+      {"SettingsLibraryPanelColor1", Qt::NoModifier, 1, 0},
+      {"SettingsLibraryTopDetailFont2", Qt::NoModifier, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.keys ? " with Ctrl" : ""));
+    auto* button = Control<ui::TColourFontButton>(c.button);
+    Reveal(button);
+    form->colourDialogs = form->fontDialogs = 0;
+    QTest::mouseClick(button, Qt::LeftButton, c.keys);
+    EXPECT_EQ(form->colourDialogs, c.colours);
+    EXPECT_EQ(form->fontDialogs, c.fonts);
+    QTest::mouseMove(button);  // a plain event: Ctrl is up again
+    QTest::mouseClick(form->MainSettingSave, Qt::RightButton);
+  }
+  // The picks reached the values, marked as the user's, and show on the buttons.
+  EXPECT_EQ(values().Colour(S("SettingsFormTabColorFont")), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(values().Get(S("SettingsFormTabColorFont")).value.font.name, S("DejaVu Serif"));
+  EXPECT_EQ(values().Get(S("SettingsLibraryTopDetailFont2")).value.font.size, 11);
+  auto* face = Control<ui::TColourFontButton>("SettingsLibraryPanelColor1");
+  Reveal(face);
+  const QImage shot = face->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(3, 3)), QColor(0x12, 0x34, 0x56));
+
+  // A cancelled dialog changes nothing.
+  form->colourAnswer = {};
+  const auto before = values().Get(S("SettingsFormGroupBorderColor")).value;
+  QTest::mouseClick(Control<ui::TColourFontButton>("SettingsFormGroupBorderColor"), Qt::LeftButton);
+  EXPECT_EQ(values().Get(S("SettingsFormGroupBorderColor")).value, before);
+}
+
+TEST_F(SettingsPagesTest, FooterFontPlainClickEditsTheFontsColour) {
+  form->colourAnswer = [](QColor& c) {
+    c = QColor(Qt::yellow);
+    return true;
+  };
+  auto* footer = Control<ui::TColourFontButton>("SettingsFormFooterFontColor");
+  Reveal(footer);
+  QTest::mouseClick(footer, Qt::LeftButton);
+  EXPECT_EQ(values().FontColour(S("SettingsFormFooterFontColor")), QColor(Qt::yellow)) << "kept in the stored font";
+}
+
+TEST_F(SettingsPagesTest, RatingSpinEditsRunRound) {
+  auto* align = Control<QSpinBox>("SettingsLibraryRatingAlign");
+  Reveal(align);
+  align->setFocus();
+  values().SetInteger(S("SettingsLibraryRatingAlign"), 1);
+  QTest::keyClick(align, Qt::Key_Down);
+  EXPECT_EQ(values().Integer(S("SettingsLibraryRatingAlign")), 4);
+  EXPECT_EQ(align->value(), 4);
+  QTest::keyClick(align, Qt::Key_Up);
+  EXPECT_EQ(align->value(), 1);
+
+  auto* type = Control<QSpinBox>("SettingsLibraryTopRatingType");
+  Reveal(type);
+  type->setFocus();
+  QTest::keyClick(type, Qt::Key_Down);  // 1 -> 0 -> 2
+  EXPECT_EQ(type->value(), 2);
+  QTest::keyClick(type, Qt::Key_Up);  // 2 -> 3 -> 1
+  EXPECT_EQ(type->value(), 1);
+}
+
+TEST_F(SettingsPagesTest, ArtCheckBoxesSetTheSpacingAndSurviveNoRows) {
+  auto* leftRight = Control<QCheckBox>("SettingsLibraryArtLeftRight");
+  Reveal(leftRight);
+  values().SetInteger(S("SettingsLibraryArtLeft"), 7);
+  QTest::mouseClick(leftRight, Qt::LeftButton, {}, QPoint(4, leftRight->height() / 2));
+  ASSERT_TRUE(values().Boolean(S("SettingsLibraryArtLeftRight")));
+  EXPECT_EQ(leftRight->text(), S("Albumart left, width"));
+  EXPECT_EQ(values().Integer(S("SettingsLibraryArtRight")), 25) << "90 - 2 * 5 - 3, cut to the spin edit's 25";
+  QTest::mouseClick(leftRight, Qt::LeftButton, {}, QPoint(4, leftRight->height() / 2));
+  EXPECT_EQ(values().Integer(S("SettingsLibraryArtRight")), 7) << "unchecked: right = left";
+  EXPECT_EQ(leftRight->text(), S("Albumart left, right"));
+
+  // Fixed counts with no rows: the height counts one row.
+  values().SetBoolean(S("SettingsLibraryFixedColumns"), true);
+  values().SetInteger(S("SettingsLibraryPanelRows"), 0);
+  values().SetInteger(S("SettingsLibraryArtBottom"), 2);
+  auto* topBottom = Control<QCheckBox>("SettingsLibraryArtTopBottom");
+  QTest::mouseClick(topBottom, Qt::LeftButton, {}, QPoint(4, topBottom->height() / 2));
+  EXPECT_TRUE(values().Boolean(S("SettingsLibraryArtTopBottom")));
+  EXPECT_GE(values().Integer(S("SettingsLibraryArtBottom")), 0);
+}
+
+TEST_F(SettingsPagesTest, SaveThatCannotWriteSaysSoAndKeepsTheChangesPending) {
+  form->LMDIniCtrl1.SetFileName(dir.filePath(S("no such folder/orbelanto.ini")));
+  values().SetColour(S("SettingsFormGroupBorderColor"), *platform::ini::ColorFromText(S("clRed"), ui::ColourConstants()));
+  core::SettingsChanged = true;
+  Reveal(form->MainSettingSave);
+  QTest::mouseClick(form->MainSettingSave, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(S("Unable to write to "))) << messages[0].toStdString();
+  EXPECT_TRUE(core::SettingsChanged);
+
+  form->LMDIniCtrl1.SetFileName(settings);
+  QTest::mouseClick(form->MainSettingSave, Qt::LeftButton);
+  EXPECT_FALSE(core::SettingsChanged);
+  EXPECT_EQ(StoredForm(S("SettingsFormGroupBorderColor")), S("clRed"));
+}
+
+TEST_F(SettingsPagesTest, CheckForUpdatesSaysItIsNotAvailable) {
+  Reveal(form->SettingsGeneralCheckForUpdate);
+  QTest::mouseClick(form->SettingsGeneralCheckForUpdate, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], S("Check for updates: not available yet."));
+}
+
+// Each page (and each of the library page's own) as PNG in the build folder,
+// to look at; the probes check that each shows its controls on the page's ground.
+TEST_F(SettingsPagesTest, EveryPageGrabs) {
+  form->resize(1234, 850);
+  values().SetColour(S("SettingsLibraryPanelColor1"), *platform::ini::ColorFromText(S("clYellow"), ui::ColourConstants()));
+  form->ApplyLookSettings();
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
+  int n = 0;
+  for (int page = 0; page < 4; ++page) {
+    form->SettingsPageControl->SetActivePageIndex(page);
+    const int subPages = page == 2 ? 3 : 1;
+    for (int sub = 0; sub < subPages; ++sub) {
+      if (page == 2) form->SettingsLibraryPageControl->SetActivePageIndex(sub);
+      QApplication::processEvents();
+      const QImage shot = form->grab().toImage();
+      EXPECT_TRUE(shot.save(shots + QStringLiteral("page%1.png").arg(++n)));
+      // Something other than the ground is drawn in the page's middle band.
+      const QColor ground = shot.pixelColor(form->width() / 2, form->height() - 40);
+      int others = 0;
+      for (int x = 20; x < shot.width() - 20; x += 7)
+        others += shot.pixelColor(x, shot.height() / 3) != ground ? 1 : 0;
+      EXPECT_GT(others, 5) << "page " << n;
+    }
+  }
+  // The library panel preview draws the panel colour just set.
+  form->SettingsPageControl->SetActivePageIndex(2);
+  form->SettingsLibraryPageControl->SetActivePageIndex(0);
+  QApplication::processEvents();
+  const QImage preview = form->SettingsLibraryLibraryExample->grab().toImage();
+  int yellow = 0;
+  for (int x = 0; x < preview.width(); x += 3) yellow += preview.pixelColor(x, 20) == QColor(Qt::yellow) ? 1 : 0;
+  EXPECT_GT(yellow, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The font-and-colour dialog on its own: the choice shown and read back, an
+// unknown family kept, its colour picker, grabbed to PNG with Qt's colour dialog.
+TEST_F(SettingsPagesTest, TheFontDialogKeepsItsChoiceAndPicksAColour) {
+  ui::TFontColourDialog dialog(form.get());
+  QFont shown(S("No Such Family"), 14);
+  shown.setBold(true);
+  dialog.SetChoice(shown, QColor(Qt::red));
+  EXPECT_EQ(dialog.ChosenFont().family(), S("No Such Family"));
+  EXPECT_EQ(dialog.ChosenFont().pointSize(), 14);
+  EXPECT_TRUE(dialog.ChosenFont().bold());
+  int asked = 0;
+  dialog.PickColour = [&](QColor& c) {
+    ++asked;
+    c = QColor(Qt::blue);
+    return true;
+  };
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.FontColour, Qt::LeftButton);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dialog.ChosenColour(), QColor(Qt::blue));
+  dialog.FontSize->setFocus();
+  dialog.FontSize->selectAll();
+  QTest::keyClicks(dialog.FontSize, S("40"));
+  EXPECT_EQ(dialog.ChosenFont().pointSize(), 40);
+  QApplication::processEvents();
+  const QImage sample = dialog.Sample->grab().toImage();
+  int blue = 0;
+  for (int y = 0; y < sample.height(); ++y)
+    for (int x = 0; x < sample.width(); ++x) blue += QColor(sample.pixel(x, y)).blue() > 200 && QColor(sample.pixel(x, y)).red() < 80;
+  EXPECT_GT(blue, 50) << "the sample is drawn in the chosen colour";
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
+  EXPECT_TRUE(dialog.grab().save(shots + S("font_dialog.png")));
+
+  QColorDialog colours(QColor(Qt::darkCyan), form.get());
+  colours.setOption(QColorDialog::DontUseNativeDialog, true);
+  colours.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&colours));
+  EXPECT_TRUE(colours.grab().save(shots + S("colour_dialog.png")));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+"""The window's look changed on the settings pages: the user opens the form
+settings, picks a colour for the header gradient's start and a font for the
+header's song line, saves, and finds both again after the next start."""
+
+from walk import probes, wait
+from walk.orbelanto import HEADER_HEIGHT
+
+SETTINGS_VIEW = "F12"
+# Tab colours as built: the active tab clGray, the others clSilver.
+ACTIVE_TAB = (128, 128, 128)
+OTHER_TAB = (192, 192, 192)
+LOOK_FONT = "DejaVu Serif"
+COLOUR_DIALOG = "Select Color"
+FONT_DIALOG = "Font"
+
+
+def tabs_row(picture):
+    """The middle row of the settings pages' tabs. Below the header lie the
+    window's tabs and, right under them, the settings pages' tabs: both show
+    the active tab at an eighth of the width and another one at seven
+    eighths. The band they make ends with the settings pages' tabs; the
+    point returned is 10 rows above its end, at the last tab's right."""
+    w = picture.width
+
+    # Both points lie inside a tab and beside its caption.
+    def tab_row(y):
+        return probes.near(picture.pixel(w - w // 16, y), OTHER_TAB, 6) and \
+            probes.near(picture.pixel(w // 16, y), ACTIVE_TAB, 6)
+
+    rows = [y for y in range(HEADER_HEIGHT - 20, min(picture.height, HEADER_HEIGHT + 160)) if tab_row(y)]
+    if not rows:
+        return None
+    bottom = rows[0]
+    while bottom + 1 in rows:
+        bottom += 1
+    return bottom - 10
+
+
+def black_button(picture, top):
+    """The box (top, bottom, x) of the first black button face in the right
+    half below Top: the header gradient's start colour as built."""
+    w = picture.width
+    x = w // 2 + 90
+    y = top
+    while y < picture.height - 40:
+        if probes.near(picture.pixel(x, y), (0, 0, 0), 12):
+            bottom = y
+            while bottom < picture.height and probes.near(picture.pixel(x, bottom), (0, 0, 0), 12):
+                bottom += 1
+            if bottom - y >= 12:
+                return y, bottom, x
+            y = bottom
+        y += 1
+    return None
+
+
+def change_look(walk):
+    app, user = walk.app, walk.user
+    walk.look_start = None
+    with walk.step("the form settings page opens from the settings view") as s:
+        app.focus()
+        user.press(SETTINGS_VIEW)
+        app.settle()
+        picture = app.look("settings_view")
+        row = tabs_row(picture)
+        s.require(row is not None, "the settings pages' tabs")
+        user.click(app.main, picture.width - picture.width // 16, row)
+        app.settle()
+        walk.look_page = app.look("form_settings")
+        walk.look_start = black_button(walk.look_page, row + 14)
+        s.require(walk.look_start is not None, "the header gradient's start colour button (black)")
+
+    with walk.step("a colour for the header gradient's start") as s:
+        s.require(getattr(walk, "look_start", None) is not None, "the form settings page")
+        top, bottom, x = walk.look_start
+        user.click(app.main, x, (top + bottom) // 2)
+        dialog = app.wait_dialog(COLOUR_DIALOG, 20)
+        # The second of the basic colours (a dark red), then OK.
+        user.click(dialog, 49, 41)
+        user.press("Return")
+        user.wait_gone(dialog)
+        app.settle()
+        after = app.look("colour_picked")
+        s.check(after.differs(walk.look_page) > 0.001, "the window shows the new colour")
+
+    with walk.step("a font for the header's song line") as s:
+        s.require(getattr(walk, "look_start", None) is not None, "the form settings page")
+        top, bottom, x = walk.look_start
+        pitch = bottom - top + 3
+        user.click(app.main, x, (top + bottom) // 2 + 2 * pitch)
+        dialog = app.wait_dialog(FONT_DIALOG, 20)
+        user.press("ctrl+a")
+        user.type(LOOK_FONT)
+        user.press("Return")
+        user.wait_gone(dialog)
+
+    with walk.step("Save writes both to the settings file") as s:
+        _, _, w, h = app.geometry()
+        user.click(app.main, w - 65, h - 41)
+
+        def stored():
+            colour = app.settings("Form", "SettingsFormHeaderGradientStartColor")
+            font = app.settings("Form", "SettingsFormHeaderFontColor")
+            return (colour, font) if colour and font and font.startswith(LOOK_FONT + ",") else None
+
+        walk.look_stored = wait.until(stored, 15, "the colour and the font in [Form]")
+        s.check(walk.look_stored[0] != "clBlack", "a new colour: %s" % walk.look_stored[0])
+
+
+def _rgb(stored):
+    """The colour of a stored "$00BBGGRR" value, or None for a name."""
+    if not stored or not stored.startswith("$") or len(stored) != 9:
+        return None
+    v = int(stored[1:], 16)
+    return (v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF)
+
+
+def look_kept(walk):
+    app = walk.app
+    with walk.step("after the next start the header shows the chosen colour") as s:
+        stored = getattr(walk, "look_stored", None)
+        s.require(stored is not None, "a look stored before")
+        s.check(app.settings("Form", "SettingsFormHeaderGradientStartColor") == stored[0],
+                "the colour stays stored")
+        s.check(app.settings("Form", "SettingsFormHeaderFontColor") == stored[1], "the font stays stored")
+        rgb = _rgb(stored[0])
+        if rgb is not None:
+            _, _, w, _ = app.geometry()
+            header = app.look("look_kept").crop(0, 0, w, HEADER_HEIGHT)
+            s.check(probes.find_colour(header, rgb, least=100) is not None,
+                    "the header's gradient starts in %s" % (rgb,))
