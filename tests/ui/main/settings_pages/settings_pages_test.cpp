@@ -202,11 +202,19 @@ TEST_F(SettingsPagesTest, SaveThatCannotWriteSaysSoAndKeepsTheChangesPending) {
   EXPECT_EQ(StoredForm(S("SettingsFormGroupBorderColor")), S("clRed"));
 }
 
-TEST_F(SettingsPagesTest, CheckForUpdatesSaysItIsNotAvailable) {
+// The button runs the update check; without an update site it says so and fetches nothing.
+TEST_F(SettingsPagesTest, CheckForUpdatesRunsTheCheck) {
+  QStringList asked;
+  core::SetConfirmHandler([&asked](const QString& text, int) {
+    asked << text;
+    return int(core::kResultOk);
+  });
+  form->UpdateUrl.clear();
+  form->DownloadUrl.clear();
   Reveal(form->SettingsGeneralCheckForUpdate);
   QTest::mouseClick(form->SettingsGeneralCheckForUpdate, Qt::LeftButton);
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], S("Check for updates: not available yet."));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(S("The update check failed: "))) << asked[0].toStdString();
 }
 
 // Each page (and each of the library page's own) as PNG in the build folder,
