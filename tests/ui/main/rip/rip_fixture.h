@@ -37,6 +37,7 @@
 #include "tests/media/cddb/cddb_test_server.h"
 #include "tests/support/cd_images.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/namespace_run.h"
 #include "tests/support/peer_tools.h"
 #include "tests/ui/main/window/shell_application.h"
 #include "tests/ui/operations/dialog_test_support.h"

@@ -307,3 +307,28 @@ TEST_F(RipTest, ProgressShowsWhileATrackIsRipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk and a folder that cannot be written: each track is named, no file is left.
+TEST_F(RipTest, FullDiskAndReadOnlyFolderLeaveNothingAndSayWhy) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  MakeImage("full", {{true, test_support::SoxTone(6.0, 440, 0.9)}, {true, tone2}});
+  ServeNothing();
+  SetEncoders({Row(kFlac, "flac", ".flac")}, 0);
+  ASSERT_TRUE(test_support::MountTmpfs(music, "48k"));
+  RipWith();
+  EXPECT_EQ(FilesBelow(music), QStringList());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.at(0).contains("track 1:")) << messages.at(0).toStdString();
+
+  messages.clear();
+  ASSERT_TRUE(test_support::BindReadOnly(music));
+  RipWith();
+  EXPECT_EQ(FilesBelow(music), QStringList());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.at(0).contains("track 2:")) << messages.at(0).toStdString();
+  EXPECT_EQ(SongCount(), 0);
+}
+
+}  // namespace
