@@ -11,6 +11,7 @@ The screenshots of the run go to DIR ($ORBELANTO_WALK_SHOTS, else
 walk-shots beside the program). Known faults: walk/known_faults.py."""
 
 import argparse
+import glob
 import hashlib
 import os
 import subprocess
@@ -23,6 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import look, probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
+from walk.cd_image import CdImage  # noqa: E402
+from walk import cd_image  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.lyrics import LyricsSites  # noqa: E402
 from walk.pictures import FIRST_RGB, PictureServer  # noqa: E402
@@ -67,10 +70,13 @@ def main():
             program.extra_env["ORBELANTO_LYRICS_SITES"] = lyrics.addresses()
             # Every image search of the program (the album-art pickers, station logos) stays here too.
             program.extra_env["ORBELANTO_IMAGE_SEARCH"] = pictures.base
+            # The one CD drive is an image of the walk's own.
+            disc = CdImage(root)
+            program.extra_env[cd_image.VARIABLE] = disc.cue
             user = User(desktop, shots)
             walk = Walk(user, program)
             try:
-                UserWalk(walk, Orbelanto(user, program), music, albums, cddb, lyrics, pictures).run()
+                UserWalk(walk, Orbelanto(user, program), music, albums, cddb, lyrics, pictures, disc).run()
             except EndWalk as e:
                 print("\nThe walk ended at: %s" % e)
                 walk.results.append(("(the walk could not go on after: %s)" % e, ["ended"], None, 0))
@@ -93,8 +99,9 @@ def main():
 
 
 class UserWalk:
-    def __init__(self, walk, app, music, albums, cddb, lyrics, pictures):
+    def __init__(self, walk, app, music, albums, cddb, lyrics, pictures, disc):
         self.walk = walk
+        self.disc = disc
         self.pictures = pictures
         self.cddb = cddb
         self.lyrics = lyrics
@@ -125,6 +132,7 @@ class UserWalk:
         self.cddb_lookup()
         self.convert_song()
         look.change_look(self)
+        self.rip_cd_image()
         self.close_while_playing()
         self.set_panel_layout()
         self.second_start()
@@ -788,6 +796,53 @@ class UserWalk:
                 wait.until(lambda: row_titles() == self.cddb.titles, 20, "the entry's titles in the song rows")
             except wait.Timeout:
                 s.check(False, "the song rows' titles: %s" % row_titles())
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
+
+    # ---- ripping a CD ------------------------------------------------------------------------------------
+
+    def rip_cd_image(self):
+        with self.step("rip the CD image to FLAC (Ctrl+R, flac, Rip): its tracks join the library") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            self.app.settle()
+            before = set(glob.glob(os.path.join(self.music, "**", "*.flac"), recursive=True))
+            self.user.press("ctrl+r")
+            # First use: the encoder table shows its built-in rows, already stored.
+            table = self.app.wait_dialog("Encoder settings", 60)
+            self.user.look_at(table, "rip-encoder-settings")
+            self.user.focus(table)
+            self.user.press("Escape")
+            self.user.wait_gone(table)
+            dialog = self.app.wait_dialog("Rip songs", 60)
+            self.app.settle(5)
+            self.user.focus(dialog)
+            # The encoder choice is the sixth control; flac is its first entry.
+            self.user.press("Tab", "Tab", "Tab", "Tab", "Tab", "Home")
+            self.user.look_at(dialog, "rip-songs")
+            self.user.press("Return")
+            # A target folder that exists already asks first; the files there stay.
+            try:
+                options = wait.until(lambda: self.app.other_windows("Select option") or
+                                     (not self.app.other_windows("Rip songs") and ["gone"]), 60, "the rip under way")
+                if options != ["gone"]:
+                    self.user.focus(options[0])
+                    self.user.press("Return")
+            except wait.Timeout:
+                pass
+            self.user.wait_gone(dialog, 120)
+            ripped = sorted(set(glob.glob(os.path.join(self.music, "**", "*.flac"), recursive=True)) - before)
+            s.check(len(ripped) == 2, "two new FLAC files: %s" % ripped)
+            for n, path in enumerate(ripped):
+                pcm = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "s16le", "-"],
+                                     stdout=subprocess.PIPE).stdout
+                s.check(hashlib.md5(pcm).hexdigest() == self.disc.md5(n), "track %d whole in %s" % (n + 1, path))
+            names = ", ".join("'%s'" % p.replace("'", "''") for p in ripped)
+            try:
+                wait.until(lambda: len(self.app.library_rows(
+                    "SELECT filename FROM songs NOT INDEXED WHERE filename COLLATE BINARY IN (%s);" % (names or "''")))
+                    == len(ripped) and ripped, 20, "the ripped songs in the library")
+            except wait.Timeout:
+                s.check(False, "the ripped songs' rows")
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------

@@ -122,6 +122,9 @@ class Program:
         shutil.copy2(built_program, self.path)
         if built_plugin:
             shutil.copy2(built_plugin, os.path.join(self.folder, "plugins", "mp4read.so"))
+        # The "ripper" folder the build makes comes along: rip and convert need it.
+        if os.path.isdir(os.path.join(os.path.dirname(os.path.abspath(built_program)), "ripper")):
+            os.makedirs(os.path.join(self.folder, "ripper"), exist_ok=True)
         self.suppressions = os.path.join(desktop.root, "lsan.supp")
         with open(self.suppressions, "w") as f:
             f.write("leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libdbus-1.so\n")

@@ -30,6 +30,8 @@
 //                   written out for the header
 //   cddb/           the CDDB look-up of library albums: the servers, the
 //                   tries per album, the matches offered and applied
+//   rip/            ripping audio CDs: the command, the rip dialog's window
+//                   side (drives, the disc's CDDB entry, tags and library)
 //   player/         the player controls and the now-playing state
 //   visualisation/  the header's spectrum, level, wave and clock
 //   painters/       the panel painters of every grid and header band
@@ -89,6 +91,7 @@ class TBassPlayer;
 }
 namespace platform::audio {
 class AudioOutput;
+struct CdDriveInfo;
 }
 namespace media::tags {
 class TVELQTag;
@@ -839,6 +842,20 @@ class TForm1 : public QWidget {
   // Each listed file of List fetched and verified beside its target into
   // Staged; false with Error at the first that fails.
   bool CheckAllPluginDllsUpdate(update::StagedUpdate& staged, const update::UpdateList& list, QString* error);
+  // ---- ripping audio CDs (rip/rip_commands.cpp, rip/rip_window_host.cpp) ------------------------------
+  // "Rip" (library menu, Ctrl+R in view 6): the rip dialog over the CD drives
+  // with the album and song grids frozen; after a whole rip the album of the
+  // last ripped track. Offered only while the program folder holds "ripper/".
+  void MainMenuLibraryRipClick();
+  // Rip and convert are visible exactly while the program folder holds "ripper/" (start-up).
+  void ShowRipperMenuItems();
+  // The drives the rip dialog offers; empty: the images of ORBELANTO_CD_IMAGES
+  // and the system's drives (tests list images of their own).
+  std::function<QList<platform::audio::CdDriveInfo>()> CdDrivesFactory;
+  // The rip dialog and its small dialogs' modal runs. Virtual so tests can answer.
+  virtual int ExecRipDialog(QDialog& dialog);
+  // The encoder table's dialog (TRipSettings1) over Over, in its place and size.
+  virtual void ExecEncoderSettings(QWidget* over);
 
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.
@@ -1247,6 +1264,7 @@ class TForm1 : public QWidget {
   void CreateContextMenus();
   void ConnectMenuCommands();
   void ConnectQueueCommands(std::vector<QAction*>& built);
+  void ConnectRipCommands(std::vector<QAction*>& built);  // rip/rip_commands.cpp
   void InstallKeyHandler();
   QObject* keyHandler_ = nullptr;
   // player/player_controls.cpp, player/player_play.cpp
@@ -1296,7 +1314,6 @@ class TForm1 : public QWidget {
   // steps of parts still to come are empty until then.
   void CreateAudioPlayInfo();  // the player's events and header pictures
   void CreateCddbInfo();       // the CD database look-up
-  void ShowRipperMenuItems();  // rip and convert, when the ripper folder is there
   void ProbeBurner();          // the disc burner and its menu items
   void CreateHeaderBitmaps();  // the header's pictures, at the first show
   void AskSaveQueue();         // "009": a changed queue kept as a playlist
