@@ -14,6 +14,29 @@ inline std::atomic<bool> AbortRequested{false};
 inline std::atomic<bool> UpdatePending{false};
 // A setting changed since the settings were last saved.
 inline std::atomic<bool> SettingsChanged{false};
+// The player and tag settings are being applied: the now-playing status
+// handler draws nothing meanwhile, and a nested apply (fired by the apply's own
+// changes) is refused.
+inline std::atomic<bool> ApplyingPlayTag{false};
+// The code the program ends with; a fault that ends the program sets it
+// before the window closes.
+inline std::atomic<int> ProgramExitCode{0};
+
+// Holds ApplyingPlayTag for one scope; Active() is false when another apply
+// held it already (the nested call then does nothing).
+class ApplyingPlayTagGuard {
+ public:
+  ApplyingPlayTagGuard() : active_(!ApplyingPlayTag.exchange(true)) {}
+  ~ApplyingPlayTagGuard() {
+    if (active_) ApplyingPlayTag = false;
+  }
+  ApplyingPlayTagGuard(const ApplyingPlayTagGuard&) = delete;
+  ApplyingPlayTagGuard& operator=(const ApplyingPlayTagGuard&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  bool active_;
+};
 
 // The interface is frozen: a wait thread runs, a record grid is locked or the
 // player changes track. It is a counter, so the end of one holder (a wait thread
