@@ -84,7 +84,8 @@ void BM_LoadWithThreeSinks(benchmark::State& state) {
     state.SkipWithError(("PulseAudio could not start: " + daemon.why()).toUtf8().constData());
     return;
   }
-  for (const char* name : {"second", "third"}) {
+  // The daemon's stand-in sink goes once there is another: three of our own.
+  for (const char* name : {"first", "second", "third"}) {
     QProcess pactl;
     pactl.setProcessEnvironment(daemon.environment());
     pactl.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(name)});
