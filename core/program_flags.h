@@ -17,6 +17,31 @@ inline std::atomic<bool> SettingsChanged{false};
 // The look settings are being applied: a change handler fired by the apply
 // itself does not apply them again.
 inline std::atomic<bool> ApplyingLook{false};
+// The player and tag settings are being applied: the now-playing status
+// handler draws nothing meanwhile, and a nested apply (fired by the apply's own
+// changes) is refused.
+inline std::atomic<bool> ApplyingPlayTag{false};
+// The code the program ends with; a fault that ends the program sets it
+// before the window closes.
+inline std::atomic<int> ProgramExitCode{0};
+
+// Holds an "applying" flag (ApplyingLook, ApplyingPlayTag) for one scope;
+// Active() is false when another apply held it already (the nested call then
+// does nothing).
+class ApplyingGuard {
+ public:
+  explicit ApplyingGuard(std::atomic<bool>& flag) : flag_(flag), active_(!flag.exchange(true)) {}
+  ~ApplyingGuard() {
+    if (active_) flag_ = false;
+  }
+  ApplyingGuard(const ApplyingGuard&) = delete;
+  ApplyingGuard& operator=(const ApplyingGuard&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  std::atomic<bool>& flag_;
+  bool active_;
+};
 
 // The interface is frozen: a wait thread runs, a record grid is locked or the
 // player changes track. It is a counter, so the end of one holder (a wait thread

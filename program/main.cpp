@@ -125,5 +125,6 @@ int main(int argc, char** argv) {
   // Nothing is started any more: the rest of the way out ignores them.
   terminationSignals.reset();
   for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_IGN);
-  return 0;
+  // Zero unless a fault ended the program (the sound card that could not be used).
+  return core::ProgramExitCode;
 }

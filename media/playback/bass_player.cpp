@@ -168,22 +168,28 @@ void TBassPlayer::StartPlaying() {
   std::lock_guard<std::recursive_mutex> transport(transportMutex_);
   const QString file = Filename();
   if (Status != daEdit || !core::IsRegularFilePath(file)) return;
+  FChangeReset = true;
+  // A song that was paused before the tag write stays paused.
+  if (!resumeFileAt(file, FEditPosition, Edit)) return;
+  StopDisplay = false;
+}
+
+bool TBassPlayer::resumeFileAt(const QString& file, std::int64_t frame, TdaStatus status) {
+  if (!engine_.hasOutput()) DoInitialize();
   const QByteArray native = core::EncodeFileName(file);
   std::unique_ptr<audio::DecodeStream> stream = audio::StreamCreateFile(native, kOpenFlags, engine_.rate(), 2);
   if (!stream) stream = audio::StreamCreateFile(native, kRetryFlags, engine_.rate(), 2);
-  FChangeReset = true;
-  if (!stream) return;
+  if (!stream) return false;
   PlayType = daFile;
   const std::int64_t length = stream->length() / kFrameBytes;
-  const std::int64_t at = length >= 0 ? std::clamp<std::int64_t>(FEditPosition, 0, length) : 0;
+  const std::int64_t at = length >= 0 ? std::clamp<std::int64_t>(frame, 0, length) : 0;
   if (at > 0) stream->setPosition(at * kFrameBytes);
   engine_.setSource(std::move(stream));
   engine_.setSongBase(at);
-  Status = Edit;
+  Status = status;
   Updater.SetEnabled(true);
-  // A song that was paused before the tag write stays paused.
-  if (Edit == daPlaying) engine_.start();
-  StopDisplay = false;
+  if (status == daPlaying) engine_.start();
+  return true;
 }
 
 // ---- properties ----------------------------------------------------------------------

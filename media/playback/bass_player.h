@@ -56,8 +56,16 @@ class TBassPlayer {
   // Releases the file (for a tag write) keeping the place; StartPlaying resumes.
   void StopPlaying();
   void StartPlaying();
-  // Applies changed output settings (rebuilds the output when one changed).
+  // Applies changed output settings: when the driver, device, rate or ALSA
+  // mode differs from what the output was built with, the output is rebuilt
+  // and what played goes on from its place (a station starts again); else
+  // Value true waits 100 ms with messages pumped.
   void Reset(bool value);
+  // The output settings differ from those the output was built with (own helper).
+  bool OutputChangePending() const;
+  // The last build could not open the chosen device and plays on the driver's
+  // default device instead (own helper).
+  bool OutputFellBack() const { return outputFellBack_; }
   void DoInitialize();
   void UnInitialize();
   // The audio layer's error code of the last Play that did not start
@@ -84,6 +92,8 @@ class TBassPlayer {
   int SamplesPerSec() const { return FSamplesPerSec; }
   void SetSamplesPerSec(int index);
   int PreferedDriver() const { return FPreferedDriver; }
+  // An absent driver gives 0. A change rebuilds the device list (DeviceIndex
+  // the driver's default) and leaves the output to the next Reset.
   void SetPreferedDriver(int value);
 
   // ---- visualisation data (the update thread reads these) ---------------------------
@@ -129,9 +139,20 @@ class TBassPlayer {
   void onSourceEnded(std::uint64_t generation);
 
   // ---- output (bass_player_output.cpp) ----
+  struct OutputChoice {
+    int driver = -1;
+    int device = 0;
+    int rate = 0;
+    bool shared = false;  // ALSA's shared mode
+    bool operator==(const OutputChoice&) const = default;
+  };
+  OutputChoice wantedOutput() const;
   void buildDeviceList();
-  std::unique_ptr<platform::audio::AudioOutput> makeOutput();
+  std::unique_ptr<platform::audio::AudioOutput> makeOutput(int device);
   int deviceMaxRate();
+  void rebuildOutput();
+  // Opens File as the song at Frame and plays on in Status; false when it does not open.
+  bool resumeFileAt(const QString& file, std::int64_t frame, TdaStatus status);
 
   OutputFactory factory_;
   std::unique_ptr<QObject> mainThreadContext_;  // lives on the main thread; posted events go through it
@@ -152,6 +173,8 @@ class TBassPlayer {
   int FPreferedDriver = 0;
   int FDeviceIndex = -1;
   int FDevicesCount = 0;
+  OutputChoice builtOutput_;  // the settings the output was built with
+  bool outputFellBack_ = false;
   mutable std::mutex spectrumMutex_;
   std::unique_ptr<platform::audio::Spectrum512> spectrum_;
   // Last: its thread calls back into the player, so it goes first.

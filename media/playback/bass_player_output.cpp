@@ -11,15 +11,33 @@ namespace media::playback {
 
 namespace audio = platform::audio;
 
-std::unique_ptr<audio::AudioOutput> TBassPlayer::makeOutput() {
-  if (factory_) return factory_(FPreferedDriver, FDeviceIndex);
-  return audio::CreateOutput(FPreferedDriver, FDeviceIndex, !WasapiShared);
+std::unique_ptr<audio::AudioOutput> TBassPlayer::makeOutput(int device) {
+  if (factory_) return factory_(FPreferedDriver, device);
+  return audio::CreateOutput(FPreferedDriver, device, !WasapiShared);
 }
 
+TBassPlayer::OutputChoice TBassPlayer::wantedOutput() const {
+  return {FPreferedDriver, FDeviceIndex, FSamplesPerSec, FPreferedDriver == audio::kDriverAlsa && WasapiShared};
+}
+
+bool TBassPlayer::OutputChangePending() const { return wantedOutput() != builtOutput_; }
+
 void TBassPlayer::DoInitialize() {
-  if (engine_.openOutput(makeOutput(), FSamplesPerSec)) return;
-  // No sound server or device: play on at the pace of a sound card, unheard.
-  engine_.openOutput(std::make_unique<audio::NullOutput>(true), FSamplesPerSec);
+  // Until an output is open (making one may throw) nothing counts as built.
+  builtOutput_ = {};
+  outputFellBack_ = false;
+  const int fallback = FPreferedDriver == audio::kDriverPulse ? -1 : 0;
+  if (!engine_.openOutput(makeOutput(FDeviceIndex), FSamplesPerSec)) {
+    outputFellBack_ = FDeviceIndex != fallback;
+    // A device that is gone (unplugged, its sink unloaded): the driver's default
+    // device; without that (no sound server or device) the player plays on at
+    // the pace of a sound card, unheard.
+    if (!outputFellBack_ || !engine_.openOutput(makeOutput(fallback), FSamplesPerSec))
+      engine_.openOutput(std::make_unique<audio::NullOutput>(true), FSamplesPerSec);
+  }
+  // What was asked for, even when another device plays: the next Reset
+  // rebuilds only when the settings change again.
+  builtOutput_ = wantedOutput();
 }
 
 void TBassPlayer::UnInitialize() {
@@ -28,10 +46,8 @@ void TBassPlayer::UnInitialize() {
 }
 
 void TBassPlayer::Reset(bool value) {
-  if (FChangeReset) {
-    Stop();
-    UnInitialize();
-    DoInitialize();
+  if (OutputChangePending()) {
+    rebuildOutput();
   } else if (value) {
     core::WaitPumping(100, true);
   }
@@ -39,13 +55,54 @@ void TBassPlayer::Reset(bool value) {
   core::ProcessPendingMessages();
 }
 
+void TBassPlayer::rebuildOutput() {
+  std::lock_guard<std::recursive_mutex> transport(transportMutex_);
+  const TdaStatus status = Status;
+  const TdaType type = PlayType;
+  const QString link = Filename();
+  const std::uint32_t duration = Duration;
+  const int oldRate = engine_.rate();
+  const std::int64_t heard = engine_.heardFrames();
+  Updater.SetEnabled(false);
+  UnInitialize();
+  DoInitialize();
+  const int rate = engine_.rate();
+  auto atNewRate = [&](std::int64_t frames) { return oldRate > 0 ? frames * rate / oldRate : frames; };
+  Duration = duration;
+  if (status == daEdit) {
+    // The file is let go of for a tag write: StartPlaying reopens it at its place.
+    FEditPosition = atNewRate(FEditPosition);
+    return;
+  }
+  if (status == daStopped || type == daNone) {
+    Duration = 0;
+    return;
+  }
+  if (type == daFile && resumeFileAt(link, atNewRate(heard), status)) return;
+  if (type == daUrl) {
+    // A station has no place to go back to: it starts again.
+    if (Play(link) && status == daPaused) Pause();
+    return;
+  }
+  // The song could not be opened again: stopped as a failed Play stops.
+  Stop();
+}
+
 int TBassPlayer::deviceMaxRate() {
-  if (!factory_ && FPreferedDriver == audio::kDriverPulse) return audio::DriverMaxRate(audio::kDriverPulse, 0);
-  return engine_.outputMaxRate();
+  if (factory_) return engine_.outputMaxRate();
+  // The output open on the driver knows best (an exclusive ALSA device cannot
+  // be opened twice to ask); the server's rate for PulseAudio.
+  if (FPreferedDriver != audio::kDriverPulse && builtOutput_.driver == FPreferedDriver && engine_.hasOutput())
+    return engine_.outputMaxRate();
+  return audio::DriverMaxRate(FPreferedDriver, FDeviceIndex);
 }
 
 void TBassPlayer::SetSamplesPerSec(int index) {
-  FSamplesPerSec = SampleRateOfIndex(index, deviceMaxRate());
+  // Only "automatic" asks the device.
+  const bool fixed = index >= 0 && index < 6;
+  const int rate = SampleRateOfIndex(index, fixed ? 0 : deviceMaxRate());
+  if (rate == FSamplesPerSec) return;
+  FSamplesPerSec = rate;
   FChangeReset = true;
 }
 
@@ -55,9 +112,8 @@ void TBassPlayer::SetPreferedDriver(int value) {
   if (used == FPreferedDriver) return;
   FPreferedDriver = used;
   FChangeReset = true;
-  Reset(false);
   buildDeviceList();
-  FDeviceIndex = 0;
+  FDeviceIndex = used == audio::kDriverPulse ? -1 : 0;
 }
 
 void TBassPlayer::SetDeviceIndex(int value) {

@@ -4,6 +4,24 @@ namespace media::tags {
 
 namespace {
 bool On(const QString& text, int position) { return text.size() >= position && text[position - 1] == u'1'; }
+// Two option sets would damage files or edits, whatever the settings hold:
+// - An ID3v2 tag in front of an Ogg stream makes the file unreadable for most
+//   other programs (mutagen refuses it): Ogg's ID3v2 choice writes the Vorbis
+//   comment instead. An ID3v2 tag such a file already has is still read.
+// - A group that writes no kind at all loses every edit, and with "delete
+//   unused" every tag the file had: it writes the format's own kind (for MP3
+//   the ID3v2 tag, its default).
+void GuardTagKinds(TVersionTag& v) {
+  if (v.OGG_ID3v2) {
+    v.OGG_ID3v2 = false;
+    v.OGG_OGGTag = true;
+  }
+  if (!v.APE_ID3v1 && !v.APE_ID3v2 && !v.APE_APETAg) v.APE_APETAg = true;
+  if (!v.FLA_ID3v1 && !v.FLA_ID3v2 && !v.FLA_FLATag) v.FLA_FLATag = true;
+  if (!v.OGG_ID3v1 && !v.OGG_OGGTag) v.OGG_OGGTag = true;
+  if (!v.MP3_ID3v1 && !v.MP3_ID3v2 && !v.MP3_APEv2) v.MP3_ID3v2 = true;
+}
+
 }  // namespace
 
 QString ApplyTagVersions(const QString& text, TVersionTag& v) {
@@ -24,6 +42,7 @@ QString ApplyTagVersions(const QString& text, TVersionTag& v) {
   v.MP3_ID3v2 = On(kept, 17);
   v.MP3_APEv2 = On(kept, 18);
   v.MP3_Delete = On(kept, 19);
+  GuardTagKinds(v);
   return kept;
 }
 

@@ -27,7 +27,10 @@ inline const QString kDefaultTagVersions = QStringLiteral("0011-0011-0011-0101")
 inline const QString kDefaultTagVersions2 = QStringLiteral("00000000000000");
 
 // Sets the 16 tag-kind flags from Text and returns the text kept: Text when it
-// has 19 characters and holds a "1", else the default.
+// has 19 characters and holds a "1", else the default. The flags never write
+// ID3v2 into Ogg (its choice writes the Vorbis comment) and never leave a
+// format without a kind to write (it writes its own: APEv2, the FLAC and Ogg
+// comments, MP3's ID3v2); the text is kept as given.
 QString ApplyTagVersions(const QString& text, TVersionTag& version);
 // Sets the 13 shown-field flags from Text and returns the text kept: Text when
 // it has 14 characters, else the default.

@@ -8,15 +8,30 @@ namespace platform::audio {
 
 namespace {
 
+// How long a question to the server may take. A server that accepts the
+// connection and then never answers (stopped, hung) would otherwise hold each
+// libpulse call for its own 30 s timeout.
+constexpr pa_usec_t kAnswerWithin = 2 * PA_USEC_PER_SEC;
+
 // A connected context on a threaded main loop; the loop's lock is held
-// between lock() and unlock() as PulseAudio requires.
+// between lock() and unlock() as PulseAudio requires. Every wait ends by the
+// connection's deadline (timedOut() then tells).
 struct Connection {
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
+  pa_time_event* deadline = nullptr;
+  bool expired = false;
 
   static void onContextState(pa_context*, void* loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
+  static void onDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* c = static_cast<Connection*>(self);
+    c->expired = true;
+    pa_threaded_mainloop_signal(c->loop, 0);
+  }
+
+  bool timedOut() const { return expired; }
 
   // With the loop locked on success.
   bool connect() {
@@ -27,6 +42,7 @@ struct Connection {
     pa_context_set_state_callback(context, &onContextState, loop);
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
     pa_threaded_mainloop_lock(loop);
+    deadline = pa_context_rttime_new(context, pa_rtclock_now() + kAnswerWithin, &onDeadline, this);
     if (pa_threaded_mainloop_start(loop) < 0) {
       pa_threaded_mainloop_unlock(loop);
       return false;
@@ -34,7 +50,7 @@ struct Connection {
     for (;;) {
       pa_context_state_t state = pa_context_get_state(context);
       if (state == PA_CONTEXT_READY) return true;
-      if (!PA_CONTEXT_IS_GOOD(state)) {
+      if (!PA_CONTEXT_IS_GOOD(state) || expired) {
         pa_threaded_mainloop_unlock(loop);
         return false;
       }
@@ -42,14 +58,29 @@ struct Connection {
     }
   }
 
-  void wait(pa_operation* op) {
-    if (!op) return;
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop);
+  // Locked. False when the deadline passed first (the operation is cancelled).
+  bool wait(pa_operation* op) {
+    if (!op) return false;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !expired) pa_threaded_mainloop_wait(loop);
+    const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    if (!done) pa_operation_cancel(op);
     pa_operation_unref(op);
+    return done;
+  }
+
+  // Locked: the connection is in use from now on without a deadline.
+  void keep() {
+    if (deadline) pa_threaded_mainloop_get_api(loop)->time_free(deadline);
+    deadline = nullptr;
   }
 
   // Called unlocked.
   void release() {
+    if (loop && deadline) {
+      pa_threaded_mainloop_lock(loop);
+      keep();
+      pa_threaded_mainloop_unlock(loop);
+    }
     if (loop) pa_threaded_mainloop_stop(loop);
     if (context) {
       pa_context_disconnect(context);
@@ -85,10 +116,12 @@ PulseSinks ListPulseSinks() {
   PulseSinks sinks;
   Connection c;
   if (c.connect()) {
-    sinks.serverAnswered = true;
     std::pair<PulseSinks*, pa_threaded_mainloop*> data{&sinks, c.loop};
-    c.wait(pa_context_get_sink_info_list(c.context, &onSinkInfo, &data));
-    c.wait(pa_context_get_server_info(c.context, &onServerInfo, &data));
+    const bool listed = c.wait(pa_context_get_sink_info_list(c.context, &onSinkInfo, &data)) &&
+                        c.wait(pa_context_get_server_info(c.context, &onServerInfo, &data));
+    // Half an answer is no answer: a list cut short would shift the device numbers.
+    if (!listed) sinks = PulseSinks();
+    sinks.serverAnswered = listed;
     pa_threaded_mainloop_unlock(c.loop);
   }
   c.release();
@@ -128,10 +161,12 @@ bool PulseOutput::open(OutputFormat& format, RenderCallback render) {
     while (ok) {
       pa_stream_state_t state = pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
-      if (!PA_STREAM_IS_GOOD(state)) ok = false;
+      if (!PA_STREAM_IS_GOOD(state) || c.timedOut()) ok = false;
       else pa_threaded_mainloop_wait(loop_);
     }
   }
+  // Playing from now on: no deadline any more.
+  c.keep();
   pa_threaded_mainloop_unlock(loop_);
   if (!ok) {
     close();

@@ -23,7 +23,9 @@ struct PulseSinks {
   QStringList descriptions;  // what the user sees
   int defaultRate = 0;       // the server's default sample rate
 };
-// Asks the server (without starting one) for its sinks.
+// Asks the server (without starting one) for its sinks. A server that does
+// not answer within 2 s counts as absent (serverAnswered false, no sinks);
+// opening an output is bounded the same way.
 PulseSinks ListPulseSinks();
 
 class PulseOutput : public AudioOutput {

@@ -18,6 +18,9 @@ class TID3v2Class;
 // What the texts of a TRCK and a TPOS frame read as (values parted by NUL, as
 // the frames hold them; an empty text for a frame the tag lacks).
 TagNumbers Id3v2Numbers(const QString& trck, const QString& tpos);
+// The field value the text of a text frame reads as: the values of a frame of
+// several (parted by NUL, as version 2.4 writes them) joined by "/", trimmed.
+QString Id3v2FieldText(const QString& frameText);
 // The genre the text of a TCON frame reads as ("(17)" as "Rock").
 QString Id3v2Genre(const QString& tcon);
 

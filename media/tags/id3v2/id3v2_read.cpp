@@ -161,7 +161,7 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
   }
   if (SlotIds().contains(id)) {
     if (const auto* text = dynamic_cast<const TTxxxTag*>(&frame)) {
-      out.texts.insert(id, core::Trim(JoinValues(text->Text())));
+      out.texts.insert(id, Id3v2FieldText(text->Text()));
     } else if (const auto* raw = dynamic_cast<const TUnknownTag*>(&frame)) {
       if (id == "PCNT") {
         out.play = CounterValue(raw->Data());
@@ -189,6 +189,8 @@ TagNumbers Id3v2Numbers(const QString& trck, const QString& tpos) {
   if (core::IsEmptyValue(n.discs)) n.discs = core::DiscFromTrackNumber(set);
   return n;
 }
+
+QString Id3v2FieldText(const QString& frameText) { return core::Trim(JoinValues(frameText)); }
 
 QString Id3v2Genre(const QString& tcon) { return ReadableGenre(core::Trim(JoinValues(tcon)).replace(u'/', QChar(0))); }
 

@@ -39,7 +39,10 @@ bool IsUserText(const TTag& frame, const QString& key) {
 }
 
 // Every frame of the ID goes (a second one would be read in place of the new
-// value); an unchanged single frame is kept as it is.
+// value); a single frame that reads as the value is kept as it is. It is
+// compared by what it reads as, not by its text: a frame of several values
+// ("A\0B", read as "A/B") would otherwise become one value "A/B" at a save
+// without edits.
 void SetTextFrame(TID3v2Class& frames, const QByteArray& id, const QString& value) {
   int count = 0, match = -1;
   for (int i = 0; i < frames.TagCount(); ++i) {
@@ -47,7 +50,7 @@ void SetTextFrame(TID3v2Class& frames, const QByteArray& id, const QString& valu
     if (frame->DeleteTag() || frame->TagID() != id) continue;
     ++count;
     const auto* text = dynamic_cast<const TTxxxTag*>(frame);
-    if (text && text->Readable() && text->Text() == value) match = i;
+    if (text && text->Readable() && (text->Text() == value || Id3v2FieldText(text->Text()) == value)) match = i;
   }
   if (count == 1 && match >= 0 && !value.isEmpty()) return;
   MarkFrames(frames, [&](const TTag& f) { return f.TagID() == id; });

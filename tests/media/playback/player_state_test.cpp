@@ -218,6 +218,50 @@ TEST_F(PlayerStateTest, OutputSettingsAreClamped) {
   EXPECT_NEAR(double(player_->Duration), 4000, 1);
 }
 
+// A Reset rebuilds the output only when what it is built with changed;
+// the song then goes on from its place, a paused one stays paused.
+TEST_F(PlayerStateTest, ResetRebuildsOnlyForARealChangeAndTheSongGoesOn) {
+  std::atomic<int> builds{0};
+  player_ = std::make_unique<TBassPlayer>([&](int, int) {
+    ++builds;
+    return std::make_unique<platform::audio::NullOutput>(true);
+  });
+  ASSERT_EQ(builds, 1);
+  ASSERT_TRUE(player_->Play(song_));
+  ASSERT_TRUE(WaitUntil([&] { return player_->Position() > 500; }, 3000));
+  player_->SetSamplesPerSec(0);  // the rate it has
+  player_->SetDeviceIndex(0);    // the default device it has (-1)
+  EXPECT_FALSE(player_->OutputChangePending());
+  player_->Reset(true);
+  EXPECT_EQ(builds, 1);
+
+  player_->Pause();
+  const std::int64_t before = player_->Position();
+  player_->SetSamplesPerSec(3);
+  EXPECT_TRUE(player_->OutputChangePending());
+  player_->Reset(false);
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(player_->OutputChangePending());
+  EXPECT_EQ(player_->SamplesPerSec(), 96000);
+  EXPECT_EQ(player_->Status, daPaused) << "a paused song stays paused";
+  EXPECT_NEAR(double(player_->Position()), double(before), 30) << "the song lost its place";
+  EXPECT_NEAR(double(player_->Duration), 4000, 1);
+  EXPECT_EQ(endPlays_, 0) << "the rebuild ended the song";
+  player_->Pause();
+  EXPECT_TRUE(WaitUntil([&] { return player_->Position() > before + 300; }, 3000)) << "the song does not go on";
+
+  // A song let go of for a tag write comes back at its place after a rebuild.
+  const std::int64_t held = player_->Position();
+  player_->StopPlaying();
+  player_->SetSamplesPerSec(0);
+  player_->Reset(false);
+  EXPECT_EQ(builds, 3);
+  player_->StartPlaying();
+  EXPECT_EQ(player_->Status, daPlaying);
+  EXPECT_GE(player_->Position(), held - 30);
+  EXPECT_LT(player_->Position(), held + 300);
+}
+
 TEST(SampleRateTest, IndexAndAutomaticChoice) {
   struct Case {
     int index, deviceMax, expected;

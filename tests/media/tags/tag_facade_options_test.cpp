@@ -43,8 +43,13 @@ TEST(TagFacadeOptions, TagVersionsKeepsOnlyNineteenCharactersWithAOne) {
     const char* kept;
     const char* flags;
   } cases[] = {
-      {"1111-1111-1111-1111", "1111-1111-1111-1111", "1111111111111111"},
-      {"1000x0100x0010x0001", "1000x0100x0010x0001", "1000010000100001"},  // separators are not read
+      // Ogg's ID3v2 choice writes the Vorbis comment: no ID3v2 tag goes in front of an Ogg stream.
+      {"1111-1111-1111-1111", "1111-1111-1111-1111", "1111111110111111"},
+      // separators are not read; MP3's "0001" writes ID3v2, its own kind
+      {"1000x0100x0010x0001", "1000x0100x0010x0001", "1000010000100101"},
+      // a group without a kind to write writes the format's own
+      {"0001-0000-0001-0001", "0001-0000-0001-0001", "0011001000110101"},
+      {"0000-0000-0100-0000", "0000-0000-0100-0000", "0010001000100100"},
       {"0000-0000-0000-0000", "0011-0011-0011-0101", "0011001100110101"},  // no "1"
       {"0011-0011-0011-010", "0011-0011-0011-0101", "0011001100110101"},   // 18 characters
       {"0011-0011-0011-01011", "0011-0011-0011-0101", "0011001100110101"}, // 20 characters

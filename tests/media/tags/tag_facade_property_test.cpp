@@ -7,14 +7,13 @@
 // audio) must be equal, and the record the facade read must show what mutagen showed. Where the options convert tag kinds (MP3: APEv2 and ID3v1 into ID3v2), the
 // logical values are compared, not the kinds that hold them.
 //
-// CI runs 8 files of each kind under the default options. The environment changes that:
+// CI runs 8 files of each kind under the default options and under four other option sets. The
+// environment changes that:
 //   ORBELANTO_TAG_PROPERTY_COUNT=50   files of each kind (bench/tag_property_full.sh runs the full set)
 //   ORBELANTO_TAG_PROPERTY_SEED=7     another corpus
 //   ORBELANTO_TAG_PROPERTY_KINDS=flac,mp3-ape   only these kinds (names in make_tag_corpus.py)
 //   ORBELANTO_TAG_PROPERTY_KEEP=/tmp/corpus     keep the corpus and both views in that folder
-// Other option sets are instantiated disabled; run them with
-//   --gtest_also_run_disabled_tests --gtest_filter='DISABLED_OtherOptions/*'
-// or one given set with ORBELANTO_TAG_PROPERTY_OPTIONS="0011-0011-0011-1101" and the Default filter.
+// One given set runs with ORBELANTO_TAG_PROPERTY_OPTIONS="0011-0011-0011-1101" and the Default filter.
 
 #include <gtest/gtest.h>
 
@@ -137,8 +136,8 @@ std::string OptionName(const ::testing::TestParamInfo<const char*>& info) {
 INSTANTIATE_TEST_SUITE_P(Default, TagFacadeProperty, ::testing::Values("default"), OptionName);
 
 // Option sets that keep or add tag kinds: ID3v1 beside ID3v2 for MP3, APEv2 kept beside ID3v2 (with and
-// without removing the rest), and every kind everywhere.
-INSTANTIATE_TEST_SUITE_P(DISABLED_OtherOptions, TagFacadeProperty,
+// without removing the rest), and every kind everywhere (Ogg's ID3v2 choice writing the Vorbis comment).
+INSTANTIATE_TEST_SUITE_P(OtherOptions, TagFacadeProperty,
                          ::testing::Values("0011-0011-0011-1101", "0011-0011-0011-0111", "0011-0011-0011-0110",
                                            "1111-1111-1111-1111"),
                          OptionName);

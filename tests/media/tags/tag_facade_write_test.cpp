@@ -94,10 +94,19 @@ TEST_F(TagFacadeWrite, EveryOptionSetLeavesExactlyTheKindsItAsksFor) {
       const bool wrote = facade.WriteTAG(rec);
       EXPECT_TRUE(wrote);
 
+      // The facade never writes ID3v2 into Ogg (the choice writes the Vorbis
+      // comment) and never leaves a group without a kind to write (it writes
+      // the format's own: MP3's ID3v2, the Vorbis comment of FLAC and Ogg).
+      Set w = s;
+      if (g.ext == std::string("ogg") && w.v2) {
+        w.v2 = false;
+        w.own = true;
+      }
+      if (!w.v1 && !w.v2 && !w.own) (g.offset == 15 ? w.v2 : w.own) = true;
       const struct {
         const char* kind;
         bool write;
-      } kinds[] = {{"id3v1", s.v1}, {"id3v2", s.v2}, {g.own, s.own}};
+      } kinds[] = {{"id3v1", w.v1}, {"id3v2", w.v2}, {g.own, w.own}};
       for (const auto& k : kinds) {
         const bool present = Present(path, k.kind);
         EXPECT_EQ(present, k.write || !s.remove) << k.kind;
@@ -110,10 +119,8 @@ TEST_F(TagFacadeWrite, EveryOptionSetLeavesExactlyTheKindsItAsksFor) {
         }
       }
       EXPECT_EQ(DecodedMd5(path), reference);
-      // The record read back shows what the file now holds.
-      if (s.v1 || s.v2 || s.own) {
-        EXPECT_EQ(facade.TAG().artist, u"Nouvel Artiste");
-      }
+      // The record read back shows what the file now holds (some kind is always written).
+      EXPECT_EQ(facade.TAG().artist, u"Nouvel Artiste");
     }
   }
 }

@@ -170,7 +170,8 @@ void TPlayerInfo::RunEnd() {
 void TPlayerInfo::OnPlayUpdateStatus() {
   TForm1& f = form_;
   media::playback::TBassPlayer* player = f.AudioPlayer.get();
-  if (UpdateBusy || f.SizeGripDragging || !player) return;
+  // While the player settings are applied the header is being changed under the tick.
+  if (UpdateBusy || f.SizeGripDragging || !player || core::ApplyingPlayTag) return;
   const std::int64_t duration = player->Duration.load();
   if (duration == 0 || player->Status != daPlaying) return;
   UpdateBusy = true;

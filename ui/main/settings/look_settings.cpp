@@ -200,15 +200,14 @@ void TForm1::SaveLookSettings() {
 }
 
 void TForm1::ApplyLookSettings() {
-  if (core::ApplyingLook) return;
   {
-    core::ApplyingLook = true;
+    core::ApplyingGuard applying(core::ApplyingLook);
+    if (!applying.Active()) return;
     // The nested lock is paired whatever it answers: its depth counts the calls.
     core::LockWindowUpdateNested(this);
     // A failure part way ends the apply; the flag and the lock are released all the same.
     struct Release {
       ~Release() {
-        core::ApplyingLook = false;
         core::SettingsChanged = true;
         core::LockWindowUpdateNested(nullptr);
       }

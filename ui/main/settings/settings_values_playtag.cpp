@@ -22,12 +22,14 @@ QStringList GainItems() {
 std::vector<Entry> PlayTagEntries() {
   const QString s = QStringLiteral("PlayTag");
   return {
-      // The wanted device index: the device list is filled from the player at
-      // the first apply, so the index may point past it or be -1 meanwhile.
-      Integer(s, "SettingsPlayTagPlayerDevices", 0),
+      // The device list: filled from the player at the first apply, stored as
+      // the wanted device index (page state below), which may point past the
+      // list or be -1.
+      List(s, "SettingsPlayTagPlayerDevices", {}, -1),
       Boolean(s, "SettingsPlayTagPlayerScrolling", true),
       Text(s, "SettingsPlayTagPlayerFields", QStringLiteral("ARTIST  -  TITLE")),
-      // Items of drivers the player lacks are removed at start.
+      // Items of drivers the player lacks are removed at start; stored as the
+      // driver number of the wanted driver (page state below), not the index.
       List(s, "SettingsPlayTagPlayerSelectDriver", {"DirectX", "Wasapi", "Asio"}, 0),
       List(s, "SettingsPlayTagPlayerSamplerate",
            {"  44100 bps", "  48000 bps", "  88200 bps", "  96000 bps", "176400 bps", "192000 bps", "automatic"}, 0),
@@ -76,6 +78,13 @@ std::vector<Entry> PlayTagEntries() {
       Boolean(s, "SettingsPlayTAGMood", false),
       Keyed(Boolean(s, "SettingsPlayTAGBpm", false), QStringLiteral("SettingsPlayTAGBPM")),
       Boolean(s, "SettingsPlayTAGArt", true),
+      // page state
+      // The device list's tag value: the device index the settings ask for. It
+      // stays while that device is missing, until the user picks another.
+      PageState("SettingsPlayTagPlayerDevicesTag", SettingKind::Integer, 0),
+      // The driver number the settings ask for (0 PulseAudio, 1 ALSA, 2 JACK);
+      // it stays while that driver is absent, until the user picks another.
+      PageState("SettingsPlayTagPlayerDriverWanted", SettingKind::Integer, 0, 0, 2),
   };
 }
 

@@ -524,6 +524,9 @@ class TForm1 : public QWidget {
   void LoadPlayTagSettings();
   void SavePlayTagSettings();
   void ApplyPlayTagSettings();
+  // ---- the player and tag settings (settings/playtag_settings.cpp) ----
+  // The user was told that the chosen sound driver or device is missing; told once a run.
+  bool PlayTagOutputNoticeShown = false;
   void LoadAlbumTopSettings();
   void SaveAlbumTopSettings();
   void LoadAlbumSongSettings();

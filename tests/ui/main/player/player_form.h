@@ -66,6 +66,8 @@ class PlayerFormTest : public FormStartupTest {
   void StartWith(Factory factory, const QList<QList<double>>& albums) {
     const QString library = MakeLibrary(QStringLiteral("music"), int(albums.size()));
     WriteSetting(QStringLiteral("Settings"), QStringLiteral("Last database"), library);
+    // At full volume the output holds the songs' own samples.
+    WriteSetting(QStringLiteral("Settings"), QStringLiteral("Volume"), QStringLiteral("100"));
     playerForm = new PlayerForm();
     form.reset(playerForm);
     form->AudioOutputFactory = std::move(factory);

@@ -50,7 +50,11 @@ TEST(SettingsPages, EveryEntryIsSoundForItsKind) {
           EXPECT_TRUE(d.integer == 0 || d.integer == 1) << name;
           break;
         case SettingKind::ItemIndex:
-          ASSERT_FALSE(e->items.isEmpty()) << name;
+          // A list filled at run time (the sound devices) selects nothing until then.
+          if (e->items.isEmpty()) {
+            EXPECT_EQ(d.integer, -1) << name;
+            break;
+          }
           EXPECT_GE(d.integer, 0) << name;
           EXPECT_LT(d.integer, e->items.size()) << name;
           EXPECT_EQ(QSet<QString>(e->items.begin(), e->items.end()).size(), e->items.size()) << name;
@@ -97,7 +101,9 @@ TEST(SettingsPages, SampleEntriesMatchTheirPages) {
       {"SettingsFormHeaderSpectrumStartColorShowTime", "Form", "SettingsFormHeaderSpectrumStartColorShowTime",
        SettingKind::Boolean, "0"},
       // player and tag
-      {"SettingsPlayTagPlayerDevices", "PlayTag", "SettingsPlayTagPlayerDevices", SettingKind::Integer, "0"},
+      // the device list has no items until the player fills it; its wanted index is page state
+      {"SettingsPlayTagPlayerDevices", "PlayTag", "SettingsPlayTagPlayerDevices", SettingKind::ItemIndex, ""},
+      {"SettingsPlayTagPlayerDevicesTag", "", "", SettingKind::Integer, "0"},
       {"SettingsPlayTagPlayerFields", "PlayTag", "SettingsPlayTagPlayerFields", SettingKind::Text, "ARTIST  -  TITLE"},
       {"SettingsPlayTagPlayerWebPercentage", "PlayTag", "SettingsPlayTagPlayerWebPercentage", SettingKind::ItemIndex,
        "50"},
