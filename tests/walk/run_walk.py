@@ -146,8 +146,8 @@ class UserWalk:
             self.dialog = dialog
 
         with self.step("a new library keeps the typed name", essential=True) as s:
-            # The name field is the dialog's top line.
-            self.user.click(self.dialog, 320, 21)
+            # The dialog opens on its name field, the top line.
+            self.app.wait_name_field(self.dialog)
             self.user.press("ctrl+a")
             self.user.type(LIBRARY_NAME)
             self.user.press("Return")
@@ -299,6 +299,8 @@ class UserWalk:
             self.user.click(self.app.main, x, y - 67)
             self.user.press(ADD_TO_END)
             self.user.press(PLAY_QUEUE)
+            # The album grid's four panels would pass for queue rows: the queue's page first.
+            wait.until(lambda: self.app.tab_shown("Playlist"), 20, "the play queue's page")
             # Five rows of 45 pixels each.
             wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300, 20,
                        "the fifth row of the queue")
@@ -310,7 +312,7 @@ class UserWalk:
         with self.step("save the queue as a playlist (Ctrl+S)") as s:
             self.user.press("ctrl+s")
             dialog = self.app.wait_dialog("Save playlist")
-            self.user.click(dialog, 320, 21)
+            self.app.wait_name_field(dialog)
             self.user.press("ctrl+a")
             self.user.type(PLAYLIST_NAME)
             self.user.press("Return")

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "tests/support/fixtures.h"
@@ -157,6 +158,32 @@ TEST_F(PickerDialogs, SaveDialogMakesTheNameOnCloseAndStaysOpenWithoutOne) {
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(ui::SaveFileName.isEmpty());
+  }
+}
+
+// A name typed as soon as the dialog is up, without a click, lands in the
+// name field and replaces the preset name: the field has the focus with its
+// text selected. (In the list, the keys would pick "a.pls"; in an empty
+// folder, Enter would save under the preset name.)
+TEST_F(PickerDialogs, SaveDialogTakesANameTypedAsSoonAsItOpens) {
+  for (const QString& preset : {QString(), QStringLiteral("Orbelanto playlist.pls")}) {
+    SCOPED_TRACE(preset.toStdString());
+    ui::TSavefile1 save;
+    save.Edit1->setText(preset);
+    QString focused;
+    QTimer::singleShot(0, &save, [&] {
+      if (!QTest::qWaitForWindowActive(&save)) return;
+      QWidget* focus = QApplication::focusWidget();
+      focused = focus ? focus->objectName() : QString();
+      if (!focus) return;
+      QTest::keyClicks(focus, QStringLiteral("Road Trip.m3u"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTimer::singleShot(10000, &save, [&] { save.done(-1); });
+    const int result = save.exec();
+    EXPECT_EQ(focused, QStringLiteral("Edit1"));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ui::SaveFileName, folder + QStringLiteral("Road Trip.m3u"));
   }
 }
 

@@ -56,6 +56,15 @@ class Orbelanto:
     # The album grid's and the queue's panels, in the left column.
     LEFT_COLUMN = (4, HEADER_HEIGHT + 30, 466, 320)
 
+    # The page tabs under the header, Settings, Playlist, Radio and Album: a
+    # point inside each, and the grey of the tab whose page shows.
+    TABS = {"Settings": (128, 82), "Playlist": (312, 82), "Radio": (640, 82), "Album": (895, 82)}
+    ACTIVE_TAB = (128, 128, 128)
+
+    def tab_shown(self, name):
+        """True when the page of tab Name shows (its tab is the dark one)."""
+        return probes.near(self.look().pixel(*self.TABS[name]), self.ACTIVE_TAB, 12)
+
     def part(self, picture, box):
         return picture.crop(*box)
 
@@ -108,6 +117,19 @@ class Orbelanto:
 
     def wait_dialog(self, title, seconds=30):
         return self.user.wait_window(title, seconds, exclude=(self.main,))
+
+    # The style's highlight: a focused field's frame and its selected text.
+    HIGHLIGHT = (48, 140, 198)
+
+    def wait_name_field(self, dialog, seconds=15):
+        """Until the save dialog's name field, its top line, has the focus (its
+        frame, and the preset name it selects, in the highlight colour): keys
+        typed before that could land anywhere."""
+        def focused():
+            field = self.user.look_at(dialog).crop(70, 6, 510, 30)
+            return field.count(lambda p: probes.near(p, self.HIGHLIGHT)) > 400
+
+        wait.until(focused, seconds, "the name field of the dialog has the focus")
 
     def dialog_stays_closed(self, title, quiet=1.0, seconds=15):
         """True when no window titled title shows for quiet seconds, with

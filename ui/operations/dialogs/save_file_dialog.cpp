@@ -23,6 +23,11 @@ TSavefile1::TSavefile1(QWidget* parent) : PickerDialog(parent, "Savefile1", "Sav
   row->addWidget(Edit1, 1);
   Layout()->insertLayout(0, row);
   setTabOrder(Edit1, ListBox1);
+  // The dialog opens on its name: what the user types replaces the preset name.
+  // Left to the focus chain the focus would start in the list, where typing
+  // picks entries (or, in an empty folder, nothing) and Enter then saves under
+  // a name the user never typed.
+  Edit1->setFocus();
 
   // Picking an entry, by mouse or key, copies its name into the field.
   auto copy = [this] {
@@ -31,6 +36,11 @@ TSavefile1::TSavefile1(QWidget* parent) : PickerDialog(parent, "Savefile1", "Sav
   };
   connect(ListBox1, &QListWidget::itemSelectionChanged, this, copy);
   connect(ListBox1, &QListWidget::itemClicked, this, copy);
+}
+
+void TSavefile1::showEvent(QShowEvent* event) {
+  PickerDialog::showEvent(event);
+  Edit1->selectAll();
 }
 
 void TSavefile1::done(int result) {

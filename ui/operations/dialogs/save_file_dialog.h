@@ -1,6 +1,7 @@
 #pragma once
 // The save dialog over SaveFileFolder and SaveFileExt: a name field and the
 // folder's files of that kind. SaveFileName is worked out whenever it closes.
+// It opens with the focus on the name field and the preset name selected.
 
 #include "ui/operations/dialogs/picker_dialog.h"
 
@@ -23,6 +24,8 @@ class TSavefile1 : public PickerDialog {
   QString& Folder() override;
   const QString& Extension() const override;
   void EnterPressed() override;
+  // The name field has the focus, its text selected.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace ui
