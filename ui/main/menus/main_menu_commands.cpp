@@ -79,6 +79,7 @@ void TForm1::ConnectMenuCommands() {
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);
+  ConnectBurnCommands(built);
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

@@ -17,6 +17,7 @@
 #include "ui/main/library/library_scan_state.h"  // an unfinished scan is freed here
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/panel_layout.h"
+#include "ui/operations/dialogs/burn_songs_dialog.h"  // the burn dialog is freed here
 #include "ui/main/window/colour_constants.h"
 
 namespace ui {
