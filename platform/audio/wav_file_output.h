@@ -4,6 +4,7 @@
 // holds exactly the frames that were played.
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/wav_header.h"
 
 #include <QString>
 
@@ -29,7 +30,9 @@ class WavFileOutput : public ThreadedOutput {
   void playBlock() override;
 
  private:
-  void writeHeader();
+  WavFormat wavFormat() const;
+  // The header with the sizes of the frames written, or with unknown sizes.
+  void writeHeader(bool sizesKnown);
 
   QString path_;
   Samples samples_;
@@ -37,7 +40,7 @@ class WavFileOutput : public ThreadedOutput {
   RenderCallback render_;
   std::FILE* file_ = nullptr;
   std::vector<float> block_;
-  std::vector<std::int16_t> converted_;
+  std::vector<std::uint8_t> converted_;
   std::atomic<std::int64_t> frames_{0};
 };
 

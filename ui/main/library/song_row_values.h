@@ -20,4 +20,8 @@ void SetAlbumRowValues(platform::db::Table& albums, const core::TTAGRec& tag, co
 // its album key and Path as its file name.
 void SetSongRowValues(platform::db::Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path);
 
+// A converted song's record: Kept (the old file's tags) with the stream and
+// file values of the new file's own record NewFile.
+core::TTAGRec ConvertedSongRecord(const core::TTAGRec& kept, const core::TTAGRec& newFile);
+
 }  // namespace ui

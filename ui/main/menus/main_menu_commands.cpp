@@ -68,6 +68,7 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsTagFromFilename, &QAction::triggered, this, [this] { MainMenuAlbumFileClick(); });
   connect(MainMenuAlbumCddb, &QAction::triggered, this, [this] { MainMenuAlbumCddbClick(); });
   connect(MainMenuSongsCddb, &QAction::triggered, this, [this] { MainMenuAlbumCddbClick(); });
+  connect(MainMenuSongsConvert, &QAction::triggered, this, [this] { MainMenuSongsConvertClick(); });
   ConnectLyricsCommands();
   std::vector<QAction*> built{
       MainMenuAlbumOrganize,      MainMenuSongsOrganize,        MainMenuLibraryNew,   MainMenuLibraryOpen,
@@ -76,6 +77,7 @@ void TForm1::ConnectMenuCommands() {
       MainMenuSongsEdit,          MainMenuSongsTagFromFilename, MainMenuAlbumCopy,    MainMenuSongsCopy,
       MainMenuAlbumDelete,        MainMenuSongsDelete,          MainMenuAlbumCddb,    MainMenuSongsCddb};
   built.push_back(MainMenuSongsLyrics);
+  built.push_back(MainMenuSongsConvert);
   built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);

@@ -12,6 +12,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/filter.h"
 #include "ui/main/player/player_info.h"
+#include "ui/main/organize/whole_song_table.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/organize/organize_rows.h"
 
@@ -24,38 +25,6 @@ using platform::db::Table;
 const QString kAlbumIndex = QStringLiteral("albumindex");
 const QString kFileName = QStringLiteral("filename");
 const QString kDirectory = QStringLiteral("directory");
-
-// The song table without its album filter for the life of the scope, and the
-// album table back on the album it was on.
-class WholeSongTable {
- public:
-  WholeSongTable(Table& albums, Table& songs)
-      : albums_(albums), songs_(songs), filtered_(songs.Filtered()), filter_(songs.FilterExpression()) {
-    if (albums.RecNo() > 0) albumKey_ = albums.AsString(kAlbumIndex);
-    if (filtered_) songs.SetFiltered(false);
-  }
-  ~WholeSongTable() {
-    try {
-      if (filtered_) {
-        songs_.SetFilter(filter_);
-        songs_.SetFiltered(true);
-      }
-      if (!albumKey_.isEmpty() && (albums_.RecNo() <= 0 || albums_.AsString(kAlbumIndex) != albumKey_))
-        albums_.Locate(kAlbumIndex, albumKey_);
-    } catch (const platform::db::DbError& e) {
-      qWarning("organize rows: %s", e.what());
-    }
-  }
-  WholeSongTable(const WholeSongTable&) = delete;
-  WholeSongTable& operator=(const WholeSongTable&) = delete;
-
- private:
-  Table& albums_;
-  Table& songs_;
-  bool filtered_;
-  platform::db::Filter filter_;
-  QString albumKey_;
-};
 
 }  // namespace
 

@@ -109,9 +109,14 @@ class TEditSongs1;
 class TEditFilename1;
 class TSongsLyrics1;
 class TBurnSongs1;
+class TConvertSongs1;
 struct EditSongsInput;
 namespace tag_editor {
 class EditorFieldSet;
+}
+namespace convert {
+class ConvertTargets;
+enum class ConvertMode;
 }
 
 // A view code: 0 settings, 1 play queue, 2 playing station, 3 radio index
@@ -677,6 +682,34 @@ class TForm1 : public QWidget {
   // (1: "Select"). Virtual so tests can answer.
   virtual int ExecOrganizeDialog(QDialog& dialog);
 
+  // ---- rip and convert: song rows (organize/song_file_rows.cpp) --------------------------------------
+  // The row of OldFile (the current song row, else found by its exact name
+  // in the whole songs table) rewritten for the converted NewFile:
+  // Tag's values, the stream values (bit rate, rate, channels, duration,
+  // size, tag kind, date) read from NewFile, AlbumKey as its album. False
+  // when there is no such row or it could not be written.
+  bool RewriteSongRecord(const QString& AlbumKey, const QString& OldFile, const QString& NewFile,
+                         const core::TTAGRec& Tag);
+  // A file a rip is about to write again: the player lets go of it, it goes
+  // to the Trash, and its row goes with it (its album too when left empty).
+  // False when its folder does not exist or the file is still there.
+  bool RemoveSongFile(const QString& FileName);
+
+  // ---- convert songs (convert/convert_songs.cpp) ----------------------------------------------------
+  // "Convert songs" (songs menu, Ctrl+V in view 7): the selected songs in
+  // TConvertSongs1, each re-encoded by the chosen encoder of the table at
+  // the chosen rate into a temporary file beside its target, given the old
+  // file's tags, then put in place: a new song in the library (keep and copy
+  // mode) or the old file's place and row (replace mode, the old file
+  // deleted only now). A song that fails or is cancelled leaves no file and
+  // no row, and its original stays; the failures are named at the end with
+  // the encoder's own words.
+  void MainMenuSongsConvertClick();
+  // The dialog's modal run. Virtual so tests can answer.
+  virtual int ExecConvertDialog(TConvertSongs1& dialog);
+  // "file: why" for each song of the running conversion not converted.
+  QStringList ConvertNotDone;
+
   // ---- the CDDB look-up of library albums (cddb/cddb_lookup.cpp) ----------------------------------
   // "Get cddb from internet" (album and songs menus, Ctrl+W in views 6 and
   // 7): album by album, the selected songs in the album's file order make a
@@ -1192,6 +1225,10 @@ class TForm1 : public QWidget {
   // cddb/cddb_lookup.cpp: one album looked up; false ends the command
   // (stopped, or no server knew the album).
   bool LookUpCddbAlbum(int index);
+  // convert/convert_songs.cpp: one run of the dialog in Mode; one song (false: cancelled)
+  void ConvertSelectedSongs(TConvertSongs1& dialog, convert::ConvertMode mode);
+  bool ConvertOneSong(TConvertSongs1& dialog, int row, convert::ConvertTargets& targets, const QString& commandLine,
+                      int rate);
   // organize/organize_songs*.cpp
   void RunOrganizeCommand(bool copy);
   // False when the user cancelled the album's preview (the command ends).

@@ -12,6 +12,7 @@
 #include "platform/audio/audio_errors.h"
 #include "platform/audio/decode_stream.h"
 #include "platform/audio/stream_open.h"
+#include "platform/audio/wav_header.h"
 
 namespace ui::burn {
 
@@ -23,33 +24,6 @@ using platform::audio::DecodeStream;
 constexpr int kBlockBytes = 10000;
 // What a WAV file's 32-bit sizes can say.
 constexpr std::int64_t kMaxDataBytes = 0xFFFFFFFFLL - 36;
-
-void Put16(unsigned char* p, unsigned v) {
-  p[0] = static_cast<unsigned char>(v & 0xff);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xff);
-}
-void Put32(unsigned char* p, std::uint32_t v) {
-  Put16(p, v & 0xffff);
-  Put16(p + 2, v >> 16);
-}
-
-// The 44-byte header of 16-bit (or 8-bit) PCM. Replaced by the audio layer's
-// one header writer once it is there.
-void PcmHeader(unsigned char* h, int channels, int rate, int bits, std::int64_t dataBytes) {
-  const unsigned align = unsigned(channels * bits / 8);
-  std::memcpy(h, "RIFF", 4);
-  Put32(h + 4, std::uint32_t(dataBytes + 36));
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  Put32(h + 16, 16);
-  Put16(h + 20, 1);
-  Put16(h + 22, unsigned(channels));
-  Put32(h + 24, std::uint32_t(rate));
-  Put32(h + 28, std::uint32_t(rate) * align);
-  Put16(h + 32, align);
-  Put16(h + 34, unsigned(bits));
-  std::memcpy(h + 36, "data", 4);
-  Put32(h + 40, std::uint32_t(dataBytes));
-}
 
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -64,10 +38,9 @@ DecodeResult DecodeToWav(const QString& wavFile, const QString& sourceFile, cons
     result.error = QStringLiteral("it cannot be decoded (%1)").arg(ErrorDescription(ErrorGetCode()));
     return result;
   }
+  // 16-bit integers at the song's own rate and channels, as the stream was opened.
   const StreamInfo info = stream->info();
-  const int channels = info.chans;
-  const int bits = (info.flags & kSample8Bits) ? 8 : 16;
-  const int rate = info.freq;
+  const WavFormat format{info.freq, info.chans, WavSamples::Int16};
 
   const QByteArray native = QFile::encodeName(wavFile);
   std::FILE* file = std::fopen(native.constData(), "wb");
@@ -76,9 +49,9 @@ DecodeResult DecodeToWav(const QString& wavFile, const QString& sourceFile, cons
     return result;
   }
   QString failure;
-  unsigned char header[44];
-  PcmHeader(header, channels, rate, bits, 0);
-  if (std::fwrite(header, 1, sizeof header, file) != sizeof header) failure = SystemError();
+  // Sizes of 0 until the end, so a file left by a crash says it holds nothing.
+  auto header = WavHeader(format, 0);
+  if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) failure = SystemError();
 
   std::int64_t dataBytes = 0;
   std::vector<char> block(kBlockBytes);
@@ -101,8 +74,8 @@ DecodeResult DecodeToWav(const QString& wavFile, const QString& sourceFile, cons
 
   // The sizes, then everything on the disk before the file counts as written.
   if (failure.isEmpty()) {
-    PcmHeader(header, channels, rate, bits, dataBytes);
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header ||
+    header = WavHeader(format, dataBytes);
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file) != header.size() ||
         std::fflush(file) != 0 || ::fsync(fileno(file)) != 0)
       failure = SystemError();
   }

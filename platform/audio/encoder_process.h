@@ -1,0 +1,124 @@
+#pragma once
+// A command-line encoder (flac, lame, oggenc ...) fed a WAV stream on its
+// standard input, as the rip and convert commands run them.
+//
+// The command line comes from the user's encoder table: it is split into
+// words (blanks part them, double quotes group), the first "%f" is replaced
+// by the target file name as one whole argument (inside a word it is
+// replaced in place: "--output=%f"), and the first word names the program:
+// a file of that name in the ripper folder when there is one, else the
+// program found on PATH. No shell is ever involved, so a target holding
+// quotes, blanks or "; rm" stays one literal name.
+//
+// The encoder's stdin is a pipe that blocks when full: Write waits for the
+// encoder to take what it was given (the wait hook runs meanwhile and may
+// give up), so memory stays bounded however slow the encoder is. An encoder
+// that stops reading early (it quit, crashed or closed its input) makes
+// Write fail; the program never gets SIGPIPE. Stdout and stderr are kept
+// (the last 64 KiB) for the message a failure shows.
+//
+// The result counts only when Finish returns true: every byte written was
+// taken, the encoder exited with status 0. Callers remove the target when
+// it does not.
+//
+//   EncoderProcess encoder;
+//   if (!encoder.Start(commandLine, EncodeFileName(target), EncodeFileName(RipperFolder)))
+//     show(encoder.ErrorText());
+//   encoder.Write(header...); while (...) if (!encoder.Write(block)) break;
+//   if (!encoder.Finish()) { remove target; show(encoder.ErrorText()); }
+//
+// One thread uses an instance; not copyable.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <sys/types.h>
+
+namespace platform::audio {
+
+// The words of a command line: blanks and tabs part them, double quotes
+// group (and are dropped), "" gives an empty word. No other escapes.
+QStringList SplitCommandLine(const QString& line);
+
+// A command line made ready to start. Paths are the bytes the operating
+// system has (any name a folder listing gave), words typed by the user UTF-8.
+struct EncoderCommand {
+  QByteArray program;           // the executable's full path; empty when not found
+  QList<QByteArray> arguments;  // without the program
+  QString error;                // why it cannot start; empty when it can
+};
+// Splits CommandLine, puts Target in place of the first "%f" and finds the
+// program: RipperFolder + the first word when that is an executable file,
+// else (for a bare name) the executable of that name on PATH. A command
+// line without "%f" is refused: the encoder would have nowhere to write.
+EncoderCommand BuildEncoderCommand(const QString& commandLine, const QByteArray& nativeTarget,
+                                   const QByteArray& nativeRipperFolder);
+
+class EncoderProcess {
+ public:
+  // Called about every 50 ms while Write or Finish waits for the encoder;
+  // false gives up (the encoder is stopped and the call fails). Runs on
+  // the calling thread, so it may pump the window's messages.
+  using WaitHook = std::function<bool()>;
+
+  EncoderProcess() = default;
+  ~EncoderProcess();  // an encoder still running is stopped
+  EncoderProcess(const EncoderProcess&) = delete;
+  EncoderProcess& operator=(const EncoderProcess&) = delete;
+
+  void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+
+  // Starts the encoder for Target. False (ErrorText says why) when the
+  // command line is refused or the program cannot be started.
+  bool Start(const QString& commandLine, const QByteArray& nativeTarget, const QByteArray& nativeRipperFolder);
+  bool Start(const EncoderCommand& command);
+  bool Running() const { return pid_ > 0; }
+
+  // Hands Bytes to the encoder, waiting while the pipe is full. False when
+  // the encoder stopped reading or ended, or the wait hook gave up; every
+  // later Write fails too.
+  bool Write(const void* data, std::size_t bytes);
+  bool Write(const QByteArray& bytes) { return Write(bytes.constData(), std::size_t(bytes.size())); }
+
+  // Closes the encoder's input and waits for it to end. True only when every
+  // Write succeeded and it exited with status 0.
+  bool Finish();
+  // Stops the encoder at once (cancel): its input closed, then SIGTERM, then
+  // SIGKILL after a second. Nothing it wrote counts.
+  void Abort();
+
+  // What went wrong, for the user: the reason and the encoder's last output.
+  QString ErrorText() const;
+  // The encoder's stdout and stderr (at most the last 64 KiB).
+  QByteArray Output() const { return output_; }
+  // The exit status once it ended normally; -1 otherwise.
+  int ExitCode() const { return exitCode_; }
+  std::int64_t BytesWritten() const { return written_; }
+
+ private:
+  bool Wait(short events, int fd);
+  void DrainOutput();
+  void CloseInput();
+  void Reap(bool block);
+  void Fail(const QString& reason);
+
+  WaitHook waitHook_;
+  QString program_;  // its name, for messages
+  pid_t pid_ = -1;
+  int input_ = -1;   // write end of the encoder's stdin
+  int outputFd_ = -1;  // read end of its stdout and stderr
+  QByteArray output_;
+  QString reason_;   // first failure
+  bool failed_ = false;
+  bool inputRefused_ = false;  // the encoder closed its input before the end
+  int exitCode_ = -1;
+  int signal_ = 0;
+  std::int64_t written_ = 0;
+};
+
+}  // namespace platform::audio
