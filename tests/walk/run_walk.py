@@ -402,12 +402,12 @@ class UserWalk:
     # which this desktop has not).
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
-            ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
+            ("ctrl+a", "Escape"), ("ctrl+b", "Escape"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
             ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", None), ("ctrl+m", "Escape"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
             ("ctrl+w", "Escape")]),
         ("album's songs", None, [
-            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
+            ("ctrl+b", "Escape"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
             ("ctrl+v", "Return"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),

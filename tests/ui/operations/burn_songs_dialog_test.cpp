@@ -237,6 +237,26 @@ TEST_F(BurnSongsDialogTest, EscapeWithoutABurnCancels) {
   EXPECT_EQ(answer, 2);
 }
 
+TEST_F(BurnSongsDialogTest, EscapeWhileAddingCancelsOnceTheSongIsIn) {
+  // Each FLAC is decoded to a WAV first; Escape comes during the first.
+  QStringList songs{Make("one.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "60", "sine", "440"}),
+                    Make("two.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "1", "sine", "440"})};
+  TBurnSongs1 dialog(&settings);
+  dialog.SelectedSongs = &songs;
+  // The decode pumps between its blocks: the key arrives while the first song is decoded.
+  QTimer escape;
+  escape.setInterval(5);
+  QObject::connect(&escape, &QTimer::timeout, &dialog, [&] {
+    if (!dialog.Adding()) return;
+    escape.stop();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  escape.start();
+  EXPECT_EQ(dialog.exec(), 2);
+  EXPECT_EQ(RowNames(dialog), QStringList({"one"})) << "the song being added is in, none after it";
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
 TEST_F(BurnSongsDialogTest, NoDriveListsNothing) {
   SetDriveSource([] { return DriveSet{}; });
   TBurnSongs1 dialog(&settings);

@@ -212,6 +212,7 @@ void TBurnSongs1::AddSelectedSongs() {
   }
   adding_ = true;
   stopAdding_ = false;
+  cancelAfterAdding_ = false;
   NotAdded.clear();
   const bool wasBusy = core::Busy.exchange(true);
   for (int index = 0; index < SelectedSongs->size(); ++index) {
@@ -257,6 +258,12 @@ void TBurnSongs1::AddSelectedSongs() {
   core::Busy = wasBusy;
   adding_ = false;
   ++addingsDone_;
+  // Escape during the adding: the dialog ends as by Cancel once the song being added is in.
+  if (cancelAfterAdding_) {
+    cancelAfterAdding_ = false;
+    done(kCancel);
+    return;
+  }
   if (!NotAdded.isEmpty() && isVisible())
     core::ConfirmText(QStringLiteral("These songs were not added to the disc:\n") + NotAdded.join(QLatin1Char('\n')),
                       core::kConfirmOk);
@@ -407,6 +414,7 @@ void TBurnSongs1::EscapePressed() {
   }
   if (adding_) {
     stopAdding_ = true;
+    cancelAfterAdding_ = true;
     return;
   }
   done(kCancel);

@@ -8,9 +8,9 @@
 //
 // Songs the burner does not take as they are are decoded to WAV files in the
 // temp folder first; a song that cannot be decoded or added, or whose file
-// is gone, is left out and named once the adding ends. Escape stops the
-// adding; during the burn it asks first, since a stopped burn may leave the
-// disc unusable.
+// is gone, is left out and named once the adding ends. Escape cancels the
+// dialog (during the adding once the song being added is in); during the
+// burn it asks first, since a stopped burn may leave the disc unusable.
 
 #include <QStringList>
 
@@ -110,6 +110,7 @@ class TBurnSongs1 : public OperationDialog {
   bool adding_ = false;
   int addingsDone_ = 0;
   bool stopAdding_ = false;
+  bool cancelAfterAdding_ = false;
   bool burning_ = false;
 };
 
