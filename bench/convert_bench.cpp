@@ -71,12 +71,15 @@ void BM_ConvertHour(benchmark::State& state) {
     QFile::remove(target);
     const long before = ResidentKilobytes();
     long peak = before;
+    int calls = 0;
     QElapsedTimer timer;
     timer.start();
+    // The resident size is sampled now and then: reading it is not free.
     const auto outcome = ui::convert::EncodeSong({song, target, 44100, encoder.commandLine, QString()}, [&](int) {
-      peak = std::max(peak, ResidentKilobytes());
+      if (++calls % 256 == 0) peak = std::max(peak, ResidentKilobytes());
       return true;
     });
+    peak = std::max(peak, ResidentKilobytes());
     ours = double(timer.nsecsElapsed()) / 1e9;
     growth = std::max(growth, peak - before);
     if (!outcome.done()) {

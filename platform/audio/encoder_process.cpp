@@ -24,6 +24,7 @@ namespace platform::audio {
 namespace {
 
 constexpr int kPollMs = 50;
+constexpr int kPipeBytes = 1 << 20;
 constexpr qsizetype kKeptOutput = 64 * 1024;
 constexpr int kShownOutputLines = 12;
 
@@ -138,11 +139,15 @@ EncoderProcess::~EncoderProcess() {
 bool EncoderProcess::Start(const QString& commandLine, const QByteArray& nativeTarget,
                            const QByteArray& nativeRipperFolder) {
   const QStringList words = SplitCommandLine(commandLine);
-  program_ = words.isEmpty() ? QString() : words.first();
-  return Start(BuildEncoderCommand(commandLine, nativeTarget, nativeRipperFolder));
+  return StartNamed(BuildEncoderCommand(commandLine, nativeTarget, nativeRipperFolder),
+                    words.isEmpty() ? QString() : words.first());
 }
 
 bool EncoderProcess::Start(const EncoderCommand& command) {
+  return StartNamed(command, QFile::decodeName(command.program.mid(command.program.lastIndexOf('/') + 1)));
+}
+
+bool EncoderProcess::StartNamed(const EncoderCommand& command, const QString& name) {
   if (Running()) Abort();
   CloseInput();
   if (outputFd_ >= 0) ::close(outputFd_);
@@ -154,7 +159,7 @@ bool EncoderProcess::Start(const EncoderCommand& command) {
   exitCode_ = -1;
   signal_ = 0;
   written_ = 0;
-  if (program_.isEmpty()) program_ = QFile::decodeName(command.program);
+  program_ = name;
   if (!command.error.isEmpty()) {
     Fail(command.error);
     return false;
@@ -213,6 +218,9 @@ bool EncoderProcess::Start(const EncoderCommand& command) {
   outputFd_ = out[0];
   setNonBlocking(input_);
   setNonBlocking(outputFd_);
+  // A larger pipe lets the decoder run ahead of the encoder a little; the
+  // memory stays bounded all the same. The system's default is kept when it refuses.
+  ::fcntl(input_, F_SETPIPE_SZ, kPipeBytes);
   return true;
 }
 

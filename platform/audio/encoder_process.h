@@ -101,6 +101,7 @@ class EncoderProcess {
   std::int64_t BytesWritten() const { return written_; }
 
  private:
+  bool StartNamed(const EncoderCommand& command, const QString& name);
   bool Wait(short events, int fd);
   void DrainOutput();
   void CloseInput();

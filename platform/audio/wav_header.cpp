@@ -16,12 +16,12 @@ void put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
-// Float to a signed integer of Bits bits, rounded, clipped at full scale.
-std::int32_t toInteger(float v, int bits) {
-  const double scale = double(std::int64_t(1) << (bits - 1));
-  if (!(v == v)) return 0;  // NaN from a broken decoder is silence
-  const double x = std::nearbyint(double(v) * scale);
-  return std::int32_t(std::clamp(x, -scale, scale - 1.0));
+// Float to a signed integer of full scale Scale (2^15, 2^23), rounded to
+// nearest, clipped; both ends are exact floats.
+inline std::int32_t toInteger(float v, float scale) {
+  const float x = v * scale;
+  if (!(x == x)) return 0;  // NaN from a broken decoder is silence
+  return std::int32_t(std::lrintf(std::clamp(x, -scale, scale - 1.0f)));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void AppendPcm(const float* in, std::size_t count, WavSamples samples, std::vect
     case WavSamples::Int16:
       out.resize(start + count * 2);
       for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t v = toInteger(in[i], 16);
+        const std::int32_t v = toInteger(in[i], 32768.0f);
         out[start + 2 * i] = std::uint8_t(v);
         out[start + 2 * i + 1] = std::uint8_t(v >> 8);
       }
@@ -75,7 +75,7 @@ void AppendPcm(const float* in, std::size_t count, WavSamples samples, std::vect
     case WavSamples::Int24:
       out.resize(start + count * 3);
       for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t v = toInteger(in[i], 24);
+        const std::int32_t v = toInteger(in[i], 8388608.0f);
         out[start + 3 * i] = std::uint8_t(v);
         out[start + 3 * i + 1] = std::uint8_t(v >> 8);
         out[start + 3 * i + 2] = std::uint8_t(v >> 16);

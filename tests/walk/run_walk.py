@@ -127,6 +127,7 @@ class UserWalk:
         self.organize_album()
         self.cddb_lookup()
         self.burn_two_songs()
+        self.convert_song()
         self.close_while_playing()
         self.set_panel_layout()
         self.second_start()
@@ -409,7 +410,7 @@ class UserWalk:
         ("album's songs", None, [
             ("ctrl+b", "Escape"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
-            ("ctrl+v", "Return"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
+            ("ctrl+v", "Escape"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
         ("play queue", PLAY_QUEUE, [("ctrl+d", "Escape")]),
     ]
@@ -828,6 +829,51 @@ class UserWalk:
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------
+
+    def convert_song(self):
+        album = next(a for a in self.albums if a.cover)
+        song = album.songs[0]
+        before = hashlib.sha256(open(song.file, "rb").read()).hexdigest()
+        made = os.path.splitext(song.file)[0] + " [1].mp3"
+        with self.step("convert a song (Ctrl+V, Settings, Escape, Return, Select): a new MP3 beside it joins the "
+                       "library, the song stays") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
+            self.user.click(self.app.main, x, y)
+            self.app.settle()
+            self.app.press_and_see("Return")
+            # The album's first song, the top row of its list.
+            self.user.click(self.app.main, 120, 230)
+            self.app.settle()
+            self.user.press("ctrl+v")
+            dialog = self.app.wait_dialog("Convert songs", 20)
+            self.user.look_at(dialog, "convert-songs")
+            # "Settings", the bottom left button: the encoder table, stored on first use.
+            _, _, w, h = self.user.geometry(dialog)
+            self.user.click(dialog, 50, h - 24)
+            table = self.app.wait_dialog("Encoder settings", 20)
+            self.user.look_at(table, "encoder-settings")
+            self.user.press("Escape")
+            self.user.wait_gone(table)
+            # The stored choice is the table's second row, mp3; Return converts.
+            self.user.focus(dialog)
+            self.user.press("Return")
+            options = self.app.wait_dialog("Select option", 20)
+            self.user.look_at(options, "convert-options")
+            self.user.press("Return")  # "Create in same folder and leave existing files"
+            self.user.wait_gone(options)
+            try:
+                self.user.wait_gone(dialog)
+            except Exception:
+                s.check(False, "the dialog stays open: %s" % self.app.close_strays())
+                return
+            s.check(os.path.exists(made), "the new file: %s" % sorted(os.listdir(os.path.dirname(song.file))))
+            s.check(hashlib.sha256(open(song.file, "rb").read()).hexdigest() == before, "the song is untouched")
+            rows = self.app.library_rows("SELECT count(*) FROM songs NOT INDEXED WHERE filename = '%s' COLLATE BINARY;"
+                                         % made.replace("'", "''"))
+            s.check(rows and str(rows[0][0]) == "1", "the new file's row: %s" % rows)
+            s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     def close_while_playing(self):
         with self.step("close the window while a song plays", essential=True) as s:

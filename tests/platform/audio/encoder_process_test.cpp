@@ -190,10 +190,10 @@ TEST(EncoderProcessTest, AFullPipeWaitsAndTheHookCanStopIt) {
   EncoderProcess stuck;
   stuck.SetWaitHook([&] { return ++calls < 10; });
   ASSERT_TRUE(stuck.Start(R"(sh -c "sleep 30" %f)", Native(dir.filePath("x")), {}));
-  const std::vector<std::uint8_t> block(1 << 20, 0);
+  const std::vector<std::uint8_t> block(8 << 20, 0);
   EXPECT_FALSE(stuck.Write(block.data(), block.size()));
   EXPECT_EQ(calls, 10);
-  EXPECT_LT(stuck.BytesWritten(), qint64(block.size())) << "the pipe holds far less than a MiB";
+  EXPECT_LE(stuck.BytesWritten(), qint64(1 << 20)) << "the pipe holds at most a MiB";
   EXPECT_FALSE(stuck.Running()) << "the encoder was stopped";
   EXPECT_TRUE(stuck.ErrorText().contains("stopped"));
 

@@ -90,6 +90,22 @@ TEST_F(ConvertDialogs, EncoderSettingsOnFirstUseStoresAndListsTheBuiltInRows) {
   EXPECT_EQ(names, (QStringList{"0:mp3", "1:ogg"}));
 }
 
+// The dialog opens over another window whose field has the focus: its key
+// filter sees the application's events while it is being built.
+TEST_F(ConvertDialogs, EncoderSettingsOpensWhileAnotherWindowHasTheFocus) {
+  Write("[Ripper]\nSettings10=a %f | one | .a\n");
+  QWidget owner;
+  auto* field = new QLineEdit(&owner);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  owner.activateWindow();
+  field->setFocus();
+  QApplication::processEvents();
+  ui::TRipSettings1 dialog(settings, &owner);
+  QTest::keyClick(field, Qt::Key_A);
+  EXPECT_EQ(dialog.Encoders->rowCount(), 1);
+}
+
 TEST_F(ConvertDialogs, EncoderSettingsCancelAndDeleteChangeNothingStored) {
   Write("[Ripper]\nSettings10=a %f | one | .a\nSettings11=b %f | two | .b\n");
   ui::TRipSettings1 dialog(settings);

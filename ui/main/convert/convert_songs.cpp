@@ -103,7 +103,6 @@ void TForm1::ConvertSelectedSongs(TConvertSongs1& dialog, convert::ConvertMode m
   convert::ConvertTargets targets(mode, encoder->TargetExtension());
   SetScreenCursor(Qt::WaitCursor);
   ShowFooterPanel(3);
-  QString lastTarget;
   bool changed = false;
   for (int row = 0; row < dialog.RowCount(); ++row) {
     if (dialog.ConvertCancel || core::AbortRequested) {

@@ -133,11 +133,14 @@ void TRipSettings1::EnterPressed() {
 }
 
 bool TRipSettings1::eventFilter(QObject* watched, QEvent* event) {
-  if (Editing() && event->type() == QEvent::KeyPress) {
+  // The filter sees the whole application's events from the base's
+  // constructor on, before the list exists.
+  if (event->type() != QEvent::KeyPress || !Encoders) return OperationDialog::eventFilter(watched, event);
+  if (Editing()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return false;
   }
-  if (watched == Encoders && event->type() == QEvent::KeyPress) {
+  if (watched == Encoders) {
     // Enter in the list starts editing the cell, as the list does itself.
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&

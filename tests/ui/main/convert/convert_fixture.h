@@ -19,8 +19,10 @@ class ConvertForm : public TagEditForm {
   QString encoder = QStringLiteral("flac");  // the encoder's name in the table
   int rateIndex = 0;
   ui::convert::ConvertMode mode = ui::convert::ConvertMode::Keep;
-  // Called with each row's progress; false cancels as the Cancel button does.
+  // Called with each row's progress; false cancels: Escape pressed in the
+  // shown dialog when EscapeCancels, else the Cancel button's click.
   std::function<bool(int row, int percent)> during;
+  bool escapeCancels = false;
   std::vector<int> lastProgress;  // each row's bar when the dialog closed
   bool various = false;
   int ExecConvertDialog(ui::TConvertSongs1& dialog) override {
@@ -41,9 +43,17 @@ class ConvertForm : public TagEditForm {
         auto* bar = qobject_cast<QProgressBar*>(
             dialog.Tracks->itemWidget(dialog.Tracks->topLevelItem(row), ui::TConvertSongs1::ProgressColumn));
         QObject::connect(bar, &QProgressBar::valueChanged, &dialog, [this, row, &dialog](int percent) {
-          if (!during(row, percent)) dialog.CancelClick();
+          if (during(row, percent)) return;
+          if (escapeCancels)
+            QTest::keyClick(dialog.Tracks, Qt::Key_Escape);
+          else
+            dialog.CancelClick();
         });
       }
+    }
+    if (escapeCancels) {
+      dialog.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
     dialog.ConvertClick();
     lastProgress.clear();

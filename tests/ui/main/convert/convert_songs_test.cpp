@@ -160,6 +160,7 @@ TEST_F(ConvertSongsTest, AFailedEncoderLeavesNothingAndSaysWhy) {
   }
 }
 
+// Escape in the dialog half way through the first song.
 TEST_F(ConvertSongsTest, CancelInReplaceModeKeepsTheOriginal) {
   MakeFlac("a/a.flac", Tags("Alpha", "One", 1), "20");
   MakeFlac("a/b.flac", Tags("Alpha", "Two", 2), "1");
@@ -169,8 +170,10 @@ TEST_F(ConvertSongsTest, CancelInReplaceModeKeepsTheOriginal) {
   convertForm->mode = Mode::Replace;
   convertForm->rateIndex = 5;  // 192 kHz: slow enough to be stopped half way
   convertForm->during = [](int row, int percent) { return !(row == 0 && percent >= 10); };
+  convertForm->escapeCancels = true;
   SelectWholeAlbum("Alpha");
   form->MainMenuSongsConvertClick();
+  EXPECT_GE(convertForm->lastProgress.size(), 1u);
   EXPECT_EQ(Names(music + "a"), (QStringList{"a.flac", "b.flac"}));
   EXPECT_EQ(Md5(music + "a/a.flac"), a);
   EXPECT_EQ(Probe(music + "a/b.flac", "sample_rate"), "44100") << "the songs after a cancel are not converted";
