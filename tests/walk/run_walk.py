@@ -22,7 +22,7 @@ from mutagen.id3 import ID3
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from walk import look, probes, songs, wait  # noqa: E402
+from walk import burn, look, probes, songs, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.cd_image import CdImage  # noqa: E402
 from walk import cd_image  # noqa: E402
@@ -73,6 +73,9 @@ def main():
             # The one CD drive is an image of the walk's own.
             disc = CdImage(root)
             program.extra_env[cd_image.VARIABLE] = disc.cue
+            # The one burner is an image drive: the disc is a cue sheet and its .bin.
+            os.makedirs(os.path.join(root, "burner"), exist_ok=True)
+            program.extra_env["ORBELANTO_BURN_IMAGE"] = os.path.join(root, "burner", "disc.cue")
             user = User(desktop, shots)
             walk = Walk(user, program)
             try:
@@ -130,6 +133,7 @@ class UserWalk:
         self.delete_song_with_file()
         self.organize_album()
         self.cddb_lookup()
+        self.burn_two_songs()
         self.convert_song()
         look.change_look(self)
         self.rip_cd_image()
@@ -413,12 +417,12 @@ class UserWalk:
     # which this desktop has not).
     CTRL_KEYS = [
         ("album grid", ALBUM_GRID, [
-            ("ctrl+a", "Escape"), ("ctrl+b", "Return"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
+            ("ctrl+a", "Escape"), ("ctrl+b", "Escape"), ("ctrl+c", "Escape"), ("ctrl+d", "Escape"),
             ("ctrl+e", "Escape"), ("ctrl+f", "Escape"), ("ctrl+l", None), ("ctrl+m", "Escape"),
             ("ctrl+n", "Escape"), ("ctrl+o", "Escape"), ("ctrl+q", "Escape"), ("ctrl+v", None),
             ("ctrl+w", "Escape")]),
         ("album's songs", None, [
-            ("ctrl+b", "Return"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
+            ("ctrl+b", "Escape"), ("ctrl+d", "Escape"), ("ctrl+e", "Escape"), ("ctrl+i", "Escape"),
             ("ctrl+m", "Escape"), ("ctrl+o", None), ("ctrl+q", "Escape"), ("ctrl+u", None),
             ("ctrl+v", "Escape"), ("ctrl+w", "Escape"), ("ctrl+F10", "Escape")]),
         ("station list", STATION_LIST, [("ctrl+c", None), ("ctrl+f", "Escape")]),
@@ -845,6 +849,42 @@ class UserWalk:
                     == len(ripped) and ripped, 20, "the ripped songs in the library")
             except wait.Timeout:
                 s.check(False, "the ripped songs' rows")
+    # ---- burning an album's two songs into the image drive ----------------------------------------------
+
+    def burn_two_songs(self):
+        album = self.albums[2]  # two Ogg songs, its panel shows the pasted picture
+        cue = self.program.extra_env["ORBELANTO_BURN_IMAGE"]
+        with self.step("burn an album's two songs to disc (Ctrl+B, Burn, Ok): the image drive holds them") as s:
+            self.app.focus()
+            self.user.press(ALBUM_GRID)
+            x, y = wait.until(lambda: probes.find_colour(self.app.look(), self.PASTED_RGB), 20, "the album's panel")
+            self.user.click(self.app.main, x, y)
+            self.app.settle()
+            self.user.press("ctrl+b")
+            dialog = self.app.wait_dialog("Burn songs to disc", 60)
+            # The Ogg songs are decoded to WAV as they are added, row by row.
+            wait.until(lambda: probes.ink(self.user.look_at(dialog).crop(14, 62, 360, 30)) > 100, 60,
+                       "the album's two songs listed")
+            self.user.look_at(dialog, "burn-songs")
+            _, _, w, h = self.user.geometry(dialog)
+            self.user.click(dialog, 50, h - 24)  # "Burn", bottom left
+            box = self.app.wait_dialog(CONFIRM, 30)  # "Preparing disc for audio..."
+            self.user.look_at(box, "burn-preparing")
+            self.user.press("Return")
+            self.user.wait_gone(box)
+            self.user.look_at(dialog, "burn-burning")
+            # Two 30-second songs at the first speed (4x): about 15 seconds.
+            wait.until(lambda: burn.cue_and_bin(cue), 120, "the image written")
+            self.user.wait_gone(dialog, 30)
+            starts = burn.image_tracks(cue)
+            s.check(len(starts) == 2, "cd-info lists two audio tracks: %s" % starts)
+            for track, song in enumerate(album.songs, start=1):
+                got = burn.track_pcm(cue, track, cue + ".track%d.raw" % track)
+                reference = burn.decoded_pcm(song.file)
+                s.check(len(got) == burn.padded(reference),
+                        "track %d holds the song's %d bytes padded to sectors: %d" % (track, len(reference), len(got)))
+                snr = burn.snr_db(got, reference)
+                s.check(snr > 30, "track %d sounds as the song does (SNR %.1f dB)" % (track, snr))
             s.check(not self.app.other_windows(".*"), "no window left open: %s" % self.app.close_strays())
 
     # ---- closing while playing, and the next start ------------------------------------------------------

@@ -82,6 +82,7 @@ void TForm1::ConnectMenuCommands() {
   built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
   ConnectQueueCommands(built);
   ConnectRipCommands(built);
+  ConnectBurnCommands(built);
 
   // Every other item of these menus is a command still to come.
   std::vector<QAction*> hooks;

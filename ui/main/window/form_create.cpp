@@ -132,7 +132,6 @@ void TForm1::Timer1Timer() {
 
 // ---- steps of parts still to come ------------------------------------------------------------
 
-void TForm1::ProbeBurner() {}
 void TForm1::CreateHeaderBitmaps() {}
 
 // The client of the CDDB look-up, named as the settings' e-mail address says

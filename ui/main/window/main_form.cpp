@@ -19,6 +19,7 @@
 #include "ui/main/settings/panel_layout.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/settings_pages/settings_page_binding.h"
+#include "ui/operations/dialogs/burn_songs_dialog.h"  // the burn dialog is freed here
 #include "ui/main/window/colour_constants.h"
 
 namespace ui {

@@ -42,6 +42,8 @@
 //                   lyrics panel
 //   update/         the update check: the site's signed list, the new
 //                   executable and listed files fetched and verified
+//   burn/           burning songs or the queue as an audio CD, and the
+//                   start-up's burner probe
 // Visibility in the view rules is a widget's own flag (!isHidden()), so a
 // view is known whether or not the window is on screen.
 
@@ -113,6 +115,7 @@ class Teditradio1;
 class TEditSongs1;
 class TEditFilename1;
 class TSongsLyrics1;
+class TBurnSongs1;
 class TConvertSongs1;
 struct EditSongsInput;
 namespace tag_editor {
@@ -859,6 +862,23 @@ class TForm1 : public QWidget {
   virtual int ExecRipDialog(QDialog& dialog);
   // The encoder table's dialog (TRipSettings1) over Over, in its place and size.
   virtual void ExecEncoderSettings(QWidget* over);
+  // ---- burning audio CDs (burn/burn_commands.cpp, burn/burner_probe.cpp) ---------------------------
+  // "Burn songs to disc" (album and songs menus, Ctrl+B): without a burner
+  // "018"; else the dialog over each selected album in turn ("Add more..."
+  // keeps its songs for the next album, Cancel and a burn clear the list).
+  void MainMenuAlbumBurnClick();
+  // "Burn playlist": the dialog over the selected queue rows, or all.
+  void MainMenuPlaylistBurnClick();
+  // The burn dialog: made by the first burn command, kept for the run.
+  std::unique_ptr<TBurnSongs1> BurnSongs1;
+  TBurnSongs1& BurnDialog();
+  // The dialog over SelectedSongs; true after "Add more...". Cancel (or the
+  // end of a burn) clears the list and removes the WAVs it decoded.
+  bool ShowBurnDialog(bool deleteWavsOnCancel);
+  // The dialog's modal run (1 "Add more...", 2 Cancel). Virtual so tests can answer.
+  virtual int ExecBurnDialog(TBurnSongs1& dialog);
+  // The start-up probe's end, once the drive scan has ended.
+  void FinishBurnerProbe();
 
   // ---- the library scan (library/library_scan*.cpp) ----------------------------------------------
   // Made by the first scan.
@@ -1251,6 +1271,8 @@ class TForm1 : public QWidget {
   void ConnectAlbumBrowsing();
   void RunAlbumFilterDialog(bool reset);
   std::vector<QAction*> albumBrowsingItems_;  // the menu items it handles
+  // burn/burn_commands.cpp: the three burn items
+  void ConnectBurnCommands(std::vector<QAction*>& built);
   // window/main_form.cpp
   void CreateComponents();
   void CreateHeader();
