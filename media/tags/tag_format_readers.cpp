@@ -130,7 +130,11 @@ void ReadMonkey(const QString& file, FormatReadContext& c) {
 
 void ReadFlac(const QString& file, FormatReadContext& c) {
   TFLACfile flac;
-  flac.ReadFromFile(file);
+  if (c.stream) {
+    flac.ReadFromStream(*c.stream, file);
+  } else {
+    flac.ReadFromFile(file);
+  }
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::FLA_ID3v2, flac.ID3v2, QStringLiteral("v2.F")),
                {&TVersionTag::FLA_FLATag, flac.Exists(), QStringLiteral("vFla"), FieldsOf(flac)},
