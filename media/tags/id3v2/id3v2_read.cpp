@@ -83,8 +83,11 @@ std::int32_t CounterValue(const QByteArray& bytes) {
 }
 
 bool KeyIs(const QString& key, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  // Texts that differ in length never match (case folding keeps the length).
+  for (const char* name : names) {
+    const QLatin1String latin(name);
+    if (key.size() == latin.size() && key.compare(latin, Qt::CaseInsensitive) == 0) return true;
+  }
   return false;
 }
 
@@ -99,11 +102,19 @@ struct Collected {
   QByteArray picture;
 };
 
+// A frame read from a tag is of the class its ID is dispatched to, so a cast
+// is only tried where it can succeed: a failing dynamic_cast costs more than
+// the rest of the look at a text frame.
+template <class Frame>
+const Frame* As(const TTag& frame, bool possible) {
+  return possible ? dynamic_cast<const Frame*>(&frame) : nullptr;
+}
+
 // The text a frame shows as an extra item, split into key and value.
-void AddExtraItem(const TTag& frame, Collected& out) {
+void AddExtraItem(const TTag& frame, FrameClass kind, Collected& out) {
   const QByteArray id = frame.TagID();
   QString key, value;
-  if (const auto* user = dynamic_cast<const TWXXXTag*>(&frame)) {
+  if (const auto* user = As<TWXXXTag>(frame, kind == FrameClass::UserText)) {
     key = user->URL_Description();
     value = user->URL();
     if (id == "TXXX") {
@@ -116,18 +127,18 @@ void AddExtraItem(const TTag& frame, Collected& out) {
       if (KeyIs(key, {"REPLAYGAIN_ALBUM_GAIN"})) return void(out.albumGain = v);
       if (KeyIs(key, {"REPLAYGAIN_ALBUM_PEAK"})) return void(out.albumPeak = v);
     }
-  } else if (const auto* priv = dynamic_cast<const TPRIVTag*>(&frame)) {
+  } else if (const auto* priv = As<TPRIVTag>(frame, kind == FrameClass::Private)) {
     key = priv->Owner();
     value = core::DecodeTagText(priv->Data());
   } else {
     QString text;
-    if (const auto* t = dynamic_cast<const TTxxxTag*>(&frame))
+    if (const auto* t = As<TTxxxTag>(frame, kind == FrameClass::Text))
       text = t->Text();
-    else if (const auto* w = dynamic_cast<const TWURLTag*>(&frame))
+    else if (const auto* w = As<TWURLTag>(frame, kind == FrameClass::Url))
       text = w->Text();
-    else if (const auto* u = dynamic_cast<const TUnknownTag*>(&frame))
+    else if (const auto* u = As<TUnknownTag>(frame, kind == FrameClass::Unknown))
       text = core::DecodeTagText(u->Data());
-    else if (const auto* c = dynamic_cast<const TCOMMTag*>(&frame))
+    else if (const auto* c = As<TCOMMTag>(frame, kind == FrameClass::Comment || kind == FrameClass::Lyrics))
       text = c->Description() + QChar(0) + c->Comment();
     const QStringList parts = core::SplitOnce(text, QChar(0));
     if (frame.TagShortDescription().isEmpty()) {
@@ -145,13 +156,15 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
   const QByteArray id = frame.TagID();
   if (version22 && id.startsWith('W')) out.links = true;
   if (id == "GEOB" || id == "NCON") return;
-  if (const auto* picture = dynamic_cast<const TAPICTag*>(&frame)) {
+  const FrameClass kind = FrameClassOf(id);
+  if (const auto* picture = As<TAPICTag>(frame, kind == FrameClass::Picture)) {
     ++out.pictures;
     if (version22) out.picture = picture->PictureBytes();
     return;
   }
-  if (const auto* lyrics = dynamic_cast<const TUSLTTag*>(&frame)) return void(out.texts.insert(id, lyrics->Lyrics()));
-  if (const auto* comment = dynamic_cast<const TCOMMTag*>(&frame)) {
+  if (const auto* lyrics = As<TUSLTTag>(frame, kind == FrameClass::Lyrics))
+    return void(out.texts.insert(id, lyrics->Lyrics()));
+  if (const auto* comment = As<TCOMMTag>(frame, kind == FrameClass::Comment || kind == FrameClass::Lyrics)) {
     const QString description = comment->Description();
     if (core::IsEmptyValue(description))
       out.comment = comment->Comment();
@@ -160,9 +173,9 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
     return;
   }
   if (SlotIds().contains(id)) {
-    if (const auto* text = dynamic_cast<const TTxxxTag*>(&frame)) {
+    if (const auto* text = As<TTxxxTag>(frame, kind == FrameClass::Text)) {
       out.texts.insert(id, core::Trim(JoinValues(text->Text())));
-    } else if (const auto* raw = dynamic_cast<const TUnknownTag*>(&frame)) {
+    } else if (const auto* raw = As<TUnknownTag>(frame, kind == FrameClass::Unknown)) {
       if (id == "PCNT") {
         out.play = CounterValue(raw->Data());
       } else if (id == "POPM") {
@@ -175,7 +188,7 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
     }
     return;
   }
-  AddExtraItem(frame, out);
+  AddExtraItem(frame, kind, out);
 }
 }  // namespace
 
