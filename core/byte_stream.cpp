@@ -216,6 +216,19 @@ qint64 FileStream::Read(char* data, qint64 count) {
   return n;
 }
 
+bool FileStream::ReadExactAt(qint64 position, qint64 count, char* out) {
+  if (fd_ >= 0 && mode_ == Mode::ReadOnly && position >= 0 && count >= 0 && position <= size_ &&
+      count <= size_ - position) {
+    const Block* block = CachedBlock(position);
+    if (block && count <= block->start + block->length - position) {
+      std::memcpy(out, block->bytes.get() + (position - block->start), static_cast<size_t>(count));
+      position_ = position + count;
+      return true;
+    }
+  }
+  return ByteStream::ReadExactAt(position, count, out);
+}
+
 bool FileStream::Write(const char* data, qint64 count) {
   if (fd_ < 0 || mode_ != Mode::ReadWrite) return Fail(QStringLiteral("Cannot write"), EBADF);
   qint64 done = 0;

@@ -32,7 +32,7 @@ class ByteStream {
   // stream cannot give them all.
   bool ReadExactAt(qint64 position, qint64 count, QByteArray& out);
   // The same into Count bytes at Out, for small probes that need no array.
-  bool ReadExactAt(qint64 position, qint64 count, char* out);
+  virtual bool ReadExactAt(qint64 position, qint64 count, char* out);
   bool WriteAt(qint64 position, const QByteArray& bytes);
 };
 
@@ -60,6 +60,9 @@ class FileStream final : public ByteStream {
   bool Seek(qint64 position) override;
   qint64 Position() const override { return position_; }
   qint64 Read(char* data, qint64 count) override;
+  // A probe that lies inside a window kept is copied from it at once.
+  using ByteStream::ReadExactAt;
+  bool ReadExactAt(qint64 position, qint64 count, char* out) override;
   bool Write(const char* data, qint64 count) override;
   bool Truncate(qint64 size) override;
   QString ErrorText() const override { return error_; }

@@ -1,6 +1,7 @@
 // Reading the song fields from the frames of the tag.
 #include <QHash>
 #include <QSet>
+#include <cstring>
 #include <limits>
 
 #include "core/text_helpers.h"
@@ -208,9 +209,9 @@ QString Id3v2Genre(const QString& tcon) { return ReadableGenre(core::Trim(JoinVa
 bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   ResetData();
   FEmbeddedPicture.clear();
-  QByteArray header;
-  if (!stream.ReadExactAt(0, 10, header)) return false;
-  if (!header.startsWith("ID3")) {
+  char header[10];
+  if (!stream.ReadExactAt(0, sizeof header, header)) return false;
+  if (std::memcmp(header, "ID3", 3) != 0) {
     // No tag: reading no frames leaves every value as ResetData set it, but
     // for these three, which ResetData keeps for the next read.
     FAlbumArtist.clear();
@@ -221,7 +222,7 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   Collected found;
   FExists = FExistsAtBegin = true;
   FVersionID = static_cast<std::uint8_t>(header[3]);
-  qint64 size = SyncsafeDecode(header.constData() + 6, 4) + 10;
+  qint64 size = SyncsafeDecode(header + 6, 4) + 10;
   if (FVersionID >= 4 && (static_cast<std::uint8_t>(header[5]) & 0x10)) size += 10;
   FSize = size > stream.Size() ? 0 : static_cast<std::int32_t>(size);
   if (FVersionID >= 2 && FVersionID <= 4 && FSize > 0) {
