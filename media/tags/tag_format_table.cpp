@@ -64,14 +64,17 @@ const FormatEntry* FindFormat(const QString& file) {
 }
 
 void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array<KindSource, 3>& kinds) {
+  const KindSource* preferred = nullptr;
   for (const KindSource& kind : kinds) {
     if (kind.exists && kind.fields && version.*kind.option) {
       MergeFields(rec, *kind.fields, kind.text);
+      preferred = &kind;
       break;
     }
   }
+  // Merging the preferred kind a second time would change nothing.
   for (const KindSource& kind : kinds)
-    if (kind.exists && kind.fields) MergeFields(rec, *kind.fields, kind.text);
+    if (kind.exists && kind.fields && &kind != preferred) MergeFields(rec, *kind.fields, kind.text);
   if (!core::IsEmptyValue(rec.artist)) return;
   for (const KindSource& kind : kinds)
     if (kind.exists && kind.fields && kind.artistFallsBack) return void(rec.artist = kind.fields->albumartist);
