@@ -142,23 +142,39 @@ qint64 FileStream::ReadDirect(char* data, qint64 count, qint64 position) {
   return done;
 }
 
-const FileStream::Block* FileStream::CachedBlock(qint64 start) {
-  Block* oldest = &blocks_[0];
+const FileStream::Block* FileStream::CachedBlock(qint64 position) {
   for (Block& block : blocks_) {
-    if (block.start == start) {
+    if (block.start >= 0 && position >= block.start && position < block.start + block.length) {
       block.lastUse = ++useClock_;
       return &block;
     }
-    if (block.lastUse < oldest->lastUse) oldest = &block;
   }
-  if (!oldest->bytes) oldest->bytes = TakeBlockBuffer(kBlockSize);
-  const qint64 length = ReadDirect(oldest->bytes.get(), std::min(kBlockSize, size_ - start), start);
-  if (length < 0) {
+  return nullptr;
+}
+
+const FileStream::Block* FileStream::LoadBlock(qint64 position, qint64 count) {
+  qint64 start = 0;
+  qint64 length = 0;
+  if (position >= size_ - kTailWindow) {
+    start = std::max<qint64>(0, size_ - kTailWindow);
+    length = size_ - start;
+  } else {
+    start = position - position % kPage;
+    const qint64 reach = position + count - start;
+    length = std::min(size_ - start, std::max(kPage, (reach + kPage - 1) / kPage * kPage));
+  }
+  Block* oldest = &blocks_[0];
+  for (Block& block : blocks_)
+    if (block.lastUse < oldest->lastUse) oldest = &block;
+  if (!oldest->bytes) oldest->bytes = TakeBlockBuffer(kWindowCapacity);
+  const qint64 read = ReadDirect(oldest->bytes.get(), std::min(length, kWindowCapacity), start);
+  if (read < 0) {
     oldest->start = -1;
+    oldest->length = 0;
     return nullptr;
   }
   oldest->start = start;
-  oldest->length = length;
+  oldest->length = read;
   oldest->lastUse = ++useClock_;
   return oldest;
 }
@@ -167,15 +183,23 @@ qint64 FileStream::ReadCached(char* data, qint64 count) {
   qint64 done = 0;
   while (done < count) {
     const qint64 at = position_ + done;
-    const qint64 start = at - at % kBlockSize;
-    const Block* block = CachedBlock(start);
-    if (!block) return done > 0 ? done : -1;
-    const qint64 offset = at - start;
-    if (offset >= block->length) break;
-    const qint64 n = std::min(count - done, block->length - offset);
+    const qint64 wanted = count - done;
+    const Block* block = CachedBlock(at);
+    if (!block) {
+      // What no window could hold comes straight from the file.
+      if (wanted > kWindowCapacity - kPage) {
+        const qint64 n = ReadDirect(data + done, wanted, at);
+        if (n < 0) return done > 0 ? done : -1;
+        return done + n;
+      }
+      block = LoadBlock(at, wanted);
+      if (!block) return done > 0 ? done : -1;
+    }
+    const qint64 offset = at - block->start;
+    if (offset >= block->length) break;  // the file ended before the window
+    const qint64 n = std::min(wanted, block->length - offset);
     std::memcpy(data + done, block->bytes.get() + offset, static_cast<size_t>(n));
     done += n;
-    if (block->length < kBlockSize) break;  // the file ended inside this block
   }
   return done;
 }
@@ -187,10 +211,22 @@ qint64 FileStream::Read(char* data, qint64 count) {
   }
   count = std::min(count, size_ - position_);
   if (count <= 0) return 0;
-  const qint64 n =
-      mode_ == Mode::ReadOnly && count < kBlockSize ? ReadCached(data, count) : ReadDirect(data, count, position_);
+  const qint64 n = mode_ == Mode::ReadOnly ? ReadCached(data, count) : ReadDirect(data, count, position_);
   if (n > 0) position_ += n;
   return n;
+}
+
+bool FileStream::ReadExactAt(qint64 position, qint64 count, char* out) {
+  if (fd_ >= 0 && mode_ == Mode::ReadOnly && position >= 0 && count >= 0 && position <= size_ &&
+      count <= size_ - position) {
+    const Block* block = CachedBlock(position);
+    if (block && count <= block->start + block->length - position) {
+      std::memcpy(out, block->bytes.get() + (position - block->start), static_cast<size_t>(count));
+      position_ = position + count;
+      return true;
+    }
+  }
+  return ByteStream::ReadExactAt(position, count, out);
 }
 
 bool FileStream::Write(const char* data, qint64 count) {

@@ -32,7 +32,7 @@ class ByteStream {
   // stream cannot give them all.
   bool ReadExactAt(qint64 position, qint64 count, QByteArray& out);
   // The same into Count bytes at Out, for small probes that need no array.
-  bool ReadExactAt(qint64 position, qint64 count, char* out);
+  virtual bool ReadExactAt(qint64 position, qint64 count, char* out);
   bool WriteAt(qint64 position, const QByteArray& bytes);
 };
 
@@ -60,26 +60,38 @@ class FileStream final : public ByteStream {
   bool Seek(qint64 position) override;
   qint64 Position() const override { return position_; }
   qint64 Read(char* data, qint64 count) override;
+  // A probe that lies inside a window kept is copied from it at once.
+  using ByteStream::ReadExactAt;
+  bool ReadExactAt(qint64 position, qint64 count, char* out) override;
   bool Write(const char* data, qint64 count) override;
   bool Truncate(qint64 size) override;
   QString ErrorText() const override { return error_; }
 
  private:
   // Tag readers probe the head and the tail of a file many times over; a
-  // read-only stream answers small reads from a few aligned blocks.
-  static constexpr qint64 kBlockSize = 8 * 1024;
+  // read-only stream answers small reads from a few cached windows. A window
+  // starts at the page the read starts in and reaches at least one page past
+  // it; near the end of the file it is the file's last kTailWindow bytes, where
+  // the tags at the end are found. Every byte a window holds is copied out of
+  // the kernel once, so the windows stay as small as the reads allow.
+  static constexpr qint64 kPage = 4 * 1024;
+  static constexpr qint64 kWindowCapacity = 16 * 1024;
+  static constexpr qint64 kTailWindow = 2 * 1024;
   static constexpr int kBlockCount = 4;
   struct Block {
     qint64 start = -1;
     qint64 length = 0;
     std::uint64_t lastUse = 0;
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> bytes;  // kWindowCapacity bytes
   };
 
   bool Fail(const QString& what, int error);
   // Reads Count bytes at Position straight from the file; fewer at its end.
   qint64 ReadDirect(char* data, qint64 count, qint64 position);
-  const Block* CachedBlock(qint64 start);
+  // The window holding Position, or nullptr.
+  const Block* CachedBlock(qint64 position);
+  // A window loaded for Count bytes at Position, or nullptr on a read error.
+  const Block* LoadBlock(qint64 position, qint64 count);
   qint64 ReadCached(char* data, qint64 count);
 
   int fd_ = -1;

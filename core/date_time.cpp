@@ -45,10 +45,19 @@ TDateTime Now() {
   // localtime_r reads the system's zone once per run; a local QDateTime would
   // look the zone file up again on every call, and Now is called for every
   // song read.
+  // The local date and clock of a second serve every call within it: a scan
+  // reads many songs a second.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  if (localtime_r(&now.tv_sec, &local) == nullptr) return ToDateTime(QDateTime::currentDateTime());
+  thread_local time_t lastSecond = -1;
+  thread_local tm local{};
+  if (now.tv_sec != lastSecond) {
+    if (localtime_r(&now.tv_sec, &local) == nullptr) {
+      lastSecond = -1;
+      return ToDateTime(QDateTime::currentDateTime());
+    }
+    lastSecond = now.tv_sec;
+  }
   const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   const QTime clock(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(now.tv_nsec / 1000000));
   return FromDateAndClock(date, clock);

@@ -129,6 +129,10 @@ QString PadToTwo(const QString& number) { return number.size() == 1 ? u'0' + num
 }  // namespace
 
 QString TwoDigitNumber(const QString& text) {
+  // One or two digits alone, as most tags store a track, need no splitting.
+  const auto digit = [&](qsizetype i) { return text[i] >= u'0' && text[i] <= u'9'; };
+  if (text.size() == 2 && digit(0) && digit(1)) return text;
+  if (text.size() == 1 && digit(0)) return text == u"0" ? QString() : u'0' + text;
   QString number, total;
   SplitNumberTotal(text, number, total);
   if (number == kNoValue || number == u"0") return {};

@@ -23,6 +23,15 @@ QString KeyOf(std::initializer_list<QStringView> pieces) {
   return core::CrcText(crc);
 }
 
+// The name of the file's folder, as ExtractLastFolderName gives it, without
+// copies: it is only hashed.
+QStringView LastFolderName(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0) return {};
+  const QStringView folder = QStringView(path).first(slash);
+  return folder.mid(folder.lastIndexOf(u'/') + 1);
+}
+
 const QString& AlbumArtistOf(const core::TTAGRec& tag) {
   // A lone "-" is a value here, so it does not fall back to the artist.
   return tag.albumartist.isEmpty() ? tag.artist : tag.albumartist;
@@ -32,8 +41,7 @@ const QString& AlbumArtistOf(const core::TTAGRec& tag) {
 QString MakeAlbumIndexArtist(const core::TTAGRec& Tag) { return KeyOf({AlbumArtistOf(Tag), kSeparator, Tag.album}); }
 
 QString MakeAlbumIndexFolderArtist(const core::TTAGRec& Tag) {
-  const QString folder = core::ExtractLastFolderName(Tag.filename);
-  return KeyOf({folder, kSeparator, AlbumArtistOf(Tag), kSeparator, Tag.album});
+  return KeyOf({LastFolderName(Tag.filename), kSeparator, AlbumArtistOf(Tag), kSeparator, Tag.album});
 }
 
 QString MakeAlbumIndexFolder(const core::TTAGRec& Tag) { return KeyOf({core::ExtractCleanPath(Tag.filename)}); }

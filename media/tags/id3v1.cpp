@@ -50,6 +50,14 @@ QString RecordText(const QByteArray& record, qsizetype offset, qsizetype length)
   return core::AnsiToText(bytes);
 }
 
+// The track byte as TwoDigitNumber gives its decimal text: none for 0,
+// else its last two digits.
+QString TrackText(std::uint8_t track) {
+  if (track == 0) return {};
+  const char digits[2] = {static_cast<char>('0' + track % 100 / 10), static_cast<char>('0' + track % 10)};
+  return QString::fromLatin1(digits, 2);
+}
+
 void PutRecordText(QByteArray& record, qsizetype offset, qsizetype length, const QString& text) {
   const QByteArray bytes = core::TextToAnsi(text).left(length);
   std::memcpy(record.data() + offset, bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -169,7 +177,7 @@ void TID3v1::ReadRecord(const QByteArray& record) {
   SetAlbum(RecordText(record, 63, 30));
   SetYear(RecordText(record, 93, 4));
   SetComment(RecordText(record, 97, v11 ? 28 : 30));
-  if (v11) FTrack = core::TwoDigitNumber(QString::number(byteAt(126)));
+  if (v11) FTrack = TrackText(byteAt(126));
   FGenreID = byteAt(127);
 }
 

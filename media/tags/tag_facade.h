@@ -43,8 +43,9 @@ class TVELQTag {
   void ReadFilename(const QString& Value);
 
   // --- Record -----------------------------------------------------------------------
-  core::TTAGRec TAG() const { return FTAG; }
-  core::TTAGRec GetTAG() const { return FTAG; }
+  // The record of the last read, valid until the next read or write.
+  const core::TTAGRec& TAG() const { return FTAG; }
+  const core::TTAGRec& GetTAG() const { return FTAG; }
   // Writes Value into the file (one retry when the first attempt fails), then
   // reads the file again. False when the file was not written: it is missing,
   // its format holds no tags, or a tag kind could not be saved or removed.

@@ -51,10 +51,8 @@ void MergeMpegKinds(FormatReadContext& c, TID3v2& id3v2, const TAPETag& ape, con
   const QString id3v2Text = id3v2.Exists() ? QStringLiteral("v2.") + QString::number(id3v2.VersionID()) : QString();
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::MP3_ID3v2, id3v2, id3v2Text),
-               {&TVersionTag::MP3_APEv2, ape.Exists(), ape.Exists() ? MpegApeText(ape) : QString(),
-                ape.Exists() ? FieldsOf(ape) : core::TTAGRec{}},
-               {&TVersionTag::MP3_ID3v1, id3v1.Exists(), QStringLiteral("v1.1"),
-                id3v1.Exists() ? FieldsOf(id3v1) : core::TTAGRec{}}}});
+               KindOf(&TVersionTag::MP3_APEv2, ape, ape.Exists(), ape.Exists() ? MpegApeText(ape) : QString()),
+               KindOf(&TVersionTag::MP3_ID3v1, id3v1, id3v1.Exists(), QStringLiteral("v1.1"))}});
   ID3v1LyricsFlag(c.rec, id3v1);
   c.picture = id3v2.EmbeddedPicture();
 }
@@ -65,47 +63,48 @@ void Finish(FormatReadContext& c, bool key = true) {
 
 }  // namespace
 
-void ReadMpegLike(const QString& file, FormatReadContext& c) {
-  // The text after the last dot, as the format table matched it.
-  const QStringView ext = QStringView(file).mid(file.lastIndexOf(u'.') + 1);
-  const auto is = [&](QStringView name) { return ext.compare(name, Qt::CaseInsensitive) == 0; };
-  if (is(u"aac")) {
-    TAACfile aac;
-    if (c.stream) {
-      aac.ReadFromStream(*c.stream);
-    } else {
-      aac.ReadFromFile(file);
-    }
-    MergeMpegKinds(c, aac.ID3v2(), aac.APEtag(), aac.ID3v1());
-    CopyFileInfo(c.rec, c.info, true);
-    // The reader gives seconds and bit/s; the record holds ms and kbit/s.
-    c.rec.duration = Round(aac.Duration() * 1000);
-    c.rec.bitrate = aac.BitRate() / 1000;
-    c.rec.samplerate = aac.SampleRate();
-    c.rec.channelmode = aac.Channels();
-  } else if (is(u"mp3")) {
-    TMPEGaudio mpeg;
-    if (c.stream) {
-      mpeg.ReadFromStream(*c.stream);
-    } else {
-      mpeg.ReadFromFile(file);
-    }
-    MergeMpegKinds(c, mpeg.ID3v2(), mpeg.APEtag(), mpeg.ID3v1());
-    CopyFileInfo(c.rec, c.info, true);
-    c.rec.duration = Round(mpeg.Duration());
-    c.rec.bitrate = mpeg.BitRate();
-    c.rec.samplerate = mpeg.SampleRate();
-    c.rec.channelmode = mpeg.ChannelMode();
+void ReadAac(const QString& file, FormatReadContext& c) {
+  TAACfile aac;
+  if (c.stream) {
+    aac.ReadFromStream(*c.stream);
   } else {
-    TMPEGplus mpc;
-    mpc.ReadFromFile(file);
-    MergeMpegKinds(c, mpc.ID3v2, mpc.APEtag, mpc.ID3v1);
-    CopyFileInfo(c.rec, c.info, true);
-    c.rec.duration = Round(mpc.Duration() * 1000);
-    c.rec.bitrate = mpc.BitRate();
-    c.rec.samplerate = mpc.SampleRate();
-    c.rec.channelmode = mpc.ChannelMode();
+    aac.ReadFromFile(file);
   }
+  MergeMpegKinds(c, aac.ID3v2(), aac.APEtag(), aac.ID3v1());
+  CopyFileInfo(c.rec, c.info, true);
+  // The reader gives seconds and bit/s; the record holds ms and kbit/s.
+  c.rec.duration = Round(aac.Duration() * 1000);
+  c.rec.bitrate = aac.BitRate() / 1000;
+  c.rec.samplerate = aac.SampleRate();
+  c.rec.channelmode = aac.Channels();
+  Finish(c);
+}
+
+void ReadMp3(const QString& file, FormatReadContext& c) {
+  TMPEGaudio mpeg;
+  if (c.stream) {
+    mpeg.ReadFromStream(*c.stream);
+  } else {
+    mpeg.ReadFromFile(file);
+  }
+  MergeMpegKinds(c, mpeg.ID3v2(), mpeg.APEtag(), mpeg.ID3v1());
+  CopyFileInfo(c.rec, c.info, true);
+  c.rec.duration = Round(mpeg.Duration());
+  c.rec.bitrate = mpeg.BitRate();
+  c.rec.samplerate = mpeg.SampleRate();
+  c.rec.channelmode = mpeg.ChannelMode();
+  Finish(c);
+}
+
+void ReadMusepack(const QString& file, FormatReadContext& c) {
+  TMPEGplus mpc;
+  mpc.ReadFromFile(file);
+  MergeMpegKinds(c, mpc.ID3v2, mpc.APEtag, mpc.ID3v1);
+  CopyFileInfo(c.rec, c.info, true);
+  c.rec.duration = Round(mpc.Duration() * 1000);
+  c.rec.bitrate = mpc.BitRate();
+  c.rec.samplerate = mpc.SampleRate();
+  c.rec.channelmode = mpc.ChannelMode();
   Finish(c);
 }
 
@@ -115,9 +114,8 @@ void ReadMonkey(const QString& file, FormatReadContext& c) {
   MergeKinds(
       c.rec, c.version,
       {{Id3v2Kind(&TVersionTag::APE_ID3v2, ape.ID3v2, QStringLiteral("v2.") + QString::number(ape.ID3v2.VersionID())),
-        {&TVersionTag::APE_APETAg, ape.APEtag.Exists(), QStringLiteral("vA.") + ApeDigit(ape.APEtag),
-         FieldsOf(ape.APEtag)},
-        {&TVersionTag::APE_ID3v1, ape.ID3v1.Exists(), QStringLiteral("v1.1"), FieldsOf(ape.ID3v1)}}});
+        KindOf(&TVersionTag::APE_APETAg, ape.APEtag, ape.APEtag.Exists(), QStringLiteral("vA.") + ApeDigit(ape.APEtag)),
+        KindOf(&TVersionTag::APE_ID3v1, ape.ID3v1, ape.ID3v1.Exists(), QStringLiteral("v1.1"))}});
   ID3v1LyricsFlag(c.rec, ape.ID3v1);
   c.picture = ape.ID3v2.EmbeddedPicture();
   CopyFileInfo(c.rec, c.info, true);
@@ -130,11 +128,15 @@ void ReadMonkey(const QString& file, FormatReadContext& c) {
 
 void ReadFlac(const QString& file, FormatReadContext& c) {
   TFLACfile flac;
-  flac.ReadFromFile(file);
+  if (c.stream) {
+    flac.ReadFromStream(*c.stream, file);
+  } else {
+    flac.ReadFromFile(file);
+  }
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::FLA_ID3v2, flac.ID3v2, QStringLiteral("v2.F")),
-               {&TVersionTag::FLA_FLATag, flac.Exists(), QStringLiteral("vFla"), FieldsOf(flac)},
-               {&TVersionTag::FLA_ID3v1, flac.ID3v1.Exists(), QStringLiteral("v1.F"), FieldsOf(flac.ID3v1)}}});
+               KindOf(&TVersionTag::FLA_FLATag, flac, flac.Exists(), QStringLiteral("vFla")),
+               KindOf(&TVersionTag::FLA_ID3v1, flac.ID3v1, flac.ID3v1.Exists(), QStringLiteral("v1.F"))}});
   ID3v1LyricsFlag(c.rec, flac.ID3v1);
   c.picture = !flac.EmbeddedPicture().isEmpty() ? flac.EmbeddedPicture() : flac.ID3v2.EmbeddedPicture();
   CopyFileInfo(c.rec, c.info, true);
@@ -163,8 +165,8 @@ void ReadOgg(const QString& file, FormatReadContext& c) {
   }
   MergeKinds(c.rec, c.version,
              {{Id3v2Kind(&TVersionTag::OGG_ID3v2, id3v2, QStringLiteral("v2.O")),
-               {&TVersionTag::OGG_OGGTag, ogg.Exists(), QStringLiteral("vOgg"), FieldsOf(ogg)},
-               {&TVersionTag::OGG_ID3v1, id3v1.Exists(), QStringLiteral("v1.O"), FieldsOf(id3v1)}}});
+               KindOf(&TVersionTag::OGG_OGGTag, ogg, ogg.Exists(), QStringLiteral("vOgg")),
+               KindOf(&TVersionTag::OGG_ID3v1, id3v1, id3v1.Exists(), QStringLiteral("v1.O"))}});
   ID3v1LyricsFlag(c.rec, id3v1);
   c.picture = id3v2.EmbeddedPicture();
   CopyFileInfo(c.rec, c.info, true);

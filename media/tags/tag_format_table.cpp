@@ -12,19 +12,19 @@ namespace {
 
 // Tested in this order; the first match wins.
 constexpr FormatEntry kFormats[] = {
-    {".aac", ReadMpegLike, WriteMpegLike, true},
+    {".aac", ReadAac, WriteMpegLike, true},
     {".ape", ReadMonkey, WriteMonkey},
     {".cda", ReadCdTrack, nullptr},
-    {".fla", ReadFlac, WriteFlac},
-    {".flac", ReadFlac, WriteFlac},
+    {".fla", ReadFlac, WriteFlac, true},
+    {".flac", ReadFlac, WriteFlac, true},
     {".ogg", ReadOgg, WriteOgg, true},
-    {".mp3", ReadMpegLike, WriteMpegLike, true},
+    {".mp3", ReadMp3, WriteMpegLike, true},
     {".m4a", ReadMp4, WriteMp4},
     {".m4b", ReadMp4, WriteMp4},
     {".mp4", ReadMp4, WriteMp4},
-    {".mpc", ReadMpegLike, WriteMpegLike},
-    {".mpp", ReadMpegLike, WriteMpegLike},
-    {".mp+", ReadMpegLike, WriteMpegLike},
+    {".mpc", ReadMusepack, WriteMpegLike},
+    {".mpp", ReadMusepack, WriteMpegLike},
+    {".mp+", ReadMusepack, WriteMpegLike},
     {".wav", ReadWav, nullptr},
     {".wma", ReadWma, WriteWma},
     {".wv", ReadWavPack, WriteWavPack},
@@ -64,24 +64,29 @@ const FormatEntry* FindFormat(const QString& file) {
 }
 
 void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array<KindSource, 3>& kinds) {
+  const KindSource* preferred = nullptr;
   for (const KindSource& kind : kinds) {
-    if (kind.exists && version.*kind.option) {
-      MergeFields(rec, kind.fields, kind.text);
+    if (kind.exists && kind.fields && version.*kind.option) {
+      MergeFields(rec, *kind.fields, kind.text);
+      preferred = &kind;
       break;
     }
   }
+  // Merging the preferred kind a second time would change nothing.
   for (const KindSource& kind : kinds)
-    if (kind.exists) MergeFields(rec, kind.fields, kind.text);
+    if (kind.exists && kind.fields && &kind != preferred) MergeFields(rec, *kind.fields, kind.text);
   if (!core::IsEmptyValue(rec.artist)) return;
   for (const KindSource& kind : kinds)
-    if (kind.exists && kind.artistFallsBack) return void(rec.artist = kind.fields.albumartist);
+    if (kind.exists && kind.fields && kind.artistFallsBack) return void(rec.artist = kind.fields->albumartist);
 }
 
 KindSource Id3v2Kind(bool TVersionTag::*option, TID3v2& tag, const QString& text) {
   // A kind the file lacks is never merged: its fields are not gathered.
-  KindSource kind{option, tag.Exists(), text, tag.Exists() ? FieldsOf(tag) : core::TTAGRec{}};
+  KindSource kind{option, tag.Exists(), text, std::nullopt};
+  if (!kind.exists) return kind;
+  kind.fields = FieldsOf(tag);
   kind.artistFallsBack = tag.ArtistIsFallback();
-  if (kind.artistFallsBack) kind.fields.artist.clear();
+  if (kind.artistFallsBack) kind.fields->artist.clear();
   return kind;
 }
 

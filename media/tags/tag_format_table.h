@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "core/byte_stream.h"
 #include "core/directory_lookups.h"
@@ -53,11 +54,19 @@ struct KindSource {
   bool TVersionTag::*option;  // prefers the kind when reading
   bool exists;
   QString text;  // the tag text the kind gives
-  core::TTAGRec fields;
+  // Gathered only for a kind the file has: most files lack two of three.
+  std::optional<core::TTAGRec> fields;
   // The kind's artist is only its album artist standing in for a missing one:
   // it counts after every kind's own artist.
   bool artistFallsBack = false;
 };
+// A kind whose fields are gathered from Tag when Exists.
+template <class Tag>
+KindSource KindOf(bool TVersionTag::*option, const Tag& tag, bool exists, const QString& text) {
+  KindSource kind{option, exists, text, std::nullopt};
+  if (exists) kind.fields = FieldsOf(tag);
+  return kind;
+}
 // The ID3v2 tag as a kind to merge, its stand-in artist held back.
 KindSource Id3v2Kind(bool TVersionTag::*option, TID3v2& tag, const QString& text);
 // The preferred kind (the first whose option is on and that exists) merged
@@ -68,7 +77,10 @@ void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array
 void CopyFileInfo(core::TTAGRec& rec, const core::FindData& info, bool withSize);
 
 // Per-format readers and writers of the table.
-void ReadMpegLike(const QString& file, FormatReadContext& context);  // ".aac", ".mp3", Musepack
+// ".aac", ".mp3" and Musepack: ID3v2, APEv2 and ID3v1 merged alike.
+void ReadAac(const QString& file, FormatReadContext& context);
+void ReadMp3(const QString& file, FormatReadContext& context);
+void ReadMusepack(const QString& file, FormatReadContext& context);
 void ReadMonkey(const QString& file, FormatReadContext& context);
 void ReadFlac(const QString& file, FormatReadContext& context);
 void ReadOgg(const QString& file, FormatReadContext& context);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
+#include <random>
 
 #include "core/directory_lookups.h"
 
@@ -112,6 +115,66 @@ TEST(FileStream, ReadsGiveTheFileBytesAnywhere) {
   EXPECT_EQ(s.Read(tail, sizeof tail), 0);
   ASSERT_TRUE(s.Seek(end + 100));
   EXPECT_EQ(s.Read(tail, sizeof tail), 0);
+}
+
+// The windows a read-only stream keeps (page-aligned ones, the file's last
+// bytes, a read too large for any) give the file's own bytes in any order of
+// reads, on files smaller and larger than the windows.
+TEST(FileStream, KeptWindowsGiveTheFileBytesInAnyOrder) {
+  QTemporaryDir dir;
+  std::mt19937 random(26);
+  for (const qint64 size : {1, 100, 2047, 2048, 2049, 4096, 6000, 17263, 70001}) {
+    const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(size));
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 509) & 0xFF);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    FileStream s;
+    ASSERT_TRUE(s.Open(path, FileStream::Mode::ReadOnly));
+    // Mostly the small probes of the tag readers, near the head and the end,
+    // now and then a page, a frame area or a picture.
+    const qint64 counts[] = {1, 3, 10, 32, 128, 200, 4096, 4097, 12 * 1024, 12 * 1024 + 1, 20000};
+    for (int i = 0; i < 3000; ++i) {
+      const qint64 count = std::min<qint64>(size, counts[random() % std::size(counts)]);
+      const int where = static_cast<int>(random() % 3);
+      const qint64 room = size - count;
+      const qint64 position = where == 0   ? static_cast<qint64>(random() % (std::min<qint64>(room, 9000) + 1))
+                              : where == 1 ? room - static_cast<qint64>(random() % (std::min<qint64>(room, 3000) + 1))
+                                           : static_cast<qint64>(random() % (room + 1));
+      QByteArray out;
+      ASSERT_TRUE(s.ReadExactAt(position, count, out)) << size << ": " << position << "+" << count;
+      ASSERT_EQ(out, bytes.mid(position, count)) << size << ": " << position << "+" << count;
+    }
+  }
+}
+
+// A file cut short after it was opened ends every read where it now ends:
+// no read waits for bytes that are gone or gives bytes that never were.
+TEST(FileStream, AFileCutShortWhileOpenEndsTheReadsThere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("cut.bin"));
+  QByteArray bytes(20000, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i & 0xFF);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  FileStream s;
+  ASSERT_TRUE(s.Open(path, FileStream::Mode::ReadOnly));
+  ASSERT_TRUE(QFile::resize(path, 5000));
+  QByteArray out;
+  EXPECT_FALSE(s.ReadExactAt(4000, 4000, out));
+  EXPECT_FALSE(s.ReadExactAt(19000, 100, out));  // the tail window is gone
+  char buffer[8000];
+  ASSERT_TRUE(s.Seek(4000));
+  EXPECT_EQ(s.Read(buffer, sizeof buffer), 1000);
+  EXPECT_EQ(QByteArray(buffer, 1000), bytes.mid(4000, 1000));
+  ASSERT_TRUE(s.Seek(10000));
+  EXPECT_LE(s.Read(buffer, 100), 0);
 }
 
 TEST(FileStream, RefusesFoldersAndKeepsItsSizeWhileWriting) {

@@ -35,6 +35,15 @@ TEST(DateTime, NowIsTheLocalClock) {
   const double ms = 1.0 / 86400000.0;
   EXPECT_GE(now, before - ms);
   EXPECT_LE(now, after + ms);
+  // Across the turn of a second the clock read goes on with the new second.
+  const qint64 firstSecond = QDateTime::currentSecsSinceEpoch();
+  for (int i = 0; i < 5'000'000 && QDateTime::currentSecsSinceEpoch() <= firstSecond + 1; ++i) {
+    const TDateTime low = ToDateTime(QDateTime::currentDateTime());
+    const TDateTime value = Now();
+    const TDateTime high = ToDateTime(QDateTime::currentDateTime());
+    ASSERT_GE(value, low - ms);
+    ASSERT_LE(value, high + ms);
+  }
 }
 
 TEST(DateTime, ValuesOutsideTheCalendarAreNoDate) {

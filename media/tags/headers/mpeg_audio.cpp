@@ -49,8 +49,8 @@ constexpr qint64 kScanOverlap = 4096;
 constexpr std::uint32_t kXingFrames = 1, kXingBytes = 2, kXingToc = 4, kXingScale = 8;
 constexpr qint64 kVbrHeaderBytes = 192;  // the farthest field ends 164 bytes in
 
-std::uint32_t BigEndian32(const QByteArray& bytes, qsizetype at) {
-  return at + 4 <= bytes.size() ? qFromBigEndian<std::uint32_t>(bytes.constData() + at) : 0;
+std::uint32_t BigEndian32(QByteArrayView bytes, qsizetype at) {
+  return at + 4 <= bytes.size() ? qFromBigEndian<std::uint32_t>(bytes.data() + at) : 0;
 }
 
 std::int32_t Clamped(std::uint32_t value) {
@@ -213,14 +213,16 @@ bool TMPEGaudio::ScanForFrame(core::ByteStream& stream, qint64 start, qint64 end
 }
 
 void TMPEGaudio::LocateVbrHeader(core::ByteStream& stream, qint64 end) {
-  QByteArray bytes;
+  // Looked at in a buffer of its own: most files have one of these headers.
+  std::array<char, kVbrHeaderBytes> buffer;
   const qint64 count = std::min(kVbrHeaderBytes, end - FFrame.Position);
-  if (count < 8 || !stream.ReadExactAt(FFrame.Position, count, bytes)) return;
+  if (count < 8 || !stream.ReadExactAt(FFrame.Position, count, buffer.data())) return;
+  const QByteArrayView bytes(buffer.data(), count);
   const bool mono = FFrame.ModeID == 3;
   const qsizetype xingAt = FFrame.VersionID == kMpeg1 ? (mono ? 21 : 36) : (mono ? 13 : 21);
   // The markers are looked at in place.
   const auto markedAt = [&](qsizetype at, const char* marker) {
-    return at + 4 <= bytes.size() && QByteArrayView(bytes.constData() + at, 4) == QByteArrayView(marker, 4);
+    return at + 4 <= bytes.size() && bytes.sliced(at, 4) == QByteArrayView(marker, 4);
   };
   if (markedAt(xingAt, "Xing")) {
     // The fields that follow are those the flags name, in this order.
@@ -244,7 +246,7 @@ void TMPEGaudio::LocateVbrHeader(core::ByteStream& stream, qint64 end) {
       FVBR.Scale = static_cast<std::uint8_t>(at + 3 < bytes.size() ? bytes[at + 3] : 0);
       at += 4;
     }
-    FVBR.VendorID = bytes.mid(at, 8);
+    if (at < bytes.size()) FVBR.VendorID = bytes.sliced(at, std::min<qsizetype>(8, bytes.size() - at)).toByteArray();
     return;
   }
   // VBRI stands 32 bytes after the header, whatever the version and mode.

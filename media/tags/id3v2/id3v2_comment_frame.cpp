@@ -2,11 +2,11 @@
 
 namespace media::tags {
 
-TCOMMTag::TCOMMTag() { SetTagID("COMM"); }
+TCOMMTag::TCOMMTag() { SetTagID(QByteArrayLiteral("COMM")); }
 
 TCOMMTag::TCOMMTag(const QByteArray& language, const QString& description, const QString& comment)
     : language_(language.leftJustified(3, '\0', true)), description_(description), comment_(comment) {
-  SetTagID("COMM");
+  SetTagID(QByteArrayLiteral("COMM"));
   LookUpDescriptions();
 }
 

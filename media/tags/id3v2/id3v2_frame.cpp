@@ -79,17 +79,17 @@ QString TTag::TagShortDescription() const {
 
 bool TTag::ReadTag(core::ByteStream& stream, const FrameReadContext& context) {
   const qint64 start = stream.Position();
-  QByteArray header;
+  char header[kHeaderSize];
   if (!stream.ReadExactAt(start, kHeaderSize, header)) return false;
-  id_ = header.left(4);
+  id_ = QByteArray(header, 4);
   originalId_.clear();
   LookUpDescriptions();
   flags_ = static_cast<std::uint16_t>(static_cast<std::uint8_t>(header[8]) << 8 | static_cast<std::uint8_t>(header[9]));
   readVersion_ = context.majorVersion;
   qint64 size = 0;
-  if (std::memcmp(header.constData() + 4, "    ", 4) != 0) {
-    size = context.majorVersion >= 4 ? Version4FrameSize(stream, start, header.constData() + 4, context.tagEnd)
-                                     : BigEndian32(header.constData() + 4);
+  if (std::memcmp(header + 4, "    ", 4) != 0) {
+    size = context.majorVersion >= 4 ? Version4FrameSize(stream, start, header + 4, context.tagEnd)
+                                     : BigEndian32(header + 4);
   }
   const qint64 available = std::max<qint64>(0, context.tagEnd - start - kHeaderSize);
   size = std::min(size, available);

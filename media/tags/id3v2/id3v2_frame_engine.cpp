@@ -1,5 +1,7 @@
 #include "media/tags/id3v2/id3v2_frame_engine.h"
 
+#include <cstring>
+
 #include "media/tags/id3v2/id3v2_comment_frame.h"
 #include "media/tags/id3v2/id3v2_conversions.h"
 #include "media/tags/id3v2/id3v2_lyrics_frame.h"
@@ -29,26 +31,39 @@ bool IsFrameId(const QByteArray& id) {
 }
 }  // namespace
 
-std::unique_ptr<TTag> TagDispatcher(const QByteArray& frameId) {
+FrameClass FrameClassOf(const QByteArray& frameId) {
   const char first = frameId.isEmpty() ? '\0' : static_cast<char>(frameId[0] & ~0x20);  // either case
-  std::unique_ptr<TTag> frame;
-  if (frameId == "TXXX" || frameId == "WXXX")
-    frame = std::make_unique<TWXXXTag>();
-  else if (first == 'T')
-    frame = std::make_unique<TTxxxTag>();
-  else if (first == 'W')
-    frame = std::make_unique<TWURLTag>();
-  else if (frameId == "COMM")
-    frame = std::make_unique<TCOMMTag>();
-  else if (frameId == "USLT")
-    frame = std::make_unique<TUSLTTag>();
-  else if (frameId == "APIC")
-    frame = std::make_unique<TAPICTag>();
-  else if (frameId == "PRIV")
-    frame = std::make_unique<TPRIVTag>();
-  else
-    frame = std::make_unique<TUnknownTag>();
-  return frame;
+  const auto is = [&](const char* id) { return frameId.size() == 4 && std::memcmp(frameId.constData(), id, 4) == 0; };
+  if (is("TXXX") || is("WXXX")) return FrameClass::UserText;
+  if (first == 'T') return FrameClass::Text;
+  if (first == 'W') return FrameClass::Url;
+  if (is("COMM")) return FrameClass::Comment;
+  if (is("USLT")) return FrameClass::Lyrics;
+  if (is("APIC")) return FrameClass::Picture;
+  if (is("PRIV")) return FrameClass::Private;
+  return FrameClass::Unknown;
+}
+
+std::unique_ptr<TTag> TagDispatcher(const QByteArray& frameId) {
+  switch (FrameClassOf(frameId)) {
+    case FrameClass::UserText:
+      return std::make_unique<TWXXXTag>();
+    case FrameClass::Text:
+      return std::make_unique<TTxxxTag>();
+    case FrameClass::Url:
+      return std::make_unique<TWURLTag>();
+    case FrameClass::Comment:
+      return std::make_unique<TCOMMTag>();
+    case FrameClass::Lyrics:
+      return std::make_unique<TUSLTTag>();
+    case FrameClass::Picture:
+      return std::make_unique<TAPICTag>();
+    case FrameClass::Private:
+      return std::make_unique<TPRIVTag>();
+    case FrameClass::Unknown:
+      break;
+  }
+  return std::make_unique<TUnknownTag>();
 }
 
 TID3v2Class::TID3v2Class() = default;
@@ -127,8 +142,11 @@ void TID3v2Class::LoadFrames(core::ByteStream& tag, int major, bool unsynchronis
   const FrameReadContext context{major, unsynchronised, tag.Size()};
   while (tag.Position() < context.tagEnd) {
     TagFacadePump();
-    QByteArray id;
-    if (!tag.ReadExactAt(tag.Position(), 4, id) || !IsFrameId(id)) break;  // padding or damage
+    // The ID is only looked at here: no array of its own is made for it.
+    char idBytes[4];
+    if (!tag.ReadExactAt(tag.Position(), 4, idBytes)) break;
+    const QByteArray id = QByteArray::fromRawData(idBytes, 4);
+    if (!IsFrameId(id)) break;  // padding or damage
     tag.Seek(tag.Position() - 4);
     auto frame = TagDispatcher(id);
     const qint64 before = tag.Position();

@@ -24,6 +24,10 @@ class EID3LibSaveException : public EID3LibException {
   using EID3LibException::EID3LibException;
 };
 
+// The frame class an ID is read into; TagDispatcher makes frames by it, so a
+// frame read from a tag is of the class its ID names.
+enum class FrameClass : std::uint8_t { UserText, Text, Url, Comment, Lyrics, Picture, Private, Unknown };
+FrameClass FrameClassOf(const QByteArray& frameId);
 // A new, empty frame of the class that handles FrameID.
 std::unique_ptr<TTag> TagDispatcher(const QByteArray& frameId);
 

@@ -4,11 +4,11 @@
 
 namespace media::tags {
 
-TUSLTTag::TUSLTTag() { SetTagID("USLT"); }
+TUSLTTag::TUSLTTag() { SetTagID(QByteArrayLiteral("USLT")); }
 
 TUSLTTag::TUSLTTag(const QByteArray& language, const QString& description, const QString& lyrics)
     : TCOMMTag(language, description, lyrics) {
-  SetTagID("USLT");
+  SetTagID(QByteArrayLiteral("USLT"));
   LookUpDescriptions();
 }
 

@@ -2,11 +2,11 @@
 
 namespace media::tags {
 
-TAPICTag::TAPICTag() { SetTagID("APIC"); }
+TAPICTag::TAPICTag() { SetTagID(QByteArrayLiteral("APIC")); }
 
 TAPICTag::TAPICTag(const QByteArray& data, std::uint8_t pictureType, const QString& mime, const QString& description)
     : mime_(mime.toLower()), pictureType_(pictureType), description_(description), data_(data) {
-  SetTagID("APIC");
+  SetTagID(QByteArrayLiteral("APIC"));
   LookUpDescriptions();
 }
 

@@ -2,10 +2,10 @@
 
 namespace media::tags {
 
-TPRIVTag::TPRIVTag() { SetTagID("PRIV"); }
+TPRIVTag::TPRIVTag() { SetTagID(QByteArrayLiteral("PRIV")); }
 
 TPRIVTag::TPRIVTag(const QString& owner, const QByteArray& data) : owner_(owner), data_(data) {
-  SetTagID("PRIV");
+  SetTagID(QByteArrayLiteral("PRIV"));
   LookUpDescriptions();
 }
 

@@ -1,6 +1,7 @@
 // Reading the song fields from the frames of the tag.
 #include <QHash>
 #include <QSet>
+#include <cstring>
 #include <limits>
 
 #include "core/text_helpers.h"
@@ -83,8 +84,11 @@ std::int32_t CounterValue(const QByteArray& bytes) {
 }
 
 bool KeyIs(const QString& key, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  // Texts that differ in length never match (case folding keeps the length).
+  for (const char* name : names) {
+    const QLatin1String latin(name);
+    if (key.size() == latin.size() && key.compare(latin, Qt::CaseInsensitive) == 0) return true;
+  }
   return false;
 }
 
@@ -99,11 +103,19 @@ struct Collected {
   QByteArray picture;
 };
 
+// A frame read from a tag is of the class its ID is dispatched to, so a cast
+// is only tried where it can succeed: a failing dynamic_cast costs more than
+// the rest of the look at a text frame.
+template <class Frame>
+const Frame* As(const TTag& frame, bool possible) {
+  return possible ? dynamic_cast<const Frame*>(&frame) : nullptr;
+}
+
 // The text a frame shows as an extra item, split into key and value.
-void AddExtraItem(const TTag& frame, Collected& out) {
+void AddExtraItem(const TTag& frame, FrameClass kind, Collected& out) {
   const QByteArray id = frame.TagID();
   QString key, value;
-  if (const auto* user = dynamic_cast<const TWXXXTag*>(&frame)) {
+  if (const auto* user = As<TWXXXTag>(frame, kind == FrameClass::UserText)) {
     key = user->URL_Description();
     value = user->URL();
     if (id == "TXXX") {
@@ -116,18 +128,18 @@ void AddExtraItem(const TTag& frame, Collected& out) {
       if (KeyIs(key, {"REPLAYGAIN_ALBUM_GAIN"})) return void(out.albumGain = v);
       if (KeyIs(key, {"REPLAYGAIN_ALBUM_PEAK"})) return void(out.albumPeak = v);
     }
-  } else if (const auto* priv = dynamic_cast<const TPRIVTag*>(&frame)) {
+  } else if (const auto* priv = As<TPRIVTag>(frame, kind == FrameClass::Private)) {
     key = priv->Owner();
     value = core::DecodeTagText(priv->Data());
   } else {
     QString text;
-    if (const auto* t = dynamic_cast<const TTxxxTag*>(&frame))
+    if (const auto* t = As<TTxxxTag>(frame, kind == FrameClass::Text))
       text = t->Text();
-    else if (const auto* w = dynamic_cast<const TWURLTag*>(&frame))
+    else if (const auto* w = As<TWURLTag>(frame, kind == FrameClass::Url))
       text = w->Text();
-    else if (const auto* u = dynamic_cast<const TUnknownTag*>(&frame))
+    else if (const auto* u = As<TUnknownTag>(frame, kind == FrameClass::Unknown))
       text = core::DecodeTagText(u->Data());
-    else if (const auto* c = dynamic_cast<const TCOMMTag*>(&frame))
+    else if (const auto* c = As<TCOMMTag>(frame, kind == FrameClass::Comment || kind == FrameClass::Lyrics))
       text = c->Description() + QChar(0) + c->Comment();
     const QStringList parts = core::SplitOnce(text, QChar(0));
     if (frame.TagShortDescription().isEmpty()) {
@@ -145,13 +157,15 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
   const QByteArray id = frame.TagID();
   if (version22 && id.startsWith('W')) out.links = true;
   if (id == "GEOB" || id == "NCON") return;
-  if (const auto* picture = dynamic_cast<const TAPICTag*>(&frame)) {
+  const FrameClass kind = FrameClassOf(id);
+  if (const auto* picture = As<TAPICTag>(frame, kind == FrameClass::Picture)) {
     ++out.pictures;
     if (version22) out.picture = picture->PictureBytes();
     return;
   }
-  if (const auto* lyrics = dynamic_cast<const TUSLTTag*>(&frame)) return void(out.texts.insert(id, lyrics->Lyrics()));
-  if (const auto* comment = dynamic_cast<const TCOMMTag*>(&frame)) {
+  if (const auto* lyrics = As<TUSLTTag>(frame, kind == FrameClass::Lyrics))
+    return void(out.texts.insert(id, lyrics->Lyrics()));
+  if (const auto* comment = As<TCOMMTag>(frame, kind == FrameClass::Comment || kind == FrameClass::Lyrics)) {
     const QString description = comment->Description();
     if (core::IsEmptyValue(description))
       out.comment = comment->Comment();
@@ -160,9 +174,9 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
     return;
   }
   if (SlotIds().contains(id)) {
-    if (const auto* text = dynamic_cast<const TTxxxTag*>(&frame)) {
+    if (const auto* text = As<TTxxxTag>(frame, kind == FrameClass::Text)) {
       out.texts.insert(id, Id3v2FieldText(text->Text()));
-    } else if (const auto* raw = dynamic_cast<const TUnknownTag*>(&frame)) {
+    } else if (const auto* raw = As<TUnknownTag>(frame, kind == FrameClass::Unknown)) {
       if (id == "PCNT") {
         out.play = CounterValue(raw->Data());
       } else if (id == "POPM") {
@@ -175,7 +189,7 @@ void CollectFrame(const TTag& frame, bool version22, Collected& out) {
     }
     return;
   }
-  AddExtraItem(frame, out);
+  AddExtraItem(frame, kind, out);
 }
 }  // namespace
 
@@ -197,9 +211,9 @@ QString Id3v2Genre(const QString& tcon) { return ReadableGenre(core::Trim(JoinVa
 bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   ResetData();
   FEmbeddedPicture.clear();
-  QByteArray header;
-  if (!stream.ReadExactAt(0, 10, header)) return false;
-  if (!header.startsWith("ID3")) {
+  char header[10];
+  if (!stream.ReadExactAt(0, sizeof header, header)) return false;
+  if (std::memcmp(header, "ID3", 3) != 0) {
     // No tag: reading no frames leaves every value as ResetData set it, but
     // for these three, which ResetData keeps for the next read.
     FAlbumArtist.clear();
@@ -210,7 +224,7 @@ bool TID3v2::ReadFromStream(core::ByteStream& stream) {
   Collected found;
   FExists = FExistsAtBegin = true;
   FVersionID = static_cast<std::uint8_t>(header[3]);
-  qint64 size = SyncsafeDecode(header.constData() + 6, 4) + 10;
+  qint64 size = SyncsafeDecode(header + 6, 4) + 10;
   if (FVersionID >= 4 && (static_cast<std::uint8_t>(header[5]) & 0x10)) size += 10;
   FSize = size > stream.Size() ? 0 : static_cast<std::int32_t>(size);
   if (FVersionID >= 2 && FVersionID <= 4 && FSize > 0) {

@@ -2,7 +2,7 @@
 
 namespace media::tags {
 
-TTxxxTag::TTxxxTag() { SetTagID("Txxx"); }
+TTxxxTag::TTxxxTag() { SetTagID(QByteArrayLiteral("Txxx")); }
 
 TTxxxTag::TTxxxTag(const QByteArray& frameId, const QString& text) : text_(text) {
   SetTagID(frameId);

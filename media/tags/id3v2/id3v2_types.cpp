@@ -8,7 +8,7 @@ namespace media::tags {
 namespace {
 std::uint8_t U8(char c) { return static_cast<std::uint8_t>(c); }
 
-bool IsAscii(const QByteArray& bytes) {
+bool IsAscii(QByteArrayView bytes) {
   for (char c : bytes)
     if (U8(c) >= 0x80) return false;
   return true;
@@ -16,15 +16,16 @@ bool IsAscii(const QByteArray& bytes) {
 
 // Encoding 0 is ISO-8859-1 by the standard, but Windows taggers put their code
 // page there and older versions of this program put UTF-8 there; both read right.
-QString DecodeSingleByte(const QByteArray& bytes) {
-  if (!IsAscii(bytes) && core::IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+QString DecodeSingleByte(QByteArrayView bytes) {
+  if (!IsAscii(bytes) && core::IsValidUtf8(QByteArray::fromRawData(bytes.data(), bytes.size())))
+    return QString::fromUtf8(bytes);
   return core::AnsiToText(bytes);
 }
 
-QString DecodeUtf16(const QByteArray& bytes, bool bigEndian) {
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
   QString text(bytes.size() / 2, Qt::Uninitialized);
   QChar* out = text.data();
-  const char* in = bytes.constData();
+  const char* in = bytes.data();
   for (qsizetype i = 0; i < text.size(); ++i, in += 2) {
     const auto lo = U8(in[bigEndian ? 1 : 0]);
     const auto hi = U8(in[bigEndian ? 0 : 1]);
@@ -108,7 +109,8 @@ DecodedString ReadEncodedString(const QByteArray& data, qsizetype offset, TTextE
     qsizetype end = data.indexOf('\0', offset);
     const bool terminated = end >= 0;
     if (!terminated) end = data.size();
-    const QByteArray bytes = data.mid(offset, end - offset);
+    // The text is decoded in place, not from a copy of its bytes.
+    const QByteArrayView bytes = QByteArrayView(data).sliced(offset, end - offset);
     result.text = encoding == TTextEncoding::Utf8 ? QString::fromUtf8(bytes) : DecodeSingleByte(bytes);
     result.consumed = end - offset + (terminated ? 1 : 0);
     return result;
@@ -118,16 +120,16 @@ DecodedString ReadEncodedString(const QByteArray& data, qsizetype offset, TTextE
   while (end + 1 < data.size() && !(data[end] == '\0' && data[end + 1] == '\0')) end += 2;
   const bool terminated = end + 1 < data.size();
   const qsizetype stop = terminated ? end : offset + (data.size() - offset) / 2 * 2;
-  QByteArray bytes = data.mid(offset, stop - offset);
+  QByteArrayView bytes = QByteArrayView(data).sliced(offset, stop - offset);
   bool bigEndian = encoding == TTextEncoding::Utf16BE;
   if (bytes.size() >= 2) {
     if (U8(bytes[0]) == 0xFF && U8(bytes[1]) == 0xFE) {
       bigEndian = false;
-      bytes.remove(0, 2);
+      bytes = bytes.sliced(2);
     } else if (U8(bytes[0]) == 0xFE && U8(bytes[1]) == 0xFF) {
       bigEndian = true;
       result.bigEndian = true;
-      bytes.remove(0, 2);
+      bytes = bytes.sliced(2);
     }
   }
   result.text = DecodeUtf16(bytes, bigEndian);

@@ -2,7 +2,7 @@
 
 namespace media::tags {
 
-TUnknownTag::TUnknownTag() { SetTagID("UKWN"); }
+TUnknownTag::TUnknownTag() { SetTagID(QByteArrayLiteral("UKWN")); }
 
 TUnknownTag::TUnknownTag(const QByteArray& frameId, const QByteArray& data) : data_(data) {
   SetTagID(frameId);

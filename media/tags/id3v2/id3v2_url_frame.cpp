@@ -2,7 +2,7 @@
 
 namespace media::tags {
 
-TWURLTag::TWURLTag() { SetTagID("WOAR"); }
+TWURLTag::TWURLTag() { SetTagID(QByteArrayLiteral("WOAR")); }
 
 TWURLTag::TWURLTag(const QByteArray& frameId, const QString& text) : text_(text) {
   SetTagID(frameId);

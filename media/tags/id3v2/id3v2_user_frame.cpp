@@ -2,16 +2,16 @@
 
 namespace media::tags {
 
-TWXXXTag::TWXXXTag() { SetTagID("WXXX"); }
+TWXXXTag::TWXXXTag() { SetTagID(QByteArrayLiteral("WXXX")); }
 
 TWXXXTag::TWXXXTag(const QString& url, const QString& description) : description_(description), url_(url) {
-  SetTagID("WXXX");
+  SetTagID(QByteArrayLiteral("WXXX"));
   LookUpDescriptions();
 }
 
 TWXXXTag* TWXXXTag::NewUserText(const QString& description, const QString& value) {
   auto* frame = new TWXXXTag(value, description);
-  frame->SetTagID("TXXX");
+  frame->SetTagID(QByteArrayLiteral("TXXX"));
   frame->LookUpDescriptions();
   return frame;
 }

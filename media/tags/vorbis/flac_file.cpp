@@ -157,6 +157,13 @@ bool TFLACfile::ReadFromFile(const QString& sFile) {
   return ReadFlacInfo(sFile, true);
 }
 
+bool TFLACfile::ReadFromStream(core::ByteStream& stream, const QString& sFile) {
+  ResetTag();
+  ResetStream();
+  FFileName = sFile;
+  return ReadOpenFile(stream, true);
+}
+
 bool TFLACfile::ReadFlacInfo(const QString& sFile, bool ReadData) {
   ResetStream();
   FFileName = sFile;
@@ -166,11 +173,15 @@ bool TFLACfile::ReadFlacInfo(const QString& sFile, bool ReadData) {
     ID3v2.ReadFromFile(sFile);
     return false;
   }
+  return ReadOpenFile(file, ReadData);
+}
+
+bool TFLACfile::ReadOpenFile(core::ByteStream& stream, bool ReadData) {
   // One open serves every tag kind of the file.
-  ID3v1.ReadFromStream(file);
-  ID3v2.ReadFromStream(file);
+  ID3v1.ReadFromStream(stream);
+  ID3v2.ReadFromStream(stream);
   try {
-    return ReadFlacStream(file, ReadData);
+    return ReadFlacStream(stream, ReadData);
   } catch (const std::exception& error) {
     qWarning("FLAC file not read whole: %s", error.what());
     return Valid();

@@ -41,6 +41,8 @@ class TFLACfile {
 
   // --- File operations ----------------------------------------------------------
   bool ReadFromFile(const QString& sFile);
+  // The same from a stream already open on the file named sFile.
+  bool ReadFromStream(core::ByteStream& stream, const QString& sFile);
   bool SaveToFile(const QString& sFile);
   bool RemoveFromFile(const QString& sFile);
   // Why the last save failed, for the user; empty after a success.
@@ -101,6 +103,7 @@ class TFLACfile {
   void ResetTag();
   void ResetStream();
   bool ReadFlacInfo(const QString& sFile, bool ReadData);
+  bool ReadOpenFile(core::ByteStream& stream, bool ReadData);
   bool ReadFlacStream(core::ByteStream& stream, bool ReadData);
   // Which of our names for the totals and the comment the file uses.
   struct OwnKeys {

@@ -63,6 +63,8 @@ TEST_F(AlbumKey, EverySchemeHashesItsTextLikeAnIndependentCrc) {
       {"characters beyond the BMP", Song("/m/日本/x.mp3", "🎸 Band", "", "Ω"), "🎸 band - Ω", "日本 - 🎸 band - Ω",
        "/m/日本/"},
       {"nothing but separators", Song("/m/Folder/x.mp3", "", "", ""), " - ", "folder -  - ", "/m/folder/"},
+      {"a song in the root folder", Song("/x.mp3", "A", "", "B"), "a - b", " - a - b", "/"},
+      {"a folder named like a song", Song("/m/x.mp3/y.mp3", "A", "", "B"), "a - b", "x.mp3 - a - b", "/m/x.mp3/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

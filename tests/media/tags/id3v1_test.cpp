@@ -94,6 +94,13 @@ TEST(ID3v1Record, VersionAndTrackComeFromBytes125And126) {
     EXPECT_EQ(tag.Comment(), c.readComment);
     EXPECT_EQ(tag.Genre(), QStringLiteral("Jazz"));
   }
+  // Every track byte reads as its last two decimal digits; 0 behind a blank is none.
+  for (int track = 0; track < 256; ++track) {
+    const char b125 = track == 0 ? ' ' : '\0';
+    const TID3v1 tag =
+        ReadBytes(AudioStandIn(1) + Record({{97, tail("", '\0', b125, static_cast<char>(track))}}));
+    EXPECT_EQ(tag.Track(), track == 0 ? QString() : QString::number(track % 100).rightJustified(2, u'0')) << track;
+  }
 }
 
 // Writers that pad with whatever was in memory behind the terminating NUL.

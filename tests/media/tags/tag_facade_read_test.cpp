@@ -106,6 +106,41 @@ TEST_F(TagFacadeRead, EntriesWithAnMp3NameThatAreNoPlainFile) {
   EXPECT_EQ(facade.TAG().created, rec.created);
 }
 
+// FLAC is read from the one open the facade makes too: a folder, a pipe and
+// a link behave as they do for MP3.
+TEST_F(TagFacadeRead, EntriesWithAFlacNameThatAreNoPlainFile) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.flac"));
+  const QString pipe = dir_.filePath("pipe.flac");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString song = Make("flac");
+  TagWith(song, "vorbis", {{"title", "Linked"}, {"artist", "Band"}});
+  const QString link = dir_.filePath("link.flac");
+  ASSERT_TRUE(QFile::link(song, link));
+  TVELQTag facade;
+
+  facade.SetFilename(dir_.filePath("folder.flac"));
+  EXPECT_EQ(facade.TAG().tag, u"----");
+  EXPECT_TRUE(facade.TAG().filename.isEmpty());
+
+  facade.SetFilename(pipe);
+  EXPECT_EQ(facade.TAG().filename, pipe);
+  EXPECT_EQ(facade.TAG().tag, u"----");
+  EXPECT_EQ(facade.TAG().duration, 0);
+
+  facade.SetFilename(link);
+  const core::TTAGRec rec = facade.TAG();
+  EXPECT_EQ(rec.filename, link);
+  EXPECT_EQ(rec.tag, u"vFla");
+  EXPECT_EQ(rec.title, u"Linked");
+  EXPECT_EQ(rec.filesize, QFileInfo(song).size());
+  EXPECT_GT(rec.duration, 0);
+  facade.SetFilename(song);
+  EXPECT_EQ(facade.TAG().title, u"Linked");
+  EXPECT_EQ(facade.TAG().accessed, rec.accessed);
+  EXPECT_EQ(facade.TAG().created, rec.created);
+  EXPECT_EQ(facade.TAG().bitrate, rec.bitrate);
+}
+
 TEST_F(TagFacadeRead, AnUnknownExtensionGetsFileValuesOnly) {
   const QString path = dir_.filePath("notes.txt");
   QFile file(path);

@@ -9,6 +9,7 @@
 #include "media/tags/id3v2/id3v2_private_frame.h"
 #include "media/tags/id3v2/id3v2_text_frame.h"
 #include "media/tags/id3v2/id3v2_unknown_frame.h"
+#include "media/tags/id3v2/id3v2_url_frame.h"
 #include "media/tags/id3v2/id3v2_user_frame.h"
 #include "tests/media/tags/id3v2/id3v2_test_bytes.h"
 
@@ -208,6 +209,33 @@ TEST(Id3v2Frames, DispatcherPicksTheClassByFrameId) {
   EXPECT_NE(dynamic_cast<TAPICTag*>(TagDispatcher("APIC").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPRIVTag*>(TagDispatcher("PRIV").get()), nullptr);
   EXPECT_NE(dynamic_cast<TUnknownTag*>(TagDispatcher("POPM").get()), nullptr);
+  // The class an ID names is the class the dispatcher makes, for every kind
+  // of ID, so the reader's field collection may go by the ID.
+  const struct {
+    const char* id;
+    FrameClass kind;
+  } ids[] = {{"TPE1", FrameClass::Text},     {"tit2", FrameClass::Text},      {"TXXX", FrameClass::UserText},
+             {"WXXX", FrameClass::UserText}, {"WOAR", FrameClass::Url},       {"wxxx", FrameClass::Url},
+             {"COMM", FrameClass::Comment},  {"USLT", FrameClass::Lyrics},    {"APIC", FrameClass::Picture},
+             {"PRIV", FrameClass::Private},  {"POPM", FrameClass::Unknown},   {"TXX", FrameClass::Text},
+             {"PIC", FrameClass::Unknown},   {"", FrameClass::Unknown},       {"COMMX", FrameClass::Unknown}};
+  for (const auto& c : ids) {
+    const std::unique_ptr<TTag> frame = TagDispatcher(c.id);
+    EXPECT_EQ(FrameClassOf(c.id), c.kind) << c.id;
+    const bool text = dynamic_cast<TTxxxTag*>(frame.get()), user = dynamic_cast<TWXXXTag*>(frame.get()),
+               url = dynamic_cast<TWURLTag*>(frame.get()), lyrics = dynamic_cast<TUSLTTag*>(frame.get()),
+               comment = dynamic_cast<TCOMMTag*>(frame.get()) && !lyrics,
+               picture = dynamic_cast<TAPICTag*>(frame.get()), priv = dynamic_cast<TPRIVTag*>(frame.get()),
+               unknown = dynamic_cast<TUnknownTag*>(frame.get());
+    EXPECT_EQ(text, c.kind == FrameClass::Text) << c.id;
+    EXPECT_EQ(user, c.kind == FrameClass::UserText) << c.id;
+    EXPECT_EQ(url, c.kind == FrameClass::Url) << c.id;
+    EXPECT_EQ(comment, c.kind == FrameClass::Comment) << c.id;
+    EXPECT_EQ(lyrics, c.kind == FrameClass::Lyrics) << c.id;
+    EXPECT_EQ(picture, c.kind == FrameClass::Picture) << c.id;
+    EXPECT_EQ(priv, c.kind == FrameClass::Private) << c.id;
+    EXPECT_EQ(unknown, c.kind == FrameClass::Unknown) << c.id;
+  }
   TTxxxTag made("TPUB", QStringLiteral("Label"));
   EXPECT_EQ(made.TagShortDescription(), QStringLiteral("Publisher"));
   EXPECT_EQ(made.TagDescription(), QStringLiteral("Publisher"));
