@@ -45,9 +45,13 @@ class PlayTagSettingsTest : public PlayerFormTest {
   // A change the user made on the page, then the page's change handler.
   void UserSets(const char* control, int value) {
     const QString name = QString::fromLatin1(control);
-    values().SetInteger(name, value);
+    // As the settings page does: the mark first, then the value, whose page
+    // handler applies the settings on the shown window.
+    // (A pick of the item already shown changes no value; the apply then runs here.)
+    const bool changes = values().Integer(name) != value;
     values().MarkEdited(name);
-    form->ApplyPlayTagSettings();
+    values().SetInteger(name, value);
+    if (!changes || !form->isVisible()) form->ApplyPlayTagSettings();
   }
   // The outputs made for the player (each one a build of the output).
   Factory Counted(Factory inner) {
@@ -266,7 +270,7 @@ TEST_F(PlayTagSettingsTest, ASoundCardThatCannotBeUsedEndsTheProgramThroughTheOr
   EXPECT_EQ(asked.first(), u"Error accessing soundcard, application will be terminated!");
   EXPECT_EQ(core::ProgramExitCode, 1);
   EXPECT_TRUE(WaitFor([this] { return form->isHidden(); }, 5000)) << "the window did not close";
-  EXPECT_TRUE(asked.size() >= 2 && asked[1].contains(u"settings")) << "the close asks about the changed settings";
+  EXPECT_TRUE(asked.size() >= 2 && asked[1].contains(u"settings")) << "the close asks about the changed settings: " << asked.join(u'|').toStdString();
   EXPECT_EQ(form->AudioPlayer, nullptr) << "the close freed the player";
 }
 
