@@ -371,6 +371,12 @@ TEST_F(ProgramTest, ASigtermDuringAScanStopsItAndEndsTheProgram) {
   QProcessEnvironment x = env;
   x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   x.insert(QStringLiteral("DISPLAY"), display.Name());
+  // On a real display a library is loaded and unloaded again before the leak
+  // check at exit; the fast unwind of an allocation made through it then
+  // stops at "<unknown module>", which no suppression names. Unwound in full,
+  // the stack reaches the library the suppressions know.
+  x.insert(QStringLiteral("ASAN_OPTIONS"),
+           x.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
   auto p = Start(in, &x);
 
   // The folder picker shows; Enter there is Select.

@@ -266,7 +266,7 @@ class UserWalk:
             wait.until(lambda: probes.ink(self.song_title()) > 150, 10, "a song title in the header")
             first = self.song_time()
             s.check(probes.ink(first) > 60, "the header shows the time")
-            wait.until(lambda: self.song_time().differs(first) > 0.01, 10, "the time in the header moves on")
+            wait.until(lambda: self.song_time().differs(first) > 0.002, 10, "the time in the header moves on")
             self.title_first = self.song_title()
 
         with self.step("pause: the sound stops, the time stands") as s:

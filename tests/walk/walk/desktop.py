@@ -167,7 +167,10 @@ class Program:
         # for the desktop's services, the web engine's task objects (the
         # unit tests' suppressions, tests/support/lsan_suppressions.cpp,
         # plus D-Bus, which only a real desktop session meets).
-        env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:halt_on_error=1"
+        # The full unwind: a library loaded and unloaded again before the leak
+        # check leaves a fast-unwound stack at "<unknown module>", which no
+        # suppression names; unwound in full it reaches the one they know.
+        env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:halt_on_error=1:fast_unwind_on_malloc=0"
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.suppressions
         env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
         return env

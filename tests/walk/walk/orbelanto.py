@@ -50,9 +50,10 @@ class Orbelanto:
         return self.user.look_at(self.main, name)
 
     # Where the header's song lines are, inside the window: the song's title
-    # on top, its time under the position bar.
+    # on top, its time under the position bar (the whole line under the bar:
+    # the time label stands at its right end).
     SONG_TITLE = (180, 8, 530, 26)
-    SONG_TIME = (180, 46, 140, 24)
+    SONG_TIME = (180, 46, 550, 24)
     # The album grid's and the queue's panels, in the left column.
     LEFT_COLUMN = (4, HEADER_HEIGHT + 30, 466, 320)
 
