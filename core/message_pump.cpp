@@ -75,9 +75,6 @@ class InputHolder : public QObject {
 QMutex holderMutex;
 InputHolder* holderInstance = nullptr;  // guarded by holderMutex
 
-// Main thread only, as the holder.
-HeldInputSpender heldInputSpender = nullptr;
-
 void OnUIUnlocked() {
   QMutexLocker lock(&holderMutex);
   if (!holderInstance) return;
@@ -106,7 +103,6 @@ bool InputHolder::eventFilter(QObject* target, QEvent* event) { return !fed && H
 
 bool InputHolder::Hold(QObject* target, QEvent* event) {
   if (restricting == 0 || target == this || !IsHeldInput(event)) return false;
-  if (heldInputSpender && heldInputSpender(target, event)) return true;
   held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
   return true;
 }
@@ -224,7 +220,5 @@ bool HoldBackInput(QObject* target, QEvent* event) {
 }
 
 void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }
-
-void SetHeldInputSpender(HeldInputSpender spender) { heldInputSpender = spender; }
 
 }  // namespace core

@@ -4,15 +4,11 @@
 #include <utility>
 
 #include "core/message_pump.h"
-#include "core/widgets/abort_key.h"
 #include "core/widgets/key_state.h"
 
 namespace ui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  // Escape during a wait stops the work at once, whichever window has it.
-  core::InstallAbortKey();
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 TApplication::~TApplication() = default;
 

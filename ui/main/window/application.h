@@ -3,8 +3,7 @@
 // fixes the order of the input checks whatever order filters were installed in:
 //   1. the key-state tracker (so KeyIsDown sees the key that this event is),
 //   2. the main window's message hook (the input gate while a long operation runs),
-//   3. the input holder of the restricted message pump, where a plain Escape
-//      asks the running work to stop and is spent (core/widgets/abort_key),
+//   3. the input holder of the restricted message pump,
 // and then the ordinary delivery. An exception that escapes a handler is caught
 // here and reported on stderr; the program goes on.
 

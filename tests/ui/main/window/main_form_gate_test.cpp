@@ -137,17 +137,13 @@ TEST_F(GateTest, AModalDialogKeepsItsInput) {
 }
 
 // Escape during a restricted pump: the tracker sees the key before the gate
-// asks for it, and the gate sees it before the holder. Under the arrow the
-// gate lets it pass; the holder then spends it (it asked the work to stop),
-// while another key waits its turn.
+// asks for it, and the gate sees it before the holder keeps it back.
 TEST_F(GateTest, EscapeCountsWhileTheRestrictedPumpHoldsInputBack) {
   core::UILockGuard lock;
   QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
   core::RunHoldingInput([&] {
     QTest::keyPress(edit, Qt::Key_Escape);
-    EXPECT_EQ(core::HeldInputCount(), 0) << "spent, not held, under the arrow";
-    QTest::keyPress(edit, Qt::Key_A);
-    EXPECT_EQ(core::HeldInputCount(), 1) << "another key is held";
+    EXPECT_GT(core::HeldInputCount(), 0) << "held, not swallowed, under the arrow";
   });
   EXPECT_TRUE(core::AbortRequested);
   core::AbortRequested = false;
