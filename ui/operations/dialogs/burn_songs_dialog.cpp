@@ -34,6 +34,8 @@ namespace ui {
 bool BurnerFound = false;
 
 using dialog_parts::Named;
+using dialog_parts::PlainLabel;
+using dialog_parts::WaitCursor;
 using platform::burn::AudioBurner;
 using platform::burn::AudioTrack;
 using platform::burn::BurnError;
@@ -64,20 +66,6 @@ class RowProgressDelegate : public QStyledItemDelegate {
 };
 
 // The wait cursor for one scope, put back however it ends.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QLabel* PlainLabel(const char* name, const QString& caption, QWidget* parent) {
-  auto* label = Named(new QLabel(caption, parent), name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 }  // namespace
 
 TBurnSongs1::TBurnSongs1(platform::ini::IniFile* settings, QWidget* parent)

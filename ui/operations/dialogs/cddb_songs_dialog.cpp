@@ -23,27 +23,14 @@
 namespace ui {
 
 using dialog_parts::Named;
+using dialog_parts::PlainLabel;
+using dialog_parts::WaitCursor;
 
 namespace {
 
 constexpr int kTrackWidth = 40;
 constexpr int kCheckWidth = 24;
 const char kSection[] = "CddbSongs";
-
-QLabel* PlainLabel(const char* name, const char* caption, QWidget* parent) {
-  auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-// The wait cursor while a disc is read, put back however the read ends.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

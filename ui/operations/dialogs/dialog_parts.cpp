@@ -1,7 +1,10 @@
 #include "ui/operations/dialogs/dialog_parts.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace ui::dialog_parts {
@@ -27,5 +30,14 @@ QBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer
   for (QPushButton* b : right) row->addWidget(b);
   return row;
 }
+
+QLabel* PlainLabel(const char* name, const QString& caption, QWidget* parent) {
+  auto* label = Named(new QLabel(caption, parent), name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 }  // namespace ui::dialog_parts

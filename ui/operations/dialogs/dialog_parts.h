@@ -6,6 +6,7 @@
 
 class QBoxLayout;
 class QDialog;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -25,5 +26,19 @@ Control* Named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
   return control;
 }
+
+// A label named Name that shows Caption as plain text (captions may hold
+// outside text: tags, CDDB answers).
+QLabel* PlainLabel(const char* name, const QString& caption, QWidget* parent);
+
+// The wait cursor over the whole program for one scope (a disc read, a
+// search), put back however the scope ends.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace ui::dialog_parts

@@ -32,26 +32,13 @@
 namespace ui {
 
 using dialog_parts::Named;
+using dialog_parts::PlainLabel;
+using dialog_parts::WaitCursor;
 
 namespace {
 
 constexpr int kFixedColumnWidth = 102;
 const QString kDatabasesSection = QStringLiteral("Databases");
-
-QLabel* PlainLabel(const char* name, const char* caption, QWidget* parent) {
-  auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-// The wait cursor while a disc is read, put back however the read ends.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString DriveText(const platform::audio::CdDriveInfo& drive) {
   QStringList words{drive.path};
