@@ -11,6 +11,10 @@ mode=$1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# ccache keys on paths relative to the checkout, so a clone in another folder
+# (CI's, a second work tree) reuses what an earlier build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 install_missing_packages() {
   local wanted=() missing=() pkg
   while read -r pkg; do
