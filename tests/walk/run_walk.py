@@ -813,12 +813,17 @@ class UserWalk:
             self.app.settle()
             before = set(glob.glob(os.path.join(self.music, "**", "*.flac"), recursive=True))
             self.user.press("ctrl+r")
-            # First use: the encoder table shows its built-in rows, already stored.
-            table = self.app.wait_dialog("Encoder settings", 60)
-            self.user.look_at(table, "rip-encoder-settings")
-            self.user.focus(table)
-            self.user.press("Escape")
-            self.user.wait_gone(table)
+            # The encoder table shows its built-in rows on the first use of
+            # either of its dialogs; the convert step above may have been it.
+            first = wait.until(lambda: "table" if self.app.other_windows("Encoder settings") else
+                               ("rip" if self.app.other_windows("Rip songs") else None), 60,
+                               'the encoder table or "Rip songs"')
+            if first == "table":
+                table = self.app.wait_dialog("Encoder settings")
+                self.user.look_at(table, "rip-encoder-settings")
+                self.user.focus(table)
+                self.user.press("Escape")
+                self.user.wait_gone(table)
             dialog = self.app.wait_dialog("Rip songs", 60)
             self.app.settle(5)
             self.user.focus(dialog)

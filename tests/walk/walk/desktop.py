@@ -8,7 +8,7 @@ import shutil
 import signal
 import subprocess
 
-from . import wait
+from . import program_state, wait
 
 SCREEN = (1280, 800)
 
@@ -199,6 +199,12 @@ class Program:
             if at >= 0:
                 return text[max(0, at - 200):at + 3000]
         return None
+
+    def state(self):
+        """What the running program is doing (walk/program_state.py)."""
+        if not self.running():
+            return "(the program is not running)"
+        return program_state.report(self.proc.pid)
 
     def wait_end(self, seconds):
         try:

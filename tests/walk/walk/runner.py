@@ -78,6 +78,11 @@ class Walk:
             step.failures.append("no screenshot: %s" % e)
         seconds = time.monotonic() - step.started
         fault = known_fault(step.name, step.failures)
+        if step.failures and not fault and not report:
+            # The program's state at the failure, for a run that cannot be
+            # watched (CI): what holds or discards its input, and its stack.
+            state = "cursor: %s\n%s" % (self.user.pointer.cursor_name(), self.program.state())
+            step.failures.append("the program's state:\n" + state)
         self.results.append((step.name, step.failures, fault, seconds))
         state = "ok" if not step.failures else ("KNOWN FAULT" if fault else "FAILED")
         print("   %s (%.1fs)" % (state, seconds), flush=True)

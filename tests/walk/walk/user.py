@@ -8,6 +8,7 @@ import subprocess
 import zlib
 
 from . import wait
+from .pointer import Pointer
 
 
 class Screen:
@@ -82,8 +83,12 @@ def parse_ppm(data):
 
 
 class User:
+    # How long a user waits for the busy cursor to go before acting anyway.
+    BUSY_WAIT = 60
+
     def __init__(self, desktop, shots_folder):
         self.env = desktop.base_env()
+        self.pointer = Pointer(desktop.display)
         self.shots = shots_folder
         self.shot_number = 0
         os.makedirs(shots_folder, exist_ok=True)
@@ -97,20 +102,41 @@ class User:
 
     # ---- keys and mouse ------------------------------------------------------------
 
-    def press(self, *keys):
+    # A user acts once the busy cursor is gone: the program discards presses
+    # and clicks on its window while it shows. Keys meant for the work under
+    # way (Escape to stop it) go at once: busy=True.
+
+    def wait_not_busy(self, seconds=None):
+        """Until the pointer no longer shows the busy cursor; False when it
+        still does after seconds (the caller acts anyway, and its step then
+        tells what went wrong)."""
+        try:
+            wait.until(lambda: not self.pointer.busy(), self.BUSY_WAIT if seconds is None else seconds,
+                       "the busy cursor to go")
+            return True
+        except wait.Timeout:
+            print("   (the cursor still shows %s)" % self.pointer.cursor_name(), flush=True)
+            return False
+
+    def press(self, *keys, busy=False):
         """Keys as xdotool names them: "ctrl+n", "Return", "F7"."""
+        if not busy:
+            self.wait_not_busy()
         self.xdotool("key", "--clearmodifiers", "--delay", "60", *keys)
 
     def type(self, text):
+        self.wait_not_busy()
         self.xdotool("type", "--clearmodifiers", "--delay", "30", text)
 
     def click(self, window, x, y, button=1):
         """A click at x, y inside window."""
         self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.wait_not_busy()
         self.xdotool("click", str(button))
 
     def double_click(self, window, x, y):
         self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.wait_not_busy()
         self.xdotool("click", "--repeat", "2", "--delay", "80", "1")
 
     # ---- windows -------------------------------------------------------------------
