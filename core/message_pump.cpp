@@ -64,7 +64,8 @@ class InputHolder : public QObject {
   bool eventFilter(QObject* target, QEvent* event) override;
   bool event(QEvent* event) override;
 
-  void Release();
+  // Hands back every held event, or only those Which takes.
+  void Release(HeldInputRelease which = nullptr);
   bool Hold(QObject* target, QEvent* event);
 
   int restricting = 0;
@@ -74,6 +75,10 @@ class InputHolder : public QObject {
 
 QMutex holderMutex;
 InputHolder* holderInstance = nullptr;  // guarded by holderMutex
+
+// Main thread only, as the holder.
+HeldInputSpender heldInputSpender = nullptr;
+HeldInputRelease heldInputReleaseWhileLocked = nullptr;
 
 void OnUIUnlocked() {
   QMutexLocker lock(&holderMutex);
@@ -103,6 +108,7 @@ bool InputHolder::eventFilter(QObject* target, QEvent* event) { return !fed && H
 
 bool InputHolder::Hold(QObject* target, QEvent* event) {
   if (restricting == 0 || target == this || !IsHeldInput(event)) return false;
+  if (heldInputSpender && heldInputSpender(target, event)) return true;
   held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
   return true;
 }
@@ -115,14 +121,19 @@ bool InputHolder::event(QEvent* event) {
   return QObject::event(event);
 }
 
-void InputHolder::Release() {
+void InputHolder::Release(HeldInputRelease which) {
   // Re-posted ahead of the normal queue: whatever waits there came after them
   // (each restricted pump delivered everything else that was posted). A later
   // restricted pump holds them again, in the same order.
   auto events = std::move(held);
   held.clear();
   for (auto& [target, event] : events) {
-    if (target) QCoreApplication::postEvent(target, event.release(), Qt::HighEventPriority);
+    if (!target) continue;
+    if (which && !which(target)) {
+      held.emplace_back(std::move(target), std::move(event));
+      continue;
+    }
+    QCoreApplication::postEvent(target, event.release(), Qt::HighEventPriority);
   }
 }
 
@@ -160,7 +171,17 @@ void Pump(bool restricted, Work work) {
   }
   if (holder) {
     holder->restricting = saved;
-    if (saved == 0 && !UILocked()) holder->Release();
+    if (saved == 0) {
+      // Still locked: the input waits for the lock's end, but for that of a
+      // window whose own loop runs under the lock (a dialog opened inside
+      // it), which would otherwise wait for it as long as the lock waits
+      // for the dialog.
+      if (!UILocked()) {
+        holder->Release();
+      } else if (heldInputReleaseWhileLocked) {
+        holder->Release(heldInputReleaseWhileLocked);
+      }
+    }
   }
 }
 
@@ -220,5 +241,9 @@ bool HoldBackInput(QObject* target, QEvent* event) {
 }
 
 void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }
+
+void SetHeldInputSpender(HeldInputSpender spender) { heldInputSpender = spender; }
+
+void SetHeldInputReleaseWhileLocked(HeldInputRelease release) { heldInputReleaseWhileLocked = release; }
 
 }  // namespace core

@@ -57,6 +57,22 @@ void RunHoldingInput(const std::function<void()>& work);
 // filter stands down, so its place among other filters no longer matters.
 bool HoldBackInput(QObject* target, QEvent* event);
 
+// Input that asks the running work to stop rather than waiting for its end
+// (Escape): the holder offers each event it would hold to Spender first, and
+// an event Spender takes (true) is spent, neither held nor handed back later.
+// Core knows no key events; the widget layer sets it (core/widgets/abort_key).
+// Null: every held event waits.
+using HeldInputSpender = bool (*)(QObject* target, QEvent* event);
+void SetHeldInputSpender(HeldInputSpender spender);
+
+// Input held for the targets Release takes (true) goes back at the end of
+// the last restricted pump even while the interface stays locked: input for
+// a dialog whose own event loop runs inside the lock, which would otherwise
+// wait for the lock's end while the lock waits for the dialog. The widget
+// layer sets it (core/widgets/modal_input). Null: all waits for the unlock.
+using HeldInputRelease = bool (*)(QObject* target);
+void SetHeldInputReleaseWhileLocked(HeldInputRelease release);
+
 // The restricted pump runs (true inside its event processing).
 bool RestrictedPumpRunning();
 // Number of input events held back and not yet handed back.

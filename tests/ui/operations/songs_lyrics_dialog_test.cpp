@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,16 +17,26 @@
 #include <QTreeWidget>
 
 #include "core/program_flags.h"
-#include "tests/support/widget_application.h"
 #include "tests/ui/operations/dialog_test_support.h"
 #include "tests/ui/operations/lyrics/lyrics_site_server.h"
 #include "tests/ui/operations/lyrics/qstring_printer.h"
+#include "ui/main/window/application.h"
 
 namespace {
 
 using test_support::LyricsSiteServer;
 using ui::LyricsButtons;
 using ui::TSongsLyrics1;
+
+// The program's own application, so input meets the checks in the program's
+// order: the holder of a running wait first, then the dialog.
+void EnsureProgramApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "orbelanto_ui_lyrics_dialog_tests";
+  static char* argv[] = {name, nullptr};
+  new ui::TApplication(argc, argv);
+}
 
 QStringList Captions(const TSongsLyrics1& dialog) {
   QStringList out;
@@ -36,7 +47,7 @@ QStringList Captions(const TSongsLyrics1& dialog) {
 class SongsLyricsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_support::EnsureWidgetApplication();
+    EnsureProgramApplication();
     ASSERT_NE(server.port(), 0);
     core::AbortRequested = false;
   }
@@ -180,14 +191,11 @@ TEST_F(SongsLyricsDialog, ClicksAndKeysPickEscapeSelects) {
   EXPECT_EQ(seen, (QStringList{"First song", "Second song", "Stored"}));
 }
 
-// Escape while a site does not answer stops that transfer: the dialog stays
-// open with the hits found so far, and clicks meanwhile do nothing. The
-// steps run from a timer, as the transfer delivers events while it waits.
-// Disabled: the wait that runs the transfer holds input back until it ends
-// (core/message_pump), so the dialog never sees the Escape in time; the
-// transfer ends at its stall timeout instead. Enable once held input can ask
-// the work to stop.
-TEST_F(SongsLyricsDialog, DISABLED_EscapeStopsASearchThatHangs) {
+// Escape while a site does not answer stops that transfer at once (not at
+// its stall timeout): the dialog stays open with the hits found so far, the
+// Escape is spent (no "Select" afterwards), and clicks meanwhile do nothing.
+// The steps run from a timer, as the transfer delivers events while it waits.
+TEST_F(SongsLyricsDialog, EscapeStopsASearchThatHangs) {
   Hits(2, 2);
   server.Stall("/custom");
   ASSERT_TRUE(server.Write());
@@ -209,12 +217,54 @@ TEST_F(SongsLyricsDialog, DISABLED_EscapeStopsASearchThatHangs) {
     }
   });
   steps.start();
+  QElapsedTimer clock;
+  clock.start();
   const int result = dialog.exec();
   steps.stop();
+  EXPECT_LT(clock.elapsed(), 15000) << "the stalled transfer ran on to its timeout";
   EXPECT_EQ(step, 2);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(result, TSongsLyrics1::kCancelResult);
   EXPECT_EQ(Captions(dialog), (QStringList{"Song 1 - Band", "Song 2 - Band"}));
+  EXPECT_FALSE(core::AbortRequested);
+}
+
+// The same for the page of a picked hit: the fetch stops at once, the box
+// stays empty, and the dialog waits for the user's answer.
+TEST_F(SongsLyricsDialog, EscapeStopsAPageThatHangs) {
+  Hits(1, 0);
+  server.Stall("/display/a1/song.html");
+  ASSERT_TRUE(server.Write());
+  TSongsLyrics1 dialog;
+  dialog.Song = {"Band", "", true, true};
+  bool escaped = false, stillOpen = false;
+  qint64 picking = -1;
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, [&] {
+    if (escaped || !dialog.Working() || !server.Requests().join(u' ').contains("/display/a1/song.html")) return;
+    escaped = true;
+    QTest::keyClick(dialog.cxTreeList1, Qt::Key_Escape);
+  });
+  const int result = test_support::RunDialog(dialog, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Searched() && !dialog.Working(); }, 20000));
+    ASSERT_EQ(dialog.cxTreeList1->topLevelItemCount(), 1);
+    escape.start();
+    QElapsedTimer clock;
+    clock.start();
+    dialog.PickHit(dialog.cxTreeList1->topLevelItem(0));
+    picking = clock.elapsed();
+    escape.stop();
+    QTest::qWait(50);  // anything the Escape left behind would act now
+    stillOpen = dialog.isVisible();
+    QTest::mouseClick(dialog.Button3, Qt::LeftButton);
+  });
+  EXPECT_TRUE(escaped);
+  EXPECT_GE(picking, 0);
+  EXPECT_LT(picking, 15000) << "the stalled page ran on to its timeout";
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result, TSongsLyrics1::kCancelResult);
+  EXPECT_TRUE(dialog.LyricsText().isEmpty());
   EXPECT_FALSE(core::AbortRequested);
 }
 

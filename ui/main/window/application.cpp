@@ -4,11 +4,18 @@
 #include <utility>
 
 #include "core/message_pump.h"
+#include "core/widgets/abort_key.h"
 #include "core/widgets/key_state.h"
+#include "core/widgets/modal_input.h"
 
 namespace ui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Escape during a wait stops the work at once, whichever window has it.
+  core::InstallAbortKey();
+  // What the user gave a dialog during a wait reaches it when the wait ends.
+  core::InstallModalInputRelease();
+}
 
 TApplication::~TApplication() = default;
 

@@ -3,7 +3,10 @@
 // fixes the order of the input checks whatever order filters were installed in:
 //   1. the key-state tracker (so KeyIsDown sees the key that this event is),
 //   2. the main window's message hook (the input gate while a long operation runs),
-//   3. the input holder of the restricted message pump,
+//   3. the input holder of the restricted message pump, where a plain Escape
+//      asks the running work to stop and is spent (core/widgets/abort_key),
+//      and what a dialog was given during a wait reaches it when the wait
+//      ends, even inside a window's lock (core/widgets/modal_input),
 // and then the ordinary delivery. An exception that escapes a handler is caught
 // here and reported on stderr; the program goes on.
 

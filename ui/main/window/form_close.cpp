@@ -83,7 +83,31 @@ bool TForm1::FormClose() {
   return true;
 }
 
+// The window system's close (the title bar, Alt+F4, logout) delivered from
+// the event loop reaches the window two events deep (its window, then the
+// widget); deeper, it came through the pump of a command still running,
+// whose frames would go on over the freed player, tables and window. A close
+// the program asks for itself is its own call.
+bool TForm1::CloseWouldCutACommand(bool spontaneous, int notifyDepth) { return spontaneous && notifyDepth > 2; }
+
+void TForm1::CloseOnceCommandsReturn() {
+  if (deferredCloseTimer_.isActive()) return;
+  deferredCloseTimer_.disconnect();
+  connect(&deferredCloseTimer_, &QTimer::timeout, this, [this] {
+    if (const TApplication* app = TApplication::Instance(); app && app->NotifyDepth() > 1) return;
+    deferredCloseTimer_.stop();
+    close();
+  });
+  deferredCloseTimer_.start(50);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+  const TApplication* app = TApplication::Instance();
+  if (app && CloseWouldCutACommand(event->spontaneous(), app->NotifyDepth())) {
+    event->ignore();
+    CloseOnceCommandsReturn();
+    return;
+  }
   if (FormClose()) {
     event->accept();
   } else {

@@ -930,6 +930,12 @@ class TForm1 : public QWidget {
   // cancels it, and a long operation is stopped as Escape stops it.
   void TerminationRequested();
   bool Terminating() const { return terminating_; }
+  // A close that a command's own pump delivered (the user closed the window
+  // while the command ran) is done from the event loop once the command has
+  // returned: true for the window system's close (Spontaneous) delivered
+  // deeper than the event loop delivers it (TApplication::NotifyDepth).
+  static bool CloseWouldCutACommand(bool spontaneous, int notifyDepth);
+  void CloseOnceCommandsReturn();
 
   // Made by FormCreate, freed by FormClose (null before and after).
   std::unique_ptr<media::playback::TBassPlayer> AudioPlayer;
@@ -1394,6 +1400,7 @@ class TForm1 : public QWidget {
   bool terminationClosing_ = false;       // the close runs (it may ask questions)
   QPointer<QWidget> terminationEscaped_;  // the dialog sent Escape at the last step
   QTimer terminationTimer_;
+  QTimer deferredCloseTimer_;  // CloseOnceCommandsReturn
   // visualisation/spectrum_form.cpp
   HeaderSpectrumView spectrumView_;
 

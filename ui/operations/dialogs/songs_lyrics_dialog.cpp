@@ -169,6 +169,9 @@ void TSongsLyrics1::BeginWork() {
 }
 
 void TSongsLyrics1::EndWork() {
+  // What the wait held back (clicks, keys) arrives now, while the dialog still
+  // refuses it: input given during a transfer does nothing afterwards either.
+  core::PumpAllMessages();
   SetCursor(Qt::ArrowCursor);
   // An Escape that stopped the transfer is spent.
   core::AbortRequested = false;

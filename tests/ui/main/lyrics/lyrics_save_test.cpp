@@ -5,6 +5,7 @@
 // that cannot be written keeps its bytes and its row and the user is told;
 // Cancel, Select and an empty box change nothing.
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -276,6 +277,43 @@ TEST_F(LyricsSaveTest, CancelSelectAndAnEmptyBoxChangeNothing) {
     EXPECT_EQ(HasLyrics(files[i]), "0");
   }
   EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+}
+
+// Escape while the second site's search hangs, as a user presses it in the
+// dialog: the search stops at once (not at the transfer's stall timeout), the
+// Escape is spent and does not press "Select" once the search is over, and the
+// dialog goes on with the first site's hit, whose lyrics Save writes.
+TEST_F(LyricsSaveTest, EscapeStopsAHangingSearchAndSelectsNothing) {
+  MakeSongs({{"a/1.mp3", {{"artist", "Band"}, {"title", "One"}, {"album", "Album"}}}});
+  Scan();
+  const QString file = music + QStringLiteral("a/1.mp3");
+  SelectFile(file);
+  OneHitFor(QStringLiteral("Band"), QStringLiteral("One"));
+  server.Stall(QStringLiteral("/custom"));
+  ASSERT_TRUE(server.Write());
+  bool escaped = false;
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<TSongsLyrics1*>(QApplication::activeModalWidget());
+    if (escaped || !dialog || !dialog->Working() || server.Requests().size() < 2) return;
+    escaped = true;
+    QTest::keyClick(dialog->cxTreeList1, Qt::Key_Escape);
+  });
+  escape.start();
+  LyricsDialogAnswer watch(LyricsDialogAnswer::Pick(0, &TSongsLyrics1::Button1));
+  QElapsedTimer clock;
+  clock.start();
+  form->MainMenuSongsLyrics->trigger();
+  escape.stop();
+  EXPECT_TRUE(escaped);
+  EXPECT_LT(clock.elapsed(), 15000) << "the stalled search ran on to its timeout";
+  EXPECT_EQ(watch.opened, 1) << "the dialog closed by itself after the search";
+  EXPECT_EQ(watch.captions, QStringList{"One - Band"});
+  EXPECT_EQ(HasLyrics(file), "1");
+  EXPECT_FALSE(core::AbortRequested) << "the spent Escape is cleared with the search";
+  EXPECT_FALSE(core::Busy);
+  EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 // Not one song selected: "004". "Remove lyrics" hides the command and it

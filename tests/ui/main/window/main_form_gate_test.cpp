@@ -137,13 +137,17 @@ TEST_F(GateTest, AModalDialogKeepsItsInput) {
 }
 
 // Escape during a restricted pump: the tracker sees the key before the gate
-// asks for it, and the gate sees it before the holder keeps it back.
+// asks for it, and the gate sees it before the holder. Under the arrow the
+// gate lets it pass; the holder then spends it (it asked the work to stop),
+// while another key waits its turn.
 TEST_F(GateTest, EscapeCountsWhileTheRestrictedPumpHoldsInputBack) {
   core::UILockGuard lock;
   QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
   core::RunHoldingInput([&] {
     QTest::keyPress(edit, Qt::Key_Escape);
-    EXPECT_GT(core::HeldInputCount(), 0) << "held, not swallowed, under the arrow";
+    EXPECT_EQ(core::HeldInputCount(), 0) << "spent, not held, under the arrow";
+    QTest::keyPress(edit, Qt::Key_A);
+    EXPECT_EQ(core::HeldInputCount(), 1) << "another key is held";
   });
   EXPECT_TRUE(core::AbortRequested);
   core::AbortRequested = false;
@@ -167,6 +171,38 @@ TEST_F(GateTest, ExceptionsFromHandlersAreIgnored) {
   EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
   Interact();  // the application carries on
   EXPECT_EQ(clicks, 1);
+}
+
+// The user closes the window while a command runs and pumps: the close waits
+// until the command has returned (it frees what the command still uses),
+// then goes through from the event loop, once.
+TEST_F(GateTest, ACloseDeliveredByACommandsPumpWaitsForTheCommandToReturn) {
+  // The window system's close from the event loop reaches the form two
+  // events deep (its window, then the widget); a close of the program's own
+  // goes through wherever it is asked for.
+  struct Case {
+    bool spontaneous;
+    int depth;
+    bool deferred;
+  };
+  for (const Case& c : {Case{true, 2, false}, Case{true, 3, true}, Case{true, 5, true}, Case{false, 3, false},
+                        Case{false, 6, false}}) {
+    EXPECT_EQ(ui::TForm1::CloseWouldCutACommand(c.spontaneous, c.depth), c.deferred)
+        << c.spontaneous << " " << c.depth;
+  }
+  bool visibleWhileItRuns = false;
+  bool ran = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    // The command: the close was deferred while it pumps on.
+    form->CloseOnceCommandsReturn();
+    core::PumpAllMessages();
+    QTest::qWait(150);
+    visibleWhileItRuns = form->isVisible();
+    ran = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+  EXPECT_TRUE(visibleWhileItRuns) << "the window closed under the running command";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000)) << "the close was lost";
 }
 
 }  // namespace
