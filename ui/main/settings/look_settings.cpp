@@ -105,7 +105,7 @@ QString LookStyleSheet() {
   // Buttons of the window take the normal colour; the settings pages' own keep the platform's.
   // "QPushButton.QPushButton" matches what ".QPushButton" does (a control whose class
   // name is QPushButton), but the style sheet then finds its rules by type: a rule
-  // without a type is tried on every one of the window's 865 controls at each restyle.
+  // without a type is tried on each of the window's hundreds of controls at each restyle.
   sheet += QStringLiteral("QPushButton.QPushButton { %1%2padding: 3px 8px; }\n")
                .arg(editBorder, Rule("background-color", V("SettingsFormButtonNormalColorFont")));
   sheet += QStringLiteral("QPushButton.QPushButton[settingsButton=\"true\"] { background-color: palette(button); }\n");
