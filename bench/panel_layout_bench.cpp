@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include "bench/bench_support.h"
@@ -59,16 +60,30 @@ FormFixture& Fixture() {
   return fixture;
 }
 
+// Counts the paints of the album grid: each change must repaint it.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 void BM_FixedColumnsChange(benchmark::State& state) {
   FormFixture& f = Fixture();
   ui::SettingsValues& s = ui::SettingsValues::Instance();
   const QString columns = QStringLiteral("SettingsLibraryPanelColumns");
+  PaintCounter counter;
+  f.form->DBCtrlGrid1->installEventFilter(&counter);
   int i = 0;
   for (auto _ : state) {
+    // The page's handler lays the grids out, as for the user's edit.
     s.SetInteger(columns, i++ % 2 == 0 ? 2 : 4);
-    f.form->ApplyLibraryGridLayout();
     QApplication::processEvents();
   }
+  f.form->DBCtrlGrid1->removeEventFilter(&counter);
+  state.counters["album_grid_paints_per_change"] = double(counter.paints) / double(state.iterations());
+  if (counter.paints < state.iterations()) state.SkipWithError("the album grid was not repainted at each change");
   if (f.form->Data.ACRTable1.RecNo() != kAlbums / 2) state.SkipWithError("the current album moved");
   if (f.form->DBCtrlGrid4->ColCount() != f.form->DBCtrlGrid1->ColCount())
     state.SkipWithError("the station grid was not laid out");

@@ -1,10 +1,12 @@
 // The player and tag settings: an apply after a header colour change while a
 // song plays (it must not rebuild the output: the "rebuilds" counter stays 0),
-// and a load over a private PulseAudio daemon with three sinks.
+// and a load over a private PulseAudio daemon with three sinks, first on a
+// player just made (as at start-up) and again.
 
 #include <benchmark/benchmark.h>
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,19 +79,61 @@ void BM_ApplyAfterColourChangeWhilePlaying(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyAfterColourChangeWhilePlaying)->Unit(benchmark::kMillisecond);
 
-void BM_LoadWithThreeSinks(benchmark::State& state) {
+// A private daemon with three null sinks of our own, for the loads below.
+struct ThreeSinks {
+  ThreeSinks() : daemon(runtime.path()) {
+    if (!daemon.started()) return;
+    // The daemon's stand-in sink goes once there is another: three of our own.
+    for (const char* name : {"first", "second", "third"}) {
+      QProcess pactl;
+      pactl.setProcessEnvironment(daemon.environment());
+      pactl.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(name)});
+      pactl.waitForFinished(10000);
+    }
+  }
   QTemporaryDir runtime;
-  test_support::PulseDaemon daemon(runtime.path());
-  if (!daemon.started()) {
-    state.SkipWithError(("PulseAudio could not start: " + daemon.why()).toUtf8().constData());
+  test_support::PulseDaemon daemon;
+};
+
+// The load as start-up runs it: on a player just made, whose output the
+// load's apply opens on the chosen sink (the player's making, which lists
+// the sinks, is timed apart as "player_ms").
+void BM_FirstLoadWithThreeSinks(benchmark::State& state) {
+  ThreeSinks sinks;
+  if (!sinks.daemon.started()) {
+    state.SkipWithError(("PulseAudio could not start: " + sinks.daemon.why()).toUtf8().constData());
     return;
   }
-  // The daemon's stand-in sink goes once there is another: three of our own.
-  for (const char* name : {"first", "second", "third"}) {
-    QProcess pactl;
-    pactl.setProcessEnvironment(daemon.environment());
-    pactl.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(name)});
-    pactl.waitForFinished(10000);
+  bench_support::BenchApplication application;
+  QTemporaryDir dir;
+  core::DataFolder = dir.path() + QLatin1Char('/');
+  ui::TForm1 form;
+  form.LMDIniCtrl1.SetFileName(dir.filePath(QStringLiteral("bench.ini")));
+  form.TAGInfo = std::make_unique<media::tags::TVELQTag>();
+  double playerSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.AudioPlayer.reset();
+    ui::SettingsValues::Instance().Reset();
+    QElapsedTimer timer;
+    timer.start();
+    form.AudioPlayer = std::make_unique<media::playback::TBassPlayer>();  // the real drivers
+    playerSeconds += timer.nsecsElapsed() / 1e9;
+    if (form.AudioPlayer->DevicesCount() != 4) state.SkipWithError("the daemon does not list three sinks");
+    state.ResumeTiming();
+    form.LoadPlayTagSettings();
+  }
+  state.counters["player_ms"] = 1000 * playerSeconds / double(state.iterations());
+  form.AudioPlayer.reset();
+}
+BENCHMARK(BM_FirstLoadWithThreeSinks)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The load again on the same player: nothing to open.
+void BM_LoadAgainWithThreeSinks(benchmark::State& state) {
+  ThreeSinks sinks;
+  if (!sinks.daemon.started()) {
+    state.SkipWithError(("PulseAudio could not start: " + sinks.daemon.why()).toUtf8().constData());
+    return;
   }
   bench_support::BenchApplication application;
   QTemporaryDir dir;
@@ -103,6 +147,6 @@ void BM_LoadWithThreeSinks(benchmark::State& state) {
   for (auto _ : state) form.LoadPlayTagSettings();
   form.AudioPlayer.reset();
 }
-BENCHMARK(BM_LoadWithThreeSinks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainWithThreeSinks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,10 +31,16 @@ QString Image() {
   static const QString cue = [] {
     const QString bin = Folder().filePath("disc.bin");
     const qint64 trackSectors = qint64(kMinutes) * 60 * 75 / kTracks;
+    const qint64 bytes = trackSectors * kTracks * 2352;
+    // The length in seconds: sox counts a length in samples ("Ns") at its
+    // own rate with -n, not at 44,100 Hz. The file is then cut or padded to
+    // whole sectors, as libcdio wants (it warns on stdout otherwise, into
+    // cd-paranoia's WAV).
     QProcess sox;
     sox.start("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth",
-                      QStringLiteral("%1s").arg(trackSectors * kTracks * 588), "pinknoise", "vol", "0.3"});
+                      QString::number(double(bytes / 4) / 44100.0, 'f', 6), "pinknoise", "vol", "0.3"});
     if (!sox.waitForFinished(-1) || sox.exitCode() != 0) return QString();
+    if (!QFile::resize(bin, bytes)) return QString();
     QString text = QStringLiteral("FILE \"disc.bin\" BINARY\n");
     for (int t = 0; t < kTracks; ++t) {
       const qint64 at = t * trackSectors;
@@ -95,7 +101,7 @@ void BM_RipImageToFlac(benchmark::State& state) {
     const double a = OursSeconds(cue, Folder().filePath("out"));
     const double b = PipeSeconds(cue, Folder().filePath("out"));
     if (a < 0 || b < 0) {
-      state.SkipWithError("a rip failed");
+      state.SkipWithError(a < 0 ? "our rip failed" : "the cd-paranoia | flac pipe failed");
       return;
     }
     ours += a;

@@ -116,17 +116,35 @@ void BM_SaveAllSettingsIntoABareFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAllSettingsIntoABareFile)->Unit(benchmark::kMillisecond);
 
-void BM_ApplyLookSettings(benchmark::State& state) {
+// A colour of the look edited on the shown window: the page's handler runs
+// ApplyLookSettings once (as for the user's edit), then the window repaints.
+// The colour is one of the form's style sheet, the costliest kind of change.
+void BM_ApplyLookSettingsAfterAColourEdit(benchmark::State& state) {
   FormFixture& f = Fixture();
   ui::SettingsValues& s = ui::SettingsValues::Instance();
+  QApplication::processEvents();
   int i = 0;
   for (auto _ : state) {
-    s.SetColour(QStringLiteral("SettingsFormGroupBorderColor"), i++ % 2 ? 0x00FF0000 : 0x0000FF00);
+    const platform::ini::ColorValue colour = i++ % 2 ? 0x00FF0000 : 0x0000FF00;
+    s.SetColour(QStringLiteral("SettingsFormGroupBorderColor"), colour);
+    QApplication::processEvents();
+    state.PauseTiming();
+    if (!f.form->styleSheet().contains(ui::ToQColor(colour).name())) state.SkipWithError("the look was not applied");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ApplyLookSettingsAfterAColourEdit)->Unit(benchmark::kMillisecond);
+
+// ApplyLookSettings called with nothing changed, as the whole load calls it.
+void BM_ApplyLookSettingsUnchanged(benchmark::State& state) {
+  FormFixture& f = Fixture();
+  QApplication::processEvents();
+  for (auto _ : state) {
     f.form->ApplyLookSettings();
     QApplication::processEvents();
   }
 }
-BENCHMARK(BM_ApplyLookSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyLookSettingsUnchanged)->Unit(benchmark::kMillisecond);
 
 // The whole window, pages included, made and freed.
 void BM_MakeTheWindow(benchmark::State& state) {

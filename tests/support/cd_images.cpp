@@ -41,6 +41,15 @@ QByteArray SoxTone(double seconds, double frequency, double volume) {
   return sox.readAllStandardOutput();
 }
 
+QByteArray SoxSweep(double seconds, double volume) {
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", "-",
+                                    "synth", QString::number(seconds, 'f', 4), "sine", "300-3000", "sine", "500",
+                                    "vol", QString::number(volume)});
+  if (!sox.waitForFinished(60000) || sox.exitCode() != 0) return {};
+  return sox.readAllStandardOutput();
+}
+
 CdImage WriteCdImage(const QString& folder, const QString& name, const QList<CdImageTrack>& tracks) {
   CdImage image;
   QDir().mkpath(folder);

@@ -12,6 +12,10 @@ namespace test_support {
 // Raw 44,100 Hz stereo 16-bit little-endian PCM of a sine tone made by sox;
 // empty when sox fails.
 QByteArray SoxTone(double seconds, double frequency, double volume = 0.5);
+// A rising sweep (300 to 3,000 Hz) on the left and a 500 Hz tone on the
+// right: unlike a tone it lines up with a copy of itself at one offset only,
+// and a swap of the channels shows.
+QByteArray SoxSweep(double seconds, double volume = 0.5);
 
 struct CdImageTrack {
   bool audio = true;

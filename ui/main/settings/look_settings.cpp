@@ -103,13 +103,16 @@ QString LookStyleSheet() {
                                                  : QStringLiteral("border: 1px solid %1; ").arg(ToQColor(edits).name());
   QString sheet;
   // Buttons of the window take the normal colour; the settings pages' own keep the platform's.
-  sheet += QStringLiteral(".QPushButton { %1%2padding: 3px 8px; }\n")
+  // "QPushButton.QPushButton" matches what ".QPushButton" does (a control whose class
+  // name is QPushButton), but the style sheet then finds its rules by type: a rule
+  // without a type is tried on each of the window's hundreds of controls at each restyle.
+  sheet += QStringLiteral("QPushButton.QPushButton { %1%2padding: 3px 8px; }\n")
                .arg(editBorder, Rule("background-color", V("SettingsFormButtonNormalColorFont")));
-  sheet += QStringLiteral(".QPushButton[settingsButton=\"true\"] { background-color: palette(button); }\n");
-  sheet += QStringLiteral(".QPushButton:hover { %1%2}\n")
+  sheet += QStringLiteral("QPushButton.QPushButton[settingsButton=\"true\"] { background-color: palette(button); }\n");
+  sheet += QStringLiteral("QPushButton.QPushButton:hover { %1%2}\n")
                .arg(Rule("background-color", V("SettingsFormButtonHooverColor")),
                     Rule("color", V("SettingsFormButtonHooverTextColor")));
-  sheet += QStringLiteral(".QPushButton:pressed { %1%2}\n")
+  sheet += QStringLiteral("QPushButton.QPushButton:pressed { %1%2}\n")
                .arg(Rule("background-color", V("SettingsFormButtonPressedColor")),
                     Rule("color", V("SettingsFormButtonPressedTextColor")));
   if (!editBorder.isEmpty()) {
@@ -191,7 +194,10 @@ void TForm1::LoadLookSettings() {
                          static_cast<QWidget*>(FooterStatus1)})
     if (panel) panel->setAttribute(Qt::WA_OpaquePaintEvent);
 
-  ApplyLookSettings();
+  // The whole load applies the look once at its end, with the panel pages'
+  // colours loaded: applying it here too would restyle every control twice
+  // (a style sheet change costs tens of milliseconds on the full window).
+  if (!settingsLoading_) ApplyLookSettings();
 }
 
 void TForm1::SaveLookSettings() {

@@ -274,10 +274,12 @@ void TForm1::LoadPlayTagSettings() {
 
 void TForm1::SavePlayTagSettings() {
   const SettingsValues& s = Values();
-  auto putWish = [this](const SettingsValues::Entry& e, int value, int builtIn) {
+  // The section in one rewrite of the file.
+  settings_io::SectionWriter section(LMDIniCtrl1, kSection);
+  auto putWish = [&](const SettingsValues::Entry& e, int value, int builtIn) {
     // As WriteEntryKeepingDefaults: a built-in value is not added to a file without the key.
     if (!LMDIniCtrl1.ValueExists(e.section, e.key) && value == builtIn) return;
-    settings_io::PutInteger(LMDIniCtrl1, e.section, e.key, value);
+    section.Integer(e.key, value);
   };
   for (const SettingsValues::Entry* e : s.Section(kSection)) {
     if (e->control == kDevices) {
@@ -285,9 +287,10 @@ void TForm1::SavePlayTagSettings() {
     } else if (e->control == kDriver) {
       putWish(*e, s.Integer(kDriverWanted), s.Get(kDriverWanted).defaults.integer);
     } else {
-      settings_io::WriteEntryKeepingDefaults(LMDIniCtrl1, *e);
+      section.EntryKeepingDefaults(*e);
     }
   }
+  section.Commit();
 }
 
 void TForm1::ApplyPlayTagSettings() {

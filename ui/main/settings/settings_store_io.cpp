@@ -139,11 +139,10 @@ bool HoldsFont(const IniFile& ini, const QString& section, const QString& key, c
 
 }  // namespace
 
-void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QPair<QString, QString>>& changes) {
-  if (e.section.isEmpty()) return;
-  const bool stored = ini.ValueExists(e.section, e.key) ||
-                      (e.kind == SettingKind::FontAndColour && ini.ValueExists(e.section, e.colourKey));
-  if (!stored && e.value == e.defaults) return;
+namespace {
+
+// The values of Entry the file does not hold yet, whatever the defaults.
+void CollectEveryChange(const IniFile& ini, const SettingsValues::Entry& e, QList<QPair<QString, QString>>& changes) {
   const SettingValue& v = e.value;
   const QString& s = e.section;
   switch (e.kind) {
@@ -171,6 +170,38 @@ void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QP
       if (ini.ReadValue(s, e.key) != v.text) changes.append({e.key, v.text});
       break;
   }
+}
+
+}  // namespace
+
+void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QPair<QString, QString>>& changes) {
+  if (e.section.isEmpty()) return;
+  const bool stored = ini.ValueExists(e.section, e.key) ||
+                      (e.kind == SettingKind::FontAndColour && ini.ValueExists(e.section, e.colourKey));
+  if (!stored && e.value == e.defaults) return;
+  CollectEveryChange(ini, e, changes);
+}
+
+SectionWriter::SectionWriter(IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
+
+void SectionWriter::Entry(const SettingsValues::Entry& e) {
+  if (!e.section.isEmpty()) CollectEveryChange(ini_, e, changes_);
+}
+
+void SectionWriter::EntryKeepingDefaults(const SettingsValues::Entry& e) { CollectChanges(ini_, e, changes_); }
+
+void SectionWriter::Integer(const QString& key, int value) {
+  if (!HoldsInteger(ini_, section_, key, value)) changes_.append({key, QString::number(value)});
+}
+
+void SectionWriter::Name(const QString& key, const QString& value) {
+  const auto stored = ini_.ReadValue(section_, key);
+  if (!stored || stored->compare(value, Qt::CaseInsensitive) != 0) changes_.append({key, value});
+}
+
+void SectionWriter::Commit() {
+  if (!changes_.isEmpty()) ThrowIfFailed(ini_.WriteValues(section_, changes_));
+  changes_.clear();
 }
 
 void WriteSection(IniFile& ini, const QString& section, const std::vector<const SettingsValues::Entry*>& entries) {

@@ -45,4 +45,24 @@ void CollectChanges(const platform::ini::IniFile& ini, const SettingsValues::Ent
 void WriteSection(platform::ini::IniFile& ini, const QString& section,
                   const std::vector<const SettingsValues::Entry*>& entries);
 
+// The values of one section gathered for one rewrite of the file at Commit
+// (each rewrite is a new file renamed over the old one): each call as its
+// Put or Write counterpart above would write, skipping what the file holds.
+// The entries must be of this section. Commit throws IniWriteError when the
+// file cannot be written, and then nothing gathered is written.
+class SectionWriter {
+ public:
+  SectionWriter(platform::ini::IniFile& ini, const QString& section);
+  void Entry(const SettingsValues::Entry& entry);                // as WriteEntry
+  void EntryKeepingDefaults(const SettingsValues::Entry& entry);  // as WriteEntryKeepingDefaults
+  void Integer(const QString& key, int value);                   // as PutInteger
+  void Name(const QString& key, const QString& value);           // as PutName
+  void Commit();
+
+ private:
+  platform::ini::IniFile& ini_;
+  QString section_;
+  QList<QPair<QString, QString>> changes_;
+};
+
 }  // namespace ui::settings_io

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtEndian>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -220,6 +222,47 @@ class RipTest : public ::testing::Test {
     ffmpeg.start("ffmpeg", {"-v", "error", "-i", file, "-f", "s16le", "-ac", "2", "-ar", "44100", "-"});
     ffmpeg.waitForFinished(60000);
     return ffmpeg.readAllStandardOutput();
+  }
+
+  // Decoded against Source (both 16-bit stereo PCM): the offset in frames,
+  // within +-kMaxLag, at which Decoded lines up best with Source, and the
+  // signal-to-noise ratio of Decoded at that offset in dB. The offset is the
+  // peak of the cross-correlation of a stretch from the middle of Source;
+  // lossy encoders' delay (lame's 1,105 frames when nothing drops it) is
+  // well inside the search.
+  struct Alignment {
+    int lag = 0;
+    double snrDb = 0;
+  };
+  static Alignment AlignedSnr(const QByteArray& source, const QByteArray& decoded) {
+    constexpr int kMaxLag = 2048, kStretch = 4096;
+    const auto sample = [](const QByteArray& pcm, qint64 frame, int channel) -> double {
+      if (frame < 0 || frame >= pcm.size() / 4) return 0;
+      return qFromLittleEndian<qint16>(pcm.constData() + frame * 4 + channel * 2);
+    };
+    const qint64 frames = source.size() / 4;
+    const qint64 from = std::max<qint64>(0, frames / 2 - kStretch / 2), to = std::min(frames, from + kStretch);
+    Alignment best;
+    double bestSum = -INFINITY;
+    for (int lag = -kMaxLag; lag <= kMaxLag; ++lag) {
+      double sum = 0;
+      for (qint64 i = from; i < to; ++i)
+        sum += sample(source, i, 0) * sample(decoded, i + lag, 0) + sample(source, i, 1) * sample(decoded, i + lag, 1);
+      if (sum > bestSum) {
+        bestSum = sum;
+        best.lag = lag;
+      }
+    }
+    double signal = 0, noise = 0;
+    for (qint64 i = 0; i < frames; ++i) {
+      for (int channel = 0; channel < 2; ++channel) {
+        const double s = sample(source, i, channel), d = sample(decoded, i + best.lag, channel);
+        signal += s * s;
+        noise += (s - d) * (s - d);
+      }
+    }
+    best.snrDb = noise > 0 ? 10 * std::log10(signal / noise) : INFINITY;
+    return best;
   }
 
   QString Query(const QString& sql) {

@@ -54,10 +54,12 @@ TEST_F(RipTest, Latin1EntryWithoutDiscArtistKeepsItsTitlesAndOddTitlesStayLitera
   EXPECT_EQ(SongCount(), 3);
 }
 
-TEST_F(RipTest, LameAndOggencGiveEverySample) {
-  MakeImage("lossy", {{true, tone1}});
+TEST_F(RipTest, LameAndOggencGiveEverySampleAndTheSourceSound) {
+  MakeImage("lossy", {{true, test_support::SoxSweep(2.3)}});
   ServeNothing();
-  for (const auto& [command, extension] : {std::pair<QString, QString>{"lame --quiet -b 192 - %f", ".mp3"},
+  // lame at VBR -V 2 rather than a CBR rate: at 192 kb/s and below lame 3.100
+  // gives a steady sound back 3% quieter, which alone is 30.5 dB.
+  for (const auto& [command, extension] : {std::pair<QString, QString>{"lame --quiet -V 2 - %f", ".mp3"},
                                            {"oggenc -Q -o %f -", ".ogg"}}) {
     SCOPED_TRACE(command.toStdString());
     QDir(music).removeRecursively();
@@ -66,8 +68,15 @@ TEST_F(RipTest, LameAndOggencGiveEverySample) {
     RipWith();
     const QString file = music + "/A/Artist/Album/01 - Track 1" + extension;
     ASSERT_TRUE(QFile::exists(file)) << FilesBelow(music).join(",").toStdString();
-    // Exact sample counts: the decoders drop the encoders' delay and padding.
-    EXPECT_EQ(DecodedPcm(file).size(), image.padded.at(0).size());
+    // Exact sample counts: ffmpeg drops the encoders' delay and padding (the
+    // LAME header's counts, the Ogg granule positions), so the best offset
+    // is none, and the sound there is the source's.
+    const QByteArray decoded = DecodedPcm(file);
+    EXPECT_EQ(decoded.size(), image.padded.at(0).size());
+    const Alignment aligned = AlignedSnr(image.padded.at(0), decoded);
+    EXPECT_EQ(aligned.lag, 0);
+    EXPECT_GE(aligned.snrDb, 30.0) << "at offset " << aligned.lag;
+    RecordProperty(extension.mid(1).toStdString() + "_snr_db", QString::number(aligned.snrDb, 'f', 1).toStdString());
     EXPECT_EQ(Tags(file, {"title", "tracknumber"}), "title=Track 1\ntracknumber=1");
   }
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "tests/support/peer_tools.h"
 #include "tests/ui/main/settings_pages/settings_form_fixture.h"
@@ -245,6 +246,30 @@ TEST_F(LookSettingsTest, TheLookShowsOnTheWindow) {
   // The lyrics memo takes the song panel's first font at 8 points and its colours.
   EXPECT_EQ(form->PlaylistLyrics->font().pointSize(), 8);
   EXPECT_TRUE(form->styleSheet().contains(S("#PlaylistLyrics")));
+}
+
+// The button colour reaches the window's push buttons; the settings pages'
+// own (plain ones and the colour-and-font buttons) keep the platform's ground.
+TEST_F(LookSettingsTest, TheButtonColourGoesToTheWindowsButtonsNotToTheSettingsPages) {
+  ShowForm();
+  values().SetColour(S("SettingsFormButtonNormalColorFont"), Named("clRed"));
+  QApplication::processEvents();
+  QPushButton* settingsButton = nullptr;
+  ui::TColourFontButton* colourButton = nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>()) {
+    if (auto* c = dynamic_cast<ui::TColourFontButton*>(b))
+      colourButton = c;
+    else if (b->objectName().startsWith(S("Settings")))
+      settingsButton = b;
+  }
+  ASSERT_TRUE(settingsButton && colourButton);
+  const auto ground = [](QWidget* w) {
+    w->resize(w->sizeHint().expandedTo(QSize(60, 24)));
+    return QColor(w->grab().toImage().pixel(4, w->height() / 2));
+  };
+  EXPECT_EQ(ground(form->MainSettingSave), QColor(Qt::red));
+  EXPECT_NE(ground(settingsButton), QColor(Qt::red)) << settingsButton->objectName().toStdString();
+  EXPECT_NE(ground(colourButton), QColor(Qt::red)) << colourButton->objectName().toStdString();
 }
 
 TEST_F(LookSettingsTest, AnApplyInsideAnApplyDoesNothing) {
