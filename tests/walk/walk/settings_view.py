@@ -41,6 +41,12 @@ def tab_point(picture, index, row):
 def open_page(walk, index, shot):
     """Opens the settings page of index; its picture and the tabs' row."""
     app, user = walk.app, walk.user
+    # A window an earlier step left open is closed first, as a user would.
+    strays = app.close_strays()
+    if strays:
+        print("   closed the windows left open: %s" % strays)
+        for window in strays:
+            user.wait_gone(window)
     app.focus()
     user.press(SETTINGS_VIEW)
     app.settle()

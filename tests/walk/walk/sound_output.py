@@ -6,7 +6,7 @@ after the next start."""
 
 from walk import probes, settings_view, wait
 from walk.desktop import HEADPHONES, SPEAKERS
-from walk.orbelanto import PLAY, PLAY_QUEUE, STOP_OR_PAUSE
+from walk.orbelanto import ALBUM_GRID, HEADER_HEIGHT, PLAY, STOP_OR_PAUSE
 
 # Where the choice is stored: the list's index ("Default sound device", then
 # the server's sinks in its order: the speakers, the headphones).
@@ -45,21 +45,27 @@ def find_device_list(picture, top):
 
 
 def play_to(walk, s, what):
-    """Plays the queue; True when the headphones hear it and the speakers do not."""
-    walk.app.focus()
-    walk.user.press(PLAY_QUEUE)
-    walk.app.settle()
-    walk.user.press(PLAY)
+    """Plays the grid's top album (whatever the panel layout, its panel
+    stands at the page's top left); checks that the headphones hear it and
+    the speakers do not, then stops."""
+    app, user = walk.app, walk.user
+    app.focus()
+    user.press(ALBUM_GRID)
+    app.settle()
+    user.click(app.main, 150, HEADER_HEIGHT + 30 + 40)
+    app.press_and_see("Return")
+    user.press(PLAY)
     try:
         wait.until(lambda: level(walk, HEADPHONES[0]) > probes.AUDIBLE, 30, "sound on the headphones " + what)
     except wait.Timeout as e:
         s.check(False, "%s (the speakers: %.4f)" % (e, level(walk, SPEAKERS[0])))
     else:
         s.check(level(walk, SPEAKERS[0]) < probes.SILENT, "silence on the speakers while the headphones play")
-    walk.user.press(STOP_OR_PAUSE)
+    # Stop: pause, then stop.
+    user.press(STOP_OR_PAUSE)
     wait.until(lambda: level(walk, HEADPHONES[0]) < probes.SILENT, 15, "silence on the headphones")
-    walk.user.press(STOP_OR_PAUSE)
-    walk.app.settle()
+    user.press(STOP_OR_PAUSE)
+    app.settle()
 
 
 def pick_headphones(walk):

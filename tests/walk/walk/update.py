@@ -23,7 +23,6 @@ from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 from walk import probes, settings_view, songs, wait
 from walk.orbelanto import ALBUM_GRID, CONFIRM
-from walk.pictures import FIRST_RGB
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 TEST_KEY = os.path.join(SOURCE, "tests", "fixtures", "updater", "test_update.key")
@@ -223,12 +222,21 @@ def update_program(walk):
             s.require(program.running(), "the machine refused the program a mount namespace: %s"
                       % program.stderr().strip()[:600])
             old_pid = program.proc.pid
+            walk.update_title = app.title()
+            walk.update_namespace = os.readlink("/proc/%d/ns/mnt" % old_pid)
+            s.check(walk.update_namespace != os.readlink("/proc/self/ns/mnt"), "a mount namespace of its own")
             with open(site.ca, "rb") as f:
                 ca = f.read()
             with open("/proc/%d/root%s" % (old_pid, os.path.realpath(SYSTEM_BUNDLE)), "rb") as f:
                 s.check(ca in f.read(), "the program's system bundle holds the walk's CA")
             s.check(machine_bundle == (sha256(SYSTEM_BUNDLE) if machine_bundle else None),
                     "the machine's own bundle is unchanged")
+            # The album grid as this start shows it, for the new program's start.
+            app.focus()
+            user.press(ALBUM_GRID)
+            app.settle()
+            walk.update_grid = app.page_now()
+            s.check(probes.ink(walk.update_grid) > 1000, "the album grid shows the albums")
             walk.update_ready = True
 
         with walk.step("Check for updates on the general settings page, Yes: the program ends for the update") as s:
@@ -244,8 +252,7 @@ def update_program(walk):
             wait.until(lambda: probes.ink(user.look_at(question)) > 300, 15, "the question's text")
             user.look_at(question, "update-question")
             listed = [r for r in site.requests()[asked:] if r.startswith("/download/update.txt")]
-            s.check(listed == ["/download/update.txt", "/download/update.txt.minisig"] or
-                    sorted(listed) == ["/download/update.txt", "/download/update.txt.minisig"],
+            s.check(sorted(listed) == ["/download/update.txt", "/download/update.txt.minisig"],
                     "the list and its signature fetched once each: %s" % listed)
             # "A new version of orbelanto was found! Do you want to continue the upgrade?": Return is Yes.
             user.press("Return")
@@ -281,6 +288,8 @@ def update_program(walk):
             walk.update_new_pid = new[0]
             s.check(sha256("/proc/%d/exe" % new[0]) == site.program_sha, "the new process runs the served program")
             s.check(sha256(program.path) == site.program_sha, "the served program stands at the old one's place")
+            s.check(os.readlink("/proc/%d/ns/mnt" % new[0]) == walk.update_namespace,
+                    "the new program runs in the old one's mount namespace")
             mode = os.stat(program.path).st_mode & 0o7777
             s.check(mode == walk.update_old_mode, "the new program has the old one's mode: %o, was %o"
                     % (mode, walk.update_old_mode))
@@ -295,9 +304,11 @@ def update_program(walk):
         with walk.step("the new program shows its main window with the library and the settings kept") as s:
             s.require(getattr(walk, "update_new_pid", None) and program.running(), "the new program runs")
             app.wait_main_window(120)
+            s.check(app.title() == walk.update_title, "the title names the library: %s" % app.title())
             app.focus()
             user.press(ALBUM_GRID)
-            wait.until(lambda: probes.find_colour(app.look(), FIRST_RGB), 30, "the albums in the grid")
+            wait.until(lambda: app.page_now().differs(walk.update_grid) < 0.01, 30,
+                       "the album grid as the old program showed it")
             app.look("updated-program")
             s.check(app.library_rows("SELECT count(*) FROM songs NOT INDEXED;") == walk.update_songs,
                     "the library keeps its songs")
