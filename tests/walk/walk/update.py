@@ -195,6 +195,12 @@ def reap_updater():
     return None
 
 
+def message_drawn(picture):
+    """True when the upper half of a confirm box is mostly its white message panel."""
+    top = picture.crop(0, 0, picture.width, picture.height // 2)
+    return top.count(lambda p: min(p) >= 250) > top.width * top.height * 0.4
+
+
 def kept_settings(app):
     """The settings the update must keep, as the settings file holds them."""
     keys = [("Settings", "Last database"), ("PlayTag", "SettingsPlayTagPlayerDevices"),
@@ -249,7 +255,11 @@ def update_program(walk):
             title = app.title()  # messages carry it
             user.click(app.main, *button)
             question = app.wait_dialog(CONFIRM, 60)
-            wait.until(lambda: probes.ink(user.look_at(question)) > 300, 15, "the question's text")
+            # Drawn, the box's message panel is white (until then the window behind shows through).
+            try:
+                wait.until(lambda: message_drawn(user.look_at(question)), 15, "the question drawn")
+            except wait.Timeout as e:
+                s.check(False, str(e))
             user.look_at(question, "update-question")
             listed = [r for r in site.requests()[asked:] if r.startswith("/download/update.txt")]
             s.check(sorted(listed) == ["/download/update.txt", "/download/update.txt.minisig"],
