@@ -225,7 +225,8 @@ def update_program(walk):
             program.start(wrapper=in_own_mount_namespace(site.bundle))
             wait.until(lambda: not program.running() or main_window_now(app), 120,
                        "the main window, or the start's end")
-            s.require(program.running(), "the machine refused the program a mount namespace: %s"
+            # unshare or mount says why when the machine refuses.
+            s.require(program.running(), "the program did not start in a mount namespace with the walk's CA: %s"
                       % program.stderr().strip()[:600])
             old_pid = program.proc.pid
             walk.update_title = app.title()
