@@ -49,6 +49,7 @@ def open_page(walk, index, shot):
             user.wait_gone(window)
     app.focus()
     user.press(SETTINGS_VIEW)
+    wait.until(lambda: app.tab_shown("Settings"), 15, "the settings view after %s" % SETTINGS_VIEW)
     app.settle()
     picture = app.look()
     row = tabs_row(picture)
