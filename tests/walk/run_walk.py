@@ -22,12 +22,14 @@ from mutagen.id3 import ID3
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from walk import burn, look, probes, songs, wait  # noqa: E402
+from walk import burn, look, panel_layout, probes, songs, sound_output, update, wait  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.cd_image import CdImage  # noqa: E402
 from walk import cd_image  # noqa: E402
 from walk.desktop import Desktop, Program  # noqa: E402
 from walk.lyrics import LyricsSites  # noqa: E402
+from walk.panel_layout import PANEL_LAYOUT  # noqa: E402
+from walk.probes import AUDIBLE, SILENT  # noqa: E402
 from walk.pictures import FIRST_RGB, PictureServer  # noqa: E402
 from walk.orbelanto import (ADD_TO_END, ALBUM_GRID, CONFIRM, HEADER_HEIGHT, NEXT, PLAY,  # noqa: E402
                             PLAY_QUEUE, STATION_LIST, STOP_OR_PAUSE, Orbelanto)
@@ -36,14 +38,9 @@ from walk.user import User  # noqa: E402
 
 LIBRARY_NAME = "My Music"
 PLAYLIST_NAME = "Road Trip.m3u"
-AUDIBLE = 0.02  # RMS on the sink while a song plays (the songs' tones are at 0.5)
-SILENT = 0.002
 # What the program's stream reader says of each stream it cannot reach
 # (every address goes to the closed proxy port).
 STREAM_TRY = "tcp://127.0.0.1:1"
-# The library panel layout the walk stores between two starts.
-PANEL_LAYOUT = {"SettingsLibraryFixedColumns": "1", "SettingsLibraryPanelColumns": "1",
-                "SettingsLibraryPanelRows": "2"}
 
 
 def main():
@@ -114,6 +111,7 @@ class UserWalk:
         self.music = music
         self.albums = albums
         self.playlist = None
+        self.output_sink = None  # the sink the user picked; None: the default one
 
     def step(self, name, essential=False):
         return self.walk.step(name, essential)
@@ -137,9 +135,11 @@ class UserWalk:
         self.convert_song()
         look.change_look(self)
         self.rip_cd_image()
+        sound_output.pick_headphones(self)
+        panel_layout.set_on_page(self)
         self.close_while_playing()
-        self.set_panel_layout()
         self.second_start()
+        update.update_program(self)
 
     # ---- first start ----------------------------------------------------------------------
 
@@ -249,7 +249,8 @@ class UserWalk:
     # ---- playing --------------------------------------------------------------------------------
 
     def sink(self):
-        return probes.sink_level(self.program.desktop.pulse_env, 0.4)
+        """The level on the sink the program plays to."""
+        return probes.sink_level(self.program.desktop.pulse_env, 0.4, self.output_sink)
 
     def song_title(self):
         return self.app.part(self.app.look(), self.app.SONG_TITLE)
@@ -959,19 +960,6 @@ class UserWalk:
             s.check(self.program.proc.returncode == 0, "exit status %s" % self.program.proc.returncode)
             s.check(self.sink() < SILENT, "silence once it ended")
 
-    def set_panel_layout(self):
-        # The settings page is not there yet: the user's panel layout reaches
-        # the program through its settings file, between two starts.
-        with self.step("a panel layout of one column and two rows in the settings file") as s:
-            path = self.program.settings_file()
-            s.require(os.path.exists(path), "a settings file at %s" % path)
-            with open(path, "rb") as f:
-                data = f.read()
-            s.require(b"[Library]" not in data, "no library panel keys stored yet")
-            with open(path, "wb") as f:
-                f.write(data + b"\r\n[Library]\r\n" + b"".join(
-                    b"%s=%s\r\n" % (k.encode(), v.encode()) for k, v in PANEL_LAYOUT.items()))
-
     def second_start(self):
         with self.step("a second start opens the same library at the same place") as s:
             library = self.app.library_file()
@@ -995,6 +983,8 @@ class UserWalk:
             box = cover_box(self.app.look("panel_layout"))
             s.check(box is not None and box[2] - box[0] > 150 and box[3] - box[1] > 150,
                     "large album pictures: %s" % (box,))
+
+        sound_output.headphones_kept(self)
 
         with self.step("close it again") as s:
             self.app.focus()

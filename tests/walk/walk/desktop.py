@@ -1,6 +1,6 @@
 """The user's desktop: an X server (Xvfb) with a small window manager
-(openbox), a private PulseAudio daemon whose null sink is the only sink, a
-fresh home, and Orbelanto installed in a folder of its own, started and
+(openbox), a private PulseAudio daemon with two null sinks (the speakers, its
+default, and the headphones), a fresh home, and Orbelanto installed in a folder of its own, started and
 ended as a user does."""
 
 import os
@@ -12,6 +12,11 @@ import subprocess
 from . import program_state, wait
 
 SCREEN = (1280, 800)
+
+# The sound server's two outputs: (sink name, the description a user sees).
+# The first is the default sink; the second is the one the user picks.
+SPEAKERS = ("walk_speakers", "Walk Speakers")
+HEADPHONES = ("walk_headphones", "Walk Headphones")
 
 # Reports of the sanitizers (and Qt's fatal ones) in the program's stderr.
 SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
@@ -102,6 +107,24 @@ class Desktop:
             return r.returncode == 0 and "Default Sink:" in r.stdout
 
         wait.until(sink_ready, 20, "the sound server has its sink")
+        # The built-in stand-in sink goes once a real one is loaded.
+        for name, description in (SPEAKERS, HEADPHONES):
+            self._pactl("load-module", "module-null-sink", "sink_name=" + name,
+                        "sink_properties='device.description=\"%s\"'" % description)
+        self._pactl("set-default-sink", SPEAKERS[0])
+
+        def both_sinks():
+            sinks = [line.split("\t")[1] for line in self._pactl("list", "short", "sinks").splitlines() if "\t" in line]
+            default = self._pactl("get-default-sink").strip()
+            return sinks == [SPEAKERS[0], HEADPHONES[0]] and default == SPEAKERS[0]
+
+        wait.until(both_sinks, 20, "the sound server has the speakers (its default) and the headphones")
+
+    def _pactl(self, *args):
+        r = subprocess.run(["pactl", *args], env=self.pulse_env, capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise RuntimeError("pactl %s: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout
 
     def base_env(self):
         env = {k: v for k, v in os.environ.items()
@@ -197,13 +220,21 @@ class Program:
         env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
         return env
 
-    def start(self):
+    def start(self, wrapper=()):
+        """Starts the program; wrapper, the start of an argument list that
+        ends by running the program named last (its own path)."""
         self.runs += 1
         self.stderr_path = os.path.join(self.desktop.root, "orbelanto-run%d.stderr" % self.runs)
-        self.proc = subprocess.Popen([self.path], cwd=os.path.join(self.desktop.root, "home"),
+        self.proc = subprocess.Popen([*wrapper, self.path], cwd=os.path.join(self.desktop.root, "home"),
                                      env=self.env(), stdin=subprocess.DEVNULL,
                                      stdout=open(self.stderr_path.replace(".stderr", ".stdout"), "wb"),
                                      stderr=open(self.stderr_path, "wb"))
+
+    def adopt(self, pid):
+        """The program now runs as process pid, which the walk did not start
+        (the updater did) but reaps (walk/update.py makes the walk the
+        reaper of its orphans)."""
+        self.proc = AdoptedProcess(pid)
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
@@ -239,3 +270,34 @@ class Program:
         if self.running():
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+
+
+class AdoptedProcess:
+    """A process the walk reaps but did not start, with what the walk asks of
+    a subprocess.Popen: poll, wait, send_signal and its returncode."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout=None):
+        if timeout is None:
+            _, status = os.waitpid(self.pid, 0)
+            self.returncode = os.waitstatus_to_exitcode(status)
+            return self.returncode
+        try:
+            wait.until(lambda: self.poll() is not None, timeout, "process %d ends" % self.pid)
+        except wait.Timeout:
+            raise subprocess.TimeoutExpired("pid %d" % self.pid, timeout)
+        return self.returncode
+
+    def send_signal(self, sig):
+        if self.returncode is None:
+            os.kill(self.pid, sig)

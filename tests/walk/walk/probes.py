@@ -11,6 +11,11 @@ import tempfile
 import time
 
 
+# The RMS on a sink while a song plays (the songs' tones are at 0.5), and in silence.
+AUDIBLE = 0.02
+SILENT = 0.002
+
+
 def query(database, sql):
     """Rows of sql on database as lists of texts; the sqlite3 program's error
     raises."""
@@ -89,13 +94,13 @@ def ini_value(path, section, key):
     return None
 
 
-def sink_level(pulse_env, seconds=0.5):
-    """The RMS level (0..1) of what plays into the default sink over the next
-    seconds, recorded from its monitor."""
+def sink_level(pulse_env, seconds=0.5, sink=None):
+    """The RMS level (0..1) of what plays into the sink named sink (the
+    default sink when None) over the next seconds, recorded from its monitor."""
     rate, channels = 44100, 2
     wanted = int(rate * seconds) * channels * 2
     p = subprocess.Popen(["parec", "--raw", "--format=s16le", "--rate=%d" % rate, "--channels=%d" % channels,
-                          "--latency-msec=50", "-d", "@DEFAULT_MONITOR@"],
+                          "--latency-msec=50", "-d", sink + ".monitor" if sink else "@DEFAULT_MONITOR@"],
                          env=pulse_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     data = b""
     deadline = time.monotonic() + seconds + 10
