@@ -195,7 +195,8 @@ TEST_F(PlayTagSettingsTest, DamagedValuesLoadAsBuiltIn) {
 // exactly, as sox decodes it.
 TEST_F(PlayTagSettingsTest, LookChangesWhilePlayingLeaveTheSongAlone) {
   const QString out = dir.filePath(QStringLiteral("out.wav"));
-  Start(WavInto(out), 1.5);
+  // Long enough to outlast the applies on a loaded machine (each restyles the window).
+  Start(WavInto(out), 5.0);
   // At full volume the samples are the song's own.
   form->HeaderPlayerVolume->Tag = 100;
   form->HeaderPlayerVolumeChange();

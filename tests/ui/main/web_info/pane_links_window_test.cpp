@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTcpServer>
 
+#include <memory>
+
 #include "core/program_flags.h"
 #include "tests/media/playback/icy_server.h"
 #include "tests/support/scripted_http_server.h"
@@ -42,8 +44,30 @@ class PaneLinksTest : public WebInfoTest {
     ASSERT_TRUE(Shows(pane, base + QStringLiteral("/links.html")));
   }
   // Follows link N of the page shown, as a click on it does.
+  // The link is clicked once the page holds it: on a loaded machine the page
+  // may still be loading when the test looks at it.
   void Follow(platform::web::WebPane* pane, int index) {
-    pane->View()->page()->runJavaScript(QStringLiteral("document.getElementById('link%1').click();").arg(index));
+    struct State {
+      bool asking = false;
+      bool clicked = false;
+    };
+    auto state = std::make_shared<State>();
+    const QString code =
+        QStringLiteral("(function(){var a=document.getElementById('link%1');if(!a)return false;a.click();return true;})()")
+            .arg(index);
+    const bool clicked = web_test::WaitUntil(
+        [&] {
+          if (!state->asking && !state->clicked) {
+            state->asking = true;
+            pane->View()->page()->runJavaScript(code, [state](const QVariant& result) {
+              state->asking = false;
+              state->clicked = state->clicked || result.toBool();
+            });
+          }
+          return state->clicked;
+        },
+        20000);
+    ASSERT_TRUE(clicked) << "no link " << index << " on the page";
   }
   ::testing::AssertionResult PlaysStream(const QString& url) {
     if (web_test::WaitUntil(
