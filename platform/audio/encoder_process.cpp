@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -325,7 +326,35 @@ void EncoderProcess::Reap(bool block) {
   if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
 }
 
+int EncoderProcess::UntakenInput() const {
+  int pending = 0;
+  if (input_ < 0 || ::ioctl(input_, FIONREAD, &pending) != 0) return 0;
+  return pending;
+}
+
 bool EncoderProcess::Finish() {
+  // Every byte fed must be taken before the input ends: an encoder that
+  // ends with input left in the pipe (status 0 or not) wrote a file of part
+  // of it. Fed input can sit in the pipe unread, so a write that went
+  // through does not say the encoder took it.
+  while (!failed_ && Running() && UntakenInput() > 0) {
+    Reap(false);
+    if (!Running()) break;
+    if (outputFd_ < 0) {
+      ::poll(nullptr, 0, kPollMs);
+    } else {
+      Wait(0, -1);
+    }
+    if (Running() && waitHook_ && !waitHook_()) {
+      Fail(QStringLiteral("The encoder was stopped."));
+      Abort();
+      return false;
+    }
+  }
+  if (!failed_ && !Running() && UntakenInput() > 0) {
+    inputRefused_ = true;
+    failed_ = true;
+  }
   CloseInput();
   while (Running()) {
     Reap(false);

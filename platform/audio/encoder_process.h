@@ -105,6 +105,8 @@ class EncoderProcess {
   bool Wait(short events, int fd);
   void DrainOutput();
   void CloseInput();
+  // Bytes written into the input pipe that the encoder has not read yet.
+  int UntakenInput() const;
   void Reap(bool block);
   void Fail(const QString& reason);
 

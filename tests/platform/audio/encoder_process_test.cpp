@@ -174,6 +174,15 @@ TEST(EncoderProcessTest, FailuresAreToldWithTheEncodersOwnWords) {
   EXPECT_TRUE(shortReader.ErrorText().contains("stopped reading")) << shortReader.ErrorText().toStdString();
   EXPECT_EQ(QFileInfo(target).size(), 1000);
 
+  // The same with input that fits the pipe: every write goes through, yet
+  // the encoder ends with most of it unread.
+  EncoderProcess earlyEnd;
+  ASSERT_TRUE(earlyEnd.Start(R"(sh -c "head -c 1000 >$0" %f)", Native(target), {}));
+  EXPECT_TRUE(Feed(earlyEnd, format, SinePcm(format, 0.25), true));
+  EXPECT_FALSE(earlyEnd.Finish());
+  EXPECT_EQ(earlyEnd.ExitCode(), 0);
+  EXPECT_TRUE(earlyEnd.ErrorText().contains("stopped reading")) << earlyEnd.ErrorText().toStdString();
+
   // Killed by a signal.
   EncoderProcess killed;
   ASSERT_TRUE(killed.Start(R"(sh -c "kill -9 $$" %f)", Native(target), {}));
