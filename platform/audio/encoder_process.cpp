@@ -332,24 +332,32 @@ int EncoderProcess::UntakenInput() const {
   return pending;
 }
 
+// One step of waiting for the running encoder: its end seen, its output
+// read meanwhile, the hook asked. False when the hook stopped it.
+bool EncoderProcess::WaitStep() {
+  Reap(false);
+  if (!Running()) return true;
+  if (outputFd_ < 0) {
+    // No output left to read: wait in steps so the hook still runs.
+    ::poll(nullptr, 0, kPollMs);
+  } else {
+    Wait(0, -1);
+  }
+  if (Running() && waitHook_ && !waitHook_()) {
+    Fail(QStringLiteral("The encoder was stopped."));
+    Abort();
+    return false;
+  }
+  return true;
+}
+
 bool EncoderProcess::Finish() {
   // Every byte fed must be taken before the input ends: an encoder that
   // ends with input left in the pipe (status 0 or not) wrote a file of part
   // of it. Fed input can sit in the pipe unread, so a write that went
   // through does not say the encoder took it.
   while (!failed_ && Running() && UntakenInput() > 0) {
-    Reap(false);
-    if (!Running()) break;
-    if (outputFd_ < 0) {
-      ::poll(nullptr, 0, kPollMs);
-    } else {
-      Wait(0, -1);
-    }
-    if (Running() && waitHook_ && !waitHook_()) {
-      Fail(QStringLiteral("The encoder was stopped."));
-      Abort();
-      return false;
-    }
+    if (!WaitStep()) return false;
   }
   if (!failed_ && !Running() && UntakenInput() > 0) {
     inputRefused_ = true;
@@ -357,19 +365,7 @@ bool EncoderProcess::Finish() {
   }
   CloseInput();
   while (Running()) {
-    Reap(false);
-    if (!Running()) break;
-    if (outputFd_ < 0) {
-      // No output left to read: wait in steps so the hook still runs.
-      ::poll(nullptr, 0, kPollMs);
-    } else {
-      Wait(0, -1);
-    }
-    if (Running() && waitHook_ && !waitHook_()) {
-      Fail(QStringLiteral("The encoder was stopped."));
-      Abort();
-      break;
-    }
+    if (!WaitStep()) break;
   }
   DrainOutput();
   if (signal_ != 0)

@@ -107,6 +107,7 @@ class EncoderProcess {
   void CloseInput();
   // Bytes written into the input pipe that the encoder has not read yet.
   int UntakenInput() const;
+  bool WaitStep();
   void Reap(bool block);
   void Fail(const QString& reason);
 
