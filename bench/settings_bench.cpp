@@ -15,6 +15,7 @@
 #include "ui/main/settings/settings_store_io.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/colour_constants.h"
+#include "ui/main/window/look_style.h"
 #include "ui/main/window/main_form.h"
 
 namespace {
@@ -118,9 +119,9 @@ BENCHMARK(BM_SaveAllSettingsIntoABareFile)->Unit(benchmark::kMillisecond);
 
 // A colour of the look edited on the shown window: the page's handler runs
 // ApplyLookSettings once (as for the user's edit), then the window repaints.
-// The colour is one of the form's style sheet, the costliest kind of change.
+// The group borders are drawn by the window's style.
 void BM_ApplyLookSettingsAfterAColourEdit(benchmark::State& state) {
-  FormFixture& f = Fixture();
+  Fixture();
   ui::SettingsValues& s = ui::SettingsValues::Instance();
   QApplication::processEvents();
   int i = 0;
@@ -129,7 +130,8 @@ void BM_ApplyLookSettingsAfterAColourEdit(benchmark::State& state) {
     s.SetColour(QStringLiteral("SettingsFormGroupBorderColor"), colour);
     QApplication::processEvents();
     state.PauseTiming();
-    if (!f.form->styleSheet().contains(ui::ToQColor(colour).name())) state.SkipWithError("the look was not applied");
+    if (ui::LookStyle::Installed().Colours().groupBorder != ui::ToQColor(colour))
+      state.SkipWithError("the look was not applied");
     state.ResumeTiming();
   }
 }

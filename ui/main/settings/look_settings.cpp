@@ -7,6 +7,7 @@
 // header_button_pictures.cpp.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include "ui/main/settings/settings_store_io.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/colour_constants.h"
+#include "ui/main/window/look_style.h"
 #include "ui/main/window/main_form.h"
 
 namespace ui {
@@ -87,50 +89,20 @@ void ReadLookEntry(const platform::ini::IniFile& ini, const SettingsValues::Entr
 
 QColor C(const char* control) { return Values().Colour(S(control)); }
 
-// A colour rule of the style sheet; nothing for a colour left to the platform.
-QString Rule(const char* property, platform::ini::ColorValue value) {
-  if (value == kClDefault || value == kClNone) return {};
-  return QStringLiteral("%1: %2; ").arg(QString::fromLatin1(property), ToQColor(value).name());
-}
+// A colour of the look, or none for a colour left to the platform.
+QColor LookColour(const char* control) { return ToQColor(Values().Get(S(control)).value.colour); }
 
-platform::ini::ColorValue V(const char* control) { return Values().Get(S(control)).value.colour; }
-
-// The one style sheet of the form: button states, the borders of edits,
-// lists, spin edits, check boxes, memos and groups, and the art borders.
-QString LookStyleSheet() {
-  const platform::ini::ColorValue edits = V("SettingsFormButtonNormalBorderColor");
-  const QString editBorder = edits == kClDefault ? QString()
-                                                 : QStringLiteral("border: 1px solid %1; ").arg(ToQColor(edits).name());
-  QString sheet;
-  // Buttons of the window take the normal colour; the settings pages' own keep the platform's.
-  // "QPushButton.QPushButton" matches what ".QPushButton" does (a control whose class
-  // name is QPushButton), but the style sheet then finds its rules by type: a rule
-  // without a type is tried on each of the window's hundreds of controls at each restyle.
-  sheet += QStringLiteral("QPushButton.QPushButton { %1%2padding: 3px 8px; }\n")
-               .arg(editBorder, Rule("background-color", V("SettingsFormButtonNormalColorFont")));
-  sheet += QStringLiteral("QPushButton.QPushButton[settingsButton=\"true\"] { background-color: palette(button); }\n");
-  sheet += QStringLiteral("QPushButton.QPushButton:hover { %1%2}\n")
-               .arg(Rule("background-color", V("SettingsFormButtonHooverColor")),
-                    Rule("color", V("SettingsFormButtonHooverTextColor")));
-  sheet += QStringLiteral("QPushButton.QPushButton:pressed { %1%2}\n")
-               .arg(Rule("background-color", V("SettingsFormButtonPressedColor")),
-                    Rule("color", V("SettingsFormButtonPressedTextColor")));
-  if (!editBorder.isEmpty()) {
-    sheet += QStringLiteral("QLineEdit, QComboBox, QSpinBox, QPlainTextEdit { %1}\n").arg(editBorder);
-    sheet += QStringLiteral("QCheckBox::indicator { %1width: 11px; height: 11px; }\n").arg(editBorder);
-    sheet += QStringLiteral("QCheckBox::indicator:checked { background-color: palette(highlight); }\n");
-  }
-  const platform::ini::ColorValue groups = V("SettingsFormGroupBorderColor");
-  if (groups != kClDefault)
-    sheet += QStringLiteral(
-                 "QGroupBox { border: 1px solid %1; margin-top: 1.4ex; padding-top: 1.4ex; }\n"
-                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }\n")
-                 .arg(ToQColor(groups).name());
-  sheet += QStringLiteral("#PanelAlbumImage, #PanelPlaylistImage { border: 1px solid %1; }\n")
-               .arg(C("SettingsLibraryTopColor2").name());
-  sheet += QStringLiteral("#PlaylistLyrics { background-color: %1; border: 1px solid %2; }\n")
-               .arg(C("SettingsLibrarySongColor1").name(), C("SettingsLibrarySongColor3").name());
-  return sheet;
+// The colours the window's style paints the buttons, edits and groups in.
+LookColours LookStyleColours() {
+  LookColours c;
+  c.buttonFace = LookColour("SettingsFormButtonNormalColorFont");
+  c.buttonHoverFace = LookColour("SettingsFormButtonHooverColor");
+  c.buttonHoverText = LookColour("SettingsFormButtonHooverTextColor");
+  c.buttonPressedFace = LookColour("SettingsFormButtonPressedColor");
+  c.buttonPressedText = LookColour("SettingsFormButtonPressedTextColor");
+  c.border = LookColour("SettingsFormButtonNormalBorderColor");
+  c.groupBorder = LookColour("SettingsFormGroupBorderColor");
+  return c;
 }
 
 void SetGround(QWidget* w, const QColor& colour) {
@@ -287,8 +259,8 @@ void TForm1::ApplyLookToControls() {
     SetLeftMargin(FooterStatus1label1, footerLeft);
     SetLeftMargin(FooterStatus2label1, footerLeft);
 
-    // Every control at once: one style sheet on the form for the states
-    // and borders, the palettes and fonts for the rest.
+    // The button fonts and the speed buttons' texts; the window's style
+    // paints the faces, states and borders below.
     const QString buttonFont = S("SettingsFormButtonNormalColorFont");
     const QColor speedText = s.FontColour(footer);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
@@ -301,7 +273,6 @@ void TForm1::ApplyLookToControls() {
           speed->setPalette(p);
         } else if (b->metaObject() == &QPushButton::staticMetaObject) {
           const bool settings = b->objectName().startsWith(S("Settings"));
-          if (b->property("settingsButton").toBool() != settings) b->setProperty("settingsButton", settings);
           if (!settings && b->font() != s.Font(buttonFont)) b->setFont(s.Font(buttonFont));
         }
       } catch (...) {
@@ -315,11 +286,21 @@ void TForm1::ApplyLookToControls() {
       if (memo == PlaylistLyrics) {
         QPalette p = memo->palette();
         p.setColor(QPalette::Text, s.FontColour(S("SettingsLibrarySongDetail1Font1")));
-        memo->setPalette(p);
+        p.setColor(QPalette::Base, C("SettingsLibrarySongColor1"));
+        if (p != memo->palette()) memo->setPalette(p);
+        LookStyle::SetFrameColour(memo, C("SettingsLibrarySongColor3"));
       }
     }
-    const QString sheet = LookStyleSheet();
-    if (styleSheet() != sheet) setStyleSheet(sheet);
+    // The style paints from the colours: a change repaints and restyles nothing.
+    LookStyle& look = LookStyle::Installed();
+    look.SetRoot(this);
+    if (look.SetColours(LookStyleColours())) {
+      update();
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && look.Covers(window)) window->update();
+    }
+    LookStyle::SetFrameColour(PanelAlbumImage, C("SettingsLibraryTopColor2"));
+    LookStyle::SetFrameColour(PanelPlaylistImage, C("SettingsLibraryTopColor2"));
 
     for (const SettingsValues::Entry* e : s.Section(kSection)) s.ClearEdited(e->control);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // above "Save". Each page is built in its own file (settings_page_general.cpp,
 // settings_page_playtag.cpp, settings_page_library.cpp, settings_page_form.cpp).
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +38,15 @@ void TForm1::CreateSettingsPages() {
       SettingsPageControl->AddPage(QStringLiteral("SettingsPlayTagTab"), QStringLiteral("Play and tag settings"));
   SettingsLibraryTab = SettingsPageControl->AddPage(QStringLiteral("SettingsLibraryTab"), QStringLiteral("Library panels"));
   SettingsFormTab = SettingsPageControl->AddPage(QStringLiteral("SettingsFormTab"), QStringLiteral("Form settings"));
+  // The general page takes the settings tab's ground (the look sets it);
+  // the other three keep the platform's, which their colour buttons are
+  // seen against: a page's own palette holds what its parent's would give it.
+  for (QWidget* page : {SettingsPlayTagTab, SettingsLibraryTab, SettingsFormTab}) {
+    QPalette ground = page->palette();
+    ground.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    page->setPalette(ground);
+    page->setAutoFillBackground(true);
+  }
   SettingsPageControl->OnDrawTab = [this](TPageControl* c, QPainter& p, int index, const QRect& rect, bool active) {
     PageControlDrawTab(c, p, index, rect, active);
   };

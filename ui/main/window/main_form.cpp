@@ -21,6 +21,7 @@
 #include "ui/main/settings_pages/settings_page_binding.h"
 #include "ui/operations/dialogs/burn_songs_dialog.h"  // the burn dialog is freed here
 #include "ui/main/window/colour_constants.h"
+#include "ui/main/window/look_style.h"
 
 namespace ui {
 
@@ -128,6 +129,9 @@ TForm1::TForm1(QWidget* parent)
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setMinimumSize(850, 550);
   resize(1234, 850);
+  // The look's style is in place before the controls are made, so none is
+  // polished twice; the look settings give it its colours.
+  LookStyle::Installed().SetRoot(this);
   CreateComponents();
   StationArt = std::make_shared<WebPictureDialogs>();
 }

@@ -2,12 +2,16 @@
 // load, a file written by python3's configparser saved back unchanged, and
 // the look applied to the shown window, probed on its widgets and pixels.
 
+#include <QDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 #include "tests/support/peer_tools.h"
 #include "tests/ui/main/settings_pages/settings_form_fixture.h"
@@ -243,9 +247,127 @@ TEST_F(LookSettingsTest, TheLookShowsOnTheWindow) {
   s.SetInteger(S("SettingsFormBorderSizeRounding"), 0);
   EXPECT_TRUE(form->mask().isEmpty());
 
-  // The lyrics memo takes the song panel's first font at 8 points and its colours.
+  // The lyrics memo takes the song panel's first font at 8 points, its first
+  // colour for the ground and its third for the frame.
+  s.SetColour(S("SettingsLibrarySongColor1"), Named("clYellow"));
+  s.SetColour(S("SettingsLibrarySongColor3"), Named("clBlue"));
+  form->ApplyLookSettings();
   EXPECT_EQ(form->PlaylistLyrics->font().pointSize(), 8);
-  EXPECT_TRUE(form->styleSheet().contains(S("#PlaylistLyrics")));
+  form->MainPageControl->SetActivePage(form->MainPlayerTab);
+  form->ShowPlaylistLyrics(S("Words"));
+  QApplication::processEvents();
+  const QImage lyrics = form->PlaylistLyrics->grab().toImage();
+  ASSERT_GE(lyrics.width(), 100);
+  ASSERT_GE(lyrics.height(), 50);
+  const int middle = lyrics.height() / 2;
+  EXPECT_EQ(QColor(lyrics.pixel(0, middle)), QColor(Qt::blue));
+  EXPECT_EQ(QColor(lyrics.pixel(lyrics.width() - 1, middle)), QColor(Qt::blue));
+  EXPECT_EQ(QColor(lyrics.pixel(5, lyrics.height() - 5)), QColor(Qt::yellow));
+}
+
+// A colour edit repaints the window in the new colour and restyles no
+// control: the style paints from the look's colours.
+TEST_F(LookSettingsTest, AColourEditRepaintsWithoutRestylingAControl) {
+  ShowForm();
+  form->SettingsPageControl->SetActivePageIndex(3);
+  QApplication::processEvents();
+  QGroupBox* group = form->findChild<QGroupBox*>();
+  ASSERT_TRUE(group);
+  struct StyleChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::StyleChange) ++count;
+      return false;
+    }
+  } changes;
+  qApp->installEventFilter(&changes);
+  values().SetColour(S("SettingsFormGroupBorderColor"), Named("clRed"));
+  QApplication::processEvents();
+  qApp->removeEventFilter(&changes);
+  EXPECT_EQ(changes.count, 0);
+  const QImage shot = group->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(0, shot.height() / 2)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shot.pixel(shot.width() - 1, shot.height() / 2)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() - 1)), QColor(Qt::red));
+}
+
+// A push button's face and caption by its state: the states' own colours
+// where they are set, else the normal ones; the settings pages' buttons keep
+// the platform's face but show the states.
+TEST_F(LookSettingsTest, PushButtonsShowTheirStatesColours) {
+  ShowForm();
+  ui::SettingsValues& s = values();
+  s.SetColour(S("SettingsFormButtonNormalColorFont"), Named("clRed"));
+  s.SetColour(S("SettingsFormButtonHooverColor"), Named("clLime"));
+  s.SetColour(S("SettingsFormButtonHooverTextColor"), Named("clYellow"));
+  s.SetColour(S("SettingsFormButtonPressedColor"), Named("clBlue"));
+  s.SetColour(S("SettingsFormButtonNormalBorderColor"), Named("clFuchsia"));
+  QPushButton* settingsButton = nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->metaObject() == &QPushButton::staticMetaObject && b->objectName().startsWith(S("Settings")) &&
+        (!settingsButton || b->text().size() > settingsButton->text().size()))
+      settingsButton = b;  // the one with the longest caption
+  ASSERT_TRUE(settingsButton);
+  struct Case {
+    QPushButton* button;
+    QStyle::State state;
+    QColor face;
+    QColor caption;  // invalid: the palette's
+  };
+  const QColor platformFace = settingsButton->palette().color(QPalette::Button);
+  const QColor platformText = form->MainSettingSave->palette().color(QPalette::ButtonText);
+  const Case cases[] = {
+      {form->MainSettingSave, {}, Qt::red, platformText},
+      {form->MainSettingSave, QStyle::State_MouseOver, Qt::green, Qt::yellow},
+      {form->MainSettingSave, QStyle::State_MouseOver | QStyle::State_Sunken, Qt::blue, Qt::yellow},
+      {settingsButton, {}, platformFace, platformText},
+      {settingsButton, QStyle::State_MouseOver, Qt::green, Qt::yellow},
+  };
+  for (const Case& c : cases) {
+    // A large caption, whose strokes have pixels of the caption's colour itself.
+    QFont big = c.button->font();
+    big.setPointSize(24);
+    QStyleOptionButton option;
+    option.initFrom(c.button);
+    option.text = c.button->text();
+    option.fontMetrics = QFontMetrics(big);
+    option.rect = QRect(0, 0, option.fontMetrics.horizontalAdvance(option.text) + 40, 50);
+    option.state = (option.state & ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_HasFocus)) | c.state;
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      painter.setFont(big);
+      c.button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, c.button);
+    }
+    const std::string what = c.button->objectName().toStdString() + " state " + std::to_string(int(c.state));
+    EXPECT_EQ(QColor(image.pixel(0, 25)), QColor(Qt::magenta)) << what;
+    EXPECT_EQ(QColor(image.pixel(4, 25)), c.face) << what;
+    int caption = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) caption += QColor(image.pixel(x, y)) == c.caption ? 1 : 0;
+    EXPECT_GT(caption, 5) << what;
+  }
+}
+
+// The look reaches the window's dialogs; a window not under it keeps the
+// platform's look.
+TEST_F(LookSettingsTest, DialogsOfTheWindowTakeTheLookOtherWindowsDoNot) {
+  ShowForm();
+  values().SetColour(S("SettingsFormGroupBorderColor"), Named("clRed"));
+  QDialog dialog(form.get());
+  QWidget stranger;
+  for (QWidget* window : {static_cast<QWidget*>(&dialog), &stranger}) {
+    auto* group = new QGroupBox(S("Group"), window);
+    group->setGeometry(10, 10, 200, 80);
+  }
+  const auto edge = [](QWidget* window) {
+    QGroupBox* group = window->findChild<QGroupBox*>();
+    const QImage shot = group->grab().toImage();
+    return QColor(shot.pixel(0, shot.height() / 2));
+  };
+  EXPECT_EQ(edge(&dialog), QColor(Qt::red));
+  EXPECT_NE(edge(&stranger), QColor(Qt::red));
 }
 
 // The button colour reaches the window's push buttons; the settings pages'

@@ -234,11 +234,11 @@ TEST_F(SettingsPagesTest, EveryPageGrabs) {
       QApplication::processEvents();
       const QImage shot = form->grab().toImage();
       EXPECT_TRUE(shot.save(shots + QStringLiteral("page%1.png").arg(++n)));
-      // Something other than the ground is drawn in the page's middle band.
-      const QColor ground = shot.pixelColor(form->width() / 2, form->height() - 40);
+      // Something other than the page's ground is drawn in its upper half.
+      const QColor ground = shot.pixelColor(form->width() / 2, form->height() - 80);
       int others = 0;
-      for (int x = 20; x < shot.width() - 20; x += 7)
-        others += shot.pixelColor(x, shot.height() / 3) != ground ? 1 : 0;
+      for (const int y : {shot.height() / 5, shot.height() / 4, shot.height() / 3})
+        for (int x = 20; x < shot.width() - 20; x += 7) others += shot.pixelColor(x, y) != ground ? 1 : 0;
       EXPECT_GT(others, 5) << "page " << n;
     }
   }
