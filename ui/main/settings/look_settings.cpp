@@ -261,7 +261,7 @@ void TForm1::ApplyLookToControls() {
 
     // The button fonts and the speed buttons' texts; the window's style
     // paints the faces, states and borders below.
-    const QString buttonFont = S("SettingsFormButtonNormalColorFont");
+    const QFont buttonFont = s.Font(S("SettingsFormButtonNormalColorFont"));
     const QColor speedText = s.FontColour(footer);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
       try {
@@ -271,9 +271,9 @@ void TForm1::ApplyLookToControls() {
           QPalette p = speed->palette();
           p.setColor(QPalette::ButtonText, speedText);
           speed->setPalette(p);
-        } else if (b->metaObject() == &QPushButton::staticMetaObject) {
-          const bool settings = b->objectName().startsWith(S("Settings"));
-          if (!settings && b->font() != s.Font(buttonFont)) b->setFont(s.Font(buttonFont));
+        } else if (b->metaObject() == &QPushButton::staticMetaObject && !LookStyle::IsSettingsPageButton(b) &&
+                   b->font() != buttonFont) {
+          b->setFont(buttonFont);
         }
       } catch (...) {
         // One control that cannot take its look keeps its old one.

@@ -184,19 +184,10 @@ void CollectChanges(const IniFile& ini, const SettingsValues::Entry& e, QList<QP
 
 SectionWriter::SectionWriter(IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
 
-void SectionWriter::Entry(const SettingsValues::Entry& e) {
-  if (!e.section.isEmpty()) CollectEveryChange(ini_, e, changes_);
-}
-
 void SectionWriter::EntryKeepingDefaults(const SettingsValues::Entry& e) { CollectChanges(ini_, e, changes_); }
 
 void SectionWriter::Integer(const QString& key, int value) {
   if (!HoldsInteger(ini_, section_, key, value)) changes_.append({key, QString::number(value)});
-}
-
-void SectionWriter::Name(const QString& key, const QString& value) {
-  const auto stored = ini_.ReadValue(section_, key);
-  if (!stored || stored->compare(value, Qt::CaseInsensitive) != 0) changes_.append({key, value});
 }
 
 void SectionWriter::Commit() {

@@ -53,10 +53,8 @@ void WriteSection(platform::ini::IniFile& ini, const QString& section,
 class SectionWriter {
  public:
   SectionWriter(platform::ini::IniFile& ini, const QString& section);
-  void Entry(const SettingsValues::Entry& entry);                // as WriteEntry
   void EntryKeepingDefaults(const SettingsValues::Entry& entry);  // as WriteEntryKeepingDefaults
   void Integer(const QString& key, int value);                   // as PutInteger
-  void Name(const QString& key, const QString& value);           // as PutName
   void Commit();
 
  private:

@@ -72,6 +72,10 @@ QColor LookStyle::FrameColour(const QWidget* widget) {
   return widget ? widget->property(kFrameColourProperty).value<QColor>() : QColor();
 }
 
+bool LookStyle::IsSettingsPageButton(const QWidget* button) {
+  return button->objectName().startsWith(QLatin1String("Settings"));
+}
+
 bool LookStyle::Covers(const QWidget* widget) const {
   if (!root_) return false;
   for (const QWidget* w = widget; w; w = w->parentWidget())
@@ -88,8 +92,8 @@ bool LookStyle::IsLookButton(const QWidget* widget) const {
 void LookStyle::DrawButtonPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
   const bool pressed = option->state & State_Sunken;
   const bool hover = (option->state & State_MouseOver) && (option->state & State_Enabled);
-  // The settings pages' own buttons keep the platform's face; pressed and hover show on all.
-  QColor face = widget->objectName().startsWith(QLatin1String("Settings")) ? QColor() : colours_.buttonFace;
+  // Pressed and hover show on the settings pages' own buttons too.
+  QColor face = IsSettingsPageButton(widget) ? QColor() : colours_.buttonFace;
   if (hover && colours_.buttonHoverFace.isValid()) face = colours_.buttonHoverFace;
   if (pressed && colours_.buttonPressedFace.isValid()) face = colours_.buttonPressedFace;
   if (!colours_.border.isValid()) {

@@ -44,6 +44,9 @@ class LookStyle : public QProxyStyle {
   // True for the root and every control and window under it.
   bool Covers(const QWidget* widget) const;
 
+  // The settings pages' own push buttons keep the platform's face and font.
+  static bool IsSettingsPageButton(const QWidget* button);
+
   // One control drawn with a one-pixel frame of Colour (invalid: no frame).
   static void SetFrameColour(QFrame* frame, const QColor& colour);
   static QColor FrameColour(const QWidget* widget);
