@@ -1,7 +1,8 @@
 // A page of the album grid as the main window paints it: 3 x 7 album panels
 // of 392 x 105 from the built-in look settings, each with its detail lines,
-// its rating and a 100-pixel JPEG picture decoded and resampled to the panel
-// on every paint. Target: a page in 16 ms or less (in a release build).
+// its rating and a 100-pixel JPEG picture, decoded and resampled to the panel
+// at the first paint and drawn from the kept pictures after that. Target: a
+// page in 16 ms or less (in a release build).
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,11 @@
 
 #include "bench/bench_support.h"
 #include "core/folders.h"
+#include "media/playback/bass_player.h"
+#include "platform/audio/null_output.h"
 #include "platform/image/image_codec.h"
+#include "platform/image/scaled_pictures.h"
+#include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
 
@@ -94,5 +99,35 @@ void BM_AlbumPageWithoutPictures(benchmark::State& state) {
   s.SetInteger(QStringLiteral("SettingsLibraryArtBottom"), 3);
 }
 BENCHMARK(BM_AlbumPageWithoutPictures)->Unit(benchmark::kMillisecond);
+
+// The play queue's page while a song with a 3,000 x 3,000 cover plays: its
+// header repainted 100 times (a spectrum, a time tick or a hover does that).
+// The cover is resampled to the header's box once; every later paint only
+// draws. Target: under 1 ms a paint.
+void BM_QueuePageWithALargeCover(benchmark::State& state) {
+  PageFixture& f = Fixture();
+  if (!f.form->AudioPlayer) {
+    f.form->AudioOutputFactory = [](int, int) { return std::make_unique<platform::audio::NullOutput>(true); };
+    f.form->AudioPlayer = std::make_unique<media::playback::TBassPlayer>(f.form->AudioOutputFactory);
+    f.form->AudioPlayInfo = std::make_unique<ui::TPlayerInfo>(*f.form);
+  }
+  QImage cover(3000, 3000, QImage::Format_RGB32);
+  for (int y = 0; y < cover.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(cover.scanLine(y));
+    for (int x = 0; x < cover.width(); ++x) line[x] = qRgb((x * 7) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255);
+  }
+  f.form->AudioPlayInfo->AlbumArtPicture = cover;
+  f.form->AudioPlayer->Status = media::playback::daPlaying;
+  f.form->ShowView(1);
+  ui::TPaintBox* header = f.form->PanelPlaylistAlbumPaint;
+  const std::int64_t before = platform::image::PaintedPictures().Work();
+  header->repaint();  // the first paint of this cover at this size
+  for (auto _ : state) header->repaint();
+  state.counters["pictures_made_per_paint"] =
+      double(platform::image::PaintedPictures().Work() - before - 1) / double(state.iterations());
+  f.form->AudioPlayer->Status = media::playback::daStopped;
+  f.form->ShowView(6);
+}
+BENCHMARK(BM_QueuePageWithALargeCover)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -69,6 +69,7 @@ class InputHolder : public QObject {
   bool Hold(QObject* target, QEvent* event);
 
   int restricting = 0;
+  int keeping = 0;   // RunKeepingInput scopes: held whatever pumps run inside
   bool fed = false;  // the application hands events in itself
   std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
 };
@@ -84,7 +85,7 @@ void OnUIUnlocked() {
   QMutexLocker lock(&holderMutex);
   if (!holderInstance) return;
   if (QThread::currentThread() == holderInstance->thread()) {
-    if (holderInstance->restricting == 0) holderInstance->Release();
+    if (holderInstance->restricting == 0 && holderInstance->keeping == 0) holderInstance->Release();
   } else {
     QCoreApplication::postEvent(holderInstance, new QEvent(kReleaseHeldInput));
   }
@@ -107,7 +108,7 @@ InputHolder::~InputHolder() {
 bool InputHolder::eventFilter(QObject* target, QEvent* event) { return !fed && Hold(target, event); }
 
 bool InputHolder::Hold(QObject* target, QEvent* event) {
-  if (restricting == 0 || target == this || !IsHeldInput(event)) return false;
+  if ((restricting == 0 && keeping == 0) || target == this || !IsHeldInput(event)) return false;
   if (heldInputSpender && heldInputSpender(target, event)) return true;
   held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
   return true;
@@ -115,7 +116,7 @@ bool InputHolder::Hold(QObject* target, QEvent* event) {
 
 bool InputHolder::event(QEvent* event) {
   if (event->type() == kReleaseHeldInput) {
-    if (restricting == 0 && !UILocked()) Release();
+    if (restricting == 0 && keeping == 0 && !UILocked()) Release();
     return true;
   }
   return QObject::event(event);
@@ -161,7 +162,7 @@ void Pump(bool restricted, Work work) {
       ++holder->restricting;
     } else {
       holder->restricting = 0;
-      holder->Release();
+      if (holder->keeping == 0) holder->Release();
     }
   }
   try {
@@ -171,7 +172,7 @@ void Pump(bool restricted, Work work) {
   }
   if (holder) {
     holder->restricting = saved;
-    if (saved == 0) {
+    if (saved == 0 && holder->keeping == 0) {
       // Still locked: the input waits for the lock's end, but for that of a
       // window whose own loop runs under the lock (a dialog opened inside
       // it), which would otherwise wait for it as long as the lock waits
@@ -241,6 +242,29 @@ bool HoldBackInput(QObject* target, QEvent* event) {
 }
 
 void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }
+
+void RunKeepingInput(const std::function<void()>& work) {
+  InputHolder* holder = Holder();
+  if (holder) ++holder->keeping;
+  try {
+    work();
+  } catch (...) {
+  }
+  if (!holder) return;
+  --holder->keeping;
+  if (holder->keeping == 0 && holder->restricting == 0) {
+    if (!UILocked()) {
+      holder->Release();
+    } else if (heldInputReleaseWhileLocked) {
+      holder->Release(heldInputReleaseWhileLocked);
+    }
+  }
+}
+
+bool KeepingInput() {
+  InputHolder* holder = Holder();
+  return holder && holder->keeping > 0;
+}
 
 void SetHeldInputSpender(HeldInputSpender spender) { heldInputSpender = spender; }
 

@@ -51,6 +51,14 @@ void WaitPumping(int ms, bool pump);
 // restricted pump, whatever Work itself delivers.
 void RunHoldingInput(const std::function<void()>& work);
 
+// Runs Work with every input event given meanwhile held and handed back, in
+// order, once Work has ended, whatever pumps (full ones too) Work runs: for a
+// short command that shows the wait cursor, so that a key given while it
+// works takes effect after it instead of being discarded by the window.
+void RunKeepingInput(const std::function<void()>& work);
+// True inside RunKeepingInput: the window leaves its input to the holder.
+bool KeepingInput();
+
 // For an application that hands every event to the holder itself, after its
 // own input checks (ui::TApplication::notify): true when Event was held back
 // (the caller then delivers nothing). From the first call on, the holder's own

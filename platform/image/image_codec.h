@@ -52,8 +52,9 @@ QByteArray EncodeImage(const QImage& image, ImageType type, int jpegQuality = 75
 // filter widens when shrinking, so a thumbnail does not alias). A null image
 // or an empty size gives a null image, and so does a resampling whose
 // working memory (the picture as floats, the pass between, the result) would
-// exceed the allocation limit in megabytes. The pass that shrinks the long
-// side goes first, so a 1 x 1,000,000 strip costs little.
+// exceed the allocation limit in megabytes. A side more than three times its
+// target is first averaged down by whole pixels, so the cost follows the
+// target's size: a 1 x 1,000,000 strip costs about one read of its pixels.
 QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb = kDefaultAllocationLimitMb);
 
 }  // namespace platform::image

@@ -93,24 +93,78 @@ void filterLines(Order order, int lines, const Taps& taps, Read read, Write writ
   }
 }
 
+// Lanczos works from at most this many source pixels per target pixel along
+// a side; longer sides are first averaged down by whole pixels. The filter
+// widened to such a ratio spans 6 x 3 source pixels, so the averaging changes
+// nothing a viewer sees, and a damaged picture of 1 x 1,000,000 pixels costs
+// about what its pixels take to read once.
+constexpr std::size_t kLanczosSpan = 3;
+
+// The premultiplied Source with every FactorX x FactorY block of pixels
+// replaced by its average (the last blocks of a line may be shorter).
+QImage AverageDown(const QImage& source, int factorX, int factorY) {
+  const int width = (source.width() + factorX - 1) / factorX;
+  const int height = (source.height() + factorY - 1) / factorY;
+  QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (result.isNull()) return QImage();
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+  for (int y = 0; y < height; ++y) {
+    std::fill(sums.begin(), sums.end(), 0);
+    const int firstRow = y * factorY;
+    const int rows = std::min(factorY, source.height() - firstRow);
+    for (int row = firstRow; row < firstRow + rows; ++row) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+      for (int x = 0; x < source.width(); ++x) {
+        std::uint64_t* sum = &sums[static_cast<std::size_t>(x / factorX) * 4];
+        sum[0] += qBlue(line[x]);
+        sum[1] += qGreen(line[x]);
+        sum[2] += qRed(line[x]);
+        sum[3] += qAlpha(line[x]);
+      }
+    }
+    QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const std::uint64_t count = std::uint64_t(rows) * std::uint64_t(std::min(factorX, source.width() - x * factorX));
+      const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+      const auto mean = [count](std::uint64_t total) { return static_cast<int>((total + count / 2) / count); };
+      out[x] = qRgba(mean(sum[2]), mean(sum[1]), mean(sum[0]), mean(sum[3]));
+    }
+  }
+  return result;
+}
+
+// The whole-pixel factor that brings Source within kLanczosSpan of Target.
+int AveragingFactor(std::size_t source, std::size_t target) {
+  return static_cast<int>(std::max<std::size_t>(1, source / (kLanczosSpan * target)));
+}
+
 }  // namespace
 
 QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) {
   if (image.isNull() || size.isEmpty()) return QImage();
-  const std::size_t sourceWidth = static_cast<std::size_t>(image.width());
-  const std::size_t sourceHeight = static_cast<std::size_t>(image.height());
   const std::size_t width = static_cast<std::size_t>(size.width());
   const std::size_t height = static_cast<std::size_t>(size.height());
+  const std::size_t limit = static_cast<std::size_t>(std::max(allocationLimitMb, 0)) * 1024 * 1024;
+  if (width * height * 4 > limit) return QImage();
 
   // The picture may come from a file: 1 x 1,000,000 pixels fit in 2 KB of
-  // PNG. Rows first keeps source height x target width pixels between the
+  // PNG. A side far longer than its target is averaged down first, so the
+  // filter's cost follows the target's size, not the picture's.
+  const int factorX = AveragingFactor(std::size_t(image.width()), width);
+  const int factorY = AveragingFactor(std::size_t(image.height()), height);
+  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (factorX > 1 || factorY > 1) source = AverageDown(source, factorX, factorY);
+  if (source.isNull()) return QImage();
+  const std::size_t sourceWidth = static_cast<std::size_t>(source.width());
+  const std::size_t sourceHeight = static_cast<std::size_t>(source.height());
+
+  // Rows first keeps source height x target width pixels between the
   // passes, columns first target height x source width; the order that
   // shrinks the long side first keeps that small. What cannot fit the limit
-  // (the pixels between the passes as floats, or the result) is refused.
-  const std::size_t limit = static_cast<std::size_t>(std::max(allocationLimitMb, 0)) * 1024 * 1024;
+  // (the pixels between the passes as floats) is refused.
   const std::size_t rowsFirstBytes = sourceHeight * width * 4 * sizeof(float);
   const std::size_t columnsFirstBytes = height * sourceWidth * 4 * sizeof(float);
-  if (width * height * 4 > limit || std::min(rowsFirstBytes, columnsFirstBytes) > limit) return QImage();
+  if (std::min(rowsFirstBytes, columnsFirstBytes) > limit) return QImage();
 
   const Taps horizontal = makeTaps(static_cast<int>(sourceWidth), static_cast<int>(width));
   const Taps vertical = makeTaps(static_cast<int>(sourceHeight), static_cast<int>(height));
@@ -124,7 +178,6 @@ QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) 
   const bool rowsFirst =
       rowsFirstBytes <= limit && (columnsFirstBytes > limit || rowsFirstWork <= 4 * columnsFirstWork);
 
-  const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const auto sourcePixel = [&source](std::size_t x, std::size_t y, float* out) {
     const QRgb pixel = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y)))[x];
     out[0] = static_cast<float>(qBlue(pixel));

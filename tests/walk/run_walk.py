@@ -354,10 +354,12 @@ class UserWalk:
             if first == "question":
                 box = self.app.wait_dialog(CONFIRM)
                 _, _, w, h = self.user.geometry(box)
+                self.app.wait_drawn(box, (0, h - 40, w, 30), "the box's buttons")
                 self.user.click(box, w // 2 + 42, h - 25)
             dialog = self.app.wait_dialog("Open playlist")
             self.user.focus(dialog)
             # The picker lists the one playlist on its first line.
+            self.app.wait_drawn(dialog, (10, 8, 300, 22), "the playlist on the picker's first line")
             self.user.click(dialog, 50, 18)
             self.user.press("Return")
             self.user.wait_gone(dialog)
@@ -375,6 +377,7 @@ class UserWalk:
                 # (the box's right button) keeps the file as it was.
                 box = self.app.wait_dialog(CONFIRM)
                 _, _, w, h = self.user.geometry(box)
+                self.app.wait_drawn(box, (0, h - 40, w, 30), "the box's buttons")
                 self.user.click(box, w // 2 + 42, h - 25)
                 wait.until(lambda: probes.ink(self.app.look().crop(2, 210 + 4 * 45, 466, 40)) > 300, 20,
                            "the queue filled from the playlist")
@@ -435,13 +438,11 @@ class UserWalk:
             with self.step("go to the %s" % where, essential=True):
                 self.app.focus()
                 if view_key == ALBUM_GRID:
-                    self.user.press(view_key)
-                    self.app.settle()
+                    self.app.show_album_grid()
                 elif view_key:
                     self.app.press_and_see(view_key)
                 else:
-                    self.user.press(ALBUM_GRID)
-                    self.app.settle()
+                    self.app.show_album_grid()
                     self.app.press_and_see("Return")
             for key, leave in keys:
                 name = "Ctrl+%s in the %s runs its command once" % (key[len("ctrl+"):].upper(), where)
@@ -493,6 +494,7 @@ class UserWalk:
             self.app.settle(5)
             self.user.focus(dialog)
             # The first hit, the list's top row.
+            self.app.wait_drawn(dialog, (10, 24, 300, 18), "the first hit listed")
             self.user.click(dialog, 60, 33)
             wait.until(lambda: any(r.startswith("/display/") for r in self.lyrics.requests()[asked:]), 20,
                        "the hit's page fetched")
@@ -523,8 +525,7 @@ class UserWalk:
         album = next(a for a in self.albums if a.cover)
         song = album.songs[0]
         with self.step("edit a song's title (Ctrl+E, type, Save): the file holds it") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
             self.user.click(self.app.main, x, y)
             self.app.press_and_see("Return")
@@ -536,6 +537,7 @@ class UserWalk:
             self.user.focus(editor)
             # The title field: the third of the editor's top lines (album,
             # artist, title) for an album of one artist.
+            self.app.wait_drawn(editor, (150, 68, 300, 22), "the editor's title field")
             self.user.click(editor, 270, 79)
             self.user.press("ctrl+a")
             self.user.type(self.EDITED_TITLE)
@@ -583,8 +585,7 @@ class UserWalk:
             subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-i", picture],
                            env=self.user.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30, check=True)
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), self.PASTED_RGB), "the pasted colour is new to the grid")
@@ -605,7 +606,8 @@ class UserWalk:
                 s.check(False, "the album's folder holds: %s" % os.listdir(os.path.dirname(front)))
                 return
             self.user.look_at(self.app.main, "album-picture-pasted")
-            self.user.press(ALBUM_GRID)
+            # The album's page shows the pasted picture too: the grid first.
+            self.app.show_album_grid()
             try:
                 wait.until(lambda: probes.find_colour(self.app.part(self.app.look(), self.app.LEFT_COLUMN),
                                                       self.PASTED_RGB), 20, "the pasted picture in the grid")
@@ -621,8 +623,7 @@ class UserWalk:
         folder = os.path.join(self.music, album.folder)
         with self.step("pick an album's picture from the web (Ctrl+I, click the first result, Select): "
                        "the grid shows it") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = self.cover_in_grid
             wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
             s.require(not probes.find_colour(self.app.look(), FIRST_RGB), "the result's colour is new to the grid")
@@ -642,6 +643,7 @@ class UserWalk:
             s.check(first[0] < w // 4 and first[1] < h // 2, "the first result in the top left slot: %s" % (first,))
             self.user.click(picker, *first)
             # Select: the left of the two buttons at the bottom right.
+            self.app.wait_drawn(picker, (w - 220, h - 40, 210, 30), "the picker's buttons")
             self.user.click(picker, w - 138, h - 25)
             self.user.wait_gone(picker)
 
@@ -655,7 +657,7 @@ class UserWalk:
                 return
             s.check(names == [album.album + " - front.jpg"], "the front picture's name: %s" % names)
             self.user.look_at(self.app.main, "album-art-browsed")
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             try:
                 wait.until(lambda: probes.find_colour(self.app.look(), FIRST_RGB), 20, "the picked picture in the grid")
             except wait.Timeout:
@@ -670,8 +672,7 @@ class UserWalk:
 
     def open_cyrillic_album(self):
         """The album grid with the Cyrillic album (above the one with the cover) current."""
-        self.app.focus()
-        self.user.press(ALBUM_GRID)
+        self.app.show_album_grid()
         # The grid itself, not the songs page's big cover before it.
         x, y = self.cover_in_grid
         wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB) == (x, y), 20, "the album grid")
@@ -697,6 +698,7 @@ class UserWalk:
             self.user.look_at(box, "delete-songs-question")
             # "Also delete files from harddisk?": Yes, the left of three buttons.
             _, _, w, h = self.user.geometry(box)
+            self.app.wait_drawn(box, (0, h - 40, w, 30), "the box's buttons")
             self.user.click(box, w // 2 - 84, h - 25)
             self.user.wait_gone(box)
             try:
@@ -760,8 +762,7 @@ class UserWalk:
     def cddb_lookup(self):
         album = next(a for a in self.albums if a.cover)
         with self.step("look an album up on the CDDB server (Ctrl+W, Select): its songs take the entry's titles") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
             self.user.click(self.app.main, x, y)
             self.app.settle()
@@ -809,9 +810,7 @@ class UserWalk:
 
     def rip_cd_image(self):
         with self.step("rip the CD image to FLAC (Ctrl+R, flac, Rip): its tracks join the library") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
-            self.app.settle()
+            self.app.show_album_grid()
             before = set(glob.glob(os.path.join(self.music, "**", "*.flac"), recursive=True))
             self.user.press("ctrl+r")
             # The encoder table shows its built-in rows on the first use of
@@ -861,8 +860,7 @@ class UserWalk:
         album = self.albums[2]  # two Ogg songs, its panel shows the pasted picture
         cue = self.program.extra_env["ORBELANTO_BURN_IMAGE"]
         with self.step("burn an album's two songs to disc (Ctrl+B, Burn, Ok): the image drive holds them") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), self.PASTED_RGB), 20, "the album's panel")
             self.user.click(self.app.main, x, y)
             self.app.settle()
@@ -873,6 +871,7 @@ class UserWalk:
                        "the album's two songs listed")
             self.user.look_at(dialog, "burn-songs")
             _, _, w, h = self.user.geometry(dialog)
+            self.app.wait_drawn(dialog, (10, h - 40, 150, 30), "the dialog's buttons")
             self.user.click(dialog, 50, h - 24)  # "Burn", bottom left
             box = self.app.wait_dialog(CONFIRM, 30)  # "Preparing disc for audio..."
             self.user.look_at(box, "burn-preparing")
@@ -902,8 +901,7 @@ class UserWalk:
         made = os.path.splitext(song.file)[0] + " [1].mp3"
         with self.step("convert a song (Ctrl+V, Settings, Escape, Return, Select): a new MP3 beside it joins the "
                        "library, the song stays") as s:
-            self.app.focus()
-            self.user.press(ALBUM_GRID)
+            self.app.show_album_grid()
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
             self.user.click(self.app.main, x, y)
             self.app.settle()
@@ -916,6 +914,7 @@ class UserWalk:
             self.user.look_at(dialog, "convert-songs")
             # "Settings", the bottom left button: the encoder table, stored on first use.
             _, _, w, h = self.user.geometry(dialog)
+            self.app.wait_drawn(dialog, (10, h - 40, 150, 30), "the dialog's buttons")
             self.user.click(dialog, 50, h - 24)
             table = self.app.wait_dialog("Encoder settings", 20)
             self.user.look_at(table, "encoder-settings")

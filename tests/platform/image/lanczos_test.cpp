@@ -49,6 +49,31 @@ TEST(Lanczos3, MatchesFfmpegLanczosScale) {
   }
 }
 
+TEST(Lanczos3, ALargePictureAveragedDownFirstStillMatchesFfmpeg) {
+  // Sides far longer than their targets are averaged by whole pixels before
+  // the filter; what shows must stay what the widened filter alone gives.
+  QTemporaryDir dir;
+  const QString source = dir.path() + "/source.png";
+  image_test::Ffmpeg(
+      {"-f", "lavfi", "-i", "testsrc2=size=2400x1800:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
+  const QImage picture = platform::image::DecodeImageFile(source);
+  ASSERT_FALSE(picture.isNull());
+  const QSize sizes[] = {{150, 150}, {97, 61}, {300, 40}, {2400, 90}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
+    image_test::Ffmpeg(
+        {"-i", source, "-vf",
+         QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
+         "-pix_fmt", "rgb24", reference});
+    const QImage expected = platform::image::DecodeImageFile(reference);
+    const QImage ours = ResampleLanczos3(picture, size);
+    ASSERT_EQ(ours.size(), size);
+    ASSERT_EQ(expected.size(), size);
+    EXPECT_GE(psnr(ours, expected), 35.0);
+  }
+}
+
 TEST(Lanczos3, KeepsFlatColourAndTransparency) {
   QImage flat(37, 23, QImage::Format_ARGB32);
   flat.fill(qRgba(200, 40, 10, 255));

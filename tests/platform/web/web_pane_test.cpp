@@ -64,7 +64,7 @@ class WebPaneTest : public ::testing::Test {
       lastLoadOk = ok;
     };
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
   }
 
   QUrl Url(const QString& path) const { return server->Url(path); }
@@ -297,7 +297,7 @@ TEST(WebPaneRootTest, AsRootThePaneStaysBlankAndSaysWhy) {
   WebPane second(root, nullptr);
   first.resize(420, 120);
   first.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, 30000));
   EXPECT_EQ(first.Refusal(), QStringLiteral("Web pages are not shown while Orbelanto runs as root."));
 
   EXPECT_FALSE(first.Go(server.Url(QStringLiteral("/1"))));

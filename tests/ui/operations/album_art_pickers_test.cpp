@@ -252,7 +252,7 @@ TEST_F(AlbumArtBrowserTest, ClickingAResultFetchesThePictureAndEnablesSelect) {
   EXPECT_FALSE(browser.Button1->isEnabled());
   browser.Open(QUrl(server.base() + "/search?tbm=isch&q=links:photo.jpg,agent.jpg,html.jpg"));
   browser.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser, 30000));
   EXPECT_EQ(browser.geometry().size(), owner.frameGeometry().size() - QSize(30, 30));
 
   struct Case {

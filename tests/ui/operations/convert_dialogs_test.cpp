@@ -97,7 +97,7 @@ TEST_F(ConvertDialogs, EncoderSettingsOpensWhileAnotherWindowHasTheFocus) {
   QWidget owner;
   auto* field = new QLineEdit(&owner);
   owner.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, 30000));
   owner.activateWindow();
   field->setFocus();
   QApplication::processEvents();

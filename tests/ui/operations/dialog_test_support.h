@@ -14,7 +14,7 @@ namespace test_support {
 
 inline int RunDialog(QDialog& dialog, const std::function<void()>& act) {
   QTimer::singleShot(0, &dialog, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     act();
     if (dialog.isVisible()) dialog.done(-1);  // the act failed to answer
   });

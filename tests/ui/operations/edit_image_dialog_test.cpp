@@ -185,7 +185,7 @@ TEST_F(EditImageDialog, SizeMenu) {
   EXPECT_TRUE(editor.ImageChanged);
 
   editor.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 30000));
   editor.BAR_Undo->click();
   MenuItem(editor.BAR_Compress, "Set to window size")->trigger();
   const QSize area = editor.Image1->contentsRect().size();

@@ -80,7 +80,7 @@ TEST_F(EditSongsSnapshot, OneSongTypedGenreComesThroughWithItsMark) {
   const ui::EditSongsInput input = OneSong();
   editor.FormShow(input);
   editor.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 30000));
   editor.ID3Genre->lineEdit()->clear();
   QTest::keyClicks(editor.ID3Genre->lineEdit(), "hard rock");
 

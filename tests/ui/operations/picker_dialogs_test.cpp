@@ -121,7 +121,7 @@ TEST_F(PickerDialogs, FilePickerAnswersCancelWithoutAnExistingRegularFile) {
 TEST_F(PickerDialogs, FilePickerFreedWithItsListFocusedLeavesTheChoiceAlone) {
   auto picker = std::make_unique<ui::TSelectfile1>();
   picker->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get(), 30000));
   picker->ListBox1->setCurrentRow(0);
   picker->ListBox1->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ListBox1->hasFocus(); }));
@@ -172,7 +172,7 @@ TEST_F(PickerDialogs, SaveDialogTakesANameTypedAsSoonAsItOpens) {
     save.Edit1->setText(preset);
     QString focused;
     QTimer::singleShot(0, &save, [&] {
-      if (!QTest::qWaitForWindowActive(&save)) return;
+      if (!QTest::qWaitForWindowActive(&save, 30000)) return;
       QWidget* focus = QApplication::focusWidget();
       focused = focus ? focus->objectName() : QString();
       if (!focus) return;

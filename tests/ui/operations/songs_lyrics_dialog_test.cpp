@@ -285,7 +285,7 @@ TEST_F(SongsLyricsDialog, ButtonLayouts) {
     dialog.Song.search = false;
     dialog.SetButtons(c.layout);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     QList<QPushButton*> shown;
     for (QPushButton* b : {dialog.Button3, dialog.Button2, dialog.Button1})
       if (b->isVisible()) shown << b;

@@ -7,16 +7,9 @@ its line can go. ORBELANTO_WALK_STRICT=1 counts known faults as failures."""
 import fnmatch
 import os
 
-# (step name or a glob over names, what its failure says, the fault)
-KNOWN_FAULTS = [
-    # Seen in two full walks of five: the picture is pasted and kept, but the
-    # view key pressed right after it does nothing. The program was idle by
-    # then; the key came while the paste worked, most likely before its wait
-    # cursor reached the X server (the paste does not pump), so neither the
-    # walk nor a user could see that the window was busy and would discard it.
-    ("paste a picture for an album*", "the grid does not show the pasted picture",
-     "a key pressed right after a paste is lost while the wait cursor has not shown yet"),
-]
+# (step name or a glob over names, what its failure says, the fault); none
+# is known now.
+KNOWN_FAULTS = []
 
 
 def known_fault(step, failures):

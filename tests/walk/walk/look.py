@@ -2,38 +2,12 @@
 settings, picks a colour for the header gradient's start and a font for the
 header's song line, saves, and finds both again after the next start."""
 
-from walk import probes, wait
+from walk import probes, settings_view, wait
 from walk.orbelanto import HEADER_HEIGHT
 
-SETTINGS_VIEW = "F12"
-# Tab colours as built: the active tab clGray, the others clSilver.
-ACTIVE_TAB = (128, 128, 128)
-OTHER_TAB = (192, 192, 192)
 LOOK_FONT = "DejaVu Serif"
 COLOUR_DIALOG = "Select Color"
 FONT_DIALOG = "Font"
-
-
-def tabs_row(picture):
-    """The middle row of the settings pages' tabs. Below the header lie the
-    window's tabs and, right under them, the settings pages' tabs: both show
-    the active tab at an eighth of the width and another one at seven
-    eighths. The band they make ends with the settings pages' tabs; the
-    point returned is 10 rows above its end, at the last tab's right."""
-    w = picture.width
-
-    # Both points lie inside a tab and beside its caption.
-    def tab_row(y):
-        return probes.near(picture.pixel(w - w // 16, y), OTHER_TAB, 6) and \
-            probes.near(picture.pixel(w // 16, y), ACTIVE_TAB, 6)
-
-    rows = [y for y in range(HEADER_HEIGHT - 20, min(picture.height, HEADER_HEIGHT + 160)) if tab_row(y)]
-    if not rows:
-        return None
-    bottom = rows[0]
-    while bottom + 1 in rows:
-        bottom += 1
-    return bottom - 10
 
 
 def black_button(picture, top):
@@ -58,17 +32,14 @@ def change_look(walk):
     app, user = walk.app, walk.user
     walk.look_start = None
     with walk.step("the form settings page opens from the settings view") as s:
-        app.focus()
-        user.press(SETTINGS_VIEW)
-        app.settle()
-        picture = app.look("settings_view")
-        row = tabs_row(picture)
-        s.require(row is not None, "the settings pages' tabs")
-        user.click(app.main, picture.width - picture.width // 16, row)
-        app.settle()
-        walk.look_page = app.look("form_settings")
-        walk.look_start = black_button(walk.look_page, row + 14)
-        s.require(walk.look_start is not None, "the header gradient's start colour button (black)")
+        walk.look_page, row = settings_view.open_page(walk, settings_view.FORM, "form_settings")
+        # The page's colour buttons are looked for once they are drawn.
+        try:
+            walk.look_start, walk.look_page = app.find_when_drawn(
+                lambda picture: black_button(picture, row + 14), 15,
+                "the header gradient's start colour button (black)")
+        except wait.Timeout as e:
+            s.require(False, str(e))
 
     with walk.step("a colour for the header gradient's start") as s:
         s.require(getattr(walk, "look_start", None) is not None, "the form settings page")
@@ -76,6 +47,7 @@ def change_look(walk):
         user.click(app.main, x, (top + bottom) // 2)
         dialog = app.wait_dialog(COLOUR_DIALOG, 20)
         # The second of the basic colours (a dark red), then OK.
+        app.wait_drawn(dialog, (10, 20, 200, 50), "the dialog's basic colours")
         user.click(dialog, 49, 41)
         user.press("Return")
         user.wait_gone(dialog)

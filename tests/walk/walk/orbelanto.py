@@ -5,8 +5,11 @@ import os
 
 from . import probes, wait
 
-# The views' keys (no modifier): album grid, station list, play queue.
-ALBUM_GRID, STATION_LIST, PLAY_QUEUE = "F9", "F10", "F11"
+# The views' keys (no modifier): album grid, station list, play queue, settings.
+ALBUM_GRID, STATION_LIST, PLAY_QUEUE, SETTINGS_VIEW = "F9", "F10", "F11", "F12"
+# Tab colours as built: the active tab clGray, the others clSilver.
+ACTIVE_TAB = (128, 128, 128)
+OTHER_TAB = (192, 192, 192)
 PREVIOUS, STOP_OR_PAUSE, PLAY, NEXT = "F5", "F6", "F7", "F8"
 ADD_NEXT, ADD_TO_END = "F2", "F3"
 
@@ -60,11 +63,10 @@ class Orbelanto:
     # The page tabs under the header, Settings, Playlist, Radio and Album: a
     # point inside each, and the grey of the tab whose page shows.
     TABS = {"Settings": (128, 82), "Playlist": (312, 82), "Radio": (640, 82), "Album": (895, 82)}
-    ACTIVE_TAB = (128, 128, 128)
 
     def tab_shown(self, name):
         """True when the page of tab Name shows (its tab is the dark one)."""
-        return probes.near(self.look().pixel(*self.TABS[name]), self.ACTIVE_TAB, 12)
+        return probes.near(self.look().pixel(*self.TABS[name]), ACTIVE_TAB, 12)
 
     def part(self, picture, box):
         return picture.crop(*box)
@@ -86,11 +88,53 @@ class Orbelanto:
 
         wait.holds(same, seconds, 0.6, "the page drawn")
 
+    def wait_drawn(self, window, box, what, seconds=15):
+        """Until the part box (x, y, w, h) of window shows something (more
+        than one colour) and holds still over two looks (a text cursor may
+        blink): what a user waits to see before clicking there. Its picture."""
+        last = [None]
+
+        def drawn():
+            part = self.user.look_at(window).crop(*box)
+            same = last[0] is not None and part.differs(last[0]) < 0.01
+            last[0] = part
+            return same and part.colours() > 1
+
+        wait.until(drawn, seconds, what)
+        return last[0]
+
+    def find_when_drawn(self, find, seconds=15, what="what the step looks for"):
+        """Find(picture) on the main window's pictures until it finds a place
+        (returned with the picture it was found in): a place is never taken
+        from a picture of a view still being drawn."""
+        seen = {}
+
+        def found():
+            seen["picture"] = self.look()
+            seen["place"] = find(seen["picture"])
+            return seen["place"] is not None
+
+        wait.until(found, seconds, what)
+        return seen["place"], seen["picture"]
+
     def press_and_see(self, key, seconds=20):
         """Presses a key that changes the page and waits until the new page is drawn."""
         before = self.page_now()
         self.user.press(key)
         wait.until(lambda: self.page_now().differs(before) > 0.003, seconds, "the page changes after %s" % key)
+        self.settle()
+
+    def footer_letters(self):
+        """True when the footer shows the album grid's letter bar at its left
+        (the album's songs show no letters there)."""
+        x, y, w, h = self.geometry()
+        return probes.ink(self.look().crop(0, h - 24, w * 3 // 8, 22)) > 100
+
+    def show_album_grid(self, seconds=20):
+        """The album grid's key, then until the grid (its letter bar) shows and is drawn."""
+        self.focus()
+        self.user.press(ALBUM_GRID)
+        wait.until(self.footer_letters, seconds, "the album grid after %s" % ALBUM_GRID)
         self.settle()
 
     def close_strays(self):

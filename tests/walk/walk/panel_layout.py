@@ -20,8 +20,12 @@ def set_on_page(walk):
         s.check(before["SettingsLibraryFixedColumns"] in (None, "0"), "fixed columns off before: %s" % before)
         page, row = settings_view.open_page(walk, settings_view.LIBRARY_PANELS, "library-panels-settings")
         # The group's first line, a check box 13 pixels square.
-        box = settings_view.find_frame(page, row + 14, page.width // 4, (11, 16), (11, 16))
-        s.require(box is not None, 'the check box "Fixed columns, rows drawing"')
+        try:
+            box, _ = app.find_when_drawn(
+                lambda picture: settings_view.find_frame(picture, row + 14, picture.width // 4, (11, 16), (11, 16)),
+                15, 'the check box "Fixed columns, rows drawing"')
+        except wait.Timeout as e:
+            s.require(False, str(e))
         user.click(app.main, *box)
         # Columns, then rows: the next two fields in the focus order.
         user.press("Tab", "ctrl+a")

@@ -3,39 +3,72 @@ them: the view's key, then a click on the page's tab, found by the tabs'
 greys. Save stands at the view's bottom right."""
 
 from walk import probes, wait
-from walk.look import ACTIVE_TAB, OTHER_TAB, SETTINGS_VIEW
-from walk.orbelanto import HEADER_HEIGHT
+from walk.orbelanto import ACTIVE_TAB, HEADER_HEIGHT, OTHER_TAB, SETTINGS_VIEW
 
 # The pages in the order of their tabs, which share the tab bar's width.
 GENERAL, PLAY_AND_TAG, LIBRARY_PANELS, FORM = range(4)
 PAGES = 4
 
 
-def tabs_row(picture):
-    """A row through the middle of the settings pages' tabs, whichever page
-    is active, or None. Under the header stand bars of tabs of one height:
-    the window's (its Settings tab, active, over the first eighth), the
-    settings pages' and, on the library panels page, that page's own. Down
-    the first eighth the window's active tab runs into the settings pages'
-    first tab when that is active (then the run is two bars high) and ends
-    at it otherwise."""
-    x = picture.width // 16
-    ys = range(HEADER_HEIGHT - 20, min(picture.height, HEADER_HEIGHT + 160))
-    start = next((y for y in ys if probes.near(picture.pixel(x, y), ACTIVE_TAB, 6)), None)
-    if start is None:
+def _tab_band(picture):
+    """The rows under the header where four tabs of the window's width show
+    their grounds, one of them active: the window's own tab bar and, once it
+    is painted, the settings pages' bar under it. Each tab is looked at near
+    its left edge, clear of its caption. The General page's ground has the
+    active tab's grey: there all four points are alike, so it is no tab row."""
+    w = picture.width
+    xs = [i * w // PAGES + w // 32 for i in range(PAGES)]
+
+    def tab_row(y):
+        colours = [picture.pixel(x, y) for x in xs]
+        active = sum(1 for c in colours if probes.near(c, ACTIVE_TAB, 6))
+        other = sum(1 for c in colours if probes.near(c, OTHER_TAB, 6))
+        return active == 1 and active + other == PAGES
+
+    ys = range(max(0, HEADER_HEIGHT - 20), min(picture.height, HEADER_HEIGHT + 160))
+    top = next((y for y in ys if tab_row(y)), None)
+    if top is None:
         return None
-    end = start
-    while end < picture.height and probes.near(picture.pixel(x, end), ACTIVE_TAB, 6):
-        end += 1
-    first_tab_other = end < picture.height and probes.near(picture.pixel(x, end), OTHER_TAB, 6)
-    bar = (end - start) if first_tab_other else (end - start) // 2
-    return start + bar + bar // 2
+    bottom = top
+    while bottom < picture.height and tab_row(bottom):
+        bottom += 1
+    return top, bottom
+
+
+def _caption_lines(picture, top, bottom):
+    """The lines of dark caption text between rows top and bottom, as (first,
+    last) rows: one line for each bar of tabs shown."""
+    lines = []
+    # Clear of the bars' ends, where a frame may run down the side.
+    left, right = picture.width // 16, picture.width - picture.width // 16
+    for y in range(top, bottom):
+        row = picture.rgb[(y * picture.width + left) * 3:(y * picture.width + right) * 3]
+        inked = any(max(row[i:i + 3]) < 80 for i in range(0, len(row), 3))
+        if inked and lines and lines[-1][1] == y - 1:
+            lines[-1][1] = y
+        elif inked:
+            lines.append([y, y])
+    return [tuple(line) for line in lines]
+
+
+def tabs_row(picture):
+    """A row through the captions of the settings pages' tabs, or None while
+    that bar is not painted under the window's (only one line of captions
+    shows in the band of tabs then)."""
+    band = _tab_band(picture)
+    if band is None:
+        return None
+    lines = _caption_lines(picture, *band)
+    if len(lines) < 2:
+        return None
+    first, last = lines[1]
+    return (first + last) // 2
 
 
 def tab_point(picture, index, row):
-    """A point inside the page's tab beside its caption."""
+    """A point inside the page's tab, left of its caption."""
     width = picture.width // PAGES
-    return index * width + width // 4, row
+    return index * width + width // 8, row
 
 
 def open_page(walk, index, shot):
@@ -51,10 +84,8 @@ def open_page(walk, index, shot):
     user.press(SETTINGS_VIEW)
     wait.until(lambda: app.tab_shown("Settings"), 15, "the settings view after %s" % SETTINGS_VIEW)
     app.settle()
-    picture = app.look()
-    row = tabs_row(picture)
-    if row is None:
-        raise wait.Timeout("the settings pages' tabs are not on the screen")
+    # The place to click is read from a picture that shows the pages' tabs.
+    row, picture = app.find_when_drawn(tabs_row, 15, "the settings pages' tabs under the window's")
     x, y = tab_point(picture, index, row)
     user.click(app.main, x, y)
     wait.until(lambda: probes.near(app.look().pixel(x, y), ACTIVE_TAB, 6), 15, "the page's tab active")

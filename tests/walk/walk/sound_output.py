@@ -6,7 +6,7 @@ after the next start."""
 
 from walk import probes, settings_view, wait
 from walk.desktop import HEADPHONES, SPEAKERS
-from walk.orbelanto import ALBUM_GRID, HEADER_HEIGHT, PLAY, STOP_OR_PAUSE
+from walk.orbelanto import HEADER_HEIGHT, PLAY, STOP_OR_PAUSE
 
 # Where the choice is stored: the list's index ("Default sound device", then
 # the server's sinks in its order: the speakers, the headphones).
@@ -49,9 +49,7 @@ def play_to(walk, s, what):
     stands at the page's top left); checks that the headphones hear it and
     the speakers do not, then stops."""
     app, user = walk.app, walk.user
-    app.focus()
-    user.press(ALBUM_GRID)
-    app.settle()
+    app.show_album_grid()
     user.click(app.main, 150, HEADER_HEIGHT + 30 + 40)
     app.press_and_see("Return")
     user.press(PLAY)
@@ -73,8 +71,11 @@ def pick_headphones(walk):
     with walk.step("pick the headphones for playback on the play and tag settings page and Save") as s:
         s.check(app.settings(*DEVICE_KEY) in (None, "0"), "no sound card stored before: %s" % app.settings(*DEVICE_KEY))
         page, row = settings_view.open_page(walk, settings_view.PLAY_AND_TAG, "play-and-tag-settings")
-        field = find_device_list(page, row)
-        s.require(field is not None, 'the "Soundcard for playback" list')
+        try:
+            field, _ = app.find_when_drawn(lambda picture: find_device_list(picture, row), 15,
+                                           'the "Soundcard for playback" list')
+        except wait.Timeout as e:
+            s.require(False, str(e))
         user.click(app.main, *field)
         app.settle(5)
         user.look("sound-card-list")

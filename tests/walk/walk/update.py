@@ -239,9 +239,7 @@ def update_program(walk):
             s.check(machine_bundle == (sha256(SYSTEM_BUNDLE) if machine_bundle else None),
                     "the machine's own bundle is unchanged")
             # The album grid as this start shows it, for the new program's start.
-            app.focus()
-            user.press(ALBUM_GRID)
-            app.settle()
+            app.show_album_grid()
             walk.update_grid = app.page_now()
             s.check(probes.ink(walk.update_grid) > 1000, "the album grid shows the albums")
             walk.update_ready = True
@@ -250,8 +248,13 @@ def update_program(walk):
             s.require(walk.update_ready, "the program runs with the update site")
             page, row = settings_view.open_page(walk, settings_view.GENERAL, "general-settings")
             # The page's first control, at its top left.
-            button = settings_view.find_frame(page, row + 14, page.width // 4, (60, 250), (16, 40))
-            s.require(button is not None, 'the "Check for updates" button on the general page')
+            try:
+                button, _ = app.find_when_drawn(
+                    lambda picture: settings_view.find_frame(picture, row + 14, picture.width // 4, (60, 250),
+                                                             (16, 40)),
+                    15, 'the "Check for updates" button on the general page')
+            except wait.Timeout as e:
+                s.require(False, str(e))
             asked = len(site.requests())
             title = app.title()  # messages carry it
             user.click(app.main, *button)

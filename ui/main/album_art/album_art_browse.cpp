@@ -1,10 +1,8 @@
 // "Browse albumart": a front picture for the current album, chosen in the
 // picture picker over the web's pictures (or the wider web image search it
 // offers), placed in the album's folder and made the album's thumbnail.
-// Without the picker dialogs (StationArt) the command says it is not
-// available. A picture is taken only when its bytes decode.
+// A picture is taken only when its bytes decode.
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,10 +22,6 @@ using platform::db::Bookmark;
 using platform::db::Table;
 
 void TForm1::MainMenuAlbumBrowseClick() {
-  if (!StationArt) {
-    CommandNotAvailable(MainMenuSongsAlbumArt->text().section(QLatin1Char('\t'), 0, 0));
-    return;
-  }
   Table& albums = Data.ACRTable1;
   Table& songs = Data.ACRTable2;
   QString folder, album, searchAlbum, searchArtist;

@@ -97,7 +97,6 @@ void TForm1::ConnectAlbumArt() {
   };
 
   connect(MainMenuSongsAlbumArt, &QAction::triggered, this, [this] { MainMenuAlbumBrowseClick(); });
-  albumBrowsingItems_.push_back(MainMenuSongsAlbumArt);
 }
 
 // ---- the menu ------------------------------------------------------------------------------------
@@ -184,11 +183,16 @@ void TForm1::ImagePopupPasteClick() {
         album = Data.ACRTable1.AsString(QStringLiteral("album"));
       }))
     return;
-  SetScreenCursor(Qt::WaitCursor);
-  const album_art::PlaceResult saved = album_art::SavePastedPicture(folder, album, picture);
-  PanelAlbumImage->clear();
-  if (saved.ok) AfterAlbumPictureAction();
-  SetScreenCursor(Qt::ArrowCursor);
+  // A key given while the picture is placed takes effect afterwards: the
+  // wait cursor shows, but the paste discards nothing.
+  album_art::PlaceResult saved;
+  core::RunKeepingInput([&] {
+    SetScreenCursor(Qt::WaitCursor);
+    saved = album_art::SavePastedPicture(folder, album, picture);
+    PanelAlbumImage->clear();
+    if (saved.ok) AfterAlbumPictureAction();
+    SetScreenCursor(Qt::ArrowCursor);
+  });
   if (!saved.ok) Tell(saved.target.isEmpty() ? folder : saved.target, saved.why);
 }
 

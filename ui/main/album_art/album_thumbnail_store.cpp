@@ -83,7 +83,10 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
       }
     }
     // The header looks its picture up again.
-    if (AudioPlayInfo) AudioPlayInfo->AlbumArtFilename.clear();
+    if (AudioPlayInfo) {
+      AudioPlayInfo->AlbumArtFilename.clear();
+      AudioPlayInfo->AlbumArtPicture = QImage();
+    }
 
     const QString folder = AlbumFolder(albums);
     const bool derived = album_art::IsDerivedPictureName(core::ExtractCleanName(picture));

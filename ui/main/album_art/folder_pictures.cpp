@@ -27,11 +27,6 @@ QImage SquarePicture(const QImage& picture, int side) {
   if (picture.isNull() || side <= 0) return QImage();
   // A square picture at its own size stays as it is.
   if (picture.size() == QSize(side, side)) return picture;
-  const qint64 coarse = 4 * qint64(side);
-  if (picture.width() > coarse && picture.height() > coarse) {
-    const QImage averaged = picture.scaled(int(coarse), int(coarse), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!averaged.isNull()) return platform::image::ResampleLanczos3(averaged, QSize(side, side));
-  }
   return platform::image::ResampleLanczos3(picture, QSize(side, side));
 }
 

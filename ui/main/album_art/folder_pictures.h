@@ -37,9 +37,7 @@ QStringList WriteFolderPictures(const QString& folder, const QString& source, co
                                 const FolderPictureSizes& sizes);
 
 // Picture stretched onto a square of Side pixels with the image layer's
-// Lanczos-3 resampling. A picture more than four times the side is first
-// brought to four times the side by area averaging, which is what the
-// widened filter does there too, at a fraction of its cost.
+// Lanczos-3 resampling (which averages a large picture down first).
 QImage SquarePicture(const QImage& picture, int side);
 
 }  // namespace ui::album_art

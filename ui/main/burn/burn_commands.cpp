@@ -70,11 +70,10 @@ void TForm1::MainMenuPlaylistBurnClick() {
   EndQueueSelection();
 }
 
-void TForm1::ConnectBurnCommands(std::vector<QAction*>& built) {
+void TForm1::ConnectBurnCommands() {
   connect(MainMenuAlbumBurn, &QAction::triggered, this, [this] { MainMenuAlbumBurnClick(); });
   connect(MainMenuSongsBurn, &QAction::triggered, this, [this] { MainMenuAlbumBurnClick(); });
   connect(MainMenuPlaylistBurn, &QAction::triggered, this, [this] { MainMenuPlaylistBurnClick(); });
-  built.insert(built.end(), {MainMenuAlbumBurn, MainMenuSongsBurn, MainMenuPlaylistBurn});
 }
 
 }  // namespace ui

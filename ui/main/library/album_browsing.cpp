@@ -83,10 +83,7 @@ void TForm1::ConnectAlbumBrowsing() {
   // inside a paint (fetches and repaints out of turn). The moves that matter
   // (album steps, the filter dialog) pump where they are made.
 
-  const auto wire = [this](QAction* item, auto handler) {
-    connect(item, &QAction::triggered, this, handler);
-    albumBrowsingItems_.push_back(item);
-  };
+  const auto wire = [this](QAction* item, auto handler) { connect(item, &QAction::triggered, this, handler); };
   wire(MainMenuSongsNext, [this] { MainMenuAlbumNextClick(); });
   wire(MainMenuSongsPrev, [this] { MainMenuAlbumPrevClick(); });
   wire(MainMenuSongsOpen, [this] { MainMenuAlbumOpenClick(); });

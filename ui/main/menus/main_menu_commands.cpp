@@ -1,33 +1,18 @@
 // The menu's commands that are not the views' or the window's: help, the
 // library's New, Open, Add, Check, Clear and Delete, the songs' check, the
 // tag editor's two commands, organize, copy and delete songs, the CDDB
-// look-up, lyrics, and
-// the hooks of the commands still to come, each of which says so by its
-// caption.
+// look-up, lyrics and convert; the queue's, rip's and burn's commands are
+// connected by their own folders.
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QMenu>
 #include <QUrl>
-#include <algorithm>
 
-#include "core/user_prompts.h"
 #include "platform/web/site_address.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/dialogs/about_dialog.h"
 
 namespace ui {
-
-namespace {
-
-// The caption without the key text after the tab.
-QString Caption(const QAction* item) { return item->text().section(QLatin1Char('\t'), 0, 0); }
-
-}  // namespace
-
-void TForm1::CommandNotAvailable(const QString& caption) {
-  core::ShowPlainMessage(caption + QStringLiteral(": not available yet."));
-}
 
 namespace {
 
@@ -70,40 +55,9 @@ void TForm1::ConnectMenuCommands() {
   connect(MainMenuSongsCddb, &QAction::triggered, this, [this] { MainMenuAlbumCddbClick(); });
   connect(MainMenuSongsConvert, &QAction::triggered, this, [this] { MainMenuSongsConvertClick(); });
   ConnectLyricsCommands();
-  std::vector<QAction*> built{
-      MainMenuAlbumOrganize,      MainMenuSongsOrganize,        MainMenuLibraryNew,   MainMenuLibraryOpen,
-      MainMenuLibraryAdd,         MainMenuLibraryCheck,         MainMenuLibraryClear, MainMenuLibraryDelete,
-      MainMenuSongsCheckLocation, MainMenuPlayerPlay,           MainMenuPlayerGoto,   MainMenuAlbumEdit,
-      MainMenuSongsEdit,          MainMenuSongsTagFromFilename, MainMenuAlbumCopy,    MainMenuSongsCopy,
-      MainMenuAlbumDelete,        MainMenuSongsDelete,          MainMenuAlbumCddb,    MainMenuSongsCddb};
-  built.push_back(MainMenuSongsLyrics);
-  built.push_back(MainMenuSongsConvert);
-  built.insert(built.end(), albumBrowsingItems_.begin(), albumBrowsingItems_.end());
-  built.insert(built.end(), radioStationItems_.begin(), radioStationItems_.end());
-  ConnectQueueCommands(built);
-  ConnectRipCommands(built);
-  ConnectBurnCommands(built);
-
-  // Every other item of these menus is a command still to come.
-  std::vector<QAction*> hooks;
-  const auto collect = [&hooks](auto& self, const QMenu* menu) -> void {
-    for (QAction* item : menu->actions()) {
-      if (item->isSeparator()) continue;
-      if (item->menu()) {
-        self(self, item->menu());
-        continue;
-      }
-      hooks.push_back(item);
-    }
-  };
-  for (const QMenu* menu : {MainMenuLibrary, MainMenuAlbum, MainMenuSongs, MainMenuRadios, MainMenuRadio,
-                            MainMenuPlaylist, MainMenuPlayer}) {
-    collect(collect, menu);
-  }
-  for (QAction* item : hooks) {
-    if (std::find(built.begin(), built.end(), item) != built.end()) continue;
-    connect(item, &QAction::triggered, this, [this, item] { CommandNotAvailable(Caption(item)); });
-  }
+  ConnectQueueCommands();
+  ConnectRipCommands();
+  ConnectBurnCommands();
 }
 
 }  // namespace ui

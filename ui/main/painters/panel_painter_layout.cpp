@@ -6,7 +6,7 @@
 
 #include "core/value_helpers.h"
 #include "core/widgets/window_helpers.h"
-#include "platform/image/image_codec.h"
+#include "platform/image/scaled_pictures.h"
 
 namespace ui::panel {
 
@@ -160,18 +160,19 @@ void DrawOutline(QPainter& canvas, const Box& outline, int cornerWidth, int corn
 
 bool DrawPicture(QPainter& canvas, const Box& picture, const QImage& image) {
   if (image.isNull() || picture.Width() <= 0 || picture.Height() <= 0) return false;
-  const QImage resampled = platform::image::ResampleLanczos3(image, QSize(picture.Width(), picture.Height()));
-  if (resampled.isNull()) {
-    canvas.drawImage(picture.Rect(), image);
-  } else {
-    canvas.drawImage(picture.left, picture.top, resampled);
-  }
+  const QImage shown = platform::image::PaintedPictures().Scaled(image, QSize(picture.Width(), picture.Height()));
+  if (shown.isNull()) return false;
+  canvas.drawImage(picture.left, picture.top, shown);
   return true;
 }
 
 bool DrawPicture(QPainter& canvas, const Box& picture, const QByteArray& bytes) {
   if (bytes.isEmpty() || picture.Width() <= 0 || picture.Height() <= 0) return false;
-  return DrawPicture(canvas, picture, platform::image::DecodeImage(bytes, kPanelPictureLimitMb));
+  const QImage shown = platform::image::PaintedPictures().Scaled(bytes, QSize(picture.Width(), picture.Height()),
+                                                                 kPanelPictureLimitMb);
+  if (shown.isNull()) return false;
+  canvas.drawImage(picture.left, picture.top, shown);
+  return true;
 }
 
 }  // namespace ui::panel

@@ -123,8 +123,9 @@ void DrawOutline(QPainter& canvas, const Box& outline, int cornerWidth, int corn
 // a broken or hostile row must not take the memory.
 inline constexpr int kPanelPictureLimitMb = 64;
 
-// The picture in Bytes drawn into A, resampled to its size; bytes that do
-// not decode draw nothing (false).
+// The picture in Bytes drawn into A at its size; bytes that do not decode
+// draw nothing (false). The picture at that size comes from the image
+// layer's kept pictures: a repaint decodes and resamples nothing.
 bool DrawPicture(QPainter& canvas, const Box& picture, const QByteArray& bytes);
 // The same for a picture already decoded.
 bool DrawPicture(QPainter& canvas, const Box& picture, const QImage& image);

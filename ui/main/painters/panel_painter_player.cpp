@@ -2,8 +2,6 @@
 // station and song of the now-playing state with the picture it shows.
 
 #include "media/playback/bass_player.h"
-#include "platform/image/image_codec.h"
-#include "ui/main/painters/panel_painter_layout.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/window/main_form.h"
 
@@ -18,9 +16,8 @@ core::TURLRec TForm1::PlayingStation() const { return AudioPlayInfo ? AudioPlayI
 core::TTAGRec TForm1::PlayingSong() const { return AudioPlayInfo ? AudioPlayInfo->TAGTag : core::NewTagRec(); }
 
 QImage TForm1::PlayingSongPicture() const {
-  // The picture the play-queue page shows for the song playing.
-  if (!AudioPlayInfo || AudioPlayInfo->AlbumArtFilename.isEmpty()) return {};
-  return platform::image::DecodeImageFile(AudioPlayInfo->AlbumArtFilename, panel::kPanelPictureLimitMb);
+  // The picture the play-queue page shows for the song playing, decoded when the song started.
+  return AudioPlayInfo ? AudioPlayInfo->AlbumArtPicture : QImage();
 }
 
 }  // namespace ui

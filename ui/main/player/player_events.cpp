@@ -93,14 +93,15 @@ void TPlayerInfo::OnPlayBeforeStart() {
 void TPlayerInfo::ShowAlbumArt(const QString& file) {
   TLabel* image = form_.PanelPlaylistImage;
   if (!image) return;
-  QPixmap picture;
+  QImage picture;
   const QFileInfo info(file);
   // Decoded by content with a size limit: a bad or huge picture shows none.
   if (!file.isEmpty() && info.isFile() && info.size() <= kMaxArtBytes) {
-    picture = QPixmap::fromImage(platform::image::DecodeImageFile(file, kMaxArtDecodeMb));
+    picture = platform::image::DecodeImageFile(file, kMaxArtDecodeMb);
   }
   AlbumArtFilename = picture.isNull() ? QString() : file;
-  image->setPixmap(picture);
+  AlbumArtPicture = picture;
+  image->setPixmap(QPixmap::fromImage(picture));
   image->setVisible(true);
   form_.PanelPlayListResize();
 }
@@ -159,6 +160,7 @@ void TPlayerInfo::RunEnd() {
     f.SetStopButtonState(kPicturePause);
     DrawPlayControlBusy = false;
     AlbumArtFilename.clear();
+    AlbumArtPicture = QImage();
     DirectWebURL = false;
     SetPlaylistIndex(-1);
   } catch (...) {

@@ -45,6 +45,9 @@ class TPlayerInfo {
   bool ScrollSongInfo = false;
   bool PlaylistChanged = false;
   QString AlbumArtFilename;
+  // The picture of AlbumArtFilename, decoded once when the song starts: the
+  // queue page's header draws it without reading the file again.
+  QImage AlbumArtPicture;
   // The header lines scroll (stands for the lines' own scrolling until they have it).
   bool LinesScrolling = false;
   bool DrawPlayControlBusy = false;

@@ -25,7 +25,7 @@ void TForm1::PanelPlaylistAlbumPaintMouseUp(QMouseEvent* event) {
   }
 }
 
-void TForm1::ConnectQueueCommands(std::vector<QAction*>& built) {
+void TForm1::ConnectQueueCommands() {
   const std::vector<std::pair<QAction*, void (TForm1::*)()>> commands{
       {MainMenuPlaylistClear, &TForm1::MainMenuPlaylistClearClick},
       {MainMenuPlaylistDelete, &TForm1::MainMenuPlaylistDeleteClick},
@@ -40,7 +40,6 @@ void TForm1::ConnectQueueCommands(std::vector<QAction*>& built) {
   };
   for (const auto& [item, command] : commands) {
     connect(item, &QAction::triggered, this, [this, command] { (this->*command)(); });
-    built.push_back(item);
   }
   PanelPlaylistAlbumPaint->OnDblClick = [this](TPaintBox*) { PanelPlaylistAlbumPaintDblClick(); };
   PanelPlaylistAlbumPaint->OnMouseDown = [this](TPaintBox*, QMouseEvent* e) { PanelPlaylistAlbumPaintMouseDown(e); };

@@ -63,10 +63,7 @@ void TForm1::ConnectRadioStations() {
   connect(MainPlayerViewRadio, &QToolButton::clicked, this, [this] { MainRadioViewRadioClick(); });
   connect(MainRadioViewMenu, &QToolButton::clicked, this, [this] { MainRadioViewMenuClick(); });
 
-  const auto wire = [this](QAction* item, auto handler) {
-    connect(item, &QAction::triggered, this, handler);
-    radioStationItems_.push_back(item);
-  };
+  const auto wire = [this](QAction* item, auto handler) { connect(item, &QAction::triggered, this, handler); };
   wire(MainMenuRadiosNew, [this] { MainMenuRadiosNewClick(); });
   wire(MainMenuRadiosEdit, [this] { MainMenuRadiosEditClick(); });
   wire(MainMenuRadiosDelete, [this] { MainMenuRadiosDeleteClick(); });

@@ -1,14 +1,12 @@
 // A station's logo chosen from the web's pictures, and its web page in a
-// browser. Both need the art dialogs (StationArt); without them the items
-// say they are not available. Pictures are read by their content, whatever
-// their file is called; pages open only when they are web pages.
+// browser, through the window's art dialogs (StationArt). Pictures are read
+// by their content, whatever their file is called; pages open only when they
+// are web pages.
 
-#include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/user_prompts.h"
 #include "core/widgets/key_state.h"
 #include "core/widgets/window_helpers.h"
 #include "platform/image/image_codec.h"
@@ -24,8 +22,6 @@ using platform::db::Bookmark;
 using platform::db::Table;
 
 namespace {
-
-QString Caption(const QAction* item) { return item->text().section(QLatin1Char('\t'), 0, 0); }
 
 // The picture in File as the station's logo: a square JPEG of Size pixels in
 // "RealImage" of the station at Station. False (nothing changed) when the
@@ -53,10 +49,6 @@ bool StoreChosenLogo(Table& stations, Bookmark station, const QString& file, int
 }  // namespace
 
 void TForm1::MainMenuRadiosBrowseClick() {
-  if (!StationArt) {
-    CommandNotAvailable(Caption(MainMenuRadioBrowse));
-    return;
-  }
   Table& stations = Data.ACRTable4;
   if (!stations.Active() || stations.IsEmpty()) return;
   const bool locked = core::LockWindowUpdateNested(MainRadioTab);
@@ -89,10 +81,6 @@ void TForm1::MainMenuRadiosOpenClick() {
     if (Data.ACRTable4.Active()) stored = Data.ACRTable4.AsString(QStringLiteral("UrlWebpage"));
   });
   const bool desktop = core::KeyIsDown(Qt::Key_Control);
-  if (!desktop && !StationArt) {
-    CommandNotAvailable(Caption(MainMenuRadioOpen));
-    return;
-  }
   const QUrl page = StationPageUrl(stored);
   if (page.isEmpty()) {
     if (!stored.trimmed().isEmpty()) qWarning("Station page not opened: \"%s\" is no web address", qPrintable(stored));

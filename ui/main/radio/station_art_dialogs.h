@@ -1,8 +1,7 @@
 #pragma once
 // The dialogs a station's logo and web page need: the picture picker over the
 // web's pictures, the wider web image search and the program's own browser.
-// The window holds one set (TForm1::StationArt); until the dialogs exist the
-// commands that need them say they are not available.
+// The window holds one set (TForm1::StationArt) for its whole life.
 
 #include <QString>
 #include <QUrl>

@@ -27,9 +27,8 @@ void TForm1::ShowRipperMenuItems() {
   if (MainMenuSongsConvert) MainMenuSongsConvert->setVisible(ripper);
 }
 
-void TForm1::ConnectRipCommands(std::vector<QAction*>& built) {
+void TForm1::ConnectRipCommands() {
   connect(MainMenuLibraryRip, &QAction::triggered, this, [this] { MainMenuLibraryRipClick(); });
-  built.push_back(MainMenuLibraryRip);
 }
 
 int TForm1::ExecRipDialog(QDialog& dialog) { return dialog.exec(); }

@@ -390,8 +390,7 @@ class TForm1 : public QWidget {
   // The key handler (menus/main_menu_keys.cpp): sees every key press meant for this
   // window before the focused control; true consumes the key.
   bool FormKeyDown(QObject* receiver, int key, Qt::KeyboardModifiers shift);
-  // Commands still to come (menus/main_menu_commands.cpp): each says so by its caption.
-  void CommandNotAvailable(const QString& caption);
+  // menus/main_menu_commands.cpp
   void MainMenuHelpClick();
   // The help and about box; true when its "Help" button closed it.
   virtual bool ShowHelpAbout();
@@ -1141,8 +1140,8 @@ class TForm1 : public QWidget {
   // Stations are rows of ACRTable4; a row is found again by its bookmark, never
   // by its name (names need not be unique).
   // The station art picker and the program's browser dialog: the web picture
-  // dialogs (album_art/web_picture_dialogs.h) from the start; when null (a
-  // test's choice), their items say they are not available.
+  // dialogs (album_art/web_picture_dialogs.h), made with the window and kept
+  // (tests put fakes in their place).
   std::shared_ptr<StationArtDialogs> StationArt;
   // After the current station changed: it follows the selection's anchor, its
   // web page shows. Virtual so tests can watch the calls.
@@ -1268,7 +1267,6 @@ class TForm1 : public QWidget {
   void RunRadioFilterDialog();
   void StepRadioStation(int distance);
   void ClickStoredRadioSortItem();
-  std::vector<QAction*> radioStationItems_;  // the menu items it handles
   // album_art/album_picture_menu.cpp
   void ConnectAlbumArt();
   // The pane's pictures listed again, the thumbnail remade from the first.
@@ -1276,9 +1274,8 @@ class TForm1 : public QWidget {
   // library/album_browsing*.cpp
   void ConnectAlbumBrowsing();
   void RunAlbumFilterDialog(bool reset);
-  std::vector<QAction*> albumBrowsingItems_;  // the menu items it handles
   // burn/burn_commands.cpp: the three burn items
-  void ConnectBurnCommands(std::vector<QAction*>& built);
+  void ConnectBurnCommands();
   // window/main_form.cpp
   void CreateComponents();
   void CreateHeader();
@@ -1294,8 +1291,8 @@ class TForm1 : public QWidget {
   void CreateMainMenu();
   void CreateContextMenus();
   void ConnectMenuCommands();
-  void ConnectQueueCommands(std::vector<QAction*>& built);
-  void ConnectRipCommands(std::vector<QAction*>& built);  // rip/rip_commands.cpp
+  void ConnectQueueCommands();
+  void ConnectRipCommands();  // rip/rip_commands.cpp
   void InstallKeyHandler();
   QObject* keyHandler_ = nullptr;
   // player/player_controls.cpp, player/player_play.cpp

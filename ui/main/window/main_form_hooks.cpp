@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
+#include "core/message_pump.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "core/widgets/form_translation.h"
@@ -58,6 +59,8 @@ bool TForm1::DoApplicationMessages(QObject* receiver, QEvent* event) {
   (void)receiver;
   if (!IsGatedInput(event->type())) return false;
   if (QApplication::activeWindow() != this) return false;
+  // A command that keeps its input hands it back when it ends: nothing is discarded.
+  if (core::KeepingInput()) return false;
   const QCursor* cursor = QGuiApplication::overrideCursor();
   const bool waitCursor = cursor && IsWaitCursor(cursor->shape());
   if (!core::Busy && !core::UILocked() && !waitCursor) return false;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "tests/ui/main/album_art/album_art_fixture.h"
@@ -190,6 +191,33 @@ TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
   EXPECT_EQ(Tree(root), expected);
 }
 
+// A key given while the paste works is not delivered under its wait cursor,
+// where the window discards every key, but handed back once it has ended.
+TEST_F(AlbumPictureMenuTest, AKeyGivenDuringAPasteTakesEffectAfterIt) {
+  const QString folder = root + "X/Album/";
+  QDir().mkpath(folder);
+  AddAlbum(1, "Album", "Band", folder, true);
+  Select("Album");
+  QImage picture(60, 60, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QApplication::clipboard()->setImage(picture);
+  struct Watch : QObject {
+    QList<bool> underWaitCursor;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) underWaitCursor << (QGuiApplication::overrideCursor() != nullptr);
+      return false;
+    }
+  } watch;
+  QObject target;
+  target.installEventFilter(&watch);
+  // Queued as the window system queues a key pressed just after the click.
+  QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier));
+  form->ImagePopupPasteClick();
+  ASSERT_TRUE(QFileInfo::exists(folder + "Album - front.jpg"));
+  QTest::qWait(20);
+  EXPECT_EQ(watch.underWaitCursor, QList<bool>({false}));
+}
+
 // Browse: the picker is asked for the current song's album and artist; the
 // picture becomes "<album> - front" with the extension of its content; a
 // second pick replaces the first, which goes to the Trash; the wider search
@@ -247,15 +275,6 @@ TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt
   EXPECT_EQ(core::WindowUpdateLocked(), nullptr);
 }
 
-// Without the picker dialogs the command says so, as the station commands do.
-TEST_F(AlbumPictureMenuTest, BrowseWithoutThePickersIsNotAvailable) {
-  form->StationArt.reset();
-  AddAlbum(1, "Album", "Band", root + "music/Album/", true);
-  Select("Album");
-  form->MainMenuSongsAlbumArt->trigger();
-  EXPECT_EQ(messages, QStringList({"Browse albumart: not available yet."}));
-}
-
 // A click on the picture shows the strip, another hides it; a click on a
 // strip item shows that picture; one that does not load opens the search.
 // A click on the picture pane beside the picture opens the search too.
@@ -266,7 +285,7 @@ TEST_F(AlbumPictureMenuTest, StripClicks) {
   AddAlbum(1, "Album", "Band", folder, false);
   form->resize(1200, 800);
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   form->ShowView(7);
   Select("Album");
   ASSERT_EQ(StripFiles().size(), 2);
@@ -307,7 +326,7 @@ TEST_F(AlbumPictureMenuTest, GrabPaneAndMenu) {
   AddAlbum(1, "Simon & Garfunkel", "Band", folder, true);
   form->resize(1200, 800);
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   form->ShowView(7);
   Select("Simon & Garfunkel");
   QTest::qWait(50);

@@ -351,9 +351,9 @@ TEST_F(CddbLookupWindowTest, EscapeWhileAServerStallsEndsTheLookUp) {
     return core::kResultOk;
   });
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   SelectSongs("Low", {});
   bool sent = false;
   int asking = 0;

@@ -53,7 +53,7 @@ class ConvertForm : public TagEditForm {
     }
     if (escapeCancels) {
       dialog.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     }
     dialog.ConvertClick();
     lastProgress.clear();

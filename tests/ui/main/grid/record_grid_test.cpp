@@ -77,7 +77,7 @@ class RecordGridTest : public ::testing::Test {
     };
     grid->SetDataSource(&source);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
   }
   // The record shown in cell Index, from the grab's pixels.
   int ShownRecord(int index) {

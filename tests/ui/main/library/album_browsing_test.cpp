@@ -155,7 +155,7 @@ class AlbumBrowsingTest : public ::testing::Test {
   void MakeFolder(const QString& name) { ASSERT_TRUE(QDir(dir.path()).mkpath(name)); }
   void Show6() {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
     form->ShowView(6);
   }
 

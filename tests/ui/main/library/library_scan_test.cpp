@@ -231,7 +231,7 @@ TEST_F(LibraryScanTest, EscapeAsksToStop) {
   });
   Show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   for (int a : {int(core::kResultNo), int(core::kResultYes)}) {
     SCOPED_TRACE(a);
     answer = a;

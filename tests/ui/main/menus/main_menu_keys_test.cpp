@@ -45,7 +45,7 @@ class MainMenuKeysTest : public FormLibraryTest {
     }
     Show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   }
   void TearDown() override {
     core::Busy = false;
@@ -128,7 +128,7 @@ TEST_F(MainMenuKeysTest, KeysRunTheirViewsCommands) {
     const bool reached = Press(c.key, c.mods);
     if (QApplication::activeWindow() != form.get()) {  // a dialog closed: the window is active again
       form->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
     }
     QStringList got = record;
     if (form->helps > helps) got.prepend(QStringLiteral("MainMenuHelp"));
@@ -202,7 +202,7 @@ TEST_F(MainMenuKeysTest, AKeyWhoseDialogIsAcceptedRunsItsCommandOnce) {
       EXPECT_EQ(dialogs, 1) << what.toStdString();
       if (QApplication::activeWindow() != form.get()) {
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
       }
     }
   }
@@ -219,7 +219,7 @@ TEST_F(MainMenuKeysTest, NothingWhileBusyOrWhileAnotherWindowIsActive) {
   QWidget other;
   other.show();
   other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 30000));
   EXPECT_TRUE(Press(Qt::Key_Escape, Qt::NoModifier));
   EXPECT_TRUE(Press(Qt::Key_F2, Qt::NoModifier));
   EXPECT_EQ(form->CurrentView(), 7);

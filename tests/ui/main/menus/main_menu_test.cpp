@@ -335,6 +335,52 @@ TEST_F(MainMenuTest, ContextMenusCopyTheirSubMenuAsTheyPopUp) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// How many connections an object's signal has; QObject keeps the count to itself.
+class SignalProbe : public QObject {
+ public:
+  static int Receivers(const QObject* object, const char* signal) {
+    return static_cast<const SignalProbe*>(object)->receivers(signal);
+  }
+};
+
+// Every item of the seven menus, the context menus and the picture pane's
+// menu runs a command when it is triggered: its own, or its menu's for the
+// items a menu hands out itself (sort and filter). None is left without one,
+// and none runs two.
+TEST_F(MainMenuTest, EveryItemOfTheMenusAndContextMenusRunsOneCommand) {
+  Fill();
+  Show();
+  form->ShowView(6);
+  std::vector<const QMenu*> menus = {form->MainToolbarMenuPopup, form->PanelAlbumArtPopupMenu};
+  for (QMenu* popup : {form->PanelAlbumsPopupMenu, form->PanelSongsPopupMenu, form->PanelPlaylistPopupMenu,
+                       form->PanelRadiosPopupMenu, form->PanelRadioPopupMenu, form->MainToolbarPlayerPopup}) {
+    emit popup->aboutToShow();  // filled as it pops up
+    menus.push_back(popup);
+  }
+  QStringList none, twice;
+  int items = 0;
+  const auto walk = [&](auto& self, const QMenu* menu) -> void {
+    for (const QAction* item : menu->actions()) {
+      if (item->isSeparator()) continue;
+      if (item->menu()) {
+        self(self, item->menu());
+        continue;
+      }
+      ++items;
+      const int own = SignalProbe::Receivers(item, SIGNAL(triggered(bool))) +
+                      (item->isCheckable() ? SignalProbe::Receivers(item, SIGNAL(toggled(bool))) : 0);
+      const int handed = SignalProbe::Receivers(menu, SIGNAL(triggered(QAction*)));
+      const QString name = menu->objectName() + QLatin1Char('/') + item->objectName();
+      if (own + handed == 0) none << name;
+      if (own > 1) twice << name;
+    }
+  };
+  for (const QMenu* menu : menus) walk(walk, menu);
+  EXPECT_GT(items, 100);
+  EXPECT_EQ(none, QStringList()) << "items that trigger no command";
+  EXPECT_EQ(twice, QStringList()) << "items that trigger two";
+}
+
 TEST_F(MainMenuTest, GrabsOfTheMenus) {
   if (qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) GTEST_SKIP() << "ORBELANTO_GRAB_DIR not set";
   Fill();

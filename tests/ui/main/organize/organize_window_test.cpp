@@ -269,9 +269,9 @@ TEST_F(OrganizeWindowTest, EscapeStopsAfterTheFileInHandAndNamesTheRest) {
     return core::kResultOk;
   });
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   SelectAlbum("Halted");
   bool sent = false;
   QTimer press;
@@ -345,7 +345,7 @@ TEST_F(OrganizeWindowTest, GrabsOfThePreviewAndTheEndMessage) {
   };
   form->InstallApplicationHooks();
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   bool grabbed = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

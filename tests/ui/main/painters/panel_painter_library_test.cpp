@@ -3,6 +3,7 @@
 // selection (reversed for stations), line places, spread lines and the
 // rating mark's corner.
 
+#include "platform/image/scaled_pictures.h"
 #include "tests/ui/main/painters/panel_painter_fixture.h"
 
 namespace {
@@ -64,6 +65,35 @@ TEST_F(LibraryPanelTest, PictureFillsItsBoxAndABrokenOrMissingOneDrawsNothing) {
   // The gaps: left of the outline and below it the grid's own colour shows.
   EXPECT_EQ(with.pixelColor(2, 50), grid()->Color());
   EXPECT_EQ(with.pixelColor(200, 102), grid()->Color());
+}
+
+TEST_F(LibraryPanelTest, ARepaintDrawsTheKeptPicturesAndAChangedOneIsMadeAgain) {
+  AddAlbumRow(QStringLiteral("A yellow"), YellowJpeg(), 0);
+  AddAlbumRow(QStringLiteral("B red"), SolidPicture(QStringLiteral("red.png"), "red", 300, 300, "rgb24"), 0);
+  AddAlbumRow(QStringLiteral("C broken"), QByteArray("not a picture"), 0);
+  platform::image::ScaledPictures& kept = platform::image::PaintedPictures();
+  const QImage first = Grab(grid());
+  const std::int64_t made = kept.Work();
+  for (int i = 0; i < 10; ++i) grid()->repaint();
+  EXPECT_EQ(kept.Work(), made) << "a repaint decoded or resampled a picture";
+  EXPECT_EQ(Grab(grid()), first);
+
+  // A new picture for the first album is made once, at the next paint.
+  albums().First();
+  albums().Edit();
+  albums().SetValue(QStringLiteral("image"), SolidPicture(QStringLiteral("blue.png"), "blue", 120, 120, "rgb24"));
+  albums().Post();
+  albums().First();
+  const QImage changed = GrabCell(grid(), 0);
+  EXPECT_EQ(Count(changed, QRect(8, 3, 94, 94), Near(Qt::blue, 30)), 94 * 94);
+  EXPECT_EQ(kept.Work(), made + 1);
+  for (int i = 0; i < 10; ++i) grid()->repaint();
+  EXPECT_EQ(kept.Work(), made + 1);
+
+  // Larger panels: each picture is made again at its new size.
+  FixCells(grid(), 2, 2, 392, 140);
+  Grab(grid());
+  EXPECT_EQ(kept.Work(), made + 4);
 }
 
 TEST_F(LibraryPanelTest, PictureBoxFollowsTheArtSettings) {

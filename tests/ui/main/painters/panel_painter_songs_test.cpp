@@ -43,11 +43,17 @@ class SongRowTest : public PanelPainterTest {
   ui::TDBCtrlGrid* grid() { return form->DBCtrlGrid3; }
   // The queue's song list within its margins.
   int PaneHeight() { return form->PanelPlaylistTracks->layout()->contentsRect().height(); }
-  // Paints, then lets the row count the paint asked for take effect.
+  // Paints until the row count the paints ask for has taken effect: the
+  // picture stays the same over a few paints (a busy machine may need many).
   QImage Settled() {
-    Grab(grid());
-    QTest::qWait(20);
-    return Grab(grid());
+    QImage last = Grab(grid());
+    for (int round = 0, same = 0; round < 500 && same < 3; ++round) {
+      QTest::qWait(20);
+      const QImage now = Grab(grid());
+      same = now == last ? same + 1 : 0;
+      last = now;
+    }
+    return last;
   }
   // The row height the lines need with the built-in margins and extra height.
   int ContentHeight() {

@@ -102,9 +102,9 @@ class PlayerFormTest : public FormStartupTest {
     form->Data.ACRTable1.First();
     form->AfterScrollDatabase(true);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   }
 
   void Click(QWidget* widget, QPoint at = QPoint()) {

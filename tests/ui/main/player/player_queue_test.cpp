@@ -2,6 +2,9 @@
 // song to song without a gap, ends with the last song's tail heard, and the
 // old queue is offered for saving before a new one replaces it.
 
+#include <QSet>
+
+#include "platform/image/scaled_pictures.h"
 #include "tests/ui/main/player/player_form.h"
 #include "ui/operations/dialogs/select_folder_dialog.h"
 
@@ -199,6 +202,29 @@ t.save(sys.argv[1], v2_version=3)
   ASSERT_TRUE(WaitFor([this] { return !info().AlbumArtFilename.isEmpty(); }));
   EXPECT_EQ(info().AlbumArtFilename, core::GetTempFolder() + core::ExeBaseName + QStringLiteral(".png"));
   EXPECT_EQ(form->PanelPlaylistImage->pixmap().size(), QSize(60, 40));
+
+  // The queue page's header draws the picture it was given when the song
+  // started: a repaint reads no file and resamples nothing, so the picture
+  // stays though its file is gone.
+  form->ShowView(1);
+  ui::TPaintBox* header = form->PanelPlaylistAlbumPaint;
+  const auto paint = [header] { return header->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage first = paint();
+  Grab(QStringLiteral("queue_header_with_picture.png"), header);
+  const auto pictureInk = [](const QImage& shown) {
+    // The picture's colours: a gradient of many values, unlike the header's plain fill.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.height() && x < shown.width(); ++x) colours.insert(shown.pixel(x, y));
+    return colours.size();
+  };
+  ASSERT_GT(pictureInk(first), 100) << "the picture in the header";
+  ASSERT_TRUE(QFile::remove(info().AlbumArtFilename));
+  const std::int64_t work = platform::image::PaintedPictures().Work();
+  for (int i = 0; i < 20; ++i) header->repaint();
+  const QImage later = paint();
+  EXPECT_EQ(platform::image::PaintedPictures().Work(), work) << "a repaint decoded or resampled";
+  EXPECT_EQ(later, first);
   form->HeaderPlayerStopPlaying(true);
   ASSERT_TRUE(WaitForStop());
 }
@@ -224,7 +250,7 @@ TEST_F(PlayerQueueTest, QueueAndStationFilesStayLockedAfterThePickerListedThem) 
   form->MainMenuLibraryAddClick();
   QDir::setCurrent(here);
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
 
   form->ShowView(6);
   form->DBCtrlGrid1->ClearSelectedItems();

@@ -179,7 +179,7 @@ class RadioStationsTest : public ::testing::Test {
   void Show(int view) {
     form->resize(1100, 760);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
     form->ShowView(view);
   }
 
@@ -463,10 +463,6 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
     QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
   EXPECT_EQ(desktop.opened, QList<QUrl>({QUrl("http://radio.example/a"), QUrl("https://radio.example/d")}));
 
-  Select(1);
-  form->StationArt = nullptr;
-  form->MainMenuRadioOpen->trigger();
-  EXPECT_EQ(messages, QStringList({"Open webbrowser: not available yet."}));
   auto art = std::make_shared<FakeArtDialogs>();
   form->StationArt = art;
   for (int recNo = 1; recNo <= 4; ++recNo) {
@@ -483,10 +479,6 @@ TEST_F(RadioStationsTest, OpenWebbrowserOpensWebPagesOnly) {
 TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   Add({{"Same", "Pop", "G", "Chile", "1"}, {"Same", "Jazz", "G", "Peru", "1"}});
   Show(5);
-  form->StationArt = nullptr;
-  form->MainMenuRadioBrowse->trigger();
-  EXPECT_EQ(messages, QStringList({"Browse station art: not available yet."}));
-
   auto art = std::make_shared<FakeArtDialogs>();
   form->StationArt = art;
   Select(2);

@@ -169,19 +169,26 @@ TEST_F(RipTest, CancelMidTrackLeavesNoPartialTrack) {
                  "    if not b: break\n"
                  "    out.write(b); time.sleep(0.02)' \"$1\"\n");
   SetEncoders({Row("slow %f", "slow", ".flac")}, 0);
-  form->rip = [](TRipSongs1& dialog) {
+  // Cancel once the first track's file is being written, however long the
+  // dialog took to come up on a busy machine.
+  QTimer cancel;
+  cancel.setInterval(20);
+  bool cancelled = false;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (FilesBelow(music).isEmpty()) return;
+    cancel.stop();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TRipSongs1*>(w)) QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    cancelled = true;
+  });
+  form->rip = [&cancel](TRipSongs1& dialog) {
     return test_support::RunDialog(dialog, [&] {
+      cancel.start();
       QTest::mouseClick(dialog.RipButton, Qt::LeftButton);
     });
   };
-  QTimer cancel;
-  cancel.setSingleShot(true);
-  QObject::connect(&cancel, &QTimer::timeout, [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = dynamic_cast<TRipSongs1*>(w)) QTest::mouseClick(d->CancelButton, Qt::LeftButton);
-  });
-  cancel.start(400);
   form->MainMenuLibraryRipClick();
+  EXPECT_TRUE(cancelled) << "the rip was never seen under way";
   EXPECT_EQ(FilesBelow(music), QStringList());
   EXPECT_EQ(SongCount(), 0);
 }

@@ -61,7 +61,7 @@ class PlayTagOutputTest : public PlayerFormTest {
     ui::SettingsValues::Instance().Reset();
     StartOn(LibraryPath(QStringLiteral("music")));
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
 };
 

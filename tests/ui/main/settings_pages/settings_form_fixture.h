@@ -95,7 +95,7 @@ class SettingsFormTest : public ::testing::Test {
   }
   void ShowForm() {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
 
   QTemporaryDir dir;

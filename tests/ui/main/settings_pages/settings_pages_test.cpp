@@ -273,7 +273,7 @@ TEST_F(SettingsPagesTest, TheFontDialogKeepsItsChoiceAndPicksAColour) {
     return true;
   };
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
   QTest::mouseClick(dialog.FontColour, Qt::LeftButton);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(dialog.ChosenColour(), QColor(Qt::blue));
@@ -294,7 +294,7 @@ TEST_F(SettingsPagesTest, TheFontDialogKeepsItsChoiceAndPicksAColour) {
   QColorDialog colours(QColor(Qt::darkCyan), form.get());
   colours.setOption(QColorDialog::DontUseNativeDialog, true);
   colours.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&colours));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&colours, 30000));
   EXPECT_TRUE(colours.grab().save(shots + S("colour_dialog.png")));
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(dialog.result(), 2);

@@ -177,9 +177,9 @@ TEST_F(TagEditLibraryTest, EscapeStopsAfterTheSongBeingWritten) {
     return core::kResultOk;
   });
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
   SelectSongs("Old", {});
   bool sent = false;
   QTimer press;

@@ -132,10 +132,11 @@ TEST_F(TagEditWindowTest, GetTagFromFilenameRenumbersTheSelection) {
 }
 
 // The song playing is let go of for the write and picks up where it was: the
-// output holds the song once, give or take 50 ms.
+// output holds the song once, give or take 50 ms. The songs outlast the edit
+// on a busy machine too (the output runs at about twice a card's pace).
 TEST_F(TagEditWindowTest, ThePlayingSongResumesAtItsPlaceAfterItsTitleIsWritten) {
   const QString out = dir.filePath(QStringLiteral("out.wav"));
-  StartWith(WavInto(out), {{2.5}});
+  StartWith(WavInto(out), {{10.0}});
   form->ShowView(7);
   Click(form->HeaderPlayerPlay);
   ASSERT_TRUE(WaitFor([this] { return player().Status == daPlaying && player().Position() > 600; }));
@@ -150,7 +151,7 @@ TEST_F(TagEditWindowTest, ThePlayingSongResumesAtItsPlaceAfterItsTitleIsWritten)
 
 TEST_F(TagEditWindowTest, ThePlayingSongResumesWhenItsFileCannotBeWritten) {
   const QString out = dir.filePath(QStringLiteral("out.wav"));
-  StartWith(WavInto(out), {{2.5}});
+  StartWith(WavInto(out), {{10.0}});
   form->ShowView(7);
   const QString before = RunTool(QStringLiteral("sha256sum"), {songFiles[0]}).out;
   if (RunTool(QStringLiteral("chattr"), {"+i", songFiles[0]}).exitCode != 0)
@@ -174,7 +175,7 @@ TEST_F(TagEditWindowTest, ThePlayingSongResumesWhenItsFileCannotBeWritten) {
 }
 
 TEST_F(TagEditWindowTest, AnEditedNextSongPlaysWithItsNewTitle) {
-  StartWith(WavInto(dir.filePath(QStringLiteral("out.wav"))), {{1.5, 1.0}});
+  StartWith(WavInto(dir.filePath(QStringLiteral("out.wav"))), {{8.0, 3.0}});
   form->ShowView(7);
   Click(form->HeaderPlayerPlay);
   ASSERT_TRUE(WaitFor([this] { return player().Status == daPlaying && info().PlaylistIndex() == 1; }));

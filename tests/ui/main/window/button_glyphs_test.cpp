@@ -51,7 +51,7 @@ class ButtonGlyphsTest : public ::testing::Test {
     ui::SettingsValues::Instance().Reset();
     form = std::make_unique<ui::TForm1>();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
     QApplication::processEvents();
   }
 

@@ -81,7 +81,7 @@ class FormLibraryTest : public ::testing::Test {
 
   void Show() {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
 
   platform::db::Table& albums() { return form->Data.ACRTable1; }

@@ -195,7 +195,7 @@ TEST_F(FormStartupTest, TheLibraryMenuOpensAndMakesLibraries) {
   // Ctrl+Key in the album view of the active window.
   const auto press = [this](Qt::Key key) {
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get())) return false;
+    if (!QTest::qWaitForWindowActive(form.get(), 30000)) return false;
     form->ShowView(6);
     QTest::keyClick(form.get(), key, Qt::ControlModifier);
     return WaitFor([this] { return !QApplication::activeModalWidget() && form->Data.ACRTable1.Active(); });
@@ -275,7 +275,7 @@ TEST_F(FormStartupTest, AFormWithoutStartUpShowsAndClosesPlainly) {
   ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
   tmp.close();
   plain->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.get(), 30000));
   EXPECT_FALSE(plain->Timer1.isActive());
   EXPECT_TRUE(plain->close());
   EXPECT_FALSE(QFile::exists(SettingsFile()));

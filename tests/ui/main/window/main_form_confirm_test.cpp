@@ -39,7 +39,7 @@ class ConfirmTest : public ::testing::Test {
     form = std::make_unique<ui::TForm1>();
     form->setGeometry(40, 30, 1200, 800);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
   void TearDown() override {
     core::SetLanguageStore(nullptr);
@@ -54,7 +54,7 @@ class ConfirmTest : public ::testing::Test {
         ADD_FAILURE() << "no confirm box";
         return;
       }
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 30000));
       act(*box);
       if (box->isVisible()) box->done(-1);  // the act failed to answer
     });

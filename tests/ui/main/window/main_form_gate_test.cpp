@@ -39,7 +39,7 @@ class GateTest : public ::testing::Test {
     QObject::connect(form->FooterClearFilter, &QToolButton::clicked, [this] { ++clicks; });
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
     edit->setFocus();
   }
   void TearDown() override {
@@ -157,6 +157,30 @@ TEST_F(GateTest, EscapeCountsWhileTheRestrictedPumpHoldsInputBack) {
   core::RunHoldingInput([&] { QTest::keyPress(edit, Qt::Key_Escape); });
   EXPECT_TRUE(core::AbortRequested);
   EXPECT_EQ(core::HeldInputCount(), held) << "swallowed by the gate before the holder";
+}
+
+// A command that keeps its input (the paste) shows the wait cursor, but what
+// the user types, clicks and presses meanwhile is held through every pump it
+// runs, full ones too, and takes effect in order once it has ended. Escape
+// still asks the work to stop.
+TEST_F(GateTest, ACommandKeepingItsInputHandsItBackWhenItEnds) {
+  core::RunKeepingInput([&] {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Interact();
+    core::PumpAllMessages();
+    core::ProcessPendingMessages(false);
+    EXPECT_EQ(edit->text(), QString()) << "nothing reached the window during the work";
+    EXPECT_EQ(clicks, 0);
+    QTest::keyPress(edit, Qt::Key_Escape);
+    EXPECT_TRUE(core::AbortRequested);
+    QGuiApplication::restoreOverrideCursor();
+  });
+  core::AbortRequested = false;
+  QTest::qWait(20);
+  EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(shortcuts, 1);
+  EXPECT_EQ(core::HeldInputCount(), 0);
 }
 
 // An exception out of an event handler is reported and dropped.

@@ -46,7 +46,7 @@ TEST_F(MainFormTest, ComponentsAreThereByName) {
 TEST_F(MainFormTest, PageChangingRunsBeforeTheSwitchAndMayRefuse) {
   ui::TForm1 form;
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 30000));
   std::vector<std::pair<int, int>> calls;  // (page then, page asked for)
   bool refuse = false;
   form.MainPageControl->OnPageChanging = [&](ui::TPageControl* c, int next, bool& allow) {
@@ -65,7 +65,7 @@ TEST_F(MainFormTest, PageChangingRunsBeforeTheSwitchAndMayRefuse) {
 TEST_F(MainFormTest, HeaderAndFooterPaintTheirGradientsAndTabsTheirColours) {
   ui::TForm1 form;
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 30000));
   form.MainPageControl->SetActivePageIndex(3);
   const QImage image = form.grab().toImage();
   if (!qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) {

@@ -46,7 +46,7 @@ class WindowTest : public ::testing::Test {
   void Show(const QRect& geometry) {
     form->setGeometry(geometry);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
   // Drags the visible size grip by Delta from its centre, one move.
   void DragGrip(QPoint delta, ui::TPaintBox* grip = nullptr) {
