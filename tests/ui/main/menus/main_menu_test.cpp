@@ -335,11 +335,13 @@ TEST_F(MainMenuTest, ContextMenusCopyTheirSubMenuAsTheyPopUp) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-// How many connections an object's signal has; QObject keeps the count to itself.
+// How many connections an object's signal has. QObject keeps the count to
+// its own kind; a pointer to the member, taken in a subclass, reads it.
 class SignalProbe : public QObject {
  public:
   static int Receivers(const QObject* object, const char* signal) {
-    return static_cast<const SignalProbe*>(object)->receivers(signal);
+    int (QObject::*receivers)(const char*) const = &SignalProbe::receivers;
+    return (object->*receivers)(signal);
   }
 };
 
@@ -367,7 +369,10 @@ TEST_F(MainMenuTest, EveryItemOfTheMenusAndContextMenusRunsOneCommand) {
         continue;
       }
       ++items;
-      const int own = SignalProbe::Receivers(item, SIGNAL(triggered(bool))) +
+      // Every menu that holds the item listens to it itself.
+      int menus = 0;
+      for (const QObject* holder : item->associatedObjects()) menus += qobject_cast<const QMenu*>(holder) ? 1 : 0;
+      const int own = SignalProbe::Receivers(item, SIGNAL(triggered(bool))) - menus +
                       (item->isCheckable() ? SignalProbe::Receivers(item, SIGNAL(toggled(bool))) : 0);
       const int handed = SignalProbe::Receivers(menu, SIGNAL(triggered(QAction*)));
       const QString name = menu->objectName() + QLatin1Char('/') + item->objectName();
@@ -377,8 +382,8 @@ TEST_F(MainMenuTest, EveryItemOfTheMenusAndContextMenusRunsOneCommand) {
   };
   for (const QMenu* menu : menus) walk(walk, menu);
   EXPECT_GT(items, 100);
-  EXPECT_EQ(none, QStringList()) << "items that trigger no command";
-  EXPECT_EQ(twice, QStringList()) << "items that trigger two";
+  EXPECT_TRUE(none.isEmpty()) << "items that trigger no command: " << none.join(", ").toStdString();
+  EXPECT_TRUE(twice.isEmpty()) << "items that trigger two: " << twice.join(", ").toStdString();
 }
 
 TEST_F(MainMenuTest, GrabsOfTheMenus) {
