@@ -141,7 +141,7 @@ TEST_F(SafeRewriteTest, AReplacedFileKeepsItsAttributesModeAndOwner) {
   core::SafeRewrite rewrite(song, QStringLiteral("~"));
   ASSERT_TRUE(Rewrite(rewrite, "new")) << rewrite.ErrorText().toStdString();
   EXPECT_EQ(ReadFileBytes(song), "new");
-  EXPECT_EQ(test_support::UserAttributes(song), attributes);
+  EXPECT_EQ(test_support::UserAttributes(song).toStdString(), attributes.toStdString());
   EXPECT_EQ(ModeOf(song) & 07777, mode_t{0640});
   if (root) {
     struct stat info {};

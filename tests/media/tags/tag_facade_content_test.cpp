@@ -20,7 +20,9 @@ using facade_tests::TagWith;
 using media::tags::TVELQTag;
 using test_support::RunTool;
 
-QString Sha256(const QString& path) { return RunTool("sha256sum", {path}).out.section(u' ', 0, 0); }
+std::string Sha256(const QString& path) {
+  return RunTool("sha256sum", {path}).out.section(u' ', 0, 0).toStdString();
+}
 
 bool WriteTitle(const QString& path, const QString& title) {
   TVELQTag facade;
@@ -57,7 +59,7 @@ TEST_F(TagFacadeContent, AFileOfAnotherFormatThanItsNameIsNotWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = Make(c.made, c.name);
-    const QString sum = Sha256(path);
+    const std::string sum = Sha256(path);
     EXPECT_FALSE(WriteTitle(path, "New"));
     EXPECT_EQ(Sha256(path), sum);
     // ffmpeg goes by the content, and so does ogginfo, which called the Ogg
@@ -93,7 +95,7 @@ TEST_F(TagFacadeContent, StreamsThatOnlyLookOddAreStillWritten) {
       ASSERT_EQ(file.write(bytes), bytes.size());
     }
     EXPECT_TRUE(WriteTitle(path, "New"));
-    EXPECT_EQ(ReadWith(path, c.kind)["title"].toString(), "New");
+    EXPECT_EQ(ReadWith(path, c.kind)["title"].toString().toStdString(), "New");
     QFile::remove(path);
   }
 }

@@ -57,7 +57,9 @@ void Make(const Song& song, const QString& path, const QString& album) {
   mp4wma_tests::RunMutagen(kAlbumScript, path, {album, "set"});
 }
 
-QString Album(const QString& path) { return mp4wma_tests::RunMutagen(kAlbumScript, path, {""}).trimmed(); }
+std::string Album(const QString& path) {
+  return mp4wma_tests::RunMutagen(kAlbumScript, path, {""}).trimmed().toStdString();
+}
 
 // Our writer of the song's format, Album given; Error receives why it failed.
 bool SaveAlbum(const Song& song, const QString& path, const QString& album, QString& error) {
@@ -77,8 +79,8 @@ bool SaveAlbum(const Song& song, const QString& path, const QString& album, QStr
   return saved;
 }
 
-QString Sha256(const QString& path) {
-  return test_support::RunTool("sha256sum", {path}).out.section(u' ', 0, 0);
+std::string Sha256(const QString& path) {
+  return test_support::RunTool("sha256sum", {path}).out.section(u' ', 0, 0).toStdString();
 }
 
 QStringList Entries(const QString& folder) {
@@ -104,7 +106,7 @@ TEST_F(TagSaveCopyTest, AFullDiskLeavesEverySongWhole) {
   ASSERT_TRUE(test_support::MountTmpfs(full, "2m")) << "tmpfs refused";
   const test_support::Unmount unmount(full);
   QStringList names{"filler.bin"};
-  QMap<QString, QString> sums;
+  QMap<QString, std::string> sums;
   for (const Song& song : kSongs) {
     const QString path = full + "/" + song.name;
     Make(song, path, "Old album");
@@ -134,7 +136,7 @@ TEST_F(TagSaveCopyTest, AFullDiskLeavesEverySongWhole) {
       EXPECT_EQ(Album(path), "Old album");
       QString errors;
       EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path, &errors)) << errors.toStdString();
-      EXPECT_EQ(Entries(full), names);
+      EXPECT_EQ(Entries(full).join(u' ').toStdString(), names.join(u' ').toStdString());
     }
   }
 
@@ -144,7 +146,7 @@ TEST_F(TagSaveCopyTest, AFullDiskLeavesEverySongWhole) {
     const QString path = full + "/" + song.name;
     QString error;
     EXPECT_TRUE(SaveAlbum(song, path, album, error)) << error.toStdString();
-    EXPECT_EQ(Album(path), album);
+    EXPECT_EQ(Album(path), album.toStdString());
     QString errors;
     EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path, &errors)) << errors.toStdString();
   }
@@ -164,7 +166,7 @@ TEST_F(TagSaveCopyTest, ASavedSongKeepsItsAttributesAndAReadOnlyOneIsNotWritten)
     QString error;
     EXPECT_TRUE(SaveAlbum(song, path, "New album", error)) << error.toStdString();
     EXPECT_EQ(Album(path), "New album");
-    EXPECT_EQ(test_support::UserAttributes(path), attributes);
+    EXPECT_EQ(test_support::UserAttributes(path).toStdString(), attributes.toStdString());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode_t{0640});
@@ -172,7 +174,7 @@ TEST_F(TagSaveCopyTest, ASavedSongKeepsItsAttributesAndAReadOnlyOneIsNotWritten)
     EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path, &errors)) << errors.toStdString();
 
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QString sum = Sha256(path);
+    const std::string sum = Sha256(path);
     EXPECT_FALSE(SaveAlbum(song, path, "Newer album", error));
     EXPECT_TRUE(error.contains("read-only")) << error.toStdString();
     EXPECT_EQ(Sha256(path), sum);
