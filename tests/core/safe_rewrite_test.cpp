@@ -178,6 +178,7 @@ TEST_F(SafeRewriteTest, AFullDiskOrAReadOnlyFolderLeavesTheOldFileWhole) {
   if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
   const QString full = Path("full");
   ASSERT_TRUE(test_support::MountTmpfs(full, "64k"));
+  const test_support::Unmount unmountFull(full);
   WriteFileBytes(full + "/plugin.so", QByteArray(1000, 'o'));
   {
     core::SafeRewrite rewrite(full + "/plugin.so", 0644, QString());
@@ -203,6 +204,7 @@ TEST_F(SafeRewriteTest, AFullDiskOrAReadOnlyFolderLeavesTheOldFileWhole) {
   QDir().mkpath(locked);
   WriteFileBytes(locked + "/plugin.so", "old");
   ASSERT_TRUE(test_support::BindReadOnly(locked));
+  const test_support::Unmount unmountLocked(locked);
   core::SafeRewrite rewrite(locked + "/plugin.so", 0644, QString());
   EXPECT_FALSE(rewrite.Create());
   EXPECT_FALSE(rewrite.ErrorText().isEmpty());
