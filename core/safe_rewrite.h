@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,11 +29,21 @@ class SafeRewrite {
   SafeRewrite(const SafeRewrite&) = delete;
   SafeRewrite& operator=(const SafeRewrite&) = delete;
 
+  // The temporary name is ".<name>.XXXXXX<suffix>", the name's bytes cut
+  // where that would pass the folder's longest name.
   bool Create();
-  // The temporary file, open for writing; valid after Create.
+  // Create, then the target's bytes copied into the temporary file, for a
+  // writer that changes a file in place by its name (the temporary one) and
+  // cannot be trusted to tell a failed write. A target that is read-only
+  // (no write bit, even for root) is refused. EachPiece runs between pieces.
+  bool CreateCopy(const std::function<void()>& eachPiece = {});
+  // The temporary file, open for reading and writing; valid after Create.
   ByteStream& Stream();
-  // Copies the original's owner and mode (or gives the new file's mode),
-  // flushes to disk once and renames over the target.
+  // Copies the original's owner, group, extended attributes and mode (or
+  // gives the new file's mode), flushes to disk once and renames over the
+  // target. An attribute of the user.* kind that cannot be carried fails the
+  // commit; others the process may not set (security.*) are left behind, as
+  // an owner it may not give is.
   bool Commit();
   void Discard();
 

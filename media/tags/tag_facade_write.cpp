@@ -54,7 +54,7 @@ bool TVELQTag::WriteStep(core::TTAGRec Value) {
       if (!FVersion.SHOW_Conductor) t.conductor.clear();
     }
     const FormatEntry* format = FindFormat(RFFileName);
-    if (format && format->write) {
+    if (format && format->write && !ForeignContainer(RFFileName, *format)) {
       const FormatWriteContext context{
           t, FVersion, {FSavePlay, FRemovePICT, FRemoveUnUsed, FForceRewrite, FSaveExtraTags, FVersionNumber}};
       try {

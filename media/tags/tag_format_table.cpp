@@ -13,21 +13,21 @@ namespace {
 // Tested in this order; the first match wins.
 constexpr FormatEntry kFormats[] = {
     {".aac", ReadAac, WriteMpegLike, true},
-    {".ape", ReadMonkey, WriteMonkey},
+    {".ape", ReadMonkey, WriteMonkey, false, Container::Monkey},
     {".cda", ReadCdTrack, nullptr},
-    {".fla", ReadFlac, WriteFlac, true},
-    {".flac", ReadFlac, WriteFlac, true},
-    {".ogg", ReadOgg, WriteOgg, true},
+    {".fla", ReadFlac, WriteFlac, true, Container::Flac},
+    {".flac", ReadFlac, WriteFlac, true, Container::Flac},
+    {".ogg", ReadOgg, WriteOgg, true, Container::Ogg},
     {".mp3", ReadMp3, WriteMpegLike, true},
-    {".m4a", ReadMp4, WriteMp4},
-    {".m4b", ReadMp4, WriteMp4},
-    {".mp4", ReadMp4, WriteMp4},
-    {".mpc", ReadMusepack, WriteMpegLike},
-    {".mpp", ReadMusepack, WriteMpegLike},
-    {".mp+", ReadMusepack, WriteMpegLike},
-    {".wav", ReadWav, nullptr},
-    {".wma", ReadWma, WriteWma},
-    {".wv", ReadWavPack, WriteWavPack},
+    {".m4a", ReadMp4, WriteMp4, false, Container::Mp4},
+    {".m4b", ReadMp4, WriteMp4, false, Container::Mp4},
+    {".mp4", ReadMp4, WriteMp4, false, Container::Mp4},
+    {".mpc", ReadMusepack, WriteMpegLike, false, Container::Musepack},
+    {".mpp", ReadMusepack, WriteMpegLike, false, Container::Musepack},
+    {".mp+", ReadMusepack, WriteMpegLike, false, Container::Musepack},
+    {".wav", ReadWav, nullptr, false, Container::Riff},
+    {".wma", ReadWma, WriteWma, false, Container::Asf},
+    {".wv", ReadWavPack, WriteWavPack, false, Container::WavPack},
 };
 
 // The table's extensions are lower case and at most this long.
@@ -61,6 +61,14 @@ const FormatEntry* FindFormat(const QString& file) {
   for (const FormatEntry& entry : kFormats)
     if (std::strcmp(ext, entry.extension) == 0) return &entry;
   return nullptr;
+}
+
+std::optional<Container> ForeignContainer(const QString& file, const FormatEntry& format) {
+  core::FileStream stream;
+  if (!stream.Open(file, core::FileStream::Mode::ReadOnly)) return std::nullopt;
+  const Container found = ContainerOf(stream);
+  if (found == Container::Unknown || found == format.content) return std::nullopt;
+  return found;
 }
 
 void MergeKinds(core::TTAGRec& rec, const TVersionTag& version, const std::array<KindSource, 3>& kinds) {

@@ -11,6 +11,7 @@
 #include "core/directory_lookups.h"
 #include "core/tag_record.h"
 #include "media/tags/album_key.h"
+#include "media/tags/headers/containers.h"
 #include "media/tags/tag_kind_fields.h"
 #include "media/tags/tag_options.h"
 
@@ -44,10 +45,19 @@ struct FormatEntry {
   // so the facade describes the file from that open instead of walking its
   // path a second time.
   bool readsOpenFile = false;
+  // The container the format's files are; Unknown for a bare stream (MPEG,
+  // ADTS), which has no mark of its own.
+  Container content = Container::Unknown;
 };
 
 // The entry for the file's extension (ignoring case); nullptr when none.
 const FormatEntry* FindFormat(const QString& file);
+
+// The container File's bytes positively are when it is another than Format
+// names (a FLAC file named ".mp3"); nullopt when it is that one, or nothing
+// known, or cannot be read. The writer of the extension's format would
+// damage such a file, so it is not written.
+std::optional<Container> ForeignContainer(const QString& file, const FormatEntry& format);
 
 // One tag kind of a merging format, as read from the file.
 struct KindSource {

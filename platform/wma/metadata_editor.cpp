@@ -371,11 +371,11 @@ bool MetadataEditor::read(const QString& fileName) {
   return true;
 }
 
-bool MetadataEditor::flush() {
+bool MetadataEditor::flush(const QString& copy) {
   if (!state_) return false;
   const QString& fileName = state_->fileName;
   try {
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = QFile::encodeName(copy.isEmpty() ? fileName : copy);
     TagLib::ASF::File file(name.constData(), false);
     if (!file.isValid() || file.tag() == nullptr || file.readOnly()) {
       error_ = QStringLiteral("Unable to write to %1").arg(fileName);

@@ -57,7 +57,10 @@ class MetadataEditor {
   bool open(const QString& fileName);
   // Writes the changes made since open; false when the file could not be
   // written, and (writing nothing) when its attributes changed meanwhile.
-  bool flush();
+  // With Copy, the changes go into that file instead, a copy of the one
+  // open, made to be put in its place when whole: TagLib saves in place and
+  // does not tell a write that failed.
+  bool flush(const QString& copy = QString());
   // Drops unflushed changes.
   void close();
   bool isOpen() const;

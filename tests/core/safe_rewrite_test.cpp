@@ -1,14 +1,18 @@
 #include "core/safe_rewrite.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/native_names.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/namespace_run.h"
+#include "tests/support/peer_tools.h"
 
 namespace {
 
@@ -17,7 +21,7 @@ using test_support::WriteFileBytes;
 
 mode_t ModeOf(const QString& path) {
   struct stat info {};
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+  return ::lstat(core::EncodeFileName(path).constData(), &info) == 0 ? info.st_mode : 0;
 }
 
 QStringList Entries(const QString& folder) {
@@ -75,10 +79,106 @@ TEST_F(SafeRewriteTest, NothingCommittedLeavesTheTargetAndNoTemporary) {
   EXPECT_EQ(Entries(dir.path()), QStringList{"plugin.so"});
 }
 
+// Organize makes names of up to 255 bytes; the temporary name beside such a
+// target is shortened, never the target's.
+TEST_F(SafeRewriteTest, NamesOfTheLongestLengthAreRewritten) {
+  const QString e = QString::fromUtf8("\xC3\xA9");  // two bytes
+  const QStringList names = {QString(249, u'a') + ".mp3", QString(250, u'b') + ".ogg", QString(251, u'c') + ".ogg",
+                             // 254 bytes whose cut falls inside a two-byte character
+                             QString(61, u'd') + QString(94, e[0]) + ".flac"};
+  for (const QString& name : names) {
+    for (const QString& suffix : {QStringLiteral("~"), QStringLiteral(".$$$")}) {
+      SCOPED_TRACE(name.toStdString() + suffix.toStdString());
+      const QString target = Path(name);
+      ASSERT_LE(core::EncodeFileName(name).size(), 255);
+      ASSERT_GE(core::EncodeFileName(name).size(), 253);
+      WriteFileBytes(target, "old");
+      core::SafeRewrite rewrite(target, suffix);
+      ASSERT_TRUE(Rewrite(rewrite, "new")) << rewrite.ErrorText().toStdString();
+      EXPECT_EQ(ReadFileBytes(target), "new");
+      EXPECT_EQ(Entries(dir.path()), QStringList{name});
+      QFile::remove(target);
+    }
+  }
+}
+
+// A name that is no UTF-8 (copied from an old disk) is replaced under its own
+// bytes, not beside it under a look-alike.
+TEST_F(SafeRewriteTest, ANameThatIsNoUtf8KeepsItsBytes) {
+  const QByteArray native = core::EncodeFileName(dir.path()) + "/caf\xE9 song.ogg";
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "old", 3), 3);
+  ::close(fd);
+  const QString target = core::DecodeFileName(native);
+  core::SafeRewrite rewrite(target, QStringLiteral("~"));
+  ASSERT_TRUE(Rewrite(rewrite, "new")) << rewrite.ErrorText().toStdString();
+  EXPECT_EQ(core::FolderEntryNames(dir.path()), QStringList{core::DecodeFileName("caf\xE9 song.ogg")});
+  const int back = ::open(native.constData(), O_RDONLY);
+  ASSERT_GE(back, 0);
+  char bytes[8] = {};
+  EXPECT_EQ(::read(back, bytes, sizeof bytes), 3);
+  ::close(back);
+  EXPECT_EQ(QByteArray(bytes), "new");
+  ::unlink(native.constData());  // QTemporaryDir cannot name it
+}
+
+// The new inode carries what the user or a file manager gave the old one:
+// its user.* attributes (as getfattr reads them), its mode, owner and group.
+TEST_F(SafeRewriteTest, AReplacedFileKeepsItsAttributesModeAndOwner) {
+  const QString song = Path("song.ogg");
+  WriteFileBytes(song, "old");
+  const QString refused = test_support::SetUserAttribute(song, "user.xdg.origin.url", "http://example.org/a");
+  if (!refused.isEmpty()) GTEST_SKIP() << "this file system refuses user attributes: " << refused.toStdString();
+  ASSERT_EQ(test_support::SetUserAttribute(song, "user.rating", QByteArray("\x00\x05\xff", 3)), QString());
+  ASSERT_EQ(test_support::SetUserAttribute(song, "user.empty", QByteArray()), QString());
+  ASSERT_EQ(::chmod(core::EncodeFileName(song).constData(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::chown(core::EncodeFileName(song).constData(), 1234, 5678), 0);
+  const QString attributes = test_support::UserAttributes(song);
+  ASSERT_EQ(attributes.count(u'\n'), 2) << attributes.toStdString();
+
+  core::SafeRewrite rewrite(song, QStringLiteral("~"));
+  ASSERT_TRUE(Rewrite(rewrite, "new")) << rewrite.ErrorText().toStdString();
+  EXPECT_EQ(ReadFileBytes(song), "new");
+  EXPECT_EQ(test_support::UserAttributes(song).toStdString(), attributes.toStdString());
+  EXPECT_EQ(ModeOf(song) & 07777, mode_t{0640});
+  if (root) {
+    struct stat info {};
+    ASSERT_EQ(::stat(core::EncodeFileName(song).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid_t{1234});
+    EXPECT_EQ(info.st_gid, gid_t{5678});
+  }
+}
+
+// A copy for a writer that changes files in place: the target's bytes, to be
+// changed and committed; a read-only target (even for root) is refused.
+TEST_F(SafeRewriteTest, ACopyHoldsTheTargetsBytesAndAReadOnlyTargetIsRefused) {
+  const QString song = Path("song.m4a");
+  QByteArray bytes(3 << 20, Qt::Uninitialized);  // more than one piece
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4096);
+  WriteFileBytes(song, bytes);
+  int pieces = 0;
+  core::SafeRewrite rewrite(song, QStringLiteral("~"));
+  ASSERT_TRUE(rewrite.CreateCopy([&] { ++pieces; })) << rewrite.ErrorText().toStdString();
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(ReadFileBytes(rewrite.TemporaryName()), bytes);
+  ASSERT_TRUE(rewrite.Stream().WriteAt(0, "NEW"));
+  ASSERT_TRUE(rewrite.Commit()) << rewrite.ErrorText().toStdString();
+  EXPECT_EQ(ReadFileBytes(song), "NEW" + bytes.mid(3));
+
+  ASSERT_EQ(::chmod(core::EncodeFileName(song).constData(), 0444), 0);
+  core::SafeRewrite readOnly(song, QStringLiteral("~"));
+  EXPECT_FALSE(readOnly.CreateCopy());
+  EXPECT_TRUE(readOnly.ErrorText().contains("read-only")) << readOnly.ErrorText().toStdString();
+  EXPECT_EQ(Entries(dir.path()), QStringList{"song.m4a"});
+}
+
 TEST_F(SafeRewriteTest, AFullDiskOrAReadOnlyFolderLeavesTheOldFileWhole) {
   if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
   const QString full = Path("full");
   ASSERT_TRUE(test_support::MountTmpfs(full, "64k"));
+  const test_support::Unmount unmountFull(full);
   WriteFileBytes(full + "/plugin.so", QByteArray(1000, 'o'));
   {
     core::SafeRewrite rewrite(full + "/plugin.so", 0644, QString());
@@ -90,10 +190,21 @@ TEST_F(SafeRewriteTest, AFullDiskOrAReadOnlyFolderLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFileBytes(full + "/plugin.so"), QByteArray(1000, 'o'));
   EXPECT_EQ(Entries(full), QStringList{"plugin.so"});
 
+  // A copy that does not fit.
+  WriteFileBytes(full + "/song.wma", QByteArray(40 << 10, 'w'));
+  {
+    core::SafeRewrite rewrite(full + "/song.wma", QStringLiteral("~"));
+    EXPECT_FALSE(rewrite.CreateCopy());
+    EXPECT_TRUE(rewrite.ErrorText().contains("No space left")) << rewrite.ErrorText().toStdString();
+  }
+  EXPECT_EQ(ReadFileBytes(full + "/song.wma"), QByteArray(40 << 10, 'w'));
+  EXPECT_EQ(Entries(full), (QStringList{"plugin.so", "song.wma"}));
+
   const QString locked = Path("locked");
   QDir().mkpath(locked);
   WriteFileBytes(locked + "/plugin.so", "old");
   ASSERT_TRUE(test_support::BindReadOnly(locked));
+  const test_support::Unmount unmountLocked(locked);
   core::SafeRewrite rewrite(locked + "/plugin.so", 0644, QString());
   EXPECT_FALSE(rewrite.Create());
   EXPECT_FALSE(rewrite.ErrorText().isEmpty());

@@ -50,6 +50,18 @@ inline bool MountTmpfs(const QString& folder, const char* size) {
   return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
+// Takes a mount of the test's away before its temporary folder goes.
+class Unmount {
+ public:
+  explicit Unmount(const QString& folder) : path_(QFile::encodeName(folder)) {}
+  ~Unmount() { ::umount2(path_.constData(), MNT_DETACH); }
+  Unmount(const Unmount&) = delete;
+  Unmount& operator=(const Unmount&) = delete;
+
+ private:
+  QByteArray path_;
+};
+
 // Folder becomes a read-only view of itself; inside the namespace only.
 inline bool BindReadOnly(const QString& folder) {
   const QByteArray path = QFile::encodeName(folder);

@@ -25,4 +25,22 @@ ToolResult RunPython(const QString& script, const QStringList& arguments) {
   return RunTool(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
 }
 
+QString UserAttributes(const QString& path) {
+  const ToolResult r = RunTool(QStringLiteral("getfattr"),
+                               {"--absolute-names", "-d", "-e", "hex", "-m", "^user\\.", "--", path});
+  QStringList lines;
+  for (const QString& line : r.out.split(u'\n'))
+    if (!line.isEmpty() && !line.startsWith(u'#')) lines << line;
+  if (r.exitCode != 0) lines << QStringLiteral("getfattr failed: ") + r.err.trimmed();
+  lines.sort();
+  return lines.join(u'\n');
+}
+
+QString SetUserAttribute(const QString& path, const QString& name, const QByteArray& value) {
+  const ToolResult r = RunTool(QStringLiteral("setfattr"),
+                               {"-n", name, "-v", QStringLiteral("0x") + QString::fromLatin1(value.toHex()), "--", path});
+  if (!r.started) return r.err;
+  return r.exitCode == 0 ? QString() : r.err.trimmed();
+}
+
 }  // namespace test_support

@@ -19,4 +19,11 @@ ToolResult RunTool(const QString& program, const QStringList& arguments, int tim
 // Debian's python3, which has python3-mutagen, whatever python3 is first on PATH.
 ToolResult RunPython(const QString& script, const QStringList& arguments = {});
 
+// The user.* extended attributes of Path as getfattr gives them, one
+// "name=0x<hex>" a line in name order; empty when it has none.
+QString UserAttributes(const QString& path);
+// Gives Path the attribute Name (user.*) with Value through setfattr; empty
+// when done, else why not (many file systems refuse user attributes).
+QString SetUserAttribute(const QString& path, const QString& name, const QByteArray& value);
+
 }  // namespace test_support

@@ -5,9 +5,11 @@
 
 namespace media::tags {
 
-qint64 LeadingId3v2Size(core::ByteStream& stream) {
+qint64 LeadingId3v2Size(core::ByteStream& stream) { return Id3v2SizeAt(stream, 0); }
+
+qint64 Id3v2SizeAt(core::ByteStream& stream, qint64 position) {
   QByteArray header;
-  if (!stream.ReadExactAt(0, 10, header) || !header.startsWith("ID3")) return 0;
+  if (!stream.ReadExactAt(position, 10, header) || !header.startsWith("ID3")) return 0;
   qint64 size = 0;
   for (int i = 6; i < 10; ++i) {
     const auto byte = static_cast<quint8>(header[i]);
@@ -15,7 +17,7 @@ qint64 LeadingId3v2Size(core::ByteStream& stream) {
     size = (size << 7) | byte;
   }
   size += (static_cast<quint8>(header[5]) & 0x10) ? 20 : 10;
-  return size > stream.Size() ? 0 : size;
+  return size > stream.Size() - position ? 0 : size;
 }
 
 bool HasId3v1Record(core::ByteStream& stream) {

@@ -11,6 +11,8 @@ namespace media::tags {
 // Bytes of the ID3v2 tag at the start of the stream (header, body and footer);
 // 0 when there is none or its size runs past the end.
 qint64 LeadingId3v2Size(core::ByteStream& stream);
+// The same for a tag at Position.
+qint64 Id3v2SizeAt(core::ByteStream& stream, qint64 position);
 
 // The stream ends with a 128-byte "TAG" record.
 bool HasId3v1Record(core::ByteStream& stream);

@@ -12,6 +12,7 @@
 #include "core/tag_record.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
+#include "media/tags/copy_edit.h"
 #include "media/tags/tag_pump.h"
 
 namespace media::tags {
@@ -301,9 +302,21 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   core::LoadMp4ReadLibrary();
   const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (f.MP4Modify == nullptr) return Fail(QStringLiteral("The MP4 plug-in is not loaded"));
-  const QByteArray name = core::EncodeFileName(sFile);
+  QString error;
+  const bool written = EditThroughCopy(
+      sFile, Container::Mp4, [&](const QString& copy) { return WriteItems(sFile, copy, error); }, error);
+  TagFacadePump(200);
+  return written || Fail(error);
+}
+
+bool TMP4file::WriteItems(const QString& sFile, const QString& copy, QString& error) {
+  const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
+  const QByteArray name = core::EncodeFileName(copy);
   MP4FileHandle h = f.MP4Modify(name.constData(), 0);
-  if (h == nullptr) return Fail(QStringLiteral("Unable to open %1 for writing").arg(sFile));
+  if (h == nullptr) {
+    error = QStringLiteral("Unable to open %1 for writing").arg(sFile);
+    return false;
+  }
 
   bool ok = true;
   auto check = [&ok](bool result) { ok = ok && result; };
@@ -395,9 +408,8 @@ bool TMP4file::SaveToFile(const QString& sFile) {
   check(f.MP4Close(h));
   if (ok && ForceRewrite) check(f.MP4Optimize(name.constData(), nullptr));
   MP4Exists = true;
-  TagFacadePump(200);
-  if (!ok) return Fail(QStringLiteral("Unable to write the tags of %1").arg(sFile));
-  return true;
+  if (!ok) error = QStringLiteral("Unable to write the tags of %1").arg(sFile);
+  return ok;
 }
 
 bool TMP4file::RemoveFromFile(const QString& sFile) {
@@ -405,15 +417,25 @@ bool TMP4file::RemoveFromFile(const QString& sFile) {
   core::LoadMp4ReadLibrary();
   const Mp4ReadFunctions& f = core::Mp4ReadLibrary();
   if (f.MP4Modify == nullptr) return Fail(QStringLiteral("The MP4 plug-in is not loaded"));
-  const QByteArray name = core::EncodeFileName(sFile);
-  MP4FileHandle h = f.MP4Modify(name.constData(), 0);
-  if (h == nullptr) return Fail(QStringLiteral("Unable to open %1 for writing").arg(sFile));
-  bool ok = f.MP4MetadataDelete(h);
-  ok = f.MP4Close(h) && ok;
-  ok = ok && f.MP4Optimize(name.constData(), nullptr);
-  MP4Exists = true;
-  if (!ok) return Fail(QStringLiteral("Unable to remove the tags of %1").arg(sFile));
-  return true;
+  QString error;
+  const bool removed = EditThroughCopy(
+      sFile, Container::Mp4,
+      [&](const QString& copy) {
+        const QByteArray name = core::EncodeFileName(copy);
+        MP4FileHandle h = f.MP4Modify(name.constData(), 0);
+        if (h == nullptr) {
+          error = QStringLiteral("Unable to open %1 for writing").arg(sFile);
+          return false;
+        }
+        bool ok = f.MP4MetadataDelete(h);
+        ok = f.MP4Close(h) && ok;
+        ok = ok && f.MP4Optimize(name.constData(), nullptr);
+        MP4Exists = true;
+        if (!ok) error = QStringLiteral("Unable to remove the tags of %1").arg(sFile);
+        return ok;
+      },
+      error);
+  return removed || Fail(error);
 }
 
 }  // namespace media::tags

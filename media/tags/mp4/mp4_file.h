@@ -21,8 +21,9 @@ class TMP4file {
   bool ReadFromFile(const QString& sFile);
   // Writes the items the program sets; false (and LastError) when the file is
   // missing, cannot be opened for changing or the changes were not written.
+  // Either way the file is whole: the items go into a copy that replaces it.
   bool SaveToFile(const QString& sFile);
-  // Removes every metadata item.
+  // Removes every metadata item, the same way.
   bool RemoveFromFile(const QString& sFile);
   QString LastError() const { return lastError_; }
 
@@ -100,6 +101,8 @@ class TMP4file {
 
  private:
   bool Fail(const QString& message);
+  // The items of SaveToFile written into Copy, a copy of File.
+  bool WriteItems(const QString& sFile, const QString& copy, QString& error);
 
   // The values as this object read them from performersReadFrom_: a save
   // leaves the items of a value nobody changed as they are, and writes a

@@ -6,6 +6,7 @@
 
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
+#include "media/tags/copy_edit.h"
 #include "platform/wma/metadata_editor.h"
 
 namespace media::tags {
@@ -281,8 +282,17 @@ bool TWMATagEditor::SaveToFile(const QString& FileName) {
       ok = editor.addAttribute(kFileStream, name, AttributeType::String, value) && ok;
     }
   }
-  if (!editor.flush()) {
-    lastError_ = editor.errorText();
+  QString error;
+  const bool flushed = EditThroughCopy(
+      FileName, Container::Asf,
+      [&](const QString& copy) {
+        if (editor.flush(copy)) return true;
+        error = editor.errorText();
+        return false;
+      },
+      error);
+  if (!flushed) {
+    lastError_ = error;
     ok = false;
   } else if (!ok) {
     lastError_ = QStringLiteral("Some attributes of %1 could not be changed").arg(FileName);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "tests/media/tags/tag_facade_fixtures.h"
+#include "tests/support/peer_tools.h"
 
 namespace {
 
@@ -263,6 +267,38 @@ TEST_F(TagFacadeWrite, SetLyricsWritesTheLyrics) {
   ASSERT_TRUE(facade.SetLyrics(QStringLiteral("la la")));
   EXPECT_EQ(facade.TAG().lyrics, u"la la");
   EXPECT_TRUE(ReadWith(path, "vorbis")["_keys"].toArray().contains(QStringLiteral("LYRICS")));
+}
+
+// A tag that outgrows the file's room is rewritten through a copy: beside a
+// name of 255 bytes (organize makes them) and with the user attributes a
+// file manager set kept on the new file.
+TEST_F(TagFacadeWrite, ARewriteWorksBesideTheLongestNamesAndKeepsUserAttributes) {
+  const struct {
+    const char* ext;
+    const char* kind;
+  } cases[] = {{"mp3", "id3v2"}, {"ogg", "vorbis"}, {"flac", "vorbis"}, {"wma", "asf"}, {"m4a", "mp4"}};
+  const QString title(20000, u'T');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const QString ext = QString::fromLatin1(c.ext);
+    const QString name = QString(254 - ext.size(), u'n') + u'.' + ext;
+    const QString path = Make(ext, name);
+    TagWith(path, c.kind, {{"title", "Old"}});
+    const QString refused = test_support::SetUserAttribute(path, "user.xdg.comment", "kept");
+    const QString attributes = test_support::UserAttributes(path);
+    TVELQTag facade;
+    facade.SetFilename(path);
+    auto rec = facade.TAG();
+    rec.title = title;
+    EXPECT_TRUE(facade.WriteTAG(rec));
+    EXPECT_EQ(ReadWith(path, c.kind)["title"].toString().size(), title.size());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    if (refused.isEmpty())
+      EXPECT_EQ(test_support::UserAttributes(path).toStdString(), attributes.toStdString());
+    else
+      std::cerr << "user attributes not checked: " << refused.toStdString() << "\n";
+    QFile::remove(path);
+  }
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ QString TagWriteFailureReason(const QString& file) {
   if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QStringLiteral("the file is gone");
   const media::tags::FormatEntry* format = media::tags::FindFormat(file);
   if (!format || !format->write) return QStringLiteral("its format holds no tags");
+  if (const auto foreign = media::tags::ForeignContainer(file, *format)) {
+    const QString name = QFileInfo(file).fileName();
+    return QStringLiteral("its content is %1, not %2")
+        .arg(media::tags::ContainerName(*foreign), name.mid(name.lastIndexOf(u'.')));
+  }
   QString refusal = WriteRefusal(native, "the file");
   if (refusal.isEmpty()) refusal = WriteRefusal(core::EncodeFileName(core::ExtractCleanPath(file)), "its folder");
   if (!refusal.isEmpty()) return refusal;
