@@ -437,3 +437,44 @@ TEST_F(LibraryScanTest, ANewAlbumGetsASquareThumbnailOfItsFolderPicture) {
   const auto identify = RunTool(QStringLiteral("/usr/bin/identify"), {"-format", "%Q %[interlace]", thumbnail});
   EXPECT_EQ(identify.out.trimmed(), QStringLiteral("75 None")) << identify.err.toStdString();
 }
+
+// Albums whose only picture is the one in their songs' tags: every album gets
+// its thumbnail, however the readers' results and the album rows interleave.
+// Run a few times over, with several readers, since the order differs per run.
+TEST_F(LibraryScanTest, EveryAlbumWithAnEmbeddedPictureGetsItsThumbnail) {
+  std::vector<Song> list;
+  for (int f = 0; f < 6; ++f) {
+    for (int i = 0; i < 5; ++i) {
+      list.push_back({QStringLiteral("f%1/%2.mp3").arg(f).arg(i), QStringLiteral("Album %1").arg(f),
+                      QStringLiteral("Artist %1").arg(f), QStringLiteral("2001"), QStringLiteral("Song %1").arg(i)});
+    }
+  }
+  MakeSongs(list);
+  const QString cover = dir.filePath(QStringLiteral("cover.jpg"));
+  const auto picture = RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=200x200",
+                                                          "-frames:v", "1", cover});
+  ASSERT_EQ(picture.exitCode, 0) << picture.err.toStdString();
+  QStringList files;
+  for (const Song& s : list) files << music + s.path;
+  const auto embedded = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, APIC
+data = open(sys.argv[1], 'rb').read()
+for path in sys.argv[2:]:
+    t = ID3(path)
+    t.add(APIC(encoding=3, mime='image/jpeg', type=3, desc='Cover', data=data))
+    t.save()
+)"),
+                                  QStringList{cover} + files);
+  ASSERT_EQ(embedded.exitCode, 0) << embedded.err.toStdString();
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    form->ScanWorkers = run % 2 == 0 ? 8 : 3;
+    Scan();
+    EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM songs NOT INDEXED WHERE hasart = 1")), QStringLiteral("30"));
+    EXPECT_EQ(Query(QStringLiteral("SELECT album || ':' || (ifnull(length(image), 0) > 0) FROM master ORDER BY album "
+                                   "COLLATE BINARY")),
+              QStringLiteral("Album 0:1\nAlbum 1:1\nAlbum 2:1\nAlbum 3:1\nAlbum 4:1\nAlbum 5:1"));
+    Query(QStringLiteral("DELETE FROM songs; DELETE FROM master;"));
+  }
+}
