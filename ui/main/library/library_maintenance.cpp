@@ -1,4 +1,4 @@
-// Deleting, clearing and checking the library.
+// Deleting, clearing and checking the library; going to the album of a song.
 
 #include <sys/stat.h>
 
@@ -12,13 +12,16 @@
 #include "core/path_text.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
+#include "media/tags/tag_facade.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/filter.h"
 #include "platform/db/transaction.h"
 #include "ui/main/databases/library_tables.h"
 #include "ui/main/library/library_files.h"
 #include "ui/main/library/selection.h"
 #include "ui/main/settings/settings_values.h"
+#include "ui/main/window/ignore_errors.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/dialogs/picker_variables.h"
@@ -140,6 +143,33 @@ void TForm1::DeleteSongRecord(const QString& AlbumKey) {
   } catch (const DbError& e) {
     qWarning("%s", e.what());
   }
+}
+
+bool TForm1::GotoTagAlbum() {
+  Table& albums = Data.ACRTable1;
+  Table& songs = Data.ACRTable2;
+  bool found = false;
+  try {
+    for (;;) {
+      core::ProcessPendingMessages(false);
+      core::ProcessPendingMessages(false);
+      found = TAGInfo && LocateAlbum(QStringLiteral("ALBUMINDEX"), TAGInfo->TAG(), platform::db::loCaseInsensitive);
+      if (found) {
+        songs.SetFilter(platform::db::Filter::Equal(kAlbumIndex, albums.AsString(kAlbumIndex)));
+        songs.SetFiltered(true);
+        core::ProcessPendingMessages(true);
+        break;
+      }
+      // Hidden by the album filter: shown with the filter off.
+      if (!albums.Filtered()) break;
+      core::ProcessPendingMessages(false);
+      albums.SetFiltered(false);
+    }
+  } catch (const DbError& e) {
+    qWarning("%s", e.what());
+  }
+  IgnoringErrors([this] { RestoreTableOrders(); });
+  return found;
 }
 
 void TForm1::RescanFolder(const QString& Folder) {

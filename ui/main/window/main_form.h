@@ -670,6 +670,11 @@ class TForm1 : public QWidget {
   void RescanFolder(const QString& Folder);
   // The current song row, and the album row of AlbumKey once it has no song left.
   void DeleteSongRecord(const QString& AlbumKey);
+  // The album table on the album of the tag TAGInfo holds and the song table
+  // filtered to it; when the album filter hides that album, the filter goes
+  // off and the album is looked for again. False when the library has no
+  // such album.
+  bool GotoTagAlbum();
 
   // ---- the tag editor's commands (tag_edit/tag_edit_*.cpp) ---------------------------------------
   // "Edit song tags" (album and songs menus, Ctrl+E in views 6 and 7) and
