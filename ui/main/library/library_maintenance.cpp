@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "core/directory_lookups.h"
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/messages.h"
@@ -176,7 +177,17 @@ void TForm1::RescanFolder(const QString& Folder) {
   AddVerify = true;
   InNewAddDirectory = true;
   const QString folder = core::AddTrailingDelimiter(Folder);
-  const QStringList names = core::FolderEntryNames(folder);
+  // Listed on wait threads, the window painting meanwhile: a slow or network
+  // folder does not freeze it.
+  QStringList names;
+  core::SearchRec search;
+  for (int result = core::ThreadedFindFirst(folder + QStringLiteral("*.*"), core::kFaAnyFile, search);
+       result == core::kFindFound; result = core::ThreadedFindNext(search)) {
+    const QString& name = search.data.name;
+    if (name != QStringLiteral(".") && name != QStringLiteral("..")) names << name;
+  }
+  core::CloseSearchRec(search);
+  core::SortEntryNames(names);
   for (const QString& name : names) {
     FileSearches1FileFind(folder, core::DescribeEntry(folder + name, name));
     if (core::AbortRequested || LibraryWriteFailed) break;

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 
+#include "core/directory_lookups.h"
 #include "core/file_search.h"
 #include "core/native_names.h"
 #include "core/program_flags.h"
@@ -477,4 +481,36 @@ for path in sys.argv[2:]:
               QStringLiteral("Album 0:1\nAlbum 1:1\nAlbum 2:1\nAlbum 3:1\nAlbum 4:1\nAlbum 5:1"));
     Query(QStringLiteral("DELETE FROM songs; DELETE FROM master;"));
   }
+}
+
+// A folder checked again is listed on a wait thread: while its listing is as
+// slow as a network folder's, the window's timers still run, and the new song
+// joins the library afterwards.
+TEST_F(LibraryScanTest, ASlowFolderListedAgainLeavesTheWindowRunning) {
+  MakeSongs({{"slow/1.mp3", "A", "Ann", "2001", "One"}});
+  Scan();
+  MakeSongs({{"slow/2.mp3", "A", "Ann", "2001", "Two"}});
+  const QString folder = music + QStringLiteral("slow/");
+  std::atomic<int> ticks{0};
+  std::atomic<bool> listed{false};
+  std::atomic<bool> ranMeanwhile{false};
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  // The listing waits until the window has run its timer a few times, for at
+  // most a while: a listing on the window's own thread would wait it out.
+  core::SetListingHookForTests([&](const QString& listedFolder) {
+    if (listedFolder != folder) return;
+    listed = true;
+    const int from = ticks;
+    QDeadlineTimer deadline(10000);
+    while (ticks < from + 3 && !deadline.hasExpired()) QThread::msleep(2);
+    ranMeanwhile = ticks >= from + 3;
+  });
+  form->RescanFolder(folder);
+  core::SetListingHookForTests({});
+  timer.stop();
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(ranMeanwhile);
+  EXPECT_EQ(Query(QStringLiteral("SELECT title FROM songs ORDER BY title COLLATE BINARY")), QStringLiteral("One\nTwo"));
 }
