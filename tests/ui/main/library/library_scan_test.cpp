@@ -476,6 +476,13 @@ for path in sys.argv[2:]:
     form->ScanWorkers = run % 2 == 0 ? 8 : 3;
     Scan();
     EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM songs NOT INDEXED WHERE hasart = 1")), QStringLiteral("30"));
+    // Opened one by one, as the user browses them: their folders hold no
+    // picture file, and the thumbnails stay.
+    for (int recNo = 1; recNo <= albums().RecordCount(); ++recNo) {
+      albums().SetRecNo(recNo);
+      form->DBCtrlGrid1->SetOneSelectedItem();
+      form->ui::TForm1::AfterScrollDatabase(true);
+    }
     EXPECT_EQ(Query(QStringLiteral("SELECT album || ':' || (ifnull(length(image), 0) > 0) FROM master ORDER BY album "
                                    "COLLATE BINARY")),
               QStringLiteral("Album 0:1\nAlbum 1:1\nAlbum 2:1\nAlbum 3:1\nAlbum 4:1\nAlbum 5:1"));
