@@ -666,7 +666,8 @@ class TForm1 : public QWidget {
   // the folders of those files are scanned again.
   void MainMenuLibraryCheckClick();
   void MainMenuSongsCheckClick();
-  // FileSearches1FileFind for every entry of one folder, not its subfolders.
+  // FileSearches1FileFind for every entry of one folder, not its subfolders;
+  // the folder is listed on wait threads, the window painting meanwhile.
   void RescanFolder(const QString& Folder);
   // The current song row, and the album row of AlbumKey once it has no song left.
   void DeleteSongRecord(const QString& AlbumKey);
