@@ -8,7 +8,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <system_error>
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include "core/native_names.h"
 #include "core/path_text.h"
@@ -40,6 +44,18 @@ using detail::FindState;
 
 // How many matching entries one trip to the wait thread reads ahead.
 constexpr int kReadAhead = 256;
+
+std::mutex listingHookMutex;
+std::function<void(const QString&)> listingHook;
+
+void RunListingHook(const QString& folder) {
+  std::function<void(const QString&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(listingHookMutex);
+    hook = listingHook;
+  }
+  if (hook) hook(folder);
+}
 
 bool hasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
 
@@ -147,6 +163,7 @@ int readAhead(FindState& state) {
     return 0;
   }
   if (!state.started) {
+    RunListingHook(state.folder);
     std::error_code error;
     state.it = fs::directory_iterator(EncodeFileName(folderForListing(state.folder)).toStdString(), error);
     if (error) return error.value() ? error.value() : ENOENT;
@@ -179,8 +196,15 @@ int readAhead(FindState& state) {
   return 0;
 }
 
-// Runs Call on a wait thread; on the calling thread when that fails.
+// Runs Call on a wait thread; on the calling thread when that fails. A
+// thread other than the window's reads for itself: it has no window to keep
+// painting, and a wait would lock the whole program's input meanwhile.
 void runWaiting(const std::function<void()>& call) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    call();
+    return;
+  }
   struct Block {
     const std::function<void()>* call;
     bool done = false;
@@ -253,6 +277,11 @@ int ThreadedFindNext(SearchRec& search) {
 }
 
 void CloseSearchRec(SearchRec& search) { search.state.reset(); }
+
+void SetListingHookForTests(std::function<void(const QString& folder)> hook) {
+  std::lock_guard<std::mutex> lock(listingHookMutex);
+  listingHook = std::move(hook);
+}
 
 std::int64_t ThreadedFileSize(const QString& path) { return ThreadedFindData(path).size; }
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct statx;  // <sys/stat.h>
@@ -72,6 +73,11 @@ inline constexpr int kFindNoMoreEntries = 18;
 int ThreadedFindFirst(const QString& path, std::uint32_t attr, SearchRec& search);
 int ThreadedFindNext(SearchRec& search);
 void CloseSearchRec(SearchRec& search);
+
+// Tests only: Hook runs on the thread that opens a folder's listing, with the
+// folder (trailing "/"), before the folder is read, so a test can make a
+// listing as slow as a network folder's. An empty hook removes it.
+void SetListingHookForTests(std::function<void(const QString& folder)> hook);
 
 // ---- single look-ups ---------------------------------------------------------------------
 // The size of the first entry matching Path (any kind); 0 when none.

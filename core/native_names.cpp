@@ -133,11 +133,15 @@ QStringList FolderEntryNames(const QString& folder) {
     names.append(DecodeFileName(QByteArray(n)));
   }
   ::closedir(dir);
+  SortEntryNames(names);
+  return names;
+}
+
+void SortEntryNames(QStringList& names) {
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     const int folded = a.compare(b, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a < b;
   });
-  return names;
 }
 
 }  // namespace core

@@ -41,5 +41,8 @@ bool IsFolderPath(const QString& path);
 // exactly between names that differ only in case); empty when the folder
 // cannot be read.
 QStringList FolderEntryNames(const QString& folder);
+// Names in that order: ignoring case, and exactly between names that differ
+// only in case.
+void SortEntryNames(QStringList& names);
 
 }  // namespace core

@@ -79,9 +79,23 @@ TEST_F(EditFilenameDialog, PreviewFillsTrackAndTitleFromTheFileName) {
     // Without proper case the title keeps its letters, "_" still a blank.
     dialog.UsePropercase->trigger();
     EXPECT_EQ(dialog.ID3Title->text(), "My song");
+    EXPECT_FALSE(dialog.NoFitLabel->isVisible());
     // An album-artist template that finds nothing ticks the various-artists box.
-    QTest::keyClicks(dialog.RenameTemplate->lineEdit(), " - albumartist");
+    dialog.RenameTemplate->lineEdit()->clear();
+    QTest::keyClicks(dialog.RenameTemplate->lineEdit(), "albumartisttrack - title");
+    EXPECT_EQ(dialog.ID3Track->text(), "7");
     EXPECT_TRUE(dialog.AlbumArtistCheck->isChecked());
+    // The first built-in template does not fit "07 - My_song": nothing is
+    // taken (no album "07", no title cut from what is left), and it says so.
+    dialog.RenameTemplate->setCurrentIndex(0);
+    EXPECT_EQ(dialog.RenameTemplate->currentText(), "ALBUM - ARTIST - TRACK - TITLE");
+    EXPECT_TRUE(dialog.NoFitLabel->isVisible());
+    EXPECT_EQ(dialog.ID3Album->text(), "Kept album");
+    EXPECT_EQ(dialog.ID3Artist->text(), "Kept artist");
+    EXPECT_EQ(dialog.ID3Title->text(), "");
+    EXPECT_EQ(dialog.ID3Track->text(), "");
+    EXPECT_FALSE(dialog.AlbumArtistCheck->isChecked());
+    test_support::GrabDialog(dialog, "edit_filename_no_fit.png");
     QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
   });
 }

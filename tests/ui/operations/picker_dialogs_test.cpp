@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,9 +12,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
+#include "core/directory_lookups.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/widget_application.h"
 #include "tests/ui/operations/dialog_test_support.h"
@@ -47,6 +51,10 @@ class PickerDialogs : public ::testing::Test {
     for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
     return texts;
   }
+  // The folder is read off the window's thread: the list fills once it is read.
+  static void WaitListed(const ui::PickerDialog& picker) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.Listed(); }, 20000));
+  }
   static QPoint ItemCentre(QListWidget* list, const QString& text) {
     QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
     EXPECT_TRUE(item) << text.toStdString();
@@ -63,6 +71,7 @@ TEST_F(PickerDialogs, FilePickerAnswersWithTheChosenFileByEnterSelectOrDoubleCli
     ui::TSelectfile1 picker;
     ui::SelectFileName.clear();
     const int result = RunDialog(picker, [&] {
+      WaitListed(picker);
       EXPECT_EQ(Items(picker.ListBox1), (QStringList{"a.pls", "b.m3u", "folder.m3u"}));
       if (how == Enter) test_support::GrabDialog(picker, "select_file.png");
       QWidget* viewport = picker.ListBox1->viewport();
@@ -101,6 +110,7 @@ TEST_F(PickerDialogs, FilePickerAnswersCancelWithoutAnExistingRegularFile) {
     ui::TSelectfile1 picker;
     ui::SelectFileName.clear();
     const int result = RunDialog(picker, [&] {
+      WaitListed(picker);
       if (*c.entry) QTest::mouseClick(picker.ListBox1->viewport(), Qt::LeftButton, {},
                                       ItemCentre(picker.ListBox1, QLatin1String(c.entry)));
       if (c.removeFirst) QFile::remove(folder + QLatin1String(c.entry));
@@ -122,6 +132,7 @@ TEST_F(PickerDialogs, FilePickerFreedWithItsListFocusedLeavesTheChoiceAlone) {
   auto picker = std::make_unique<ui::TSelectfile1>();
   picker->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get(), 30000));
+  WaitListed(*picker);
   picker->ListBox1->setCurrentRow(0);
   picker->ListBox1->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ListBox1->hasFocus(); }));
@@ -134,6 +145,7 @@ TEST_F(PickerDialogs, SaveDialogMakesTheNameOnCloseAndStaysOpenWithoutOne) {
   {
     ui::TSavefile1 save;
     const int result = RunDialog(save, [&] {
+      WaitListed(save);
       EXPECT_EQ(Items(save.ListBox1), (QStringList{"a.pls", "b.m3u", "folder.m3u"}));
       QTest::mouseClick(save.ListBox1->viewport(), Qt::LeftButton, {}, ItemCentre(save.ListBox1, "b.m3u"));
       EXPECT_EQ(save.Edit1->text(), QStringLiteral("b.m3u"));
@@ -184,6 +196,55 @@ TEST_F(PickerDialogs, SaveDialogTakesANameTypedAsSoonAsItOpens) {
     EXPECT_EQ(focused, QStringLiteral("Edit1"));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ui::SaveFileName, folder + QStringLiteral("Road Trip.m3u"));
+  }
+}
+
+// A folder as slow to list as a network folder: the picker is up and answers
+// meanwhile (its timers run, a busy cursor shows, Cancel works), and the list
+// fills once the folder has been read.
+TEST_F(PickerDialogs, ASlowFolderLeavesThePickerAnswering) {
+  std::atomic<bool> reading{false};
+  std::atomic<bool> release{false};
+  core::SetListingHookForTests([&](const QString& listed) {
+    if (listed != folder) return;
+    reading = true;
+    QDeadlineTimer deadline(30000);
+    while (!release && !deadline.hasExpired()) QThread::msleep(2);
+  });
+  struct Unhook {
+    std::atomic<bool>& release;
+    ~Unhook() {
+      release = true;
+      core::SetListingHookForTests({});
+    }
+  } unhook{release};
+  for (bool cancelWhileReading : {false, true}) {
+    SCOPED_TRACE(cancelWhileReading);
+    reading = false;
+    release = false;
+    ui::TSelectfile1 picker;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    const int result = RunDialog(picker, [&] {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return bool(reading); }, 20000));
+      timer.start(5);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 20000));
+      EXPECT_FALSE(picker.Listed());
+      EXPECT_EQ(picker.ListBox1->count(), 0);
+      EXPECT_EQ(picker.cursor().shape(), Qt::BusyCursor);
+      if (cancelWhileReading) {
+        QTest::keyClick(picker.ListBox1, Qt::Key_Escape);
+        return;
+      }
+      release = true;
+      WaitListed(picker);
+      EXPECT_EQ(Items(picker.ListBox1), (QStringList{"a.pls", "b.m3u", "folder.m3u"}));
+      EXPECT_EQ(picker.cursor().shape(), Qt::ArrowCursor);
+      QTest::mouseClick(picker.Button2, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 2);
+    release = true;
   }
 }
 
@@ -264,6 +325,7 @@ TEST_F(PickerDialogs, BrowseListsThePickedFolder) {
       QTest::mouseClick(folders->Button1, Qt::LeftButton);
     });
     QTest::mouseClick(picker.Button3, Qt::LeftButton);
+    WaitListed(picker);
     EXPECT_EQ(Items(picker.ListBox1), QStringList{"z.asx"});
     picker.done(2);
   });

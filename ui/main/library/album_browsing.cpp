@@ -24,7 +24,9 @@
 #include "core/widgets/key_state.h"
 #include "core/widgets/window_helpers.h"
 #include "media/tags/tag_facade.h"
+#include "platform/db/connection.h"
 #include "platform/db/filter.h"
+#include "platform/db/statement.h"
 #include "platform/image/image_codec.h"
 #include "ui/main/settings/panel_layout.h"
 #include "ui/main/window/ignore_errors.h"
@@ -53,6 +55,15 @@ bool FolderListable(const QString& folder) {
 
 void SetRedraw(QWidget* w, bool on) {
   if (w) w->setUpdatesEnabled(on);
+}
+
+// Some song of the album carries a picture in its tags: the scan made the
+// album's thumbnail from it, and a folder without picture files keeps it.
+bool SongsCarryPicture(platform::db::Connection& db, const QString& albumKey) {
+  platform::db::Statement st(db.Handle(),
+                             QStringLiteral("SELECT 1 FROM songs WHERE albumindex = ?1 AND hasart <> 0 LIMIT 1"));
+  st.Bind(1, albumKey);
+  return st.Step();
 }
 
 }  // namespace
@@ -138,8 +149,10 @@ void TForm1::AfterScrollDatabase(bool always) {
       }
       if (pictures.isEmpty()) {
         PanelAlbumImage->clear();
-        // Only a folder that was listed and holds no picture loses its thumbnail.
-        if (listed && !albums.AsBytes(kImage).isEmpty()) {
+        // Only a folder that was listed and holds no picture loses its
+        // thumbnail, unless the thumbnail is the songs' own picture.
+        if (listed && !albums.AsBytes(kImage).isEmpty() &&
+            !SongsCarryPicture(Data.ACRDatabase2, albums.AsString(QStringLiteral("albumindex")))) {
           tabLocked = core::LockWindowUpdateNested(MainAlbumTab);
           lockedWhileUILocked = core::UILocked();
           albums.Edit();

@@ -1,10 +1,11 @@
-// Deleting, clearing and checking the library.
+// Deleting, clearing and checking the library; going to the album of a song.
 
 #include <sys/stat.h>
 
 #include <QFile>
 #include <cerrno>
 
+#include "core/directory_lookups.h"
 #include "core/folders.h"
 #include "core/message_pump.h"
 #include "core/messages.h"
@@ -12,13 +13,16 @@
 #include "core/path_text.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
+#include "media/tags/tag_facade.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/filter.h"
 #include "platform/db/transaction.h"
 #include "ui/main/databases/library_tables.h"
 #include "ui/main/library/library_files.h"
 #include "ui/main/library/selection.h"
 #include "ui/main/settings/settings_values.h"
+#include "ui/main/window/ignore_errors.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/dialogs/picker_variables.h"
@@ -142,11 +146,48 @@ void TForm1::DeleteSongRecord(const QString& AlbumKey) {
   }
 }
 
+bool TForm1::GotoTagAlbum() {
+  Table& albums = Data.ACRTable1;
+  Table& songs = Data.ACRTable2;
+  bool found = false;
+  try {
+    for (;;) {
+      core::ProcessPendingMessages(false);
+      core::ProcessPendingMessages(false);
+      found = TAGInfo && LocateAlbum(QStringLiteral("ALBUMINDEX"), TAGInfo->TAG(), platform::db::loCaseInsensitive);
+      if (found) {
+        songs.SetFilter(platform::db::Filter::Equal(kAlbumIndex, albums.AsString(kAlbumIndex)));
+        songs.SetFiltered(true);
+        core::ProcessPendingMessages(true);
+        break;
+      }
+      // Hidden by the album filter: shown with the filter off.
+      if (!albums.Filtered()) break;
+      core::ProcessPendingMessages(false);
+      albums.SetFiltered(false);
+    }
+  } catch (const DbError& e) {
+    qWarning("%s", e.what());
+  }
+  IgnoringErrors([this] { RestoreTableOrders(); });
+  return found;
+}
+
 void TForm1::RescanFolder(const QString& Folder) {
   AddVerify = true;
   InNewAddDirectory = true;
   const QString folder = core::AddTrailingDelimiter(Folder);
-  const QStringList names = core::FolderEntryNames(folder);
+  // Listed on wait threads, the window painting meanwhile: a slow or network
+  // folder does not freeze it.
+  QStringList names;
+  core::SearchRec search;
+  for (int result = core::ThreadedFindFirst(folder + QStringLiteral("*.*"), core::kFaAnyFile, search);
+       result == core::kFindFound; result = core::ThreadedFindNext(search)) {
+    const QString& name = search.data.name;
+    if (name != QStringLiteral(".") && name != QStringLiteral("..")) names << name;
+  }
+  core::CloseSearchRec(search);
+  core::SortEntryNames(names);
   for (const QString& name : names) {
     FileSearches1FileFind(folder, core::DescribeEntry(folder + name, name));
     if (core::AbortRequested || LibraryWriteFailed) break;

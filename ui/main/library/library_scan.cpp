@@ -27,6 +27,7 @@
 #include "ui/main/library/library_scan_filters.h"
 #include "ui/main/library/library_scan_state.h"
 #include "ui/main/window/guarded_step.h"
+#include "ui/main/window/ignore_errors.h"
 #include "ui/main/window/main_form.h"
 #include "ui/main/window/screen_cursor.h"
 #include "ui/operations/dialogs/select_folder_dialog.h"
@@ -231,7 +232,13 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   result.folder = fullpath;
   result.name = info.Name;
   ReadSong(*TAGInfo, result);
+  // As in a scan, the user's album filter must not hide the song's album
+  // from the look-ups: its song would make a second album of the same key.
+  Table& albums = Data.ACRTable1;
+  const bool filtered = albums.Active() && albums.Filtered();
+  if (filtered) IgnoringErrors([&] { albums.SetFiltered(false); });
   ApplyScanResult(result);
+  if (filtered) IgnoringErrors([&] { albums.SetFiltered(true); });
 }
 
 bool TForm1::SkippedScanFolder(const QString& folder) {

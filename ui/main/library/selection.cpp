@@ -25,12 +25,18 @@ using platform::db::Table;
 const QString kAlbumIndex = QStringLiteral("albumindex");
 const QString kFileName = QStringLiteral("filename");
 
-// Field of the rows Grid has selected, in the order they were selected; of
-// every row when nothing is selected and All is set, else of the current row.
-// A record number the table does not have (a song selection taken over into
-// a smaller album) is skipped: moving there would land on the last row once
-// more. A value is listed once, so no row is worked on twice.
-QStringList CollectSelected(TDBCtrlGrid* grid, Table& table, const QString& field, bool all) {
+// The album the song grid showed when the album walk began: its selected
+// record numbers are rows of that album alone. Empty when the song table was
+// not filtered to one album.
+QString songGridAlbum;
+
+// Field of the rows Grid has selected (unless UseSelection is off), in the
+// order they were selected; of every row when nothing is selected and All is
+// set, else of the current row. A record number the table does not have is
+// skipped: moving there would land on the last row once more. A value is
+// listed once, so no row is worked on twice.
+QStringList CollectSelected(TDBCtrlGrid* grid, Table& table, const QString& field, bool all,
+                            bool useSelection = true) {
   QStringList values;
   QSet<QString> seen;
   const auto take = [&] {
@@ -40,7 +46,7 @@ QStringList CollectSelected(TDBCtrlGrid* grid, Table& table, const QString& fiel
     values << value;
   };
   if (!table.Active()) return values;
-  if (grid->SelectedCount() > 0) {
+  if (useSelection && grid->SelectedCount() > 0) {
     const core::TIntegerList& items = grid->SelectedItems();
     for (int i = 0; i < items.Count(); ++i) {
       const int recNo = items[i];
@@ -59,12 +65,19 @@ QStringList CollectSelected(TDBCtrlGrid* grid, Table& table, const QString& fiel
   return values;
 }
 
+// The key of the one album the song table is filtered to; empty when it is
+// not filtered to one album.
+QString FilteredAlbumKey(const Table& songs) {
+  if (!songs.Filtered()) return {};
+  const Filter& f = songs.FilterExpression();
+  if (f.Operator() != Filter::Op::Equal || f.FieldName().compare(kAlbumIndex, Qt::CaseInsensitive) != 0) return {};
+  return f.Values().value(0).toString();
+}
+
 // The song table is filtered to exactly the album with Key.
 bool SongsFilteredTo(const Table& songs, const QString& key) {
-  if (!songs.Filtered()) return false;
-  const Filter& f = songs.FilterExpression();
-  return f.Operator() == Filter::Op::Equal && f.FieldName().compare(kAlbumIndex, Qt::CaseInsensitive) == 0 &&
-         f.Values().value(0).toString().compare(key, Qt::CaseInsensitive) == 0;
+  const QString filtered = FilteredAlbumKey(songs);
+  return !filtered.isEmpty() && filtered.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 bool HasValue(const QVariant& value) {
@@ -79,6 +92,7 @@ bool HasValue(const QVariant& value) {
 
 void TForm1::BeginAlbumSelection() {
   RestoreTableOrders();
+  songGridAlbum = FilteredAlbumKey(Data.ACRTable2);
   DBCtrlGrid1->LockPanel();
   SelectedAlbums = CollectSelected(DBCtrlGrid1, Data.ACRTable1, kAlbumIndex, false);
   SelectedAlbumCount = int(SelectedAlbums->size());
@@ -107,6 +121,7 @@ void TForm1::EndAlbumSelection() {
   DBCtrlGrid1->UnLckPanel();
   SelectedAlbums.reset();
   SelectedAlbumCount = 0;
+  songGridAlbum.clear();
 }
 
 void TForm1::DeleteAlbumIfEmpty() {
@@ -124,7 +139,11 @@ void TForm1::DeleteAlbumIfEmpty() {
 
 void TForm1::BeginSongSelection() {
   DBCtrlGrid2->LockPanel();
-  SelectedSongs = CollectSelected(DBCtrlGrid2, Data.ACRTable2, kFileName, true);
+  // Inside an album walk the song grid's selection counts only for the album
+  // it was made in: record numbers of one album name other songs in another.
+  // Any other album is walked whole.
+  const bool ownSelection = !SelectedAlbums || SongsFilteredTo(Data.ACRTable2, songGridAlbum);
+  SelectedSongs = CollectSelected(DBCtrlGrid2, Data.ACRTable2, kFileName, true, ownSelection);
   SelectedSongCount = int(SelectedSongs->size());
   if (GotoSelectedSong(0) && TAGInfo) TAGInfo->SetFilename(Data.ACRTable2.AsString(kFileName));
 }

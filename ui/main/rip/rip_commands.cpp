@@ -63,7 +63,8 @@ void TForm1::MainMenuLibraryRipClick() {
   FileSearches1Finish(SelectionGrid());
   if (answer == 1 && !lastFile.isEmpty() && TAGInfo) {
     TAGInfo->ReadFilename(lastFile);
-    ShowTagAlbum();
+    // The album filter may hide the new album: it goes off then.
+    if (GotoTagAlbum()) ShowTagAlbum();
   }
   core::Busy = false;
   SetScreenCursor(Qt::ArrowCursor);

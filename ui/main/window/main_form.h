@@ -665,10 +665,16 @@ class TForm1 : public QWidget {
   // the folders of those files are scanned again.
   void MainMenuLibraryCheckClick();
   void MainMenuSongsCheckClick();
-  // FileSearches1FileFind for every entry of one folder, not its subfolders.
+  // FileSearches1FileFind for every entry of one folder, not its subfolders;
+  // the folder is listed on wait threads, the window painting meanwhile.
   void RescanFolder(const QString& Folder);
   // The current song row, and the album row of AlbumKey once it has no song left.
   void DeleteSongRecord(const QString& AlbumKey);
+  // The album table on the album of the tag TAGInfo holds and the song table
+  // filtered to it; when the album filter hides that album, the filter goes
+  // off and the album is looked for again. False when the library has no
+  // such album.
+  bool GotoTagAlbum();
 
   // ---- the tag editor's commands (tag_edit/tag_edit_*.cpp) ---------------------------------------
   // "Edit song tags" (album and songs menus, Ctrl+E in views 6 and 7) and

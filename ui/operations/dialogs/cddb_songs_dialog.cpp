@@ -43,16 +43,13 @@ bool IsVariousArtistsName(const QString& name) {
 
 CddbTrackRow VariousArtistsRow(const QString& trackArtist, const QString& trackTitle, bool splitTitles) {
   if (!splitTitles) return {trackArtist, trackTitle};
-  for (QChar separator : {QLatin1Char('/'), QLatin1Char('\\')}) {
-    const qsizetype at = trackTitle.indexOf(separator);
-    if (at < 0) continue;
-    // "Title / Artist"; a third part is no artist's.
+  // The first of "/", "\" and "-" the title holds parts it; every separator
+  // gives "Title / Artist" alike, and a third part is no artist's.
+  for (QChar separator : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('-')}) {
+    if (!trackTitle.contains(separator)) continue;
     const QStringList parts = trackTitle.split(separator);
     return {parts.value(1).trimmed(), parts.value(0).trimmed()};
   }
-  // "Artist-Title", as the entry's own lines and "Artist / Title" put it.
-  const qsizetype dash = trackTitle.indexOf(QLatin1Char('-'));
-  if (dash >= 0) return {trackTitle.left(dash).trimmed(), trackTitle.mid(dash + 1).trimmed()};
   return {trackArtist, trackTitle};
 }
 

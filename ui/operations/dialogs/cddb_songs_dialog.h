@@ -86,10 +86,9 @@ class TCddbSongs1 : public OperationDialog {
 // The artist and the title a row of a various-artists disc shows, from the
 // track's own artist and title as the disc gives them. When the first track's
 // artist names no artist either ("va", "various", "various artists"), each
-// title is split at its first "/", else "\", else "-": for "/" and "\" the
-// part before is the title and the part after the artist; for "-" the part
-// before is the artist ("Artist-Title"). A title without any of them keeps
-// the track's own artist.
+// title is split at "/", else "\", else "-": the first part is the title and
+// the second the artist, whichever separator it was. A title without any of
+// them keeps the track's own artist.
 struct CddbTrackRow {
   QString artist;
   QString title;

@@ -127,6 +127,12 @@ QGroupBox* TEditFilename1::BuildTemplateGroup() {
       new QLabel(QStringLiteral("Preview for file") + QStringLiteral(": ") + QFileInfo(source_.filename).fileName(),
                  group),
       "Label3");
+  NoFitLabel = Named(new QLabel(QStringLiteral("The file name does not fit the template: no field is taken from it."),
+                                group),
+                     "NoFitLabel");
+  NoFitLabel->setTextFormat(Qt::PlainText);
+  NoFitLabel->setWordWrap(true);
+  NoFitLabel->hide();
   ID3Album = PreviewField("ID3Album", group);
   ID3AlbumArtist = PreviewField("ID3AlbumArtist", group);
   ID3Artist = PreviewField("ID3Artist", group);
@@ -146,9 +152,10 @@ QGroupBox* TEditFilename1::BuildTemplateGroup() {
   templateRow->addWidget(cxComboBox2);
   grid->addLayout(templateRow, 0, 0, 1, 4);
   grid->addWidget(Label3, 1, 0, 1, 4);
+  grid->addWidget(NoFitLabel, 2, 0, 1, 4);
   const std::pair<const char*, QLineEdit*> wide[] = {
       {"Album", ID3Album}, {"Album artist", ID3AlbumArtist}, {"Artist", ID3Artist}, {"Title", ID3Title}};
-  int row = 2;
+  int row = 3;
   for (const auto& [caption, field] : wide) {
     grid->addWidget(Caption(caption, group), row, 0);
     grid->addWidget(field, row++, 1, 1, 3);
@@ -245,7 +252,10 @@ TEditFilename1::Mode TEditFilename1::CurrentMode() const {
 
 void TEditFilename1::RefreshPreview() {
   core::TTAGRec result;
-  tag_editor::TagFromFileName(RenameTemplate->currentText(), source_, UsePropercase->isChecked(), result);
+  // A name that does not fit shows the song's own values, which stay.
+  const bool fits =
+      tag_editor::TagFromFileName(RenameTemplate->currentText(), source_, UsePropercase->isChecked(), result);
+  NoFitLabel->setVisible(!fits);
   const std::pair<QLineEdit*, const QString*> shown[] = {
       {ID3Album, &result.album},   {ID3AlbumArtist, &result.albumartist},
       {ID3Artist, &result.artist}, {ID3Title, &result.title},

@@ -57,6 +57,7 @@ class TEditFilename1 : public OperationDialog {
   QToolButton* cxComboBox2 = nullptr;  // opens InsertMenu
   QMenu* InsertMenu = nullptr;
   QLabel* Label3 = nullptr;
+  QLabel* NoFitLabel = nullptr;  // shown while the file name does not fit the template
   QLineEdit* ID3Album = nullptr;
   QLineEdit* ID3AlbumArtist = nullptr;
   QLineEdit* ID3Artist = nullptr;

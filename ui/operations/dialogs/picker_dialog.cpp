@@ -1,8 +1,11 @@
 #include "ui/operations/dialogs/picker_dialog.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "core/path_text.h"
 #include "ui/operations/dialogs/dialog_parts.h"
@@ -38,10 +41,31 @@ PickerDialog::PickerDialog(QWidget* parent, const char* objectName, const char* 
 }
 
 void PickerDialog::FillList() {
-  // No event pumping here: it runs while the dialog is being shown, and
-  // whatever was queued for the shown dialog would run before it is up.
   ListBox1->clear();
-  ListBox1->addItems(ListPickerFiles(Folder(), Extension()));
+  const quint64 listing = ++asked_;
+  setCursor(Qt::BusyCursor);
+  // Not a wait on this thread: this runs while the dialog is being shown, and
+  // a wait that pumps would run what was queued for the dialog before it is
+  // up. The thread is not joined: a folder that never answers must not hold
+  // the dialog's end; its late listing finds the dialog gone and is dropped.
+  QPointer<PickerDialog> self(this);
+  std::thread([self, listing, folder = Folder(), ext = Extension()] {
+    QStringList names = ListPickerFiles(folder, ext);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, listing, names = std::move(names)] {
+          if (self) self->ShowListing(listing, names);
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+void PickerDialog::ShowListing(quint64 listing, const QStringList& names) {
+  if (listing != asked_) return;  // a folder chosen since is listed instead
+  listed_ = listing;
+  ListBox1->clear();
+  ListBox1->addItems(names);
+  unsetCursor();
 }
 
 void PickerDialog::EscapePressed() { Button2->click(); }

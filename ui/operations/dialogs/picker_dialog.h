@@ -17,8 +17,13 @@ class PickerDialog : public OperationDialog {
   QPushButton* Button2 = nullptr;  // "Cancel" (2)
   QPushButton* Button3 = nullptr;  // "Browse"
 
-  // Lists the files of the folder again.
+  // Lists the files of the folder again. The folder is read on a thread of
+  // its own while the dialog answers (a slow or network folder leaves Cancel
+  // working); the list fills once it has been read, a busy cursor showing
+  // meanwhile.
   void FillList();
+  // The folder's listing asked for last has been shown.
+  bool Listed() const { return listed_ == asked_; }
 
  protected:
   PickerDialog(QWidget* parent, const char* objectName, const char* caption);
@@ -33,7 +38,10 @@ class PickerDialog : public OperationDialog {
 
  private:
   void Browse();
+  void ShowListing(quint64 listing, const QStringList& names);
   QVBoxLayout* layout_ = nullptr;
+  quint64 asked_ = 0;   // the listings asked for, numbered
+  quint64 listed_ = 0;  // the listing shown; an older one arriving late is dropped
 };
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 #include "ui/operations/dialogs/picker_files.h"
 
-#include <QDir>
-
+#include "core/directory_lookups.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/value_helpers.h"
 
@@ -27,11 +27,17 @@ QStringList ListPickerFiles(const QString& folder, const QString& ext) {
   if (folder.isEmpty()) return names;
   const QStringList kinds = PickerKindExtensions(ext);
   // Every kind of entry, as the folder holds it; "." and ".." are left out.
-  const QDir dir(folder, QString(), QDir::Name | QDir::IgnoreCase,
-                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& name : dir.entryList()) {
+  // An error ends the listing with what was listed.
+  core::SearchRec search;
+  for (int result = core::ThreadedFindFirst(core::AddTrailingDelimiter(folder) + QStringLiteral("*.*"),
+                                            core::kFaAnyFile, search);
+       result == core::kFindFound; result = core::ThreadedFindNext(search)) {
+    const QString& name = search.data.name;
+    if (name == QStringLiteral(".") || name == QStringLiteral("..")) continue;
     if (kinds.contains(core::ExtractLowerExt(name))) names.append(name);
   }
+  core::CloseSearchRec(search);
+  core::SortEntryNames(names);
   return names;
 }
 

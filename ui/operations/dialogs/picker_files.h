@@ -11,7 +11,8 @@ namespace ui {
 QStringList PickerKindExtensions(const QString& ext);
 
 // Names of the entries in Folder whose extension is of Ext's kind, ignoring
-// case, sorted. A folder that cannot be read lists nothing.
+// case, sorted. A folder that cannot be read lists nothing. Through the
+// wait-thread look-ups: on the main thread the window paints meanwhile.
 QStringList ListPickerFiles(const QString& folder, const QString& ext);
 
 // The save dialog's file: Folder exactly as given + the typed Name cleaned as

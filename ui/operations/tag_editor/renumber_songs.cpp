@@ -58,7 +58,10 @@ void RenumberSong(const RenumberChoice& choice, int position, int selectedSongCo
   if (choice.renumber) {
     record.track = PadAtLeast(QString::number(qint64(choice.trackIndex) + position + 1), width);
     if (record.track.size() >= 3) record.disc = record.track.left(record.track.size() - 2);
-    record.tracks = selectedSongCount <= 99 ? QString::number(selectedSongCount) : QStringLiteral("00");
+    // The total is the last number given, so no song is numbered above it
+    // (a start of 05 over three songs gives 5, 6 and 7 of 7); "00" above 99.
+    const qint64 last = qint64(choice.trackIndex) + std::max(selectedSongCount, position + 1);
+    record.tracks = last <= 99 ? QString::number(last) : QStringLiteral("00");
   }
   if (!choice.retitle) return;
   QString title;

@@ -20,7 +20,8 @@ struct RenumberChoice {
 // Applies the choice to the song at 0-based Position of a selection of
 // SelectedSongCount songs. Renumbering sets track (padded to the digits of
 // the selection size), disc (the digits before the last two of a track of
-// three or more digits) and tracks ("00" above 99 songs). Retitling expands
+// three or more digits) and tracks (the last number the selection gets, so
+// no track is above it; "00" above 99). Retitling expands
 // the template over the record; the track number it shows is padded the same
 // way, and the record's track is left as it was.
 void RenumberSong(const RenumberChoice& choice, int position, int selectedSongCount, core::TTAGRec& record);

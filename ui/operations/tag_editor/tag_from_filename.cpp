@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,15 +66,26 @@ std::vector<CodePiece> SplitCodes(const QString& coded) {
   return pieces;
 }
 
-// The pieces of the name each code stands for, joined per field.
-QHash<QChar, QString> CutName(const std::vector<CodePiece>& pieces, QString name) {
+// The pieces of the name each code stands for, joined per field; nothing
+// when the name does not fit the template: a separator is looked for, never
+// skipped by its length, so a name cut short takes no field from the wrong
+// place ("TRACK - TITLE" on "Intro" gives no title "ro").
+std::optional<QHash<QChar, QString>> CutName(const std::vector<CodePiece>& pieces, QString name) {
+  if (pieces.empty()) return std::nullopt;
   QHash<QChar, QString> values;
   for (const CodePiece& piece : pieces) {
-    // The separator is skipped by its length; it was looked for when the value before it was cut.
+    // The separator before the code is where the value before it ended, or
+    // the template's leading text, which the name must start with.
+    if (!name.startsWith(piece.before, Qt::CaseInsensitive)) return std::nullopt;
     name = name.mid(piece.before.size()) + kEndMark;
-    // An empty separator (two codes side by side) never matches, as one that does not occur.
-    const qsizetype end = piece.after.isEmpty() ? -1 : name.indexOf(piece.after, 0, Qt::CaseInsensitive);
-    QString value = end < 0 ? QString() : name.left(end);
+    // An empty separator (two codes side by side) cannot tell where the value
+    // ends: the code gets nothing and the next one takes the name.
+    qsizetype end = 0;
+    if (!piece.after.isEmpty()) {
+      end = name.indexOf(piece.after, 0, Qt::CaseInsensitive);
+      if (end < 0) return std::nullopt;
+    }
+    QString value = name.left(end);
     name.remove(0, value.size());
     value.remove(u'*');
     if (piece.code == kDrain) continue;
@@ -167,11 +179,13 @@ QString* TextField(QChar code, core::TTAGRec& record) {
 
 }  // namespace
 
-void TagFromFileName(const QString& pattern, const core::TTAGRec& source, bool properCase, core::TTAGRec& record) {
+bool TagFromFileName(const QString& pattern, const core::TTAGRec& source, bool properCase, core::TTAGRec& record) {
   const QString name = QFileInfo(source.filename).completeBaseName();
-  QHash<QChar, QString> values = CutName(SplitCodes(CodedTemplate(pattern)), name);
-  CleanUp(values);
+  std::optional<QHash<QChar, QString>> cut = CutName(SplitCodes(CodedTemplate(pattern)), name);
   record = source;
+  if (!cut) return false;
+  QHash<QChar, QString>& values = *cut;
+  CleanUp(values);
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     if (!core::HasValue(it.value())) continue;
     if (it.key() == u'0') {
@@ -182,6 +196,7 @@ void TagFromFileName(const QString& pattern, const core::TTAGRec& source, bool p
       *field = TemplateValueText(it.value(), properCase);
     }
   }
+  return true;
 }
 
 bool HasAlbumArtist(const core::TTAGRec& record) { return core::HasValue(record.albumartist); }

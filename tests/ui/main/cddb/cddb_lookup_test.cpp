@@ -188,7 +188,8 @@ TEST_F(CddbLookupWindowTest, TwelveTracksForTenSongsTakeTheTickedRowsInOrder) {
   MakeTimedSongs(list);
   Scan();
   QStringList entry{"DTITLE=Various / Twelve", "DYEAR=2005", "DGENRE=Pop"};
-  for (int t = 0; t < 12; ++t) entry << QStringLiteral("TTITLE%1=Artist %2-Song %2").arg(t).arg(t + 1);
+  // "Title-Artist", as "Title / Artist": the title first.
+  for (int t = 0; t < 12; ++t) entry << QStringLiteral("TTITLE%1=Song %2-Artist %2").arg(t).arg(t + 1);
   WriteEntry("0000c12c", entry);
   StartServers({{}, {}, {}, {"--query-match", "pop 0000c12c Various / Twelve"}});
   SelectSongs("Ten", {});

@@ -28,8 +28,11 @@ TEST(CddbSongsRows, VariousArtistsTitlesSplitIntoArtistAndTitle) {
       {"Various", "Song / Singer", true, "Singer", "Song"},
       {"Various", "Song \\ Singer", true, "Singer", "Song"},
       {"Various", "A / B / C", true, "B", "A"},
-      // "Artist-Title": the first part is the artist, as in "Artist / Title".
-      {"Various", "Singer-Song", true, "Singer", "Song"},
+      // "-" parts in the same order as "/": title, then artist.
+      {"Various", "Song-Singer", true, "Singer", "Song"},
+      {"Various", "Song - Singer - Live", true, "Singer", "Song"},
+      // "/" comes before "-": a dash inside the title stays in it.
+      {"Various", "Rock-a-Bye / Singer", true, "Singer", "Rock-a-Bye"},
       {"Various", "Plain", true, "Various", "Plain"},
       // The entry named the artists itself: the rows keep them.
       {"Singer", "Song-Part 2", false, "Singer", "Song-Part 2"},

@@ -181,23 +181,32 @@ TEST_F(AlbumBrowsingTest, ThumbnailIsClearedOnlyAfterAListingWithoutPicture) {
   AddAlbum('2', "B missing", "Rock", dir.filePath("unmounted/drive"), "Band", true);
   AddAlbum('3', "C not a folder", "Rock", dir.filePath("file"), "Band", true);
   AddAlbum('4', "D covered", "Rock", dir.filePath("covered"), "Band", false);
+  // The thumbnail the scan made of a picture in the songs' tags stays.
+  MakeFolder("embedded");
+  AddAlbum('5', "E embedded", "Rock", dir.filePath("embedded"), "Band", true);
+  Exec(QStringLiteral("UPDATE songs SET hasart = 1 WHERE albumindex = '00000005' AND title = 'Song 2'"));
   Reread();
   albums().SetIndexName(QStringLiteral("Album, artist"));
 
   QStringList shown;
-  for (int recNo = 1; recNo <= 4; ++recNo) {
+  for (int recNo = 1; recNo <= 5; ++recNo) {
     albums().SetRecNo(recNo);
     form->DBCtrlGrid1->SetOneSelectedItem();
     form->AfterScrollDatabase(true);
     shown << SongTitlesShown().join(QLatin1Char(','));
+    if (recNo == 4) {
+      EXPECT_EQ(form->AlbumPaneArtFilename.toStdString(), dir.filePath("covered/cover.jpg").toStdString());
+      EXPECT_FALSE(form->PanelAlbumImage->pixmap().isNull());
+    }
   }
   EXPECT_EQ(shown, QStringList({"00000001 Song 1,00000001 Song 2", "00000002 Song 1,00000002 Song 2",
-                                "00000003 Song 1,00000003 Song 2", "00000004 Song 1,00000004 Song 2"}));
-  EXPECT_EQ(form->AlbumPaneArtFilename.toStdString(), dir.filePath("covered/cover.jpg").toStdString());
-  EXPECT_FALSE(form->PanelAlbumImage->pixmap().isNull());
+                                "00000003 Song 1,00000003 Song 2", "00000004 Song 1,00000004 Song 2",
+                                "00000005 Song 1,00000005 Song 2"}));
 
-  EXPECT_EQ(Sqlite("SELECT albumindex || ':' || ifnull(length(image), 'null') FROM master ORDER BY rowid").mid(0, 3),
-            QStringList({"00000001:null", "00000002:4", "00000003:4"}));
+  const QStringList stored =
+      Sqlite("SELECT albumindex || ':' || ifnull(length(image), 'null') FROM master ORDER BY rowid");
+  EXPECT_EQ(stored.mid(0, 3), QStringList({"00000001:null", "00000002:4", "00000003:4"}));
+  EXPECT_EQ(stored.value(4), "00000005:4");
   const QStringList renewed = Sqlite("SELECT hex(substr(image, 1, 2)) FROM master WHERE rowid = 4");
   EXPECT_EQ(renewed, QStringList({"FFD8"})) << "a JPEG made from cover.jpg";
 }

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 
+#include "core/directory_lookups.h"
 #include "core/file_search.h"
 #include "core/native_names.h"
 #include "core/program_flags.h"
@@ -436,4 +440,84 @@ TEST_F(LibraryScanTest, ANewAlbumGetsASquareThumbnailOfItsFolderPicture) {
   EXPECT_EQ(size.out.trimmed(), QStringLiteral("%1,%1").arg(side));
   const auto identify = RunTool(QStringLiteral("/usr/bin/identify"), {"-format", "%Q %[interlace]", thumbnail});
   EXPECT_EQ(identify.out.trimmed(), QStringLiteral("75 None")) << identify.err.toStdString();
+}
+
+// Albums whose only picture is the one in their songs' tags: every album gets
+// its thumbnail, however the readers' results and the album rows interleave.
+// Run a few times over, with several readers, since the order differs per run.
+TEST_F(LibraryScanTest, EveryAlbumWithAnEmbeddedPictureGetsItsThumbnail) {
+  std::vector<Song> list;
+  for (int f = 0; f < 6; ++f) {
+    for (int i = 0; i < 5; ++i) {
+      list.push_back({QStringLiteral("f%1/%2.mp3").arg(f).arg(i), QStringLiteral("Album %1").arg(f),
+                      QStringLiteral("Artist %1").arg(f), QStringLiteral("2001"), QStringLiteral("Song %1").arg(i)});
+    }
+  }
+  MakeSongs(list);
+  const QString cover = dir.filePath(QStringLiteral("cover.jpg"));
+  const auto picture = RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=200x200",
+                                                          "-frames:v", "1", cover});
+  ASSERT_EQ(picture.exitCode, 0) << picture.err.toStdString();
+  QStringList files;
+  for (const Song& s : list) files << music + s.path;
+  const auto embedded = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, APIC
+data = open(sys.argv[1], 'rb').read()
+for path in sys.argv[2:]:
+    t = ID3(path)
+    t.add(APIC(encoding=3, mime='image/jpeg', type=3, desc='Cover', data=data))
+    t.save()
+)"),
+                                  QStringList{cover} + files);
+  ASSERT_EQ(embedded.exitCode, 0) << embedded.err.toStdString();
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    form->ScanWorkers = run % 2 == 0 ? 8 : 3;
+    Scan();
+    EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM songs NOT INDEXED WHERE hasart = 1")), QStringLiteral("30"));
+    // Opened one by one, as the user browses them: their folders hold no
+    // picture file, and the thumbnails stay.
+    for (int recNo = 1; recNo <= albums().RecordCount(); ++recNo) {
+      albums().SetRecNo(recNo);
+      form->DBCtrlGrid1->SetOneSelectedItem();
+      form->ui::TForm1::AfterScrollDatabase(true);
+    }
+    EXPECT_EQ(Query(QStringLiteral("SELECT album || ':' || (ifnull(length(image), 0) > 0) FROM master ORDER BY album "
+                                   "COLLATE BINARY")),
+              QStringLiteral("Album 0:1\nAlbum 1:1\nAlbum 2:1\nAlbum 3:1\nAlbum 4:1\nAlbum 5:1"));
+    Query(QStringLiteral("DELETE FROM songs; DELETE FROM master;"));
+  }
+}
+
+// A folder checked again is listed on a wait thread: while its listing is as
+// slow as a network folder's, the window's timers still run, and the new song
+// joins the library afterwards.
+TEST_F(LibraryScanTest, ASlowFolderListedAgainLeavesTheWindowRunning) {
+  MakeSongs({{"slow/1.mp3", "A", "Ann", "2001", "One"}});
+  Scan();
+  MakeSongs({{"slow/2.mp3", "A", "Ann", "2001", "Two"}});
+  const QString folder = music + QStringLiteral("slow/");
+  std::atomic<int> ticks{0};
+  std::atomic<bool> listed{false};
+  std::atomic<bool> ranMeanwhile{false};
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  // The listing waits until the window has run its timer a few times, for at
+  // most a while: a listing on the window's own thread would wait it out.
+  core::SetListingHookForTests([&](const QString& listedFolder) {
+    if (listedFolder != folder) return;
+    listed = true;
+    const int from = ticks;
+    QDeadlineTimer deadline(10000);
+    while (ticks < from + 3 && !deadline.hasExpired()) QThread::msleep(2);
+    ranMeanwhile = ticks >= from + 3;
+  });
+  form->RescanFolder(folder);
+  core::SetListingHookForTests({});
+  timer.stop();
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(ranMeanwhile);
+  EXPECT_EQ(Query(QStringLiteral("SELECT title FROM songs ORDER BY title COLLATE BINARY")), QStringLiteral("One\nTwo"));
 }

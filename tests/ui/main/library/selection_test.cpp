@@ -91,22 +91,33 @@ TEST_F(SelectionTest, WalksTheSelectedAlbumsAndSongs) {
   SeedThreeAlbums();
   struct Case {
     const char* name;
+    const char* songsShown;  // the album key the song table is filtered to; empty: not filtered
     std::initializer_list<int> albumSelection;
     std::initializer_list<int> songSelection;
     int currentAlbum;
     QStringList expected;
   };
   const Case cases[] = {
-      {"no selection: the current album, every song", {}, {}, 2, Files("B", {1, 2, 3})},
-      {"albums in selection order", {3, 1}, {}, 1, Files("C", {1, 2}) + Files("A", {1, 2, 3, 4, 5})},
-      // Record numbers 2 and 5 in each album: C has no 5th song, and its last
-      // row is not taken in its place.
-      {"song selection reused per album", {1, 3}, {5, 2}, 1, Files("A", {5, 2}) + Files("C", {2})},
-      {"a selection beyond every album", {2}, {4, 9}, 1, {}},
+      {"no selection: the current album, every song", "", {}, {}, 2, Files("B", {1, 2, 3})},
+      {"albums in selection order", "", {3, 1}, {}, 1, Files("C", {1, 2}) + Files("A", {1, 2, 3, 4, 5})},
+      // The song selection names rows of the album the song grid shows: it
+      // counts there, and every other album is walked whole.
+      {"a song selection counts in its own album only", "0000000A", {1, 3}, {5, 2}, 1,
+       Files("A", {5, 2}) + Files("C", {1, 2})},
+      // Song 2 of A chosen, then album C clicked in the album grid: C's second
+      // song is not the one the user chose.
+      {"a song selection of another album", "0000000A", {}, {2}, 3, Files("C", {1, 2})},
+      {"a song selection over no one album", "", {2}, {1}, 1, Files("B", {1, 2, 3})},
+      {"rows the shown album does not have", "0000000B", {2}, {4, 9}, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    songs().SetFiltered(false);
+    if (*c.songsShown) {
+      songs().SetFilter(platform::db::Filter::Equal(QStringLiteral("albumindex"), QLatin1String(c.songsShown)));
+      songs().SetFiltered(true);
+    } else {
+      songs().SetFiltered(false);
+    }
     albums().SetRecNo(c.currentAlbum);
     Select(form->DBCtrlGrid1, c.albumSelection);
     Select(form->DBCtrlGrid2, c.songSelection);

@@ -35,6 +35,28 @@ TEST_F(RipTest, FlacRipTakesCddbTagsAndJoinsTheLibraryWithTheSourcePadded) {
   EXPECT_TRUE(server->log().value(0).startsWith("cddb query " + id)) << server->log().join(",").toStdString();
 }
 
+// An album filter that hides the new album: it goes off, and the window shows
+// the ripped album with its songs.
+TEST_F(RipTest, TheRippedAlbumIsShownThoughTheAlbumFilterHidIt) {
+  const QString id = MakeImage("hidden", {{true, tone1}, {true, tone2}});
+  ServeEntry(id, "DTITLE=Band / Shown\r\nDYEAR=1999\r\nTTITLE0=One\r\nTTITLE1=Two\r\n");
+  SetEncoders({Row(kFlac, "flac", ".flac")}, 0);
+  platform::db::Table& albums = form->Data.ACRTable1;
+  albums.SetFilter(platform::db::Filter::Equal(QStringLiteral("album"), QStringLiteral("Some other album")));
+  albums.SetFiltered(true);
+  RipWith();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  EXPECT_FALSE(albums.Filtered());
+  EXPECT_EQ(albums.AsString(QStringLiteral("album")), "Shown");
+  EXPECT_EQ(form->CurrentView(), 7);
+  platform::db::Table& songs = form->Data.ACRTable2;
+  EXPECT_TRUE(songs.Filtered());
+  EXPECT_EQ(songs.RecordCount(), 2);
+  EXPECT_EQ(songs.AsString(QStringLiteral("albumindex")), albums.AsString(QStringLiteral("albumindex")));
+  // The hidden album was found for its second track too: one album row.
+  EXPECT_EQ(Query("select album from master"), "Shown");
+}
+
 TEST_F(RipTest, Latin1EntryWithoutDiscArtistKeepsItsTitlesAndOddTitlesStayLiteral) {
   const QString id = MakeImage("odd", {{true, tone1}, {true, tone2}, {true, tone1}});
   ServeEntry(id, QByteArray("DTITLE=Caf\xe9 Album\r\nTTITLE0=Say \"hi\"; rm -rf x\r\nTTITLE1=Left | Right\r\nTTITLE2=\r\n"));

@@ -128,6 +128,12 @@ TEST_F(TagEditWindowTest, GetTagFromFilenameRenumbersTheSelection) {
     const auto r = RunTool(QStringLiteral("metaflac"), {"--show-tag=TRACKNUMBER", songFiles[i]});
     EXPECT_EQ(r.out.trimmed().section(QLatin1Char('='), 1).toInt(), 5 + i) << songFiles[i].toStdString();
     EXPECT_EQ(FlacTitle(songFiles[i]), QStringLiteral("Song 1.%1").arg(i + 1));
+    // 5, 6 and 7 of 7: no track above the total written beside it.
+    const auto totals =
+        RunTool(QStringLiteral("metaflac"), {"--show-tag=TOTALTRACKS", "--show-tag=TRACKTOTAL", songFiles[i]});
+    for (const QString& line : totals.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      EXPECT_EQ(line.section(QLatin1Char('='), 1).toInt(), 7) << line.toStdString();
+    EXPECT_FALSE(totals.out.trimmed().isEmpty());
   }
 }
 

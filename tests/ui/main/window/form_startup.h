@@ -139,14 +139,14 @@ class FormStartupTest : public ::testing::Test {
 
   // Each picker that becomes the active modal widget is handed to Answer
   // once (from a timer, inside the dialog's own loop), after its caption, the
-  // folder it lists and its list are noted.
+  // folder it lists and its list (once the folder has been read) are noted.
   void AnswerDialogs(std::function<void(ui::PickerDialog*)> answer) {
     answerDialog_ = std::move(answer);
     dialogWatch_.setInterval(20);
     QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
       auto* dialog = dynamic_cast<ui::PickerDialog*>(QApplication::activeModalWidget());
       // Keys and clicks go to it once it is the active window.
-      if (!dialog || dialog == answered_ || QApplication::activeWindow() != dialog) return;
+      if (!dialog || dialog == answered_ || QApplication::activeWindow() != dialog || !dialog->Listed()) return;
       answered_ = dialog;
       dialogCaptions << dialog->windowTitle();
       dialogFolders << (dynamic_cast<ui::TSavefile1*>(dialog) ? ui::SaveFileFolder : ui::SelectFileFolder);

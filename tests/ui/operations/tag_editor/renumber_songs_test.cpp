@@ -33,16 +33,18 @@ TEST(RenumberSongTest, RenumbersFromTheChosenStart) {
   const std::vector<Numbering> cases = {
       {0, 0, 3, "01", "4", "3"},  // padded to two digits at least
       {0, 2, 3, "03", "4", "3"},
-      {4, 0, 3, "05", "4", "3"},  // start at "05"
+      // From "05" the three songs are 5, 6 and 7 of 7: never a track above its total.
+      {4, 0, 3, "05", "4", "7"},
+      {4, 2, 3, "07", "4", "7"},
       {0, 9, 12, "10", "4", "12"},
       {0, 0, 99, "01", "4", "99"},
       {0, 0, 150, "001", "0", "00"},  // three digits: disc from the leading digit, tracks "00"
       {0, 104, 150, "105", "1", "00"},
       {0, 1099, 1500, "1100", "11", "00"},
       // A start above the selection size keeps every digit of the number.
-      {19, 0, 9, "20", "4", "9"},
-      {19, 8, 9, "28", "4", "9"},
-      {19, 89, 90, "109", "1", "90"},
+      {19, 0, 9, "20", "4", "28"},
+      {19, 8, 9, "28", "4", "28"},
+      {19, 89, 90, "109", "1", "00"},
   };
   for (const Numbering& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trackIndex << "+" << c.position << " of " << c.count);

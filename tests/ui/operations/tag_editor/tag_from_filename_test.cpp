@@ -57,9 +57,14 @@ TEST(TagFromFileNameTest, FillsFieldsByTemplate) {
        nullptr, "1999"},
       {"repeated disc puts the later piece first", "DISC-DISC TITLE", "1-2 Song.mp3", false, nullptr, nullptr, "Song",
        nullptr, "21"},
-      // The missing separator leaves the track; the title skips as many characters as the separator has.
-      {"separator that does not occur keeps the field", "TRACK # TITLE", "07 - Song.mp3", false, nullptr, nullptr,
-       "- Song"},
+      // A separator must stand in the name where the template has it: else
+      // the name does not fit and every field keeps its value.
+      {"separator that does not occur", "TRACK # TITLE", "07 - Song.mp3", false},
+      {"fewer parts than the template", "ALBUM - ARTIST - TRACK - TITLE", "03 - Last Ferry.mp3", true},
+      {"a name that is one part", "TRACK - TITLE", "Intro.mp3", false},
+      {"leading text the name does not start with", "CD TRACK - TITLE", "07 - Song.mp3", false},
+      {"leading text compared ignoring case", "CD TRACK - TITLE", "cd 07 - Song.mp3", false, nullptr, nullptr, "Song",
+       "7"},
       {"blanks, underscores and dots leave numbers", "TRACK - TITLE", "0_7. - Song.mp3", false, nullptr, nullptr,
        "Song", "7"},
       {"track that is no number gives 0", "TRACK - TITLE", "Intro - Song.mp3", false, nullptr, nullptr, "Song", "0"},
@@ -109,6 +114,17 @@ TEST(TagFromFileNameTest, RatingsAndOtherFields) {
 
   TagFromFileName(QStringLiteral("RATING - TITLE"), SongAt(QStringLiteral("five - Song.mp3")), false, rec);
   EXPECT_EQ(rec.rating, 0);
+}
+
+TEST(TagFromFileNameTest, SaysWhetherTheNameFitsTheTemplate) {
+  core::TTAGRec rec;
+  EXPECT_TRUE(TagFromFileName(QStringLiteral("TRACK - TITLE"), SongAt(QStringLiteral("07 - Song.mp3")), false, rec));
+  EXPECT_FALSE(TagFromFileName(QStringLiteral("ALBUM - ARTIST - TRACK - TITLE"),
+                               SongAt(QStringLiteral("03 - Last Ferry.mp3")), true, rec));
+  EXPECT_EQ(rec.title, QStringLiteral("Old Title"));
+  EXPECT_EQ(rec.album, QStringLiteral("Old Album"));
+  // A template that names no field takes nothing either.
+  EXPECT_FALSE(TagFromFileName(QStringLiteral("SOMETHING"), SongAt(QStringLiteral("07 - Song.mp3")), false, rec));
 }
 
 TEST(TagFromFileNameTest, SourceAndRecordMayBeOneObject) {
