@@ -1,5 +1,6 @@
 #include "core/path_text.h"
 
+#include "core/native_names.h"
 #include "core/text_helpers.h"
 #include "core/user_prompts.h"
 #include "core/value_helpers.h"
@@ -90,7 +91,12 @@ QString CleanFileNameComponent(const QString& name) {
   QString text;
   text.reserve(name.size());
   for (const QChar c : name) {
-    if (c.unicode() >= 32) text.append(c);
+    // The characters that stand for raw bytes in names read from the disk:
+    // in a value they are text, and would become bytes of another name.
+    if (c.unicode() >= kFirstEscapedByte && c.unicode() <= kLastEscapedByte)
+      text.append(u'_');
+    else if (c.unicode() >= 32)
+      text.append(c);
   }
   text.replace(QStringLiteral("#0#0"), QStringLiteral("#0"));
   for (QChar& c : text) {

@@ -23,6 +23,9 @@ inline constexpr int kMaxPathBytes = 4095;  // a whole path, UTF-8 bytes
 
 // One generated file or folder name, made safe and portable:
 //  control characters (NUL included) dropped; "#0#0" -> "#0";
+//  the private-use characters U+F780..U+F7FF, which stand for raw bytes in
+//  names read from the disk (native_names), replaced by "_", so a name made
+//  from a value is made from its text;
 //  characters Windows-family drives refuse replaced, so copies to FAT, NTFS and
 //  SMB drives and portable players keep their names:
 //    "\"" -> "'", "*" -> "+", "/" -> "-", "\\" -> "-", ":" -> "-", "<" -> "[",
