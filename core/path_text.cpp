@@ -86,14 +86,14 @@ QString coverWordSuffix(const QString& fileName) {
 
 // ---- generated names ------------------------------------------------------------------
 
-QString CleanFileNameComponent(const QString& name) {
+QString CleanFileNameComponent(const QString& name, NameText origin) {
   if (name.isEmpty()) return {};
   QString text;
   text.reserve(name.size());
   for (const QChar c : name) {
     // The characters that stand for raw bytes in names read from the disk:
     // in a value they are text, and would become bytes of another name.
-    if (c.unicode() >= kFirstEscapedByte && c.unicode() <= kLastEscapedByte)
+    if (origin == NameText::Value && c.unicode() >= kFirstEscapedByte && c.unicode() <= kLastEscapedByte)
       text.append(u'_');
     else if (c.unicode() >= 32)
       text.append(c);
@@ -132,7 +132,7 @@ QString CleanFileName(const QString& path) {
   auto flush = [&] {
     if (component.isEmpty()) return;
     if (!first) result += u'/';
-    result += CleanFileNameComponent(component);
+    result += CleanFileNameComponent(component, NameText::DiskName);
     component.clear();
     first = false;
   };

@@ -100,9 +100,11 @@ TEST(JoinUnderRoot, KeepsTheRootExactAndNeverLeavesIt) {
   EXPECT_EQ(JoinUnderRoot(root, {"Album\\", ""}), QStringLiteral("/home/User/My Music/Album/"));
   EXPECT_EQ(JoinUnderRoot(root, {}), QStringLiteral("/home/User/My Music/"));
   EXPECT_EQ(JoinUnderRoot(QString(), {"a"}), QString());
-  // A root read from the disk keeps its raw bytes; the generated part has none.
-  EXPECT_EQ(JoinUnderRoot(QString::fromUtf16(u"/m/caf\uF7E9"), {QString::fromUtf16(u"B\uF7E9nd\\01.mp3")}),
-            QString::fromUtf16(u"/m/caf\uF7E9/B_nd/01.mp3"));
+  // A root read from the disk keeps its raw bytes; so does a name it gave.
+  const QString disk = QString::fromUtf16(u"caf\uF7E9");
+  EXPECT_EQ(CleanFileNameComponent(disk, NameText::DiskName), disk);
+  EXPECT_EQ(JoinUnderRoot("/m/" + disk, {"Band\\" + CleanFileNameComponent(disk, NameText::DiskName)}),
+            "/m/" + disk + "/Band/" + disk);
 }
 
 TEST(PathParts, AreTakenFromTheTextAsItStands) {
