@@ -280,7 +280,7 @@ TEST_F(PickerDialogs, EnterWhileNamingANewFolderEndsTheNameOnly) {
     named = QFileInfo(folder + QStringLiteral("Live 1999")).isDir();
     test_support::GrabDialog(picker, "select_folder_new_folder.png");
     // The user has looked, and leaves.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Escape);
   });
   EXPECT_TRUE(named) << "the new folder did not take its name";
   EXPECT_EQ(result, 2);
