@@ -92,6 +92,9 @@ bool WritePictureFile(const QString& path, const QByteArray& bytes, QString* err
   // The new picture whole beside the old one first.
   const QString incoming = IncomingPictureName(core::ExtractCleanPath(path), core::ExtractLowerExt(path));
   if (!WriteFileWhole(incoming, bytes, error)) return false;
+  // It takes the old one's permissions.
+  if (struct stat old; ::stat(core::EncodeFileName(path).constData(), &old) == 0)
+    ::chmod(core::EncodeFileName(incoming).constData(), old.st_mode & 07777);
   if (!core::RecyclePath(path)) {
     core::RemoveFile(incoming);
     if (error) *error = QStringLiteral("the old picture could not go to the Trash");

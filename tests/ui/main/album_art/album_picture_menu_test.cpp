@@ -207,6 +207,7 @@ TEST_F(AlbumPictureMenuTest, ReplacedPicturesGoToTheTrashAndReadOnlyOnesStay) {
   const QString small = folder + "albumartsmall.jpg";
   MakePicture(big, QSize(100, 100), Qt::red, "JPG");
   MakePicture(front, QSize(100, 100), Qt::red, "JPG");
+  ASSERT_EQ(::chmod(QFile::encodeName(big).constData(), 0640), 0);
   AddAlbum(1, "Album", "Band", folder, true);
   Select("Album");
   ASSERT_TRUE(QFileInfo::exists(small));
@@ -226,6 +227,7 @@ TEST_F(AlbumPictureMenuTest, ReplacedPicturesGoToTheTrashAndReadOnlyOnesStay) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
   for (const QString& file : {front, big, small}) EXPECT_TRUE(Near(Middle(Bytes(file)), Qt::green)) << file.toStdString();
   EXPECT_EQ(Trashed(folder), QStringList({front, small, big}));
+  EXPECT_EQ(test_support::RunTool("stat", {"-c", "%a", big}).out.trimmed(), "640") << "the new one keeps its mode";
   EXPECT_TRUE(Near(shown(), Qt::green));
   EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::green));
 
