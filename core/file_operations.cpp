@@ -1,9 +1,12 @@
 #include "core/file_operations.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,7 +16,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -124,22 +129,34 @@ struct FileDescriptor {
   }
 };
 
+// A hidden name in Folder for a file on its way in.
+QString temporaryName(const QString& folder) {
+  return folder + QStringLiteral(".orbelanto-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+}
+
 // A new file with a unique hidden name in Folder, for writing.
 int createTemporary(const QString& folder, QString& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name =
-        folder + QStringLiteral(".orbelanto-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    name = temporaryName(folder);
     const int fd = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
-// Copies a regular file through a temporary name; 0 or the system's error.
-// Nothing is left at the temporary name when it fails.
-// RenameRefused is set when the copy was made but its folder refused its name.
-int copyRegularFileError(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync,
-                         bool* renameRefused = nullptr) {
+// A new link holding Text under a unique hidden name in Folder; 0 or the system's error.
+int createTemporaryLink(const QString& text, const QString& folder, QString& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporaryName(folder);
+    if (::symlink(nativeName(text).constData(), nativeName(name).constData()) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// Copies a regular file to a new temporary name in Folder; 0 or the system's
+// error. Nothing is left at the temporary name when it fails.
+int copyToTemporary(const QString& source, const QString& folder, SyncMode sync, QString& temporary) {
   FileDescriptor in;
   in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) return errno;
@@ -147,9 +164,8 @@ int copyRegularFileError(const QString& source, const QString& target, ExistingT
   if (::fstat(in.fd, &info) != 0) return errno;
   if (!S_ISREG(info.st_mode)) return EINVAL;
 
-  QString temporary;
   FileDescriptor out;
-  out.fd = createTemporary(ExtractCleanPath(target), temporary);
+  out.fd = createTemporary(folder, temporary);
   if (out.fd < 0) return errno;
   int error = 0;
   QByteArray block(kCopyBlock, Qt::Uninitialized);
@@ -171,18 +187,56 @@ int copyRegularFileError(const QString& source, const QString& target, ExistingT
     if (sync == SyncMode::EachFile && ::fsync(out.fd) != 0) error = errno;
   }
   if (!out.close() && error == 0) error = errno ? errno : EIO;
-  if (error == 0) {
-    error = renameInto(temporary, target, existing);
-    // The folder took the temporary file, so a refusal here is about the name.
-    if (renameRefused && (error == EPERM || error == EINVAL || error == EILSEQ || error == ENAMETOOLONG))
-      *renameRefused = true;
-  }
   if (error != 0) ::unlink(nativeName(temporary).constData());
   return error;
 }
 
+// Gives the temporary file the name Target; 0 or the system's error, and the
+// temporary file is left as it is when it fails. An existing Target is
+// replaced only with Replace. When Displaced is given, a replaced Target is
+// not lost but kept under a hidden name, returned there, so that it can come
+// back when the move this belongs to fails; without it, it is gone.
+// RenameRefused is set when the folder refused the name itself.
+int putInPlace(const QString& temporary, const QString& target, ExistingTarget existing, QString* displaced,
+               bool* renameRefused) {
+  if (existing == ExistingTarget::Keep || !existsNoFollow(target) || !displaced) {
+    const int error = renameInto(temporary, target, existing);
+    // The folder took the temporary file, so a refusal here is about the name.
+    if (renameRefused && (error == EPERM || error == EINVAL || error == EILSEQ || error == ENAMETOOLONG))
+      *renameRefused = true;
+    return error;
+  }
+  const QByteArray from = nativeName(temporary);
+  const QByteArray to = nativeName(target);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+    *displaced = temporary;
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // No exchange on this file system: the old file steps aside first.
+  const QString folder = ExtractCleanPath(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString aside = temporaryName(folder);
+    int error = renameNoReplace(target, aside);
+    if (error == EEXIST) continue;
+    if (error != 0) return error;
+    error = renameNoReplace(temporary, target);
+    if (error != 0) {
+      ::rename(nativeName(aside).constData(), to.constData());
+      return error;
+    }
+    *displaced = aside;
+    return 0;
+  }
+  return EEXIST;
+}
+
 bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
-  return copyRegularFileError(source, target, existing, SyncMode::EachFile) == 0;
+  QString temporary;
+  if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary) != 0) return false;
+  if (putInPlace(temporary, target, existing, nullptr, nullptr) == 0) return true;
+  ::unlink(nativeName(temporary).constData());
+  return false;
 }
 
 // Copies a file, link or folder tree to a Target that does not exist yet.
@@ -320,10 +374,14 @@ bool RemoveFile(const QString& path) {
     if (!lstatPath(path, info)) return !path.isEmpty() && errno == ENOENT;
     if (S_ISDIR(info.st_mode)) return false;
     // A link is removed itself; its target's permissions stay as they are.
-    if (!S_ISLNK(info.st_mode)) ClearReadOnly(path);
+    const bool readOnly = !S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+    if (readOnly) ClearReadOnly(path);
     ::unlink(nativeName(path).constData());
     FolderCacheRemove(path);
-    return !existsNoFollow(path);
+    if (!existsNoFollow(path)) return true;
+    // Not removed: the file keeps the protection it had.
+    if (readOnly) ::chmod(nativeName(path).constData(), info.st_mode & 07777);
+    return false;
   } catch (const std::exception&) {
     return !existsNoFollow(path);
   }
@@ -449,8 +507,10 @@ QString FileOutcomeText(FileOutcome outcome) {
   return QStringLiteral("failed");
 }
 
-FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync) {
+FileResult StageCopy(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync,
+                     StagedCopy& staged) {
   try {
+    staged = StagedCopy{};
     if (target.isEmpty()) return {FileOutcome::Failed, EINVAL};
     FileResult check = checkSource(source);
     if (!check.ok()) return check;
@@ -459,15 +519,125 @@ FileResult CopyFileChecked(const QString& source, const QString& target, Existin
     if (!check.ok()) return check;
     check = makeTargetFolder(target);
     if (!check.ok()) return check;
-    bool nameRefused = false;
-    FileResult result = resultOf(copyRegularFileError(source, target, existing, sync, &nameRefused));
-    if (nameRefused) result.outcome = FileOutcome::NameRefused;
-    if (result.ok()) FolderCacheAdd(target);
+    QString temporary;
+    const FileResult result = resultOf(copyToTemporary(source, ExtractCleanPath(target), sync, temporary));
+    if (result.ok()) staged = StagedCopy{source, target, temporary, existing};
     return result;
   } catch (const std::exception&) {
     return {FileOutcome::Failed, 0};
   }
 }
+
+FileResult PlaceStagedCopy(const StagedCopy& staged) {
+  try {
+    if (staged.temporary.isEmpty()) return {FileOutcome::Failed, EINVAL};
+    bool nameRefused = false;
+    FileResult result = resultOf(putInPlace(staged.temporary, staged.target, staged.existing, nullptr, &nameRefused));
+    if (!result.ok()) {
+      DropStagedCopy(staged);
+      if (nameRefused) result.outcome = FileOutcome::NameRefused;
+      return result;
+    }
+    FolderCacheAdd(staged.target);
+    return result;
+  } catch (const std::exception&) {
+    DropStagedCopy(staged);
+    return {FileOutcome::Failed, 0};
+  }
+}
+
+void DropStagedCopy(const StagedCopy& staged) {
+  if (!staged.temporary.isEmpty()) ::unlink(nativeName(staged.temporary).constData());
+}
+
+FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync) {
+  StagedCopy staged;
+  const FileResult result = StageCopy(source, target, existing, sync, staged);
+  if (!result.ok() || result.outcome == FileOutcome::AlreadyThere) return result;
+  return PlaceStagedCopy(staged);
+}
+
+namespace {
+
+// The path with every link and "." or ".." resolved, as the system has it; empty when it cannot.
+QString resolvedPath(const QString& path) {
+  char resolved[PATH_MAX];
+  if (!::realpath(nativeName(path).constData(), resolved)) return {};
+  return DecodeFileName(QByteArray(resolved));
+}
+
+// The relative way from the folder From to Path, both absolute and resolved.
+QString relativeWay(const QString& from, const QString& path) {
+  const QStringList start = from.split(u'/', Qt::SkipEmptyParts);
+  const QStringList end = path.split(u'/', Qt::SkipEmptyParts);
+  qsizetype common = 0;
+  while (common < start.size() && common < end.size() && start.at(common) == end.at(common)) ++common;
+  QStringList way;
+  for (qsizetype i = common; i < start.size(); ++i) way << QStringLiteral("..");
+  for (qsizetype i = common; i < end.size(); ++i) way << end.at(i);
+  return way.join(u'/');
+}
+
+// The text a link at Target needs to lead where the link Source leads: an
+// absolute text stays; a relative one is written anew from Target's folder.
+// Empty when no such text can be made.
+QString movedLinkText(const QString& source, const QString& text, const QString& target) {
+  if (text.startsWith(u'/')) return text;
+  const QString from = resolvedPath(ExtractCleanPath(source).isEmpty() ? QStringLiteral(".") : ExtractCleanPath(source));
+  const QString to = resolvedPath(ExtractCleanPath(target).isEmpty() ? QStringLiteral(".") : ExtractCleanPath(target));
+  if (from.isEmpty() || to.isEmpty()) return {};
+  // Its own way, when that way holds no links of its own; else the file it ends at.
+  QString leads = QDir::cleanPath(from + u'/' + text);
+  if (!sameFile(leads, source)) leads = resolvedPath(source);
+  if (leads.isEmpty()) return {};
+  return relativeWay(to, leads);
+}
+
+// Moves the link Source to Target so that it still leads to its file: when
+// its text must change, or it goes to another file system, a new link is
+// made beside Target, checked to lead to the same file, and put in place as
+// a copy is; the old link goes last.
+FileResult moveLink(const QString& source, const QString& target, ExistingTarget existing) {
+  std::error_code error;
+  const auto read = std::filesystem::read_symlink(nativeName(source).toStdString(), error);
+  if (error) return resultOf(error.value());
+  const QString text = DecodeFileName(QByteArray::fromStdString(read.string()));
+  const QString moved = movedLinkText(source, text, target);
+  if (moved.isEmpty()) return {FileOutcome::Failed, ENOENT};
+  if (moved == text) {
+    const int renamed = renameInto(source, target, existing);
+    if (renamed != EXDEV) {
+      if (renamed == 0) {
+        FolderCacheRemove(source);
+        FolderCacheAdd(target);
+      }
+      return resultOf(renamed);
+    }
+  }
+  QString temporary;
+  const int made = createTemporaryLink(moved, ExtractCleanPath(target), temporary);
+  if (made != 0) return resultOf(made);
+  if (!sameFile(temporary, source)) {
+    ::unlink(nativeName(temporary).constData());
+    return {FileOutcome::Failed, ENOENT};
+  }
+  return FinishMoveByCopy(StagedCopy{source, target, temporary, existing});
+}
+
+bool isLink(const QString& path) {
+  struct stat info;
+  return lstatPath(path, info) && S_ISLNK(info.st_mode);
+}
+
+// The capability Capability is in the effective set of this process.
+bool hasCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+}  // namespace
 
 FileResult RenameFileChecked(const QString& source, const QString& target, ExistingTarget existing) {
   try {
@@ -479,6 +649,7 @@ FileResult RenameFileChecked(const QString& source, const QString& target, Exist
     if (!check.ok()) return check;
     check = makeTargetFolder(target);
     if (!check.ok()) return check;
+    if (isLink(source)) return moveLink(source, target, existing);
     const FileResult result = resultOf(renameInto(source, target, existing));
     if (result.ok()) {
       FolderCacheRemove(source);
@@ -493,22 +664,51 @@ FileResult RenameFileChecked(const QString& source, const QString& target, Exist
 FileResult CheckRemovable(const QString& source) {
   const QString folder = ExtractCleanPath(source);
   const QByteArray native = nativeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-  if (::access(native.constData(), W_OK | X_OK) != 0) return resultOf(errno);
+  // With the effective ids, as unlink judges (access() would take the real ones).
+  if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0) return resultOf(errno);
+  struct statvfs volume;
+  if (::statvfs(native.constData(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) return resultOf(EROFS);
+  struct stat folderInfo, fileInfo;
+  if (::stat(native.constData(), &folderInfo) != 0 || !lstatPath(source, fileInfo)) return resultOf(errno);
+  // In a sticky folder (/tmp, a shared drop folder) only the file's owner,
+  // the folder's owner or a process that may act as any owner removes a file.
+  const uid_t self = ::geteuid();
+  if ((folderInfo.st_mode & S_ISVTX) && self != fileInfo.st_uid && self != folderInfo.st_uid &&
+      !hasCapability(CAP_FOWNER))
+    return {FileOutcome::ReadOnly, EPERM};
   if (lockedByAttributes(source) || lockedByAttributes(folder)) return {FileOutcome::ReadOnly, EPERM};
   return {FileOutcome::Done, 0};
 }
 
-FileResult FinishMoveByCopy(const QString& source, const QString& target) {
+FileResult FinishMoveByCopy(const StagedCopy& staged) {
   try {
-    int error = 0;
-    if (::unlink(nativeName(source).constData()) != 0) error = errno;
+    if (staged.temporary.isEmpty()) return {FileOutcome::Failed, EINVAL};
+    QString displaced;
+    bool nameRefused = false;
+    int error = putInPlace(staged.temporary, staged.target, staged.existing, &displaced, &nameRefused);
+    if (error != 0) {
+      DropStagedCopy(staged);
+      FileResult result = resultOf(error);
+      if (nameRefused) result.outcome = FileOutcome::NameRefused;
+      return result;
+    }
+    if (::unlink(nativeName(staged.source).constData()) != 0) error = errno;
     if (error == 0 || error == ENOENT) {
-      FolderCacheRemove(source);
+      // The move is final: only now does a file it replaced go.
+      if (!displaced.isEmpty()) ::unlink(nativeName(displaced).constData());
+      FolderCacheRemove(staged.source);
+      FolderCacheAdd(staged.target);
       return {FileOutcome::Done, 0};
     }
-    // The source stays: take the copy back, so the file is in one place only.
-    ::unlink(nativeName(target).constData());
-    FolderCacheRemove(target);
+    // The source stays: the copy goes and what stood at the target comes back,
+    // so every file is in one place only.
+    const QByteArray target = nativeName(staged.target);
+    if (displaced.isEmpty()) {
+      ::unlink(target.constData());
+      FolderCacheRemove(staged.target);
+    } else {
+      ::rename(nativeName(displaced).constData(), target.constData());
+    }
     return resultOf(error);
   } catch (const std::exception&) {
     return {FileOutcome::Failed, 0};
@@ -520,9 +720,10 @@ FileResult MoveFileChecked(const QString& source, const QString& target, Existin
   if (result.outcome != FileOutcome::OtherFileSystem) return result;
   result = CheckRemovable(source);
   if (!result.ok()) return result;
-  result = CopyFileChecked(source, target, existing, SyncMode::EachFile);
-  if (!result.ok()) return result;
-  return FinishMoveByCopy(source, target);
+  StagedCopy staged;
+  result = StageCopy(source, target, existing, SyncMode::EachFile, staged);
+  if (!result.ok() || result.outcome == FileOutcome::AlreadyThere) return result;
+  return FinishMoveByCopy(staged);
 }
 
 bool SyncFileSystemOf(const QString& path) {

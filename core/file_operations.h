@@ -38,6 +38,7 @@ bool ClearArchiveAttribute(const QString& path);
 // ---- single files ------------------------------------------------------------------------
 // Deletes an existing file (a link itself, never a folder), read-only or not;
 // its name leaves the folder-listing cache. True when nothing is left at Path.
+// A read-only file that could not be removed keeps its mode.
 bool RemoveFile(const QString& path);
 // Copies Source's bytes, permissions and modification time to Target, making
 // Target's folder when missing. False when both are the same file, when the
@@ -83,19 +84,44 @@ enum class SyncMode { EachFile, Later };
 FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep,
                            SyncMode sync = SyncMode::EachFile);
 // Renames Source to Target (making Target's folder); OtherFileSystem, with
-// nothing touched, when the two lie on different file systems.
+// nothing touched, when the two lie on different file systems. A Source that
+// is a symbolic link moves as a link that still leads to its file (on any
+// file system): an absolute link as it is, a relative one written anew from
+// its new folder; never a link that leads nowhere.
 FileResult RenameFileChecked(const QString& source, const QString& target,
                              ExistingTarget existing = ExistingTarget::Keep);
-// The second half of a move by copy: Target holds a copy of Source; Source is
-// removed. When Source cannot be removed, the copy is taken back (Target
-// removed) and the reason is given, so the file stays only at its old place.
-FileResult FinishMoveByCopy(const QString& source, const QString& target);
+
+// A copy of Source made beside Target under a hidden temporary name, not yet
+// in its place; the file at Target is untouched until it is put there.
+struct StagedCopy {
+  QString source;
+  QString target;
+  QString temporary;
+  ExistingTarget existing = ExistingTarget::Keep;
+};
+// The first half of CopyFileChecked: the same checks, then the copy under its
+// temporary name (AlreadyThere, with nothing staged, when both are one file).
+FileResult StageCopy(const QString& source, const QString& target, ExistingTarget existing, SyncMode sync,
+                     StagedCopy& staged);
+// Puts a staged copy at its target, replacing the file there only with
+// Replace; the temporary file never stays behind.
+FileResult PlaceStagedCopy(const StagedCopy& staged);
+// Removes a staged copy that is not wanted any more.
+void DropStagedCopy(const StagedCopy& staged);
+// The second half of a move by copy: the staged copy takes the target's name,
+// then Source is removed. A file the copy replaced stays aside until Source
+// is gone and only then goes; when Source cannot be removed the copy is
+// taken back and that file returns to its name, so every file ends at its
+// old place and the reason is given.
+FileResult FinishMoveByCopy(const StagedCopy& staged);
 // A whole move: a rename, or across file systems a check that Source may be
 // removed, a copy synced to disk, then FinishMoveByCopy.
 FileResult MoveFileChecked(const QString& source, const QString& target,
                            ExistingTarget existing = ExistingTarget::Keep);
-// Source's folder and Source itself allow Source to be removed (a writable
-// folder on a writable file system; neither immutable nor append-only).
+// Source may be removed, judged as unlink will judge it with this process's
+// effective ids: its folder can be written and searched on a writable file
+// system; in a sticky folder, the file or the folder is ours, or we may act
+// for any owner; neither file nor folder is immutable or append-only.
 FileResult CheckRemovable(const QString& source);
 // Flushes the file system that holds Path (syncfs); false when it failed.
 bool SyncFileSystemOf(const QString& path);

@@ -1,5 +1,6 @@
 #include "core/path_text.h"
 
+#include "core/native_names.h"
 #include "core/text_helpers.h"
 #include "core/user_prompts.h"
 #include "core/value_helpers.h"
@@ -85,12 +86,17 @@ QString coverWordSuffix(const QString& fileName) {
 
 // ---- generated names ------------------------------------------------------------------
 
-QString CleanFileNameComponent(const QString& name) {
+QString CleanFileNameComponent(const QString& name, NameText origin) {
   if (name.isEmpty()) return {};
   QString text;
   text.reserve(name.size());
   for (const QChar c : name) {
-    if (c.unicode() >= 32) text.append(c);
+    // The characters that stand for raw bytes in names read from the disk:
+    // in a value they are text, and would become bytes of another name.
+    if (origin == NameText::Value && c.unicode() >= kFirstEscapedByte && c.unicode() <= kLastEscapedByte)
+      text.append(u'_');
+    else if (c.unicode() >= 32)
+      text.append(c);
   }
   text.replace(QStringLiteral("#0#0"), QStringLiteral("#0"));
   for (QChar& c : text) {
@@ -126,7 +132,7 @@ QString CleanFileName(const QString& path) {
   auto flush = [&] {
     if (component.isEmpty()) return;
     if (!first) result += u'/';
-    result += CleanFileNameComponent(component);
+    result += CleanFileNameComponent(component, NameText::DiskName);
     component.clear();
     first = false;
   };

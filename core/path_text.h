@@ -23,6 +23,10 @@ inline constexpr int kMaxPathBytes = 4095;  // a whole path, UTF-8 bytes
 
 // One generated file or folder name, made safe and portable:
 //  control characters (NUL included) dropped; "#0#0" -> "#0";
+//  the private-use characters U+F780..U+F7FF, which stand for raw bytes in
+//  names read from the disk (native_names), replaced by "_" in a value, so a
+//  name made from a value is made from its text; a name the disk gave keeps
+//  its bytes;
 //  characters Windows-family drives refuse replaced, so copies to FAT, NTFS and
 //  SMB drives and portable players keep their names:
 //    "\"" -> "'", "*" -> "+", "/" -> "-", "\\" -> "-", ":" -> "-", "<" -> "[",
@@ -30,20 +34,27 @@ inline constexpr int kMaxPathBytes = 4095;  // a whole path, UTF-8 bytes
 //  trailing dots, blanks and commas removed (so "." and ".." cannot survive);
 //  cut to kMaxNameBytes keeping the extension. The case is kept as given.
 // A name that had characters but leaves nothing becomes "_"; an empty name stays empty.
-QString CleanFileNameComponent(const QString& name);
+enum class NameText {
+  Value,     // a tag, web or typed value: made from its text
+  DiskName,  // a name the disk gave (a song's file name): its raw bytes stay
+};
+QString CleanFileNameComponent(const QString& name, NameText text = NameText::Value);
 
 // A generated path: "\" and "/" both separate components, a leading separator
 // (absolute path) is kept, empty components are dropped, and every component
 // is cleaned by CleanFileNameComponent (so the result has no "." or ".."
 // component; the case is kept). A trailing separator is kept.
-// Use it only for text the program generated as a whole; to put generated
-// names under an existing folder use JoinUnderRoot, which keeps the root exact.
+// Use it only for text the program generated as a whole, whose values were
+// cleaned one by one already (raw bytes in it came from the disk and stay);
+// to put generated names under an existing folder use JoinUnderRoot, which
+// keeps the root exact.
 QString CleanFileName(const QString& path);
 
 // Root (kept exactly) + the cleaned Components joined by "/"; a component may
 // itself hold "\" or "/" separators (a template's folder levels), each level
-// cleaned on its own. Empty components are skipped. The result is empty when
-// Root is empty or when it would not lie under Root.
+// cleaned on its own as CleanFileName cleans it. Empty components are
+// skipped. The result is empty when Root is empty or when it would not lie
+// under Root.
 QString JoinUnderRoot(const QString& root, const QStringList& components);
 
 // ---- parts of a path (kept exactly, never lower-cased) --------------------------------

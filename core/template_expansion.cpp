@@ -197,7 +197,12 @@ std::optional<QString> Expand(const Expansion& e, const QString& pattern) {
       }
       const QString shown = formatted(e, *entry, value.raw);
       // In a path a value is part of one name: its "/" or "\" adds no folder.
-      pieces[i] = e.output == Output::DetailLine ? shown : CleanFileNameComponent(shown);
+      // A song's own file name keeps its bytes; any other value is text.
+      const bool fromDisk =
+          entry->format == ValueFormat::NamePart || (entry->format == ValueFormat::Index && e.indexIsNamePart);
+      pieces[i] = e.output == Output::DetailLine
+                      ? shown
+                      : CleanFileNameComponent(shown, fromDisk ? NameText::DiskName : NameText::Value);
     }
     const QString joined = pieces.join(QString());
     if (e.output == Output::DetailLine) return Trim(joined);

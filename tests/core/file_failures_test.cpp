@@ -15,11 +15,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "core/file_operations.h"
 #include "core/folder_cache.h"
 #include "tests/support/application.h"
 #include "tests/support/namespace_run.h"
+#include "tests/support/other_user.h"
 #include "tests/support/peer_tools.h"
 
 namespace {
@@ -184,9 +186,11 @@ TEST_F(ImmutableFiles, AnImmutableSongStaysWhereItIsAndLeavesNoCopy) {
   EXPECT_EQ(Sha(root_ + "/album/a.ogg"), song);
 
   // The second half of a move by copy takes its copy back itself.
-  ASSERT_TRUE(CopyFileChecked(root_ + "/album/a.ogg", across, ExistingTarget::Keep, SyncMode::Later).ok());
+  StagedCopy staged;
+  ASSERT_TRUE(StageCopy(root_ + "/album/a.ogg", across, ExistingTarget::Keep, SyncMode::Later, staged).ok());
+  EXPECT_FALSE(Exists(across));
   EXPECT_TRUE(SyncFileSystemOf(other_.path()));
-  EXPECT_EQ(FinishMoveByCopy(root_ + "/album/a.ogg", across).outcome, FileOutcome::ReadOnly);
+  EXPECT_EQ(FinishMoveByCopy(staged).outcome, FileOutcome::ReadOnly);
   EXPECT_FALSE(Exists(across));
   EXPECT_EQ(Sha(root_ + "/album/a.ogg"), song);
 
@@ -199,6 +203,192 @@ TEST_F(ImmutableFiles, AnImmutableSongStaysWhereItIsAndLeavesNoCopy) {
   EXPECT_EQ(Sha(other_.path() + "/to/b.ogg"), kept);
   EXPECT_EQ(Leftovers(root_), QStringList());
   EXPECT_EQ(Leftovers(other_.path()), QStringList());
+}
+
+// The mode bits of Path as stat(1) prints them ("444").
+QString StatMode(const QString& path) {
+  return test_support::RunTool("stat", {"-c", "%a", path}).out.trimmed();
+}
+
+// Path's owner and mode set; the test fails when either is refused.
+void Own(const QString& path, uid_t owner, mode_t mode) {
+  EXPECT_EQ(::chown(Native(path).constData(), owner, owner), 0) << path.toStdString();
+  EXPECT_EQ(::chmod(Native(path).constData(), mode), 0) << path.toStdString();
+}
+
+// Moves and removals that root would always be allowed, made as the user
+// "nobody" (the test runs as root and takes that user's ids for a while).
+class OtherUserFailures : public FileFailures {
+ protected:
+  void SetUp() override {
+    FileFailures::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    // The other user must reach the test's folders.
+    Own(root_, 0, 0755);
+    if (other_.isValid()) Own(other_.path(), 0, 0777);
+  }
+  void TearDown() override {
+    for (const QString& path : locked_) test_support::RunTool("chattr", {"-i", path});
+    FileFailures::TearDown();
+  }
+  bool Lock(const QString& path) {
+    if (test_support::RunTool("chattr", {"+i", path}).exitCode != 0) return false;
+    locked_ << path;
+    return true;
+  }
+  QTemporaryDir other_{"/dev/shm/orbelanto-failures-XXXXXX"};
+  QStringList locked_;
+};
+
+// What CheckRemovable says is what unlink then does, for the cases where
+// access() and unlink disagree: sticky folders and folders of other users.
+TEST_F(OtherUserFailures, RemovabilityIsJudgedAsUnlinkJudgesIt) {
+  using test_support::kOtherUid;
+  struct Case {
+    const char* what;
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t fileOwner;
+    bool asOther;
+    bool removable;
+  } cases[] = {
+      {"another user's file in a sticky folder", 0, 01777, 0, true, false},
+      {"our own file in a sticky folder", 0, 01777, kOtherUid, true, true},
+      {"another user's file in our own sticky folder", kOtherUid, 01777, 0, true, true},
+      {"root, who may act for any owner, in another user's sticky folder", kOtherUid, 01777, kOtherUid, false, true},
+      {"our own file in our folder without write permission", kOtherUid, 0555, kOtherUid, true, false},
+      {"our own file in a folder we may write but not search", kOtherUid, 0666, kOtherUid, true, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = root_ + QString("/case%1").arg(++number);
+    const QString song = folder + "/song.mp3";
+    WriteRandom(song, 100);
+    Own(song, c.fileOwner, 0644);
+    Own(folder, c.folderOwner, c.folderMode);
+    bool judged = false, removed = false;
+    {
+      std::optional<test_support::AsOtherUser> other;
+      if (c.asOther) {
+        other.emplace();
+        if (!other->Active()) GTEST_SKIP() << other->Why();
+      }
+      judged = CheckRemovable(song).ok();
+      removed = ::unlink(Native(song).constData()) == 0;
+    }
+    EXPECT_EQ(judged, c.removable);
+    EXPECT_EQ(removed, c.removable);
+    Own(folder, 0, 0755);
+  }
+}
+
+// A song of root's in a sticky folder, moved by another user onto a file of
+// another file system marked for replacing: before, the copy replaced that
+// file, the song could not be removed, the copy was taken back, and the
+// marked file was gone although nothing moved.
+TEST_F(OtherUserFailures, AMoveOutOfAStickyFolderIsRefusedBeforeAnythingIsReplaced) {
+  if (!other_.isValid() || SameFileSystem(root_, other_.path())) GTEST_SKIP() << "no second file system at hand";
+  const QString song = root_ + "/drop/song.mp3";
+  const QByteArray bytes = WriteRandom(song, 48 * 1024);
+  Own(root_ + "/drop", 0, 01777);
+  const QString target = other_.path() + "/album/song.mp3";
+  const QByteArray marked = WriteRandom(target, 3000);
+  Own(other_.path() + "/album", test_support::kOtherUid, 0755);
+  Own(target, test_support::kOtherUid, 0644);
+  {
+    test_support::AsOtherUser other;
+    if (!other.Active()) GTEST_SKIP() << other.Why();
+    EXPECT_EQ(MoveFileChecked(song, target, ExistingTarget::Replace).outcome, FileOutcome::ReadOnly);
+    EXPECT_FALSE(MoveFileByCopy(song, target, ExistingTarget::Replace));
+  }
+  EXPECT_EQ(test_support::RunTool("sha256sum", {song}).out.left(64), QString(bytes));
+  EXPECT_EQ(test_support::RunTool("sha256sum", {target}).out.left(64), QString(marked));
+  EXPECT_EQ(Leftovers(other_.path()), QStringList());
+}
+
+// A file a move replaces stays at hand until the move is final: when the
+// source turns out not to be removable after its copy was made, the
+// replaced file comes back whole under its name. On a tmpfs the two trade
+// names in one step; a FAT drive cannot, and the old file steps aside.
+TEST_F(OtherUserFailures, AFileAMoveReplacesStaysUntilTheSourceIsGone) {
+  if (!other_.isValid() || SameFileSystem(root_, other_.path())) GTEST_SKIP() << "no second file system at hand";
+  const QString image = root_ + "/fat.img";
+  const QString fat = root_ + "/fat";
+  QDir().mkpath(fat);
+  ASSERT_EQ(test_support::RunTool("mkfs.vfat", {"-C", image, "8192"}).exitCode, 0);
+  const bool fatMounted = test_support::RunTool("fusefat", {"-o", "rw+", image, fat}).exitCode == 0;
+  struct Unmount {
+    QString drive;
+    bool mounted;
+    ~Unmount() {
+      if (mounted) test_support::RunTool("fusermount", {"-u", drive});
+    }
+  } unmount{fat, fatMounted};
+
+  for (const QString& drive : {other_.path(), fat}) {
+    SCOPED_TRACE(drive.toStdString());
+    if (drive == fat && !fatMounted) continue;
+    const QString song = root_ + "/album/b.ogg";
+    const QByteArray bytes = WriteRandom(song, 40 * 1024);
+    const QString target = drive + "/to/b.ogg";
+    const QByteArray marked = WriteRandom(target, 5000);
+
+    StagedCopy staged;
+    ASSERT_TRUE(StageCopy(song, target, ExistingTarget::Replace, SyncMode::Later, staged).ok());
+    EXPECT_EQ(Sha(target), marked) << "staging touches nothing at the target";
+    if (!Lock(song)) GTEST_SKIP() << "chattr refused";
+    EXPECT_EQ(FinishMoveByCopy(staged).outcome, FileOutcome::ReadOnly);
+    EXPECT_EQ(test_support::RunTool("sha256sum", {target}).out.left(64), QString(marked));
+    EXPECT_EQ(test_support::RunTool("sha256sum", {song}).out.left(64), QString(bytes));
+    EXPECT_EQ(Leftovers(drive), QStringList());
+
+    // Once the source may go, the move is final and the replaced file goes with it.
+    test_support::RunTool("chattr", {"-i", song});
+    locked_.removeAll(song);
+    ASSERT_TRUE(StageCopy(song, target, ExistingTarget::Replace, SyncMode::EachFile, staged).ok());
+    EXPECT_EQ(FinishMoveByCopy(staged).outcome, FileOutcome::Done);
+    EXPECT_EQ(test_support::RunTool("sha256sum", {target}).out.left(64), QString(bytes));
+    EXPECT_FALSE(Exists(song));
+    EXPECT_EQ(Leftovers(drive), QStringList());
+  }
+  if (!fatMounted) GTEST_SKIP() << "fusefat refused: the FAT drive was not tried";
+}
+
+// A read-only song whose removal is refused keeps its mode: before, it was
+// left writable.
+TEST_F(OtherUserFailures, ARemovalThatFailsGivesTheModeBack) {
+  struct Case {
+    const char* what;
+    bool asOther;
+  } cases[] = {
+      {"another user's song in a folder without write permission", true},
+      {"root's song in an immutable folder", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = root_ + QString("/shut%1").arg(++number);
+    const QString song = folder + "/song.flac";
+    const QByteArray bytes = WriteRandom(song, 2000);
+    if (c.asOther) {
+      Own(song, test_support::kOtherUid, 0444);
+      Own(folder, test_support::kOtherUid, 0555);
+    } else {
+      Own(song, 0, 0444);
+      if (!Lock(folder)) GTEST_SKIP() << "chattr refused";
+    }
+    {
+      std::optional<test_support::AsOtherUser> other;
+      if (c.asOther) {
+        other.emplace();
+        if (!other->Active()) GTEST_SKIP() << other->Why();
+      }
+      EXPECT_FALSE(RemoveFile(song));
+    }
+    EXPECT_EQ(StatMode(song), "444");
+    EXPECT_EQ(test_support::RunTool("sha256sum", {song}).out.left(64), QString(bytes));
+  }
 }
 
 TEST_F(FileFailures, OutcomesOfClashesGoneSourcesAndFilesInPlace) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/application.h"
+#include "tests/support/peer_tools.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,6 +155,61 @@ TEST_F(FileOpsTest, MoveNeverReplacesUnlessAsked) {
   EXPECT_FALSE(Exists(root_ + "a.jpg"));
   EXPECT_EQ(Read(root_ + "b.jpg"), QByteArray("a"));
   EXPECT_FALSE(MoveFileByCopy(root_ + "missing.jpg", root_ + "c.jpg"));
+}
+
+// A song that is a symbolic link moves as a link that still leads to its
+// file, wherever it goes: before, a relative link was renamed as it was and
+// led nowhere from its new folder. Judged by readlink and sha256sum.
+TEST_F(FileOpsTest, ALinkedSongMovesAsALinkThatStillLeadsToItsFile) {
+  using test_support::RunTool;
+  QTemporaryDir shm("/dev/shm/orbelanto-test-XXXXXX");
+  const QString base = QDir(root_).canonicalPath() + "/";
+  for (const char* folder : {"Store", "in", "deep/in", "deep/Store", "Music/Band/Gold"})
+    ASSERT_TRUE(QDir().mkpath(base + folder));
+  Write(base + "Store/real.mp3", "the song's bytes");
+  const QString real = base + "Store/real.mp3";
+  const QString sha = RunTool("sha256sum", {real}).out.left(64);
+  ASSERT_EQ(::symlink("Store", Native(base + "StoreLink").constData()), 0);
+  ASSERT_EQ(::symlink("deep/in", Native(base + "inLink").constData()), 0);
+  Write(base + "deep/Store/real.mp3", "the other song");
+  Write(base + "Music/Band/Gold/01 X.mp3", "marked X");
+
+  struct Case {
+    const char* what;
+    QString link, text, target;
+    QString leadsTo;  // where the link leads, before and after
+    ExistingTarget existing = ExistingTarget::Keep;
+  } cases[] = {
+      {"a relative link, deeper", base + "in/a.mp3", "../Store/real.mp3", base + "Music/Band/Gold/01 A.mp3", real},
+      {"a relative link, over a file marked X", base + "in/x.mp3", "../Store/real.mp3",
+       base + "Music/Band/Gold/01 X.mp3", real, ExistingTarget::Replace},
+      {"through a linked folder", base + "in/b.mp3", "../StoreLink/real.mp3", base + "Music/B/02 B.mp3", real},
+      {"from a folder reached through a link", base + "inLink/c.mp3", "../Store/real.mp3", base + "Music/C/03.mp3",
+       base + "deep/Store/real.mp3"},
+      {"an absolute link", base + "in/d.mp3", real, base + "Music/D/04.mp3", real},
+      {"to another file system", base + "in/e.mp3", "../Store/real.mp3", shm.path() + "/Music/05 E.mp3", real},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.target.startsWith("/dev/shm") && !shm.isValid()) continue;
+    ASSERT_EQ(::symlink(Native(c.text).constData(), Native(c.link).constData()), 0);
+    ASSERT_EQ(RunTool("readlink", {"-e", c.link}).out.trimmed(), c.leadsTo);
+    const FileResult moved = RenameFileChecked(c.link, c.target, c.existing);
+    EXPECT_EQ(moved.outcome, FileOutcome::Done) << FileOutcomeText(moved.outcome).toStdString();
+    EXPECT_EQ(RunTool("stat", {"-c", "%F", c.target}).out.trimmed(), "symbolic link");
+    EXPECT_EQ(RunTool("readlink", {"-e", c.target}).out.trimmed(), c.leadsTo);
+    EXPECT_FALSE(Exists(c.link));
+    EXPECT_TRUE(Leftovers(QFileInfo(c.target).path()).isEmpty());
+  }
+  EXPECT_EQ(RunTool("readlink", {base + "Music/D/04.mp3"}).out.trimmed(), real) << "an absolute link stays absolute";
+  EXPECT_EQ(RunTool("sha256sum", {real}).out.left(64), sha);
+  EXPECT_EQ(RunTool("find", {base, shm.path(), "-xtype", "l"}).out, "") << "no link leads nowhere";
+
+  // A link that leads nowhere already is no song to move.
+  ASSERT_EQ(::symlink("../gone.mp3", Native(base + "in/f.mp3").constData()), 0);
+  EXPECT_EQ(RenameFileChecked(base + "in/f.mp3", base + "Music/06.mp3").outcome, FileOutcome::SourceGone);
+  EXPECT_TRUE(Exists(base + "in/f.mp3"));
+  EXPECT_FALSE(Exists(base + "Music/06.mp3"));
 }
 
 TEST_F(FileOpsTest, MoveAcrossFileSystemsCopiesThenRemoves) {

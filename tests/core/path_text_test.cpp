@@ -82,6 +82,10 @@ TEST(CleanFileNameComponent, MakesOneNameSafe) {
       {"Track 01.", "Track 01"},
       {"\xC3\x84rger", "\xC3\x84rger"},  // the case as typed
       {"Night drive test.m3u", "Night drive test.m3u"},
+      // U+F7C3 U+F7A9 stand for the bytes of "é" in names read from
+      // the disk; in a value they are text (before, they became that "é").
+      {"Caf\xEF\x9F\x83\xEF\x9E\xA9", "Caf__"},
+      {"\xEF\x9D\xBF \xEF\xA0\x80", "\xEF\x9D\xBF \xEF\xA0\x80"},  // U+F77F and U+F800 are no bytes
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(CleanFileNameComponent(U(c.input)), U(c.expected)) << c.input;
@@ -96,6 +100,11 @@ TEST(JoinUnderRoot, KeepsTheRootExactAndNeverLeavesIt) {
   EXPECT_EQ(JoinUnderRoot(root, {"Album\\", ""}), QStringLiteral("/home/User/My Music/Album/"));
   EXPECT_EQ(JoinUnderRoot(root, {}), QStringLiteral("/home/User/My Music/"));
   EXPECT_EQ(JoinUnderRoot(QString(), {"a"}), QString());
+  // A root read from the disk keeps its raw bytes; so does a name it gave.
+  const QString disk = QString::fromUtf16(u"caf\uF7E9");
+  EXPECT_EQ(CleanFileNameComponent(disk, NameText::DiskName), disk);
+  EXPECT_EQ(JoinUnderRoot("/m/" + disk, {"Band\\" + CleanFileNameComponent(disk, NameText::DiskName)}),
+            "/m/" + disk + "/Band/" + disk);
 }
 
 TEST(PathParts, AreTakenFromTheTextAsItStands) {

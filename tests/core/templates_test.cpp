@@ -322,6 +322,18 @@ TEST(ExpandSongTemplate, FileNamesThatAreNoUtf8ShowReplacementCharacters) {
   EXPECT_EQ(EncodeFileName(ExpandFileNameTemplate(rec, U("ARTIST\\TITLE"))), QByteArray("Band/Gold\xFF.MP3"));
 }
 
+// Tag text holding the characters that stand for raw bytes in names read
+// from the disk is text: the name on the disk is made from it (before, the
+// title's U+F7C3 U+F7A9 became the bytes of "é").
+TEST(ExpandFileNameTemplate, ATagsTextIsNeverTakenForRawBytes) {
+  TTAGRec rec = Song();
+  rec.title = QString::fromUtf16(u"Caf\uF7C3\uF7A9");
+  rec.album = QString::fromUtf16(u"\uF7FFGold");
+  const QString name = ExpandFileNameTemplate(rec, U("ARTIST\\ALBUM\\TITLE"));
+  EXPECT_EQ(name, U("Band/_Gold/Caf__"));
+  EXPECT_EQ(EncodeFileName(name), name.toUtf8());
+}
+
 TEST(ApplyFileNameCase, GeneratedNamesAreCleanAndKeepTheirCase) {
   EXPECT_EQ(ApplyFileNameCase(U("Rock\\Band: Live/01 Song.MP3")), U("Rock/Band- Live/01 Song.MP3"));
   EXPECT_EQ(ApplyFileNameCase(QString()), QString());

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -311,6 +314,38 @@ TEST_F(PickerDialogs, EnterInTheFolderFieldSelectsTheFolderTyped) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(QDir(picker.Path()), QDir(sub));
   EXPECT_FALSE(picker.cxShellTreeView1->isHidden());
+}
+
+// A new folder named in the picker: Enter ends the name, and the picker
+// stays open on it until the user picks (before, Enter answered Select while
+// the name was still being typed, and the files went at once).
+TEST_F(PickerDialogs, EnterWhileNamingANewFolderEndsTheNameOnly) {
+  ui::TSelectfolder1 picker;
+  picker.SetPath(folder);
+  bool named = false;
+  const int result = RunDialog(picker, [&] {
+    auto* create = picker.cxShellTreeView1->findChild<QAbstractButton*>(QStringLiteral("newFolderButton"));
+    ASSERT_NE(create, nullptr);
+    QTest::mouseClick(create, Qt::LeftButton);
+    QWidget* editor = nullptr;
+    for (int i = 0; i < 200 && !(editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())); ++i)
+      QTest::qWait(10);
+    ASSERT_NE(editor, nullptr) << "no name editor took the focus";
+    ASSERT_NE(editor->objectName(), QStringLiteral("fileNameEdit"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Live 1999"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(picker.isVisible()) << "Enter ended the picker";
+    for (int i = 0; i < 200 && !QFileInfo(folder + QStringLiteral("Live 1999")).isDir(); ++i) QTest::qWait(10);
+    named = QFileInfo(folder + QStringLiteral("Live 1999")).isDir();
+    test_support::GrabDialog(picker, "select_folder_new_folder.png");
+    // The user has looked, and leaves.
+    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(named) << "the new folder did not take its name";
+  EXPECT_EQ(result, 2);
+  EXPECT_FALSE(QFileInfo(folder + QStringLiteral("New Folder")).exists());
 }
 
 TEST_F(PickerDialogs, BrowseListsThePickedFolder) {

@@ -176,6 +176,7 @@ void TForm1::ImagePopupPasteClick() {
   if (const QMimeData* mime = QApplication::clipboard()->mimeData(); mime && mime->hasImage())
     picture = qvariant_cast<QImage>(mime->imageData());
   if (picture.isNull()) return;
+  const QPixmap before = PanelAlbumImage->pixmap();
   PanelAlbumImage->setPixmap(QPixmap::fromImage(picture));
   QString folder, album;
   if (!IgnoringErrors([&] {
@@ -191,6 +192,8 @@ void TForm1::ImagePopupPasteClick() {
     saved = album_art::SavePastedPicture(folder, album, picture);
     PanelAlbumImage->clear();
     if (saved.ok) AfterAlbumPictureAction();
+    // Not saved: the pane shows again what the folder holds.
+    if (!saved.ok) PanelAlbumImage->setPixmap(before);
     SetScreenCursor(Qt::ArrowCursor);
   });
   if (!saved.ok) Tell(saved.target.isEmpty() ? folder : saved.target, saved.why);

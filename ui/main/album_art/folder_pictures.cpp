@@ -45,8 +45,9 @@ QStringList WriteFolderPictures(const QString& folder, const QString& source, co
     if (width <= 0) width = picture.width();
     const QImage square = SquarePicture(picture, width);
     const QByteArray jpeg = platform::image::EncodeJpeg(square, 75);
-    if (jpeg.isEmpty() || !WriteFileWhole(path, jpeg)) {
-      failed << QLatin1String(name) + QStringLiteral(": could not be written");
+    QString why;
+    if (jpeg.isEmpty() || !WritePictureFile(path, jpeg, &why)) {
+      failed << QLatin1String(name) + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("could not be written") : why);
       return;
     }
     core::FolderCacheAdd(path);

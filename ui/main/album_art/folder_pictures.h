@@ -1,13 +1,14 @@
 #pragma once
 // The two picture files a music folder carries for other players and file
 // managers: "folder.jpg" and the small "albumartsmall.jpg", square JPEGs
-// made from the album's picture. Widget-free; any thread.
+// made from the album's picture. Widget-free; main thread (a picture they
+// replace goes to the Trash).
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-#include "ui/operations/album_art/whole_file_write.h"  // WriteFileWhole
+#include "ui/operations/album_art/whole_file_write.h"  // WritePictureFile
 
 namespace ui::album_art {
 
@@ -26,9 +27,10 @@ struct FolderPictureSizes {
 
 // Writes the chosen files into Folder (with its trailing "/"), each the
 // picture in Source stretched onto a square and saved as a JPEG (quality 75)
-// through a temporary file renamed into place. Either name is found ignoring
-// case: a "Folder.jpg" there is rewritten, and no second "folder.jpg" joins
-// it. A file that is Source itself is never written (it keeps its bytes).
+// through a temporary file renamed into place; a file it replaces goes to the
+// Trash, and a read-only one is kept. Either name is found ignoring case: a
+// "Folder.jpg" there is replaced, and no second "folder.jpg" joins it. A file
+// that is Source itself is never written (it keeps its bytes).
 // Returns "name: why" for each file that could not be written; nothing is
 // written when Source does not decode.
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes);

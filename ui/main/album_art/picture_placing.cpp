@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdlib>
 
 #include "core/file_operations.h"
@@ -20,15 +19,6 @@ namespace {
 QString WithSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 QString Failure(const core::FileResult& result) { return core::FileOutcomeText(result.outcome); }
-
-// A name in Folder no file has, for a picture on its way in.
-QString TemporaryName(const QString& folder, const QString& extension) {
-  for (;;) {
-    const QString name = WithSlash(folder) + QStringLiteral(".orbelanto-picture-") +
-                         QString::number(QRandomGenerator::global()->generate64(), 36) + extension;
-    if (!QFileInfo::exists(name)) return name;
-  }
-}
 
 }  // namespace
 
@@ -61,7 +51,14 @@ PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const
     result.why = QStringLiteral("no name could be made for it");
     return result;
   }
-  const QString incoming = TemporaryName(folder, extension);
+  // A read-only front picture is the user's to keep: nothing is changed.
+  for (const QString& old : FrontPictures(folder, album)) {
+    if (!core::IsReadOnlyFile(old)) continue;
+    result.target = old;
+    result.why = QStringLiteral("read-only, not replaced");
+    return result;
+  }
+  const QString incoming = IncomingPictureName(folder, extension);
   const core::FileResult brought = core::MoveFileChecked(chosen, incoming);
   if (!brought.ok()) {
     result.why = Failure(brought);
@@ -119,8 +116,9 @@ PlaceResult SavePastedPicture(const QString& folder, const QString& album, const
     result.why = QStringLiteral("the picture could not be made");
     return result;
   }
-  if (!WriteFileWhole(result.target, jpeg)) {
-    result.why = QStringLiteral("the picture could not be written");
+  QString error;
+  if (!WritePictureFile(result.target, jpeg, &error)) {
+    result.why = error.isEmpty() ? QStringLiteral("the picture could not be written") : error;
     return result;
   }
   core::FolderCacheAdd(result.target);

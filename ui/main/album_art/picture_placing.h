@@ -30,7 +30,8 @@ QStringList FrontPictures(const QString& folder, const QString& album);
 // The picture is first brought into Folder under a temporary name; then the
 // old front pictures go to the Trash and it takes its name. When any step
 // fails, the old pictures stay where they were and Chosen is left as it was
-// (when it could not be brought in) or gone.
+// (when it could not be brought in) or gone. A read-only old front picture
+// stops it before anything moves (Target names that picture).
 PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const QString& chosen);
 
 // File renamed in its folder to the album's picture name for Role, with the
@@ -39,7 +40,8 @@ PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const
 PlaceResult RenamePicture(const QString& file, const QString& album, PictureRole role);
 
 // Picture saved as a JPEG of Quality as "<album> - front.jpg" in Folder
-// (which must exist), replacing a file of that name whole.
+// (which must exist); a file of that name goes to the Trash once the new one
+// is whole beside it, and a read-only one is never replaced.
 PlaceResult SavePastedPicture(const QString& folder, const QString& album, const QImage& picture, int quality = 90);
 
 }  // namespace ui::album_art

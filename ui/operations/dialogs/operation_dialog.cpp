@@ -1,9 +1,24 @@
 #include "ui/operations/dialogs/operation_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace ui {
+
+namespace {
+
+// Widget is the in-place editor of an item view: a name being typed into a
+// list or tree, such as a new folder's in the folder browser.
+bool IsItemEditor(const QWidget* widget) {
+  for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(above->parentWidget());
+    if (view && view->viewport() == above) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 OperationDialog::OperationDialog(QWidget* parent, bool placeOverOwner)
     : QDialog(parent), placeOverOwner_(placeOverOwner) {
@@ -40,6 +55,11 @@ bool OperationDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // Enter ends the edit in hand, not the dialog: the editor takes it, and
+      // the same key passed up from it (a line edit lets Enter through) is used up.
+      if (IsItemEditor(widget)) return false;
+      if (const QWidget* focus = QApplication::focusWidget(); focus && focus != widget && IsItemEditor(focus))
+        return true;
       EnterPressed();
       return true;
     default:

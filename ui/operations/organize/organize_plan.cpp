@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <utility>
 
 #include "core/native_names.h"
 #include "core/path_text.h"
@@ -124,8 +125,9 @@ AlbumRun RunAlbumPlan(const AlbumPlan& plan, RunMode mode, const RunCallbacks& c
     if (callbacks.pairDone) callbacks.pairDone(plan.pairs.at(i), result);
   };
 
-  // Copies across file systems wait for one sync before their sources go.
-  QList<qsizetype> copied;
+  // Copies wait under temporary names for one sync before they take their
+  // names and, in a move, their sources go.
+  QList<std::pair<qsizetype, core::StagedCopy>> staged;
   QStringList syncFolders;
   for (qsizetype i = 0; i < plan.pairs.size(); ++i) {
     const PlannedPair& pair = plan.pairs.at(i);
@@ -152,28 +154,28 @@ AlbumRun RunAlbumPlan(const AlbumPlan& plan, RunMode mode, const RunCallbacks& c
         continue;
       }
     }
-    result = core::CopyFileChecked(pair.source, pair.target, pair.existing, core::SyncMode::Later);
+    core::StagedCopy copy;
+    result = core::StageCopy(pair.source, pair.target, pair.existing, core::SyncMode::Later, copy);
     if (!result.ok() || result.outcome == FileOutcome::AlreadyThere) {
       report(i, result);
       continue;
     }
-    copied.append(i);
+    staged.append({i, copy});
     const QString folder = core::ExtractCleanPath(pair.target);
     if (!syncFolders.contains(folder)) syncFolders.append(folder);
   }
 
   bool synced = true;
   for (const QString& folder : syncFolders) synced = core::SyncFileSystemOf(folder) && synced;
-  for (const qsizetype i : copied) {
-    const PlannedPair& pair = plan.pairs.at(i);
+  for (const auto& [i, copy] : staged) {
     if (!synced) {
       // The copies may not have reached the disk: the sources stay, the copies go.
-      core::RemoveFile(pair.target);
+      core::DropStagedCopy(copy);
       report(i, {FileOutcome::Failed, EIO});
     } else if (mode == RunMode::Move) {
-      report(i, core::FinishMoveByCopy(pair.source, pair.target));
+      report(i, core::FinishMoveByCopy(copy));
     } else {
-      report(i, {FileOutcome::Done, 0});
+      report(i, core::PlaceStagedCopy(copy));
     }
   }
 

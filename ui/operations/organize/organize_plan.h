@@ -7,7 +7,9 @@
 //    preview; a kept file is never written over (its incoming song is
 //    skipped and named);
 //  - an existing file marked X that an incoming song has the same path as is
-//    replaced by it in one step (a rename over it); one that no incoming file
+//    replaced by it: in one step (a rename over it) on one file system;
+//    across file systems it stays aside until the song's source is gone and
+//    comes back when the source cannot go. One that no incoming file
 //    replaces is removed only after every pair of the album succeeded;
 //  - a file that is itself the source of one of the album's songs is never
 //    replaced or removed;
@@ -78,10 +80,11 @@ struct AlbumRun {
 };
 
 // Runs the plan: renames on one file system; across file systems every file
-// is copied first, the target's file system is synced once (syncfs), and only
-// then are the sources removed (a source that cannot be removed takes its copy
-// back). Copy mode copies and syncs once at the end. The files of
-// removeAfter go only when allDone.
+// is copied under a temporary name first, the target's file system is synced
+// once (syncfs), and only then does each copy take its name and its source
+// go (a source that cannot be removed takes its copy back, and a file marked
+// X that the copy replaced returns). Copy mode copies, syncs once, then names
+// the copies. The files of removeAfter go only when allDone.
 AlbumRun RunAlbumPlan(const AlbumPlan& plan, RunMode mode, const RunCallbacks& callbacks = {});
 
 // Every NotDone of a plan and its run, in the order they arose.

@@ -103,6 +103,8 @@ TEST_F(AlbumArtFailureTest, ReadOnlyFolder) {
   albums().Refresh();
   ASSERT_TRUE(albums().Locate("album", "Album"));
   const QByteArray folderPicture = Bytes(folder + "folder.jpg");
+  // At another size, so that the file must change (the same bytes again are no change).
+  form->LMDIniCtrl1.WriteInteger("PlayTag", "SettingsPlayTagAlbumFolderwidth", 33);
   EXPECT_TRUE(form->LoadImageToDatabase(front, true));
   EXPECT_EQ(messages.size(), 1);
   EXPECT_EQ(Bytes(folder + "folder.jpg"), folderPicture);
@@ -136,8 +138,10 @@ TEST_F(AlbumArtFailureTest, FullDisk) {
   form->MainMenuAlbumBrowseClick();
   EXPECT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
   EXPECT_EQ(Take(), before);
-  // The folder pictures rewritten on a full disk: told, the old ones whole.
+  // The folder pictures rewritten on a full disk (at another size, so that
+  // they must change): told, the old ones whole.
   messages.clear();
+  form->LMDIniCtrl1.WriteInteger("PlayTag", "SettingsPlayTagAlbumFolderwidth", 33);
   form->LoadImageToDatabase(front, true);
   EXPECT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
   EXPECT_EQ(Tree(root + "music"), before.tree);

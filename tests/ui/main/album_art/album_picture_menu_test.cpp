@@ -3,6 +3,8 @@
 // folder's tree listed before and after, pictures read by identify, the
 // Trash by trash-list.
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -86,19 +88,22 @@ TEST_F(AlbumPictureMenuTest, RenameMakesOneNameInTheFolderAndReplacesNothing) {
   MakePicture(folder + "scan2.jpg", QSize(50, 50), Qt::blue, "JPG");
   AddAlbum(1, "AC/DC", "AC/DC", folder, true);
   Select("AC/DC");
-  const QStringList before = Tree(root);
+  const QStringList before = Tree(root + "X");
   SelectPicture(folder + "scan1.jpg");
   form->ImagePopupRenameClick(form->ImagePopupRenameItems[1]);  // " - back"
   QStringList expected = before;
-  expected.replaceInStrings("X/Album/scan1.jpg", "X/Album/AC-DC - back.jpg");
+  expected.replaceInStrings("Album/scan1.jpg", "Album/AC-DC - back.jpg");
   expected.sort();
-  EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(Tree(root + "X"), expected);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  // The folder pictures are made again from the album's first picture now;
+  // those made from the old one go to the Trash.
+  EXPECT_EQ(Trashed(folder), QStringList({folder + "albumartsmall.jpg", folder + "folder.jpg"}));
 
   const QByteArray back = Bytes(folder + "AC-DC - back.jpg");
   SelectPicture(folder + "scan2.jpg");
   form->ImagePopupRenameClick(form->ImagePopupRenameItems[1]);
-  EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(Tree(root + "X"), expected);
   EXPECT_EQ(Bytes(folder + "AC-DC - back.jpg"), back);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("there already")) << messages[0].toStdString();
@@ -218,6 +223,83 @@ TEST_F(AlbumPictureMenuTest, AKeyGivenDuringAPasteTakesEffectAfterIt) {
   EXPECT_EQ(watch.underWaitCursor, QList<bool>({false}));
 }
 
+// The pictures in an album's folder are the user's. A paste or a new front
+// picture that replaces one sends it to the Trash, as a replaced front
+// picture goes (before, a paste wrote over folder.jpg); a read-only one is
+// never replaced (before, it was), and the user hears why. The album pane
+// shows what the folder then holds. Judged by trash-list, stat, sha256sum.
+TEST_F(AlbumPictureMenuTest, ReplacedPicturesGoToTheTrashAndReadOnlyOnesStay) {
+  const QString folder = root + "X/Album/";
+  const QString front = folder + "Album - front.jpg";
+  const QString big = folder + "folder.jpg";
+  const QString small = folder + "albumartsmall.jpg";
+  MakePicture(big, QSize(100, 100), Qt::red, "JPG");
+  MakePicture(front, QSize(100, 100), Qt::red, "JPG");
+  ASSERT_EQ(::chmod(QFile::encodeName(big).constData(), 0640), 0);
+  AddAlbum(1, "Album", "Band", folder, true);
+  Select("Album");
+  ASSERT_TRUE(QFileInfo::exists(small));
+  const auto sha = [](const QString& file) { return test_support::RunTool("sha256sum", {file}).out.left(64); };
+  const auto shown = [&] {
+    const QImage image = form->PanelAlbumImage->pixmap().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+  };
+  const auto paste = [](QColor colour) {
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    QApplication::clipboard()->setImage(picture);
+  };
+
+  paste(Qt::green);
+  form->ImagePopupPasteClick();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  for (const QString& file : {front, big, small}) EXPECT_TRUE(Near(Middle(Bytes(file)), Qt::green)) << file.toStdString();
+  EXPECT_EQ(Trashed(folder), QStringList({front, small, big}));
+  EXPECT_EQ(test_support::RunTool("stat", {"-c", "%a", big}).out.trimmed(), "640") << "the new one keeps its mode";
+  EXPECT_TRUE(Near(shown(), Qt::green));
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::green));
+
+  // Read-only pictures: a paste changes nothing, and says so.
+  ASSERT_EQ(::chmod(QFile::encodeName(front).constData(), 0444), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(big).constData(), 0444), 0);
+  const QString frontSha = sha(front), bigSha = sha(big);
+  messages.clear();
+  paste(Qt::blue);
+  form->ImagePopupPasteClick();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("read-only")) << messages[0].toStdString();
+  EXPECT_EQ(sha(front), frontSha);
+  EXPECT_EQ(test_support::RunTool("stat", {"-c", "%a", front}).out.trimmed(), "444");
+  EXPECT_EQ(Trashed(folder).size(), 3);
+  EXPECT_TRUE(Near(shown(), Qt::green)) << "the pane shows the picture the folder holds";
+
+  // A new front picture taken while folder.jpg is read-only: the front and
+  // the small picture are replaced through the Trash, folder.jpg stays.
+  ASSERT_EQ(::chmod(QFile::encodeName(front).constData(), 0644), 0);
+  messages.clear();
+  art->answers = {Picked("new.png", QSize(90, 90), Qt::blue, "PNG")};
+  form->MainMenuSongsAlbumArt->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("folder.jpg: read-only")) << messages[0].toStdString();
+  EXPECT_EQ(sha(big), bigSha);
+  EXPECT_TRUE(Near(Middle(Bytes(folder + "Album - front.png")), Qt::blue));
+  EXPECT_TRUE(Near(Middle(Bytes(small)), Qt::blue));
+  EXPECT_EQ(Trashed(folder), QStringList({front, front, small, small, big}));
+  EXPECT_TRUE(Near(shown(), Qt::blue));
+
+  // A read-only front picture is not replaced by another pick either.
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "Album - front.png").constData(), 0444), 0);
+  const QString pngSha = sha(folder + "Album - front.png");
+  messages.clear();
+  art->answers = {Picked("other.jpg", QSize(90, 90), Qt::yellow, "JPG")};
+  form->MainMenuSongsAlbumArt->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("read-only")) << messages[0].toStdString();
+  EXPECT_EQ(sha(folder + "Album - front.png"), pngSha);
+  EXPECT_FALSE(QFileInfo::exists(folder + "Album - front.jpg"));
+  EXPECT_EQ(Trashed(folder).size(), 5);
+}
+
 // Browse: the picker is asked for the current song's album and artist; the
 // picture becomes "<album> - front" with the extension of its content; a
 // second pick replaces the first, which goes to the Trash; the wider search
@@ -250,7 +332,9 @@ TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt
   expected.replaceInStrings("front.png", "front.jpg");
   expected.sort();
   EXPECT_EQ(Tree(root + "X"), expected);
-  EXPECT_EQ(Trashed(root + "X"), QStringList({folder + "AC-DC - front.png"}));
+  // The folder pictures made from the first one go there too.
+  EXPECT_EQ(Trashed(root + "X"),
+            QStringList({folder + "AC-DC - front.png", folder + "albumartsmall.jpg", folder + "folder.jpg"}));
   EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::blue));
   EXPECT_TRUE(Near(Middle(Bytes(folder + "folder.jpg")), Qt::blue));
 

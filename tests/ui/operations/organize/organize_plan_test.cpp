@@ -14,6 +14,7 @@
 #include "core/path_text.h"
 #include "tests/support/application.h"
 #include "tests/support/namespace_run.h"
+#include "tests/support/other_user.h"
 #include "tests/support/peer_tools.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
 
@@ -42,6 +43,12 @@ QByteArray Sha(const QString& path) {
 }
 
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+bool OnTwoFileSystems(const QString& a, const QString& b) {
+  struct stat first, second;
+  return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+         first.st_dev != second.st_dev;
+}
 
 QStringList Temporaries(const QString& folder) {
   QStringList found;
@@ -255,10 +262,7 @@ TEST_F(OrganizePlan, SongsInPlaceCountAsDoneAndEscapeStopsAfterTheFileInHand) {
 
 TEST_F(OrganizePlan, AcrossFileSystemsEveryFileIsCopiedSyncedOnceThenItsSourceGoes) {
   QTemporaryDir shm("/dev/shm/orbelanto-organize-XXXXXX");
-  struct stat here, there;
-  if (!shm.isValid() || ::stat(QFile::encodeName(base_).constData(), &here) != 0 ||
-      ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
-    GTEST_SKIP() << "no second file system at hand";
+  if (!shm.isValid() || !OnTwoFileSystems(base_, shm.path())) GTEST_SKIP() << "no second file system at hand";
   const QList<SongRow> songs = Songs(3);
   const AlbumTargets targets = ComputeAlbumTargets(shm.path(), songs, Album(old_), kTemplates);
   const AlbumPlan plan = PlanAlbum(targets, nullptr, DiskExists());
@@ -283,6 +287,43 @@ TEST_F(OrganizePlan, AcrossFileSystemsEveryFileIsCopiedSyncedOnceThenItsSourceGo
     EXPECT_EQ(Sha(song.target), shas_[song.source]);
     EXPECT_EQ(QFileInfo(song.target).canonicalFilePath().left(shm.path().size() + 1), shm.path() + "/");
   }
+  EXPECT_TRUE(Temporaries(shm.path()).isEmpty());
+}
+
+// A song of root's in a sticky folder (a shared drop folder), organized by
+// another user onto a file marked X on another file system: the song cannot
+// leave its folder, so nothing is copied and the marked file stays. Before,
+// the copy replaced the marked file, the song's removal failed, the copy was
+// taken back, and the marked file was gone although nothing moved.
+TEST_F(OrganizePlan, AFileMarkedXStaysWhenItsSongCannotLeaveAStickyFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  QTemporaryDir shm("/dev/shm/orbelanto-organize-XXXXXX");
+  if (!shm.isValid() || !OnTwoFileSystems(base_, shm.path())) GTEST_SKIP() << "no second file system at hand";
+  const QList<SongRow> songs = Songs(1);
+  ASSERT_EQ(::chmod(QFile::encodeName(base_).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(old_).constData(), 01777), 0);
+  const AlbumTargets targets = ComputeAlbumTargets(shm.path(), songs, Album(old_), kTemplates);
+  const QString marked = targets.songs[0].target;
+  Write(marked, "small");
+  ASSERT_EQ(test_support::RunTool("chown", {"-R", "65534:65534", shm.path()}).exitCode, 0);
+  PreviewMarks marks = Preview(targets, {marked});
+  ASSERT_EQ(StateOf(marks.existing, marked), kStateSkip);
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  ASSERT_EQ(plan.replaced, QStringList({marked}));
+  const QString markedSha = test_support::RunTool("sha256sum", {marked}).out.left(64);
+
+  AlbumRun run;
+  {
+    test_support::AsOtherUser other;
+    if (!other.Active()) GTEST_SKIP() << other.Why();
+    run = RunAlbumPlan(plan, RunMode::Move);
+  }
+  EXPECT_FALSE(run.allDone);
+  ASSERT_EQ(run.results.size(), 1);
+  EXPECT_EQ(run.results[0].outcome, FileOutcome::ReadOnly);
+  EXPECT_TRUE(run.replaced.isEmpty());
+  EXPECT_EQ(test_support::RunTool("sha256sum", {marked}).out.left(64), markedSha);
+  EXPECT_EQ(Sha(songs[0].FileName()), shas_[songs[0].FileName()]);
   EXPECT_TRUE(Temporaries(shm.path()).isEmpty());
 }
 

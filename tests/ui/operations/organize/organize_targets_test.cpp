@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "core/native_names.h"
 #include "tests/support/application.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
 
@@ -62,6 +63,8 @@ TEST(OrganizeSongTargets, HostileValuesStayUnderTheExactRoot) {
       {"two dots for the artist", 3, "..", "_/Gold/05 - Title.mp3"},
       {"control characters", 4, "a\x01\x1f\nb", "Band/Gold/05 - ab.mp3"},
       {"capitals stay", 2, "ABBEY Road", "Band/ABBEY Road/05 - Title.mp3"},
+      {"characters that stand for raw bytes in names from the disk", 4, QString::fromUtf16(u"Caf\uF7C3\uF7A9"),
+       "Band/Gold/05 - Caf__.mp3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +72,8 @@ TEST(OrganizeSongTargets, HostileValuesStayUnderTheExactRoot) {
     if (c.field >= 0) song.values[c.field] = c.value;
     const QString target = SongTargetPath(root, song, Album("/elsewhere/Band/"), kTemplates.normal);
     EXPECT_EQ(target, root + "/" + c.expected);
+    // The name on the disk is the UTF-8 of the row's text, as a scan reads it back.
+    EXPECT_EQ(core::EncodeFileName(target), target.toUtf8());
   }
   // A 300-character title and album: every level fits a file system's name.
   SongRow song = Song("/elsewhere/a.flac", long300, "05", "Band", long300);
