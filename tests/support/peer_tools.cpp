@@ -1,6 +1,10 @@
 #include "tests/support/peer_tools.h"
 
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -23,6 +27,29 @@ ToolResult RunTool(const QString& program, const QStringList& arguments, int tim
 
 ToolResult RunPython(const QString& script, const QStringList& arguments) {
   return RunTool(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+}
+
+QStringList LiveProcesses(const QString& marker) {
+  QStringList live;
+  for (const QString& line : RunTool(QStringLiteral("ps"), {QStringLiteral("-eo"), QStringLiteral("stat=,args=")})
+                                 .out.split(u'\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.contains(marker) && !trimmed.startsWith(u'Z')) live << trimmed;
+  }
+  return live;
+}
+
+QString UniqueSleepMarker() {
+  static std::atomic<int> count{0};
+  return QStringLiteral("297.%1%2").arg(::getpid()).arg(++count);
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) return true;
+    QThread::msleep(50);
+  }
+  return done();
 }
 
 }  // namespace test_support

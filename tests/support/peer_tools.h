@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace test_support {
 
 struct ToolResult {
@@ -18,5 +20,14 @@ struct ToolResult {
 ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 // Debian's python3, which has python3-mutagen, whatever python3 is first on PATH.
 ToolResult RunPython(const QString& script, const QStringList& arguments = {});
+
+// The processes (ps: state and command line) whose command line holds
+// Marker and that still run; ended ones waiting to be reaped do not count.
+QStringList LiveProcesses(const QString& marker);
+// A marker no other test uses at the same time: "297.<pid>" makes a
+// "sleep <marker>" that ps can find.
+QString UniqueSleepMarker();
+// Asks Done every 50 ms until it holds or about 30 s passed; its last answer.
+bool WaitUntil(const std::function<bool()>& done);
 
 }  // namespace test_support
