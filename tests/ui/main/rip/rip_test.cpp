@@ -139,17 +139,25 @@ TEST_F(RipTest, FailingEncodersLeaveNoFileAndSayWhy) {
   ServeNothing();
   Script("quits-early", "head -c 1000 > \"$1\"\n");
   Script("exits-one", "cat > \"$1\"\nexit 1\n");
+  // Take every byte and exit 0, leaving an empty file, a stub, or raw bytes
+  // no decoder takes for the track.
+  Script("writes-nothing", "cat > /dev/null\n: > \"$1\"\n");
+  Script("writes-stub", "cat > /dev/null\nhead -c 100 /dev/zero > \"$1\"\n");
+  Script("writes-a-second", "head -c 176444 | flac -s -o \"$1\" -\ncat > /dev/null\n");
   struct Case {
     QString command;
     QString said;
   };
   for (const Case& c : {Case{"no-such-encoder -o %f -", "no-such-encoder"}, Case{"exits-one %f", "exits-one"},
-                        Case{"quits-early %f", "quits-early"}, Case{"flac -s -o -", "%f"}}) {
+                        Case{"quits-early %f", "quits-early"}, Case{"flac -s -o -", "%f"},
+                        Case{"writes-nothing %f", "no audio"}, Case{"writes-stub %f", "no audio"},
+                        Case{"writes-a-second %f", "holds 1.00 s of audio where the song has"}}) {
     SCOPED_TRACE(c.command.toStdString());
     messages.clear();
     SetEncoders({Row(c.command, "bad", ".flac")}, 0);
     RipWith();
     EXPECT_EQ(FilesBelow(music), QStringList());
+    EXPECT_EQ(QDir(music).entryList(QDir::AllDirs | QDir::NoDotAndDotDot), QStringList()) << "no folder is left";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).contains("track 1:")) << messages.at(0).toStdString();
     EXPECT_TRUE(messages.at(0).contains("track 2:")) << messages.at(0).toStdString();
