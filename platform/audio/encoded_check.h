@@ -14,9 +14,10 @@
 namespace platform::audio {
 
 // The most a good file's length may differ from its source's, in frames
-// of the file's own rate: two of the longest codec frames in common use
-// (MPEG audio at 1,152 or 2,304 samples, AAC and Vorbis at 1,024 to 2,048),
-// which covers an encoder's delay and padding where nothing trims them.
+// of the file's own rate: two frames of 2,304 samples, more than the
+// longest codec frames in common use (MPEG audio 1,152, AAC 1,024, Vorbis
+// up to 2,048, Opus 960) together with an MP3 encoder's delay and padding
+// where no header tells the decoder to trim them (about 2,300).
 inline constexpr std::int64_t kEncodedLengthToleranceFrames = 2 * 2304;
 
 struct EncodedCheck {
