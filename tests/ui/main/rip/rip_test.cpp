@@ -252,6 +252,34 @@ TEST_F(RipTest, CancelMidTrackLeavesNoPartialTrack) {
   EXPECT_EQ(SongCount(), 0);
 }
 
+// Cancel ends the encoder and every program it started.
+TEST_F(RipTest, CancelEndsEveryProgramTheEncoderStarted) {
+  MakeImage("sleeper", {{true, tone1}});
+  ServeNothing();
+  const QString marker = test_support::UniqueSleepMarker();
+  Script("sleeper", ("sleep " + marker + "\n:\n").toUtf8());
+  SetEncoders({Row("sleeper %f", "sleeper", ".flac")}, 0);
+  form->rip = [](TRipSongs1& dialog) {
+    return test_support::RunDialog(dialog, [&] { QTest::mouseClick(dialog.RipButton, Qt::LeftButton); });
+  };
+  bool sleeping = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (const QString& line : test_support::LiveProcesses(marker))
+      sleeping = sleeping || line.section(u' ', 1).trimmed().startsWith("sleep ");
+    if (!sleeping) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TRipSongs1*>(w)) QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+  });
+  cancel.start(100);
+  form->MainMenuLibraryRipClick();
+  cancel.stop();
+  EXPECT_TRUE(sleeping) << "the encoder's program never started";
+  EXPECT_TRUE(test_support::WaitUntil([&] { return test_support::LiveProcesses(marker).isEmpty(); }))
+      << test_support::LiveProcesses(marker).join("\n").toStdString();
+  EXPECT_EQ(FilesBelow(music), QStringList());
+}
+
 TEST_F(RipTest, UnreadableTrackIsNamedAndTheOthersAreRipped) {
   MakeImage("scratched", {{true, tone1}, {true, tone2}});
   ServeNothing();
