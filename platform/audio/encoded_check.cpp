@@ -29,8 +29,8 @@ EncodedCheck CheckEncodedFile(const QByteArray& nativePath, std::int64_t sourceF
   // 16-bit samples at the file's own rate and channels: nothing is resampled.
   std::unique_ptr<DecodeStream> stream = StreamCreateFile(nativePath, kUnicode | kStreamDecode);
   if (!stream)
-    return Bad(QStringLiteral("the encoder's file is no audio that can be played (%1)")
-                   .arg(ErrorDescription(ErrorGetCode())));
+    return Bad(
+        QStringLiteral("the encoder's file is no audio that can be played (%1)").arg(ErrorDescription(ErrorGetCode())));
   const StreamInfo info = stream->info();
   const std::int64_t frameBytes = std::int64_t(info.chans) * 2;
   if (info.freq <= 0 || frameBytes <= 0)

@@ -23,8 +23,8 @@ inline constexpr std::int64_t kEncodedLengthToleranceFrames = 2 * 2304;
 struct EncodedCheck {
   enum class Result { Good, Bad, Cancelled };
   Result result = Result::Bad;
-  QString why;          // Bad: what is wrong with the file, for the user
-  double seconds = 0;   // the length decoded
+  QString why;         // Bad: what is wrong with the file, for the user
+  double seconds = 0;  // the length decoded
   bool good() const { return result == Result::Good; }
 };
 

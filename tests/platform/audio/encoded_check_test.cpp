@@ -45,7 +45,8 @@ class EncodedCheckTest : public ::testing::Test {
   qint64 PeerDecodedFrames(const QString& file) {
     const QString raw = dir.filePath("peer.raw");
     QFile::remove(raw);
-    const auto run = RunTool("ffmpeg", {"-v", "quiet", "-y", "-i", file, "-f", "s16le", "-ac", "2", "-ar", "44100", raw});
+    const auto run =
+        RunTool("ffmpeg", {"-v", "quiet", "-y", "-i", file, "-f", "s16le", "-ac", "2", "-ar", "44100", raw});
     return run.exitCode == 0 && QFileInfo(raw).size() > 0 ? QFileInfo(raw).size() / 4 : -1;
   }
   static EncodedCheck Check(const QString& file, std::int64_t frames = kSourceFrames, int rate = 44100) {

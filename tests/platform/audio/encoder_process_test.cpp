@@ -230,7 +230,8 @@ TEST(EncoderErrorLinesTest, LinesFromTheFirstErrorOfEachParagraph) {
       {"banner\n\n-: ERROR initializing encoder\n   init_status = X\n\nAn error occurred opening\nthe file.\n",
        {"-: ERROR initializing encoder", "init_status = X", "An error occurred opening", "the file."}},
       // Progress lines ended by carriage returns drop out before the error.
-      {"[  0.0%]\r[ 50.0%]\rUnable to write: No space left on device\r\n", {"Unable to write: No space left on device"}},
+      {"[  0.0%]\r[ 50.0%]\rUnable to write: No space left on device\r\n",
+       {"Unable to write: No space left on device"}},
       {"Can't init outfile 'x.mp3'\n", {"Can't init outfile 'x.mp3'"}},
       // No word of an error: the last paragraph.
       {"banner line\n\ncodec exploded\nbadly\n\n", {"codec exploded", "badly"}},

@@ -146,8 +146,9 @@ bool TForm1::ConvertOneSong(TConvertSongs1& dialog, int row, convert::ConvertTar
   // Replace removes or replaces the song's own file: a read-only one (or one
   // its folder keeps) is refused before anything is encoded.
   if (replace) {
-    const core::FileResult removable =
-        core::IsReadOnlyFile(source) ? core::FileResult{core::FileOutcome::ReadOnly, EACCES} : core::CheckRemovable(source);
+    const core::FileResult removable = core::IsReadOnlyFile(source)
+                                           ? core::FileResult{core::FileOutcome::ReadOnly, EACCES}
+                                           : core::CheckRemovable(source);
     if (!removable.ok()) {
       ConvertNotDone << Line(source, core::FileOutcomeText(removable.outcome) +
                                          QStringLiteral(": the file may not be replaced or deleted"));

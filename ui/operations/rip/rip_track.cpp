@@ -119,8 +119,9 @@ RipTrackResult RipTrack(const RipTrackJob& job) {
   }
   // Exit status 0 and every sample taken do not make a good file: our
   // decoder must read it as audio of the track's length.
-  const platform::audio::EncodedCheck check = platform::audio::CheckEncodedFile(
-      QFile::encodeName(temporary), done / format.bytesPerFrame(), format.rate, [&] { return !job.progress || job.progress(done, total); });
+  const platform::audio::EncodedCheck check =
+      platform::audio::CheckEncodedFile(QFile::encodeName(temporary), done / format.bytesPerFrame(), format.rate,
+                                        [&] { return !job.progress || job.progress(done, total); });
   if (!check.good()) {
     dropTemporary();
     if (check.result == platform::audio::EncodedCheck::Result::Cancelled)
