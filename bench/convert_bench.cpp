@@ -2,8 +2,9 @@
 // to the encoder through our decoder, resampler and pipe, beside the same
 // encoder fed by FFmpeg: `ffmpeg -i song.flac -c:a pcm_s24le -f wav - | <encoder>`.
 // Wall time of each; counters give our time over FFmpeg's (aim: at most
-// 1.1) and the growth of this process's resident memory while converting
-// (aim: at most 32 MB).
+// 1.1), the growth of this process's resident memory while converting
+// (aim: at most 32 MB), and what the check of the new file alone takes
+// (our time includes it: the new file is decoded to its end before it counts).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/audio/encoded_check.h"
 #include "ui/operations/convert/convert_encode.h"
 
 namespace {
@@ -64,7 +66,7 @@ void BM_ConvertHour(benchmark::State& state) {
     state.SkipWithError("sox could not make the song");
     return;
   }
-  double ours = 0, theirs = 0;
+  double ours = 0, theirs = 0, checking = 0;
   long growth = 0;
   for (auto _ : state) {
     const QString target = Folder().filePath(QStringLiteral("ours") + encoder.extension);
@@ -86,6 +88,14 @@ void BM_ConvertHour(benchmark::State& state) {
       state.SkipWithError(outcome.message.toUtf8().constData());
       return;
     }
+    timer.restart();
+    const auto check =
+        platform::audio::CheckEncodedFile(QFile::encodeName(target), std::int64_t(kMinutes) * 60 * 44100, 44100);
+    checking = double(timer.nsecsElapsed()) / 1e9;
+    if (!check.good()) {
+      state.SkipWithError(check.why.toUtf8().constData());
+      return;
+    }
     const QString reference = Folder().filePath(QStringLiteral("theirs") + encoder.extension);
     QFile::remove(reference);
     timer.restart();
@@ -101,6 +111,7 @@ void BM_ConvertHour(benchmark::State& state) {
   state.counters["ffmpeg_pipe_s"] = theirs;
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
   state.counters["rss_growth_MB"] = double(growth) / 1024.0;
+  state.counters["check_s"] = checking;
   state.SetLabel(encoder.name);
 }
 BENCHMARK(BM_ConvertHour)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -915,6 +915,9 @@ bool RunHiddenAndWait(const QString& program, const QStringList& arguments) {
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A process group of its own: the terminal's keys and our own group's
+  // signals never reach it.
+  process->setChildProcessModifier([] { ::setpgid(0, 0); });
   process->start();
   if (!process->waitForStarted(30000)) return false;
   while (process->state() != QProcess::NotRunning) {
@@ -926,7 +929,7 @@ bool RunHiddenAndWait(const QString& program, const QStringList& arguments) {
     process->waitForFinished(20);
     ProcessPendingMessages(false);
   }
-  return true;
+  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 void RegisterServerDll(const QString& dllPath) { Q_UNUSED(dllPath); }

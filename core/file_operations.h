@@ -171,9 +171,10 @@ bool ShellMoveAborted(const QString& source, const QString& target);
 bool DeleteFolderFiles(const QString& folder, int mode);
 
 // ---- other programs --------------------------------------------------------------------------------
-// Starts Program with Arguments (one argument each, never through a shell) and
-// processes pending messages until it ends or the application closes down.
-// False when it cannot be started.
+// Starts Program with Arguments (one argument each, never through a shell) in
+// a process group of its own and processes pending messages until it ends or
+// the application closes down. False when it cannot be started or did not
+// exit with status 0.
 bool RunHiddenAndWait(const QString& program, const QStringList& arguments);
 // Linux needs no registration of component libraries: does nothing.
 void RegisterServerDll(const QString& dllPath);

@@ -77,10 +77,10 @@ class Translator {
       auto* group = static_cast<QGroupBox*>(object);
       group->setTitle(Text(name, group->title()));
     } else if (IsExactly(object, "QLineEdit")) {
-      // Disabled edits serve as captions; enabled ones hold user input.
+      // Only caption boxes are captions; the text of any other edit is a
+      // value, which translation never changes (disabled or not).
       auto* edit = static_cast<QLineEdit*>(object);
-      if (edit->testAttribute(Qt::WA_ForceDisabled))
-        edit->setText(u' ' + Text(name, Trim(edit->text())));
+      if (edit->property(kCaptionBoxProperty).toBool()) edit->setText(u' ' + Text(name, Trim(edit->text())));
     } else if (IsExactly(object, "QAction")) {
       auto* action = static_cast<QAction*>(object);
       action->setText(Text(name, action->text()));

@@ -13,6 +13,11 @@ namespace core {
 // this is how their language keys are given.
 inline constexpr char kColumnNamesProperty[] = "columnNames";
 
+// Dynamic property (true) of a QLineEdit that serves as a caption box (a
+// read-only label beside a field) and is translated as a caption. Every
+// other line edit holds a value, enabled or not, and is never touched.
+inline constexpr char kCaptionBoxProperty[] = "captionBox";
+
 // The language file section of a form: "Main" for "Form1", "Dialogs" for a
 // nameless form, else the name without its last character.
 QString FormSection(const QString& formName);
@@ -21,7 +26,9 @@ QString FormSection(const QString& formName);
 // creation order, by exact class:
 //   QLabel, QPushButton, QCheckBox, QGroupBox   text / title
 //   pages of a QTabWidget                       tab text
-//   QLineEdit, only when disabled               " " + translation of the trimmed text
+//   QLineEdit, only a caption box               " " + translation of the trimmed text
+//     (kCaptionBoxProperty; a disabled edit is a value field the window
+//     disabled for a while, as the rip does with its fields)
 //   QTreeWidget columns (kColumnNamesProperty)  header text
 //   QAction, QMenu                              text / title
 //   QToolButton                                 tool tip (none when blank)

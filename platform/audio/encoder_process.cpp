@@ -28,6 +28,7 @@ constexpr int kPollMs = 50;
 constexpr int kPipeBytes = 1 << 20;
 constexpr qsizetype kKeptOutput = 64 * 1024;
 constexpr int kShownOutputLines = 12;
+constexpr int kGraceMs = 1000;  // between SIGTERM and SIGKILL
 
 bool isExecutableFile(const QByteArray& path) {
   struct stat st {};
@@ -132,7 +133,7 @@ EncoderCommand BuildEncoderCommand(const QString& commandLine, const QByteArray&
 }
 
 EncoderProcess::~EncoderProcess() {
-  if (Running()) Abort();
+  if (Running() || GroupAlive()) Abort();
   CloseInput();
   if (outputFd_ >= 0) ::close(outputFd_);
 }
@@ -149,7 +150,7 @@ bool EncoderProcess::Start(const EncoderCommand& command) {
 }
 
 bool EncoderProcess::StartNamed(const EncoderCommand& command, const QString& name) {
-  if (Running()) Abort();
+  if (Running() || GroupAlive()) Abort();
   CloseInput();
   if (outputFd_ >= 0) ::close(outputFd_);
   outputFd_ = -1;
@@ -194,7 +195,10 @@ bool EncoderProcess::StartNamed(const EncoderCommand& command, const QString& na
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A process group of its own: a cancel ends every program the encoder
+  // started (a shell's children too), and the terminal's keys reach none.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   QList<QByteArray> argv{command.program};
   argv += command.arguments;
@@ -215,6 +219,7 @@ bool EncoderProcess::StartNamed(const EncoderCommand& command, const QString& na
     return false;
   }
   pid_ = pid;
+  group_ = pid;
   input_ = in[1];
   outputFd_ = out[0];
   setNonBlocking(input_);
@@ -367,6 +372,10 @@ bool EncoderProcess::Finish() {
   while (Running()) {
     if (!WaitStep()) break;
   }
+  // What the encoder started and left running ends with it: nothing may
+  // still write the file once it is checked.
+  if (GroupAlive()) EndGroup();
+  group_ = -1;
   DrainOutput();
   if (signal_ != 0)
     Fail(QStringLiteral("The encoder \"%1\" was ended by signal %2 (%3).")
@@ -381,19 +390,35 @@ bool EncoderProcess::Finish() {
 void EncoderProcess::Abort() {
   CloseInput();
   Fail(QStringLiteral("The encoder was stopped."));
-  if (!Running()) return;
-  ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 100 && Running(); ++i) {
+  EndGroup();
+  DrainOutput();
+}
+
+bool EncoderProcess::GroupAlive() const {
+  // A member that cannot be signalled (EPERM) cannot be ended either.
+  return group_ > 0 && ::kill(-group_, 0) == 0;
+}
+
+void EncoderProcess::EndGroup() {
+  if (group_ <= 0) {
+    if (Running()) {  // not started in a group of its own: never the case, but never left running
+      ::kill(pid_, SIGKILL);
+      Reap(true);
+    }
+    return;
+  }
+  // SIGTERM to the whole group, SIGKILL to what is left after the grace;
+  // the encoder itself is reaped meanwhile, so it does not count as left.
+  ::kill(-group_, SIGTERM);
+  for (int i = 0; i < kGraceMs / 10; ++i) {
     Reap(false);
-    if (!Running()) break;
+    if (!Running() && !GroupAlive()) break;
     DrainOutput();
     ::poll(nullptr, 0, 10);
   }
-  if (Running()) {
-    ::kill(pid_, SIGKILL);
-    Reap(true);
-  }
-  DrainOutput();
+  if (Running() || GroupAlive()) ::kill(-group_, SIGKILL);
+  Reap(true);
+  group_ = -1;
 }
 
 QString EncoderProcess::ErrorText() const {
@@ -401,13 +426,37 @@ QString EncoderProcess::ErrorText() const {
   QString text = reason_;
   if (text.isEmpty() && inputRefused_)
     text = QStringLiteral("The encoder \"%1\" stopped reading its input before the end.").arg(program_);
-  QStringList lines;
-  for (const QString& line : QString::fromLocal8Bit(output_).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
-    if (!line.trimmed().isEmpty()) lines.append(line.trimmed());
-  }
+  QStringList lines = EncoderErrorLines(QString::fromLocal8Bit(output_));
   if (lines.size() > kShownOutputLines) lines = lines.mid(lines.size() - kShownOutputLines);
   if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(u'\n');
   return text;
+}
+
+QStringList EncoderErrorLines(const QString& output) {
+  static const QRegularExpression kErrorWords(
+      QStringLiteral("error|fail|cannot|can't|could not|couldn't|unable|invalid|unsupported|not supported|"
+                     "denied|refus|no space|not found|no such"),
+      QRegularExpression::CaseInsensitiveOption);
+  // Paragraphs: runs of lines between blank ones; a progress line ended by
+  // a carriage return is a line of its own.
+  QList<QStringList> paragraphs(1);
+  for (const QString& raw : output.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty()) {
+      if (!paragraphs.last().isEmpty()) paragraphs.append(QStringList());
+    } else {
+      paragraphs.last().append(line);
+    }
+  }
+  if (paragraphs.last().isEmpty()) paragraphs.removeLast();
+  QStringList told;
+  for (const QStringList& paragraph : paragraphs) {
+    qsizetype from = 0;
+    while (from < paragraph.size() && !paragraph.at(from).contains(kErrorWords)) ++from;
+    told += paragraph.mid(from);
+  }
+  if (told.isEmpty() && !paragraphs.isEmpty()) told = paragraphs.last();
+  return told;
 }
 
 }  // namespace platform::audio

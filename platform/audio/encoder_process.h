@@ -10,6 +10,9 @@
 // program found on PATH. No shell is ever involved, so a target holding
 // quotes, blanks or "; rm" stays one literal name.
 //
+// The encoder runs in a process group of its own, so a cancel ends whatever
+// it started too (a shell's children).
+//
 // The encoder's stdin is a pipe that blocks when full: Write waits for the
 // encoder to take what it was given (the wait hook runs meanwhile and may
 // give up), so memory stays bounded however slow the encoder is. An encoder
@@ -59,6 +62,12 @@ struct EncoderCommand {
 EncoderCommand BuildEncoderCommand(const QString& commandLine, const QByteArray& nativeTarget,
                                    const QByteArray& nativeRipperFolder);
 
+// The lines of an encoder's output that tell what went wrong: in each
+// paragraph (lines between blank ones) those from the first that names an
+// error ("error", "cannot", "failed" ...) to its end; when none does, the
+// last paragraph. Banners, progress and warnings before an error drop out.
+QStringList EncoderErrorLines(const QString& output);
+
 class EncoderProcess {
  public:
   // Called about every 50 ms while Write or Finish waits for the encoder;
@@ -86,13 +95,16 @@ class EncoderProcess {
   bool Write(const QByteArray& bytes) { return Write(bytes.constData(), std::size_t(bytes.size())); }
 
   // Closes the encoder's input and waits for it to end. True only when every
-  // Write succeeded and it exited with status 0.
+  // Write succeeded and it exited with status 0. Programs it started that
+  // are still running then are ended (as Abort ends them).
   bool Finish();
-  // Stops the encoder at once (cancel): its input closed, then SIGTERM, then
-  // SIGKILL after a second. Nothing it wrote counts.
+  // Stops the encoder at once (cancel): its input closed, then SIGTERM to
+  // its process group (it and every program it started), SIGKILL to what
+  // is left after a second, the encoder reaped. Nothing it wrote counts.
   void Abort();
 
-  // What went wrong, for the user: the reason and the encoder's last output.
+  // What went wrong, for the user: the reason and the encoder's own words
+  // about it (EncoderErrorLines of its output, the last 12 of them).
   QString ErrorText() const;
   // The encoder's stdout and stderr (at most the last 64 KiB).
   QByteArray Output() const { return output_; }
@@ -109,11 +121,14 @@ class EncoderProcess {
   int UntakenInput() const;
   bool WaitStep();
   void Reap(bool block);
+  bool GroupAlive() const;
+  void EndGroup();
   void Fail(const QString& reason);
 
   WaitHook waitHook_;
   QString program_;  // its name, for messages
   pid_t pid_ = -1;
+  pid_t group_ = -1;  // its process group, until every member ended
   int input_ = -1;   // write end of the encoder's stdin
   int outputFd_ = -1;  // read end of its stdout and stderr
   QByteArray output_;

@@ -24,6 +24,26 @@ inline std::int32_t toInteger(float v, float scale) {
   return std::int32_t(std::lrintf(std::clamp(x, -scale, scale - 1.0f)));
 }
 
+constexpr unsigned kTagPcm = 1;
+constexpr unsigned kTagFloat = 3;
+constexpr unsigned kTagExtensible = 0xFFFE;
+
+// The usual speaker layout of each channel count (the masks flac accepts);
+// none past eight.
+std::uint32_t ChannelMask(int channels) {
+  switch (channels) {
+    case 1: return 0x4;    // front centre
+    case 2: return 0x3;    // front left, right
+    case 3: return 0x7;    // and front centre
+    case 4: return 0x33;   // front and back pairs
+    case 5: return 0x37;   // front three, back pair
+    case 6: return 0x3F;   // 5.1
+    case 7: return 0x70F;  // 6.1: back centre and side pair
+    case 8: return 0x63F;  // 7.1
+  }
+  return 0;
+}
+
 }  // namespace
 
 int WavFormat::bytesPerSample() const {
@@ -35,29 +55,54 @@ int WavFormat::bytesPerSample() const {
   return 2;
 }
 
-std::array<std::uint8_t, kWavHeaderBytes> WavHeader(const WavFormat& format, std::optional<std::int64_t> dataBytes) {
+bool WavNeedsExtensible(const WavFormat& format) {
+  return format.channels > 2 || (format.samples != WavSamples::Float32 && format.bytesPerSample() > 2);
+}
+
+std::size_t WavHeaderBytes(const WavFormat& format) {
+  return WavNeedsExtensible(format) ? kWavExtensibleHeaderBytes : kWavHeaderBytes;
+}
+
+std::vector<std::uint8_t> WavHeader(const WavFormat& format, std::optional<std::int64_t> dataBytes) {
+  const bool extensible = WavNeedsExtensible(format);
+  const std::size_t size = WavHeaderBytes(format);
+  const std::uint32_t fmtBytes = extensible ? 40 : 16;
+  // The RIFF size counts the header after its first 8 bytes and a pad byte after odd data.
+  const std::uint32_t riffHeader = std::uint32_t(size - 8);
   std::uint32_t data = kWavSizeUnknown;
   std::uint32_t riff = kWavSizeUnknown;
-  // The RIFF size counts 36 header bytes and a pad byte after odd data.
-  if (dataBytes && *dataBytes >= 0 && *dataBytes + 36 + 1 < std::int64_t(kWavSizeUnknown)) {
+  if (dataBytes && *dataBytes >= 0 && *dataBytes + riffHeader + 1 < std::int64_t(kWavSizeUnknown)) {
     data = std::uint32_t(*dataBytes);
-    riff = data + 36 + (data & 1u);
+    riff = data + riffHeader + (data & 1u);
   }
   const unsigned sampleBytes = unsigned(format.bytesPerSample());
   const unsigned channels = unsigned(std::max(format.channels, 1));
-  std::array<std::uint8_t, kWavHeaderBytes> h{};
+  const unsigned tag = format.samples == WavSamples::Float32 ? kTagFloat : kTagPcm;
+  std::vector<std::uint8_t> h(size, 0);
   std::memcpy(h.data(), "RIFF", 4);
   put32(h.data() + 4, riff);
   std::memcpy(h.data() + 8, "WAVEfmt ", 8);
-  put32(h.data() + 16, 16);
-  put16(h.data() + 20, format.samples == WavSamples::Float32 ? 3 : 1);  // IEEE float or PCM
+  put32(h.data() + 16, fmtBytes);
+  put16(h.data() + 20, extensible ? kTagExtensible : tag);
   put16(h.data() + 22, channels);
   put32(h.data() + 24, std::uint32_t(format.rate));
   put32(h.data() + 28, std::uint32_t(format.rate) * channels * sampleBytes);
   put16(h.data() + 32, channels * sampleBytes);
   put16(h.data() + 34, sampleBytes * 8);
-  std::memcpy(h.data() + 36, "data", 4);
-  put32(h.data() + 40, data);
+  std::uint8_t* p = h.data() + 36;
+  if (extensible) {
+    put16(p, 22);                              // the extension's size
+    put16(p + 2, sampleBytes * 8);             // valid bits: every bit of the container
+    put32(p + 4, ChannelMask(int(channels)));  // which speaker each channel is
+    // The sub-format GUID: the format tag in front of the fixed tail.
+    static constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    put16(p + 8, tag);
+    std::memcpy(p + 10, kGuidTail, sizeof kGuidTail);
+    p += 24;
+  }
+  std::memcpy(p, "data", 4);
+  put32(p + 4, data);
   return h;
 }
 

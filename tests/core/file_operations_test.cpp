@@ -424,6 +424,21 @@ TEST_F(FileOpsTest, RunHiddenAndWaitPassesArgumentsWithoutAShell) {
   EXPECT_FALSE(RunHiddenAndWait(QString(), {}));
 }
 
+// The program's exit status counts, and it runs in a process group of its
+// own (its /proc stat line: pid, name, state, parent, group).
+TEST_F(FileOpsTest, RunHiddenAndWaitChecksTheExitStatusInAGroupOfItsOwn) {
+  test_support::EnsureCoreApplication();
+  EXPECT_FALSE(RunHiddenAndWait("false", {}));
+  EXPECT_FALSE(RunHiddenAndWait("sh", {"-c", "exit 3"}));
+  EXPECT_FALSE(RunHiddenAndWait("sh", {"-c", "kill -9 $$"}));
+  const QString stat = root_ + "stat";
+  ASSERT_TRUE(RunHiddenAndWait("sh", {"-c", "read -r line < /proc/$$/stat; echo \"$line\" > \"$0\"", stat}));
+  const QStringList fields = QString::fromLatin1(Read(stat)).split(u' ');
+  ASSERT_GE(fields.size(), 5) << Read(stat).toStdString();
+  EXPECT_EQ(fields.at(4), fields.at(0)) << "the program leads its own group";
+  EXPECT_NE(fields.at(4).toLongLong(), qint64(::getpgrp()));
+}
+
 TEST_F(FileOpsTest, RelocationIsSwitchedOff) {
   EXPECT_EQ(RelocateMissingFile("/gone/a.mp3"), QStringLiteral("/gone/a.mp3"));
   EXPECT_EQ(RelocateMissingFolder("/gone/"), QStringLiteral("/gone/"));

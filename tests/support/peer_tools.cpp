@@ -1,6 +1,10 @@
 #include "tests/support/peer_tools.h"
 
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -41,6 +45,29 @@ QString SetUserAttribute(const QString& path, const QString& name, const QByteAr
                                {"-n", name, "-v", QStringLiteral("0x") + QString::fromLatin1(value.toHex()), "--", path});
   if (!r.started) return r.err;
   return r.exitCode == 0 ? QString() : r.err.trimmed();
+}
+
+QStringList LiveProcesses(const QString& marker) {
+  QStringList live;
+  for (const QString& line : RunTool(QStringLiteral("ps"), {QStringLiteral("-eo"), QStringLiteral("stat=,args=")})
+                                 .out.split(u'\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.contains(marker) && !trimmed.startsWith(u'Z')) live << trimmed;
+  }
+  return live;
+}
+
+QString UniqueSleepMarker() {
+  static std::atomic<int> count{0};
+  return QStringLiteral("297.%1%2").arg(::getpid()).arg(++count);
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) return true;
+    QThread::msleep(50);
+  }
+  return done();
 }
 
 }  // namespace test_support

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace test_support {
 
 struct ToolResult {
@@ -25,5 +27,13 @@ QString UserAttributes(const QString& path);
 // Gives Path the attribute Name (user.*) with Value through setfattr; empty
 // when done, else why not (many file systems refuse user attributes).
 QString SetUserAttribute(const QString& path, const QString& name, const QByteArray& value);
+// The processes (ps: state and command line) whose command line holds
+// Marker and that still run; ended ones waiting to be reaped do not count.
+QStringList LiveProcesses(const QString& marker);
+// A marker no other test uses at the same time: "297.<pid>" makes a
+// "sleep <marker>" that ps can find.
+QString UniqueSleepMarker();
+// Asks Done every 50 ms until it holds or about 30 s passed; its last answer.
+bool WaitUntil(const std::function<bool()>& done);
 
 }  // namespace test_support

@@ -49,6 +49,7 @@ struct Dialog {
   QLineEdit* captionEdit;
   QLineEdit* inputEdit;
   QLineEdit* untranslatedEdit;
+  QLineEdit* disabledValue;
   QTreeWidget* tree;
   QMenu* menu;
   QAction* action;
@@ -88,13 +89,21 @@ struct Dialog {
     tabs->addTab(page, "Page");
     add(tabs);
     captionEdit = Make<QLineEdit>("DialogCaptionEdit", "  Caption  ");
-    captionEdit->setEnabled(false);
+    captionEdit->setReadOnly(true);
+    captionEdit->setProperty(kCaptionBoxProperty, true);
     inputEdit = Make<QLineEdit>("DialogInputEdit", "user text");
     untranslatedEdit = Make<QLineEdit>("DialogOtherEdit", "Other");
+    untranslatedEdit->setProperty(kCaptionBoxProperty, true);
     untranslatedEdit->setEnabled(false);
+    // A value field the window disabled for a while (the rip's year), its
+    // length capped: it holds a value, not a caption.
+    disabledValue = Make<QLineEdit>("DialogYearEdit", "2019");
+    disabledValue->setMaxLength(4);
+    disabledValue->setEnabled(false);
     add(captionEdit);
     add(inputEdit);
     add(untranslatedEdit);
+    add(disabledValue);
     tree = Make<QTreeWidget>("DialogTree");
     tree->setColumnCount(3);
     tree->setHeaderLabels({"Title", "Artist", "Unnamed"});
@@ -140,7 +149,9 @@ TEST_F(FormTranslationTest, TranslatesEachClassFromItsFormSection) {
   EXPECT_EQ(d.nested->text(), "Verschachtelt");
   EXPECT_EQ(d.tabs->tabText(0), "Seite");
   EXPECT_EQ(d.captionEdit->text(), " Nur Anzeige");
-  EXPECT_EQ(d.inputEdit->text(), "user text");  // enabled: user input, never replaced
+  // Values are never replaced, enabled or not, whether the language file has their key or not.
+  EXPECT_EQ(d.inputEdit->text(), "user text");
+  EXPECT_EQ(d.disabledValue->text(), "2019");
   EXPECT_EQ(d.untranslatedEdit->text(), " Other");
   EXPECT_EQ(d.tree->headerItem()->text(0), "Titel");
   EXPECT_EQ(d.tree->headerItem()->text(1), "Artist");
@@ -157,6 +168,7 @@ TEST_F(FormTranslationTest, TranslatesEachClassFromItsFormSection) {
   TranslateForm(d.form.get());
   EXPECT_EQ(d.captionEdit->text(), " Nur Anzeige");
   EXPECT_EQ(d.untranslatedEdit->text(), " Other");
+  EXPECT_EQ(d.disabledValue->text(), "2019");
   EXPECT_EQ(d.twoLines->text(), "erste Zeile\nzweite Zeile");
 }
 
@@ -171,8 +183,9 @@ TEST_F(FormTranslationTest, WithoutLanguageFileTextsStay) {
   EXPECT_EQ(d.tabs->tabText(0), "Page");
   EXPECT_EQ(d.action->text(), "&Open");
   EXPECT_EQ(d.tool->toolTip(), "Hint");
-  // A disabled edit still gets its leading blank.
+  // A caption box still gets its leading blank; a value stays as it is.
   EXPECT_EQ(d.captionEdit->text(), " Caption");
+  EXPECT_EQ(d.disabledValue->text(), "2019");
 
   // A hint of blanks is no hint at all.
   d.tool->setToolTip("   ");

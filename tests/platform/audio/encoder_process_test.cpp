@@ -123,9 +123,10 @@ TEST(EncoderProcessTest, EncodersTakeTwentyFourBitsOfUnknownSize) {
     QString commandLine, file;
     int rate;
   } cases[] = {
-      {"flac -s -o %f -", "a.flac", 96000},
-      {"lame --quiet -b 320 - %f", "a.mp3", 48000},
-      {"oggenc -Q -o %f -", "a.ogg", 96000},
+      // flac not silenced: it would say "legacy WAVE file" of a plain PCM header.
+      {"flac -o %f -", "a.flac", 96000},
+      {"lame -b 320 - %f", "a.mp3", 48000},
+      {"oggenc -o %f -", "a.ogg", 96000},
   };
   for (const auto& c : cases) {
     const WavFormat format{c.rate, 2, WavSamples::Int24};
@@ -135,6 +136,8 @@ TEST(EncoderProcessTest, EncodersTakeTwentyFourBitsOfUnknownSize) {
     ASSERT_TRUE(encoder.Start(c.commandLine, Native(target), {})) << encoder.ErrorText().toStdString();
     ASSERT_TRUE(Feed(encoder, format, pcm, false)) << encoder.ErrorText().toStdString();
     ASSERT_TRUE(encoder.Finish()) << c.file.toStdString() << ": " << encoder.ErrorText().toStdString();
+    EXPECT_FALSE(encoder.Output().contains("legacy")) << encoder.Output().toStdString();
+    EXPECT_FALSE(encoder.Output().contains("format type")) << encoder.Output().toStdString();
     const auto probe = RunTool("ffprobe", {"-v", "error", "-show_entries", "stream=sample_rate,channels", "-of",
                                            "default=nw=1", target});
     EXPECT_TRUE(probe.out.contains(QString("sample_rate=%1").arg(c.rate))) << probe.out.toStdString();
@@ -189,6 +192,88 @@ TEST(EncoderProcessTest, FailuresAreToldWithTheEncodersOwnWords) {
   Feed(killed, format, pcm, true);
   EXPECT_FALSE(killed.Finish());
   EXPECT_TRUE(killed.ErrorText().contains("signal 9")) << killed.ErrorText().toStdString();
+}
+
+// What an encoder failing for real says reaches the user without its
+// banner, progress or warnings.
+TEST(EncoderProcessTest, TheUserIsToldTheEncodersErrorNotItsBanner) {
+  QTemporaryDir dir;
+  const WavFormat format{48000, 2, WavSamples::Int24};
+  EncoderProcess flac;
+  ASSERT_TRUE(flac.Start("flac -o %f -", Native(dir.filePath("missing/folder/a.flac")), {}));
+  Feed(flac, format, SinePcm(format, 1.0), false);
+  ASSERT_FALSE(flac.Finish());
+  ASSERT_TRUE(flac.Output().contains("Copyright")) << "flac showed its banner: " << flac.Output().toStdString();
+  const QString told = flac.ErrorText();
+  EXPECT_TRUE(told.contains("exit code 1")) << told.toStdString();
+  EXPECT_TRUE(told.contains("ERROR initializing encoder")) << told.toStdString();
+  EXPECT_TRUE(told.contains("error occurred opening the output file")) << told.toStdString();
+  for (const char* noise : {"Copyright", "WARRANTY", "flac 1.", "WARNING"})
+    EXPECT_FALSE(told.contains(noise)) << noise << " in: " << told.toStdString();
+
+  EncoderProcess lame;
+  ASSERT_TRUE(lame.Start("lame -b 320 - %f", Native(dir.filePath("missing/folder/a.mp3")), {}));
+  Feed(lame, format, SinePcm(format, 1.0), false);
+  ASSERT_FALSE(lame.Finish());
+  EXPECT_TRUE(lame.ErrorText().contains("Can't init outfile")) << lame.ErrorText().toStdString();
+}
+
+TEST(EncoderErrorLinesTest, LinesFromTheFirstErrorOfEachParagraph) {
+  const struct {
+    QString output;
+    QStringList lines;
+  } cases[] = {
+      // A warning and the error in one paragraph, after a banner.
+      {"flac 1.4.2\nCopyright (C) Xiph\n\n-: WARNING: legacy WAVE file\n-: ERROR: got partial sample\n",
+       {"-: ERROR: got partial sample"}},
+      // The error with its details, and a paragraph that explains it.
+      {"banner\n\n-: ERROR initializing encoder\n   init_status = X\n\nAn error occurred opening\nthe file.\n",
+       {"-: ERROR initializing encoder", "init_status = X", "An error occurred opening", "the file."}},
+      // Progress lines ended by carriage returns drop out before the error.
+      {"[  0.0%]\r[ 50.0%]\rUnable to write: No space left on device\r\n",
+       {"Unable to write: No space left on device"}},
+      {"Can't init outfile 'x.mp3'\n", {"Can't init outfile 'x.mp3'"}},
+      // No word of an error: the last paragraph.
+      {"banner line\n\ncodec exploded\nbadly\n\n", {"codec exploded", "badly"}},
+      {"", {}},
+      {"\n\r\n", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncoderErrorLines(c.output), c.lines) << c.output.toStdString();
+}
+
+// A cancel ends the encoder and every program it started; so does its end.
+TEST(EncoderProcessTest, EveryProgramTheEncoderStartedEndsWithIt) {
+  QTemporaryDir dir;
+  const QString marker = test_support::UniqueSleepMarker();
+  const struct {
+    QString commandLine;
+    bool finish;  // ended by Finish after all its input, else cancelled
+  } cases[] = {
+      {QString(R"(sh -c "sleep %1; :" %f)").arg(marker), false},
+      // Deaf to SIGTERM, as is the program it starts: SIGKILL after the grace.
+      {QString(R"(sh -c "trap '' TERM; sleep %1; :" %f)").arg(marker), false},
+      // Exits 0 having taken its input, leaving a program behind.
+      {QString(R"(sh -c "cat >$0; sleep %1 & :" %f)").arg(marker), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine.toStdString());
+    EncoderProcess encoder;
+    ASSERT_TRUE(encoder.Start(c.commandLine, Native(dir.filePath("x")), {}));
+    if (c.finish) {
+      ASSERT_TRUE(encoder.Write("data", 4));
+      EXPECT_TRUE(encoder.Finish()) << encoder.ErrorText().toStdString();
+    } else {
+      ASSERT_TRUE(test_support::WaitUntil([&] {
+        for (const QString& line : test_support::LiveProcesses(marker))
+          if (line.contains("sleep " + marker) && !line.contains("sh -c")) return true;
+        return false;
+      })) << "the encoder's own program never started";
+      encoder.Abort();
+    }
+    EXPECT_FALSE(encoder.Running());
+    EXPECT_TRUE(test_support::WaitUntil([&] { return test_support::LiveProcesses(marker).isEmpty(); }))
+        << test_support::LiveProcesses(marker).join("\n").toStdString();
+  }
 }
 
 // A full pipe blocks the writer, and the wait hook can give up on an

@@ -2,8 +2,10 @@
 // table. Each new file is written under a temporary name beside its
 // target, gets the old file's tags and only then takes its name; in
 // replace mode the old file goes after that and its row follows the new
-// file. Whatever fails leaves the old file and the library as they were.
+// file. Whatever fails leaves the old file and the library as they were;
+// replace mode refuses a read-only song before anything is encoded.
 
+#include <cerrno>
 #include <unistd.h>
 
 #include <QDir>
@@ -141,6 +143,18 @@ bool TForm1::ConvertOneSong(TConvertSongs1& dialog, int row, convert::ConvertTar
     WholeSongTable whole(Data.ACRTable1, songs);
     if (songs.Locate(kFileName, source)) key = songs.AsString(kAlbumIndex);
   }
+  // Replace removes or replaces the song's own file: a read-only one (or one
+  // its folder keeps) is refused before anything is encoded.
+  if (replace) {
+    const core::FileResult removable = core::IsReadOnlyFile(source)
+                                           ? core::FileResult{core::FileOutcome::ReadOnly, EACCES}
+                                           : core::CheckRemovable(source);
+    if (!removable.ok()) {
+      ConvertNotDone << Line(source, core::FileOutcomeText(removable.outcome) +
+                                         QStringLiteral(": the file may not be replaced or deleted"));
+      return true;
+    }
+  }
   TAGInfo->ReadFilename(source);
   const core::TTAGRec kept = TAGInfo->TAG();
 
@@ -191,7 +205,8 @@ bool TForm1::ConvertOneSong(TConvertSongs1& dialog, int row, convert::ConvertTar
     return true;
   }
   bool followsOld = replace;
-  if (replace && !overOwn && !core::RemoveFile(source)) {
+  // Made read-only meanwhile: it stays (RemoveFile would clear the mode).
+  if (replace && !overOwn && (core::IsReadOnlyFile(source) || !core::RemoveFile(source))) {
     // Both files stay: the new one joins the library beside the old one.
     followsOld = false;
     ConvertNotDone << Line(source, QStringLiteral("converted to %1, but the old file could not be deleted")

@@ -6,6 +6,7 @@
 #include "core/file_operations.h"
 #include "core/native_names.h"
 #include "platform/audio/decode_stream.h"
+#include "platform/audio/encoded_check.h"
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/stream_open.h"
 #include "platform/audio/wav_header.h"
@@ -58,6 +59,7 @@ EncodeOutcome EncodeSong(const EncodeSongJob& job, const std::function<bool(int 
   const WavFormat format{job.rate, 2, WavSamples::Int24};
   const auto header = WavHeader(format);
   bool fed = encoder.Write(header.data(), header.size());
+  std::int64_t framesFed = 0;
   std::vector<float> block(std::size_t(kBlockBytes / sizeof(float)) + 2);
   std::vector<std::uint8_t> pcm;
   pcm.reserve(block.size() * 3);
@@ -67,6 +69,7 @@ EncodeOutcome EncodeSong(const EncodeSongJob& job, const std::function<bool(int 
     pcm.clear();
     AppendPcm(block.data(), std::size_t(got) / sizeof(float), format.samples, pcm);
     fed = encoder.Write(pcm.data(), pcm.size());
+    framesFed += std::int64_t(pcm.size()) / format.bytesPerFrame();
     percent = PercentRead(*stream);
     if (progress && !progress(percent)) cancelled = true;
   }
@@ -79,6 +82,15 @@ EncodeOutcome EncodeSong(const EncodeSongJob& job, const std::function<bool(int 
   if (!encoder.Finish()) return Failed(job.file, encoder.ErrorText());
   if (!core::IsRegularFilePath(job.file))
     return Failed(job.file, QStringLiteral("The encoder ended without writing %1.").arg(core::ShownFileName(job.file)));
+  // Exit status 0 and all input taken do not make a good file: our decoder
+  // must read it as audio of the song's length.
+  const EncodedCheck check = CheckEncodedFile(core::EncodeFileName(job.file), framesFed, job.rate,
+                                              [&] { return !progress || progress(100); });
+  if (check.result == EncodedCheck::Result::Cancelled) {
+    core::RemoveFile(job.file);
+    return {EncodeOutcome::Result::Cancelled, {}};
+  }
+  if (!check.good()) return Failed(job.file, check.why + QStringLiteral("; it was not kept."));
   if (progress) progress(100);
   return {EncodeOutcome::Result::Done, {}};
 }

@@ -6,8 +6,9 @@
 //
 // The encoder writes File (a temporary name: see TemporaryTargetName); the
 // result is Done only when the whole song was fed, the encoder took it all
-// and exited with status 0, and File is there. Otherwise File is removed
-// and Message says why, with the encoder's own last words.
+// and exited with status 0, and our decoder reads File as audio of the
+// song's length (platform/audio/encoded_check.h). Otherwise File is removed
+// and Message says why, with the encoder's own words.
 
 #include <QString>
 

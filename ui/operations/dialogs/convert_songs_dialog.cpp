@@ -138,9 +138,9 @@ void TConvertSongs1::ListEncoders() {
   const int previousIndex = Encoder->currentIndex() >= 0 ? Encoder->currentData().toInt()
                                                          : encoders::StoredEncoderChoice(settings_, encoders::kConvertChoiceKey);
   Encoder->clear();
-  for (const encoders::EncoderRow& row : encoders::ReadEncoderTable(settings_)) Encoder->addItem(row.name, row.index);
-  int chosen = previousName.isEmpty() ? -1 : Encoder->findText(previousName);
-  if (chosen < 0) chosen = Encoder->findData(previousIndex);
+  const QList<encoders::EncoderRow> rows = encoders::ReadEncoderTable(settings_);
+  for (const encoders::EncoderRow& row : rows) Encoder->addItem(row.name, row.index);
+  const int chosen = encoders::FindEncoderChoice(rows, previousName, previousIndex);
   Encoder->setCurrentIndex(chosen >= 0 ? chosen : (Encoder->count() > 0 ? 0 : -1));
 }
 

@@ -163,12 +163,14 @@ void TRipSongs1::ListDrives() {
 }
 
 void TRipSongs1::ReadEncoders() {
-  const QVariant previous = Encoder->currentData();
+  const bool chosen = Encoder->currentIndex() >= 0;
+  const QString previousName = chosen ? Encoder->currentText() : QString();
+  const int previousIndex = chosen ? Encoder->currentData().toInt() : -1;
   const QSignalBlocker block(Encoder);
   Encoder->clear();
-  for (const encoders::EncoderRow& row : encoders::ReadEncoderTable(host_.Settings()))
-    Encoder->addItem(row.name, row.index);
-  const int at = previous.isValid() ? Encoder->findData(previous) : -1;
+  const QList<encoders::EncoderRow> rows = encoders::ReadEncoderTable(host_.Settings());
+  for (const encoders::EncoderRow& row : rows) Encoder->addItem(row.name, row.index);
+  const int at = chosen ? encoders::FindEncoderChoice(rows, previousName, previousIndex) : -1;
   if (at >= 0) Encoder->setCurrentIndex(at);
 }
 
@@ -234,12 +236,13 @@ void TRipSongs1::ShowDisc(const rip::RipDisc& disc) {
 QString TRipSongs1::RipTargetName(int row) const {
   const QTreeWidgetItem* item = Tracks->topLevelItem(row);
   if (!item) return {};
+  const rip::RipDiscFields fields = ShownFields();
   rip::RipNaming naming;
   naming.root = SettingsRipperLocation;
-  naming.artist = ID3Artist->text().trimmed();
-  naming.album = ID3Album->text().trimmed();
-  naming.genre = ID3Genre->currentText().trimmed();
-  naming.year = ID3Year->text().trimmed();
+  naming.artist = fields.artist;
+  naming.album = fields.album;
+  naming.genre = fields.genre;
+  naming.year = fields.year;
   naming.various = IsVarious;
   naming.normalTemplate = host_.NormalTemplate();
   naming.variousTemplate = host_.VariousTemplate();

@@ -77,7 +77,8 @@ class TRipSongs1 : public OperationDialog {
 
   // The disc of the chosen drive read again (AvailableDrivesChange).
   void AvailableDrivesChange();
-  // The encoder names of the table, keeping the current choice when it is still there.
+  // The encoder names of the table, keeping the current choice (found by its
+  // name: a save renumbers the rows) when it is still there.
   void ReadEncoders();
   // "Rip", "Settings" and Cancel.
   void RipClick();
@@ -105,12 +106,15 @@ class TRipSongs1 : public OperationDialog {
   void RipOneRow(int row, QTreeWidgetItem* item, const QString& commandLine, const QString& extension);
   void SetProgress(QTreeWidgetItem* item, int percent);
   core::TTAGRec TagsFor(const QTreeWidgetItem* item) const;
+  // The disc's fields as shown when Rip was pressed; every track gets them.
+  rip::RipDiscFields ShownFields() const;
 
   rip::RipHost& host_;
   std::unique_ptr<platform::audio::CdDisc> disc_;
   QString lastFile_;
   core::TTAGRec lastTags_;
   QStringList notRipped_;
+  rip::RipDiscFields ripFields_;  // ShownFields() of the run
   bool ripping_ = false;
 };
 

@@ -39,18 +39,27 @@ void TRipSongs1::RipClick() {
   RunRip();
 }
 
+rip::RipDiscFields TRipSongs1::ShownFields() const {
+  rip::RipDiscFields fields;
+  fields.artist = ID3Artist->text().trimmed();
+  fields.album = ID3Album->text().trimmed();
+  fields.genre = ID3Genre->currentText().trimmed();
+  fields.year = ID3Year->text().trimmed();
+  return fields;
+}
+
 core::TTAGRec TRipSongs1::TagsFor(const QTreeWidgetItem* item) const {
   core::TTAGRec tags;
-  tags.year = ID3Year->text().trimmed();
-  tags.genre = ID3Genre->currentText().trimmed();
-  tags.album = ID3Album->text().trimmed();
+  tags.year = ripFields_.year;
+  tags.genre = ripFields_.genre;
+  tags.album = ripFields_.album;
   tags.track = QString::number(Tracks->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) + 1);
   tags.title = item->text(TitleColumn).trimmed();
   if (IsVarious) {
-    tags.albumartist = ID3Artist->text().trimmed();
+    tags.albumartist = ripFields_.artist;
     tags.artist = item->text(ArtistColumn).trimmed();
   } else {
-    tags.artist = ID3Artist->text().trimmed();
+    tags.artist = ripFields_.artist;
   }
   return tags;
 }
@@ -93,6 +102,7 @@ void TRipSongs1::RunRip() {
   RipperCancel = false;
   notRipped_.clear();
   lastFile_.clear();
+  ripFields_ = ShownFields();
   RebuildTargetNames();
 
   // The disc is read again: it may have been taken out meanwhile.

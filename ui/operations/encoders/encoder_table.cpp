@@ -112,6 +112,16 @@ platform::ini::WriteResult SaveEncoderTable(platform::ini::IniFile& settings, co
   return result;
 }
 
+int FindEncoderChoice(const QList<EncoderRow>& rows, const QString& previousName, int previousIndex) {
+  if (!previousName.isEmpty()) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+      if (rows.at(i).name == previousName) return int(i);
+  }
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    if (rows.at(i).index == previousIndex) return int(i);
+  return -1;
+}
+
 int StoredEncoderChoice(const platform::ini::IniFile& settings, const QString& key) {
   return settings.ReadInteger(kRipperSection, key, kDefaultChoice);
 }

@@ -56,6 +56,12 @@ bool EnsureEncoderTable(platform::ini::IniFile& settings);
 // table empty. A failed write leaves the result's error.
 platform::ini::WriteResult SaveEncoderTable(platform::ini::IniFile& settings, const QList<EncoderRow>& rows);
 
+// Where a dialog's choice stands in Rows after the table was read again:
+// the row named PreviousName (a save renumbers the rows, so the index it
+// had may now be another encoder's), else the row of PreviousIndex (the
+// stored choice, when the dialog had none yet); -1 when neither is there.
+int FindEncoderChoice(const QList<EncoderRow>& rows, const QString& previousName, int previousIndex);
+
 // A stored choice (kRipChoiceKey or kConvertChoiceKey); kDefaultChoice when missing.
 int StoredEncoderChoice(const platform::ini::IniFile& settings, const QString& key);
 

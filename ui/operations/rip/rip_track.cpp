@@ -9,6 +9,7 @@
 #include "core/file_operations.h"
 #include "core/path_text.h"
 #include "platform/audio/decode_stream.h"
+#include "platform/audio/encoded_check.h"
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/wav_header.h"
 #include "ui/operations/rip/rip_targets.h"
@@ -79,7 +80,8 @@ RipTrackResult RipTrack(const RipTrackJob& job) {
     return Failure(RipOutcome::EncoderFailed, encoder.ErrorText());
   }
 
-  const auto header = platform::audio::WavHeader({44100, 2, platform::audio::WavSamples::Int16},
+  const platform::audio::WavFormat format{44100, 2, platform::audio::WavSamples::Int16};
+  const auto header = platform::audio::WavHeader(format,
                                                   total >= 0 ? std::optional<std::int64_t>(total) : std::nullopt);
   bool fed = encoder.Write(header.data(), header.size());
   std::vector<char> block(std::size_t(qMax(4, job.blockBytes)));
@@ -111,8 +113,20 @@ RipTrackResult RipTrack(const RipTrackJob& job) {
     return Failure(RipOutcome::EncoderFailed, why);
   }
   if (!QFileInfo(temporary).isFile()) {
+    dropTemporary();
     return Failure(RipOutcome::EncoderFailed,
                    QStringLiteral("the encoder ended without writing %1").arg(core::ExtractCleanName(temporary)));
+  }
+  // Exit status 0 and every sample taken do not make a good file: our
+  // decoder must read it as audio of the track's length.
+  const platform::audio::EncodedCheck check =
+      platform::audio::CheckEncodedFile(QFile::encodeName(temporary), done / format.bytesPerFrame(), format.rate,
+                                        [&] { return !job.progress || job.progress(done, total); });
+  if (!check.good()) {
+    dropTemporary();
+    if (check.result == platform::audio::EncodedCheck::Result::Cancelled)
+      return Failure(RipOutcome::Cancelled, QString());
+    return Failure(RipOutcome::EncoderFailed, check.why);
   }
 
   // The name planned may have been taken meanwhile: the next free " [n]" then.

@@ -3,8 +3,9 @@
 // header, fed to the encoder of the user's table, which writes a temporary
 // file in the target's folder (its name ends in the encoder's extension, as
 // encoders that pick the format by extension want). The file takes its name
-// only once the encoder exited 0 having taken every sample; otherwise, and
-// on cancel, nothing of the track is left.
+// only once the encoder exited 0 having taken every sample and our decoder
+// reads it as audio of the track's length; otherwise, and on cancel,
+// nothing of the track is left.
 
 #include <QString>
 #include <cstdint>
@@ -23,7 +24,7 @@ enum class RipOutcome {
   Done,           // File holds the whole track
   Cancelled,      // the user stopped it; no file
   ReadFailed,     // the disc could not be read whole; no file
-  EncoderFailed,  // the encoder did not start, stopped early or did not exit 0; no file
+  EncoderFailed,  // the encoder did not start, stopped early, did not exit 0 or wrote no good file; no file
   NotKept,        // the encoded file could not take its name; no file
 };
 

@@ -160,6 +160,119 @@ TEST_F(ConvertSongsTest, AFailedEncoderLeavesNothingAndSaysWhy) {
   }
 }
 
+// An encoder may take every byte, exit 0 and leave nothing worth keeping:
+// an empty file, a stub, a stream cut short. In Replace mode the original
+// stays whole (sha256sum), no new or temporary file is left, and the user
+// is told why.
+TEST_F(ConvertSongsTest, ReplaceKeepsTheOriginalWhenTheNewFileIsNoGoodAudio) {
+  MakeSong("a/a.mp3", {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
+                       "-c:a", "libmp3lame", "OUT"},
+           Tags("Alpha", "One", 1));
+  Scan();
+  const QString sum = Sha256(music + "a/a.mp3");
+  const QString rows = Rows();
+  const struct {
+    QString name, row, said;
+  } cases[] = {
+      {"empty", R"(sh -c "cat >/dev/null; : >$0" %f | empty | .mp3)", "no audio"},
+      {"stub", R"(sh -c "cat >/dev/null; head -c 100 /dev/zero >$0" %f | stub | .mp3)", "no audio"},
+      {"stub-flac", R"(sh -c "cat >/dev/null; head -c 100 /dev/zero >$0" %f | stub-flac | .flac)", "no audio"},
+      // A real FLAC of the first second only; the rest is read and dropped.
+      {"cut", "CUT %f | cut | .flac", "holds 1.00 s of audio where the song has 3.00 s"},
+  };
+  // The header and 44,100 frames of 24-bit stereo.
+  const QString cut = dir.filePath("cut-encoder");
+  test_support::WriteFileBytes(cut, "#!/bin/sh\nhead -c 264668 | flac -s -o \"$1\" -\ncat >/dev/null\n");
+  ASSERT_TRUE(QFile::setPermissions(cut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  int key = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    form->LMDIniCtrl1.WriteString("Ripper", QString("Settings%1").arg(key++), QString(c.row).replace("CUT", cut));
+    asked.clear();
+    convertForm->encoder = c.name;
+    convertForm->mode = Mode::Replace;
+    SelectWholeAlbum("Alpha");
+    form->MainMenuSongsConvertClick();
+    EXPECT_EQ(Names(music + "a"), QStringList{"a.mp3"});
+    EXPECT_EQ(Sha256(music + "a/a.mp3"), sum);
+    EXPECT_EQ(Rows(), rows);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("a.mp3")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(c.said)) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("not kept")) << asked[0].toStdString();
+  }
+}
+
+// A read-only song is refused before anything is encoded, to the same
+// format and to another: it stays with its mode, nothing new is made, and
+// the encoder never ran.
+TEST_F(ConvertSongsTest, AReadOnlyOriginalIsNeverReplacedNorDeleted) {
+  MakeFlac("a/a.flac", Tags("Alpha", "One", 1));
+  Scan();
+  const QString song = music + "a/a.flac";
+  ASSERT_TRUE(QFile::setPermissions(song, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const QString sum = Sha256(song);
+  const QString rows = Rows();
+  const QString ran = dir.filePath("encoder-ran");
+  form->LMDIniCtrl1.WriteString("Ripper", "Settings20",
+                                QString(R"(sh -c "touch %1; exec lame --quiet - $0" %f | traced-mp3 | .mp3)").arg(ran));
+  form->LMDIniCtrl1.WriteString("Ripper", "Settings21",
+                                QString(R"(sh -c "touch %1; exec flac -s -o $0 -" %f | traced-flac | .flac)").arg(ran));
+  for (const char* encoder : {"traced-mp3", "traced-flac"}) {
+    SCOPED_TRACE(encoder);
+    asked.clear();
+    convertForm->encoder = encoder;
+    convertForm->mode = Mode::Replace;
+    SelectWholeAlbum("Alpha");
+    form->MainMenuSongsConvertClick();
+    EXPECT_EQ(Names(music + "a"), QStringList{"a.flac"});
+    EXPECT_EQ(Sha256(song), sum);
+    EXPECT_EQ(test_support::RunTool("stat", {"-c", "%a", song}).out.trimmed(), "444");
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_FALSE(QFileInfo::exists(ran)) << "the encoder was started";
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("a.flac: read-only")) << asked[0].toStdString();
+  }
+  // Keep mode writes beside it and is not refused.
+  asked.clear();
+  convertForm->encoder = "mp3";
+  convertForm->mode = Mode::Keep;
+  SelectWholeAlbum("Alpha");
+  form->MainMenuSongsConvertClick();
+  EXPECT_EQ(Names(music + "a"), (QStringList{"a.flac", "a.mp3"}));
+  EXPECT_EQ(Sha256(song), sum);
+}
+
+// Cancel ends the encoder and every program it started.
+TEST_F(ConvertSongsTest, CancelEndsEveryProgramTheEncoderStarted) {
+  MakeFlac("a/a.flac", Tags("Alpha", "One", 1), "3");
+  Scan();
+  const QString sum = Sha256(music + "a/a.flac");
+  const QString marker = test_support::UniqueSleepMarker();
+  form->LMDIniCtrl1.WriteString("Ripper", "Settings20",
+                                QString(R"(sh -c "sleep %1; :" %f | sleeper | .flac)").arg(marker));
+  convertForm->encoder = "sleeper";
+  convertForm->mode = Mode::Replace;
+  bool sleeping = false;
+  convertForm->during = [&](int, int percent) {
+    if (percent == 0) return true;
+    // Cancelled once the encoder's own program runs.
+    sleeping = test_support::WaitUntil([&] {
+      for (const QString& line : test_support::LiveProcesses(marker))
+        if (line.section(u' ', 1).trimmed().startsWith("sleep ")) return true;
+      return false;
+    });
+    return false;
+  };
+  SelectWholeAlbum("Alpha");
+  form->MainMenuSongsConvertClick();
+  EXPECT_TRUE(sleeping) << "the encoder's program never started";
+  EXPECT_TRUE(test_support::WaitUntil([&] { return test_support::LiveProcesses(marker).isEmpty(); }))
+      << test_support::LiveProcesses(marker).join("\n").toStdString();
+  EXPECT_EQ(Names(music + "a"), QStringList{"a.flac"});
+  EXPECT_EQ(Sha256(music + "a/a.flac"), sum);
+}
+
 // Escape in the dialog half way through the first song.
 TEST_F(ConvertSongsTest, CancelInReplaceModeKeepsTheOriginal) {
   MakeFlac("a/a.flac", Tags("Alpha", "One", 1), "20");

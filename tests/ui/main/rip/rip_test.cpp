@@ -161,23 +161,89 @@ TEST_F(RipTest, FailingEncodersLeaveNoFileAndSayWhy) {
   ServeNothing();
   Script("quits-early", "head -c 1000 > \"$1\"\n");
   Script("exits-one", "cat > \"$1\"\nexit 1\n");
+  // Take every byte and exit 0, leaving an empty file, a stub, or raw bytes
+  // no decoder takes for the track.
+  Script("writes-nothing", "cat > /dev/null\n: > \"$1\"\n");
+  Script("writes-stub", "cat > /dev/null\nhead -c 100 /dev/zero > \"$1\"\n");
+  Script("writes-a-second", "head -c 176444 | flac -s -o \"$1\" -\ncat > /dev/null\n");
   struct Case {
     QString command;
     QString said;
   };
   for (const Case& c : {Case{"no-such-encoder -o %f -", "no-such-encoder"}, Case{"exits-one %f", "exits-one"},
-                        Case{"quits-early %f", "quits-early"}, Case{"flac -s -o -", "%f"}}) {
+                        Case{"quits-early %f", "quits-early"}, Case{"flac -s -o -", "%f"},
+                        Case{"writes-nothing %f", "no audio"}, Case{"writes-stub %f", "no audio"},
+                        Case{"writes-a-second %f", "holds 1.00 s of audio where the song has"}}) {
     SCOPED_TRACE(c.command.toStdString());
     messages.clear();
     SetEncoders({Row(c.command, "bad", ".flac")}, 0);
     RipWith();
     EXPECT_EQ(FilesBelow(music), QStringList());
+    EXPECT_EQ(QDir(music).entryList(QDir::AllDirs | QDir::NoDotAndDotDot), QStringList()) << "no folder is left";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).contains("track 1:")) << messages.at(0).toStdString();
     EXPECT_TRUE(messages.at(0).contains("track 2:")) << messages.at(0).toStdString();
     EXPECT_TRUE(messages.at(0).contains(c.said)) << messages.at(0).toStdString();
   }
   EXPECT_EQ(SongCount(), 0);
+}
+
+// The disc's fields are values: the dialog translated again while it rips
+// (it became the active window once more) changes none, and every track
+// gets what was shown when Rip was pressed.
+TEST_F(RipTest, TheFieldsShownAtRipAreWrittenThoughTheDialogIsTranslatedMeanwhile) {
+  const QString id = MakeImage("year", {{true, tone1}, {true, tone2}});
+  ServeEntry(id, "DTITLE=Band / Record\r\nDYEAR=2019\r\nDGENRE=Jazz\r\nTTITLE0=One\r\nTTITLE1=Two\r\n");
+  Script("slowflac", "/usr/bin/python3 -c 'import sys, time\n"
+                     "while True:\n"
+                     "    b = sys.stdin.buffer.read(16384)\n"
+                     "    if not b: break\n"
+                     "    sys.stdout.buffer.write(b); time.sleep(0.01)' | flac -s -o \"$1\" -\n");
+  SetEncoders({Row("slowflac %f", "slow", ".flac")}, 0);
+  int translatedWhileRipping = 0;
+  QTimer activate;
+  QObject::connect(&activate, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TRipSongs1*>(w); d && !d->ID3Year->isEnabled()) {
+        form->CenterForm(d);  // what the window does when the dialog becomes active
+        ++translatedWhileRipping;
+        EXPECT_EQ(d->ID3Year->text(), "2019");
+      }
+  });
+  activate.start(50);
+  RipWith([](TRipSongs1& dialog) { EXPECT_EQ(dialog.ID3Year->text(), "2019"); });
+  activate.stop();
+  EXPECT_GT(translatedWhileRipping, 0);
+  ASSERT_EQ(FilesBelow(music), QStringList({"B/Band/Record/01 - One.flac", "B/Band/Record/02 - Two.flac"}));
+  for (const char* file : {"01 - One.flac", "02 - Two.flac"})
+    EXPECT_EQ(Tags(music + "/B/Band/Record/" + file, {"date", "genre", "album", "artist"}),
+              "date=2019\ngenre=Jazz\nalbum=Record\nartist=Band");
+  EXPECT_EQ(Query("select years from songs"), "2019\n2019");
+}
+
+// The encoder chosen stays chosen when the table is saved with a row
+// before it deleted (a save renumbers the rows).
+TEST_F(RipTest, TheChosenEncoderStaysWhenARowBeforeItIsDeleted) {
+  MakeImage("choice", {{true, tone1}});
+  ServeNothing();
+  const QList<ui::encoders::EncoderRow> rows = {Row(kFlac, "flac", ".flac"), Row("lame - %f", "mp3", ".mp3"),
+                                                Row("oggenc -o %f -", "ogg", ".ogg"),
+                                                Row("opusenc - %f", "opus", ".opus")};
+  SetEncoders(rows, 2);
+  form->rip = [&](TRipSongs1& dialog) {
+    EXPECT_EQ(dialog.Encoder->currentText(), "ogg");
+    // What "Settings" does once the table's dialog saved it without flac.
+    EXPECT_TRUE(bool(ui::encoders::SaveEncoderTable(form->LMDIniCtrl1, rows.mid(1))));
+    dialog.ReadEncoders();
+    EXPECT_EQ(dialog.Encoder->currentText(), "ogg");
+    EXPECT_EQ(dialog.Encoder->count(), 3);
+    dialog.CancelButton->click();
+    return 2;
+  };
+  form->MainMenuLibraryRipClick();
+  // The stored choice names the ogg row under its new number.
+  const int stored = ui::encoders::StoredEncoderChoice(form->LMDIniCtrl1, ui::encoders::kRipChoiceKey);
+  EXPECT_EQ(ui::encoders::EncoderByIndex(form->LMDIniCtrl1, stored).value_or(ui::encoders::EncoderRow{}).name, "ogg");
 }
 
 TEST_F(RipTest, CancelMidTrackLeavesNoPartialTrack) {
@@ -213,6 +279,34 @@ TEST_F(RipTest, CancelMidTrackLeavesNoPartialTrack) {
   EXPECT_TRUE(cancelled) << "the rip was never seen under way";
   EXPECT_EQ(FilesBelow(music), QStringList());
   EXPECT_EQ(SongCount(), 0);
+}
+
+// Cancel ends the encoder and every program it started.
+TEST_F(RipTest, CancelEndsEveryProgramTheEncoderStarted) {
+  MakeImage("sleeper", {{true, tone1}});
+  ServeNothing();
+  const QString marker = test_support::UniqueSleepMarker();
+  Script("sleeper", ("sleep " + marker + "\n:\n").toUtf8());
+  SetEncoders({Row("sleeper %f", "sleeper", ".flac")}, 0);
+  form->rip = [](TRipSongs1& dialog) {
+    return test_support::RunDialog(dialog, [&] { QTest::mouseClick(dialog.RipButton, Qt::LeftButton); });
+  };
+  bool sleeping = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (const QString& line : test_support::LiveProcesses(marker))
+      sleeping = sleeping || line.section(u' ', 1).trimmed().startsWith("sleep ");
+    if (!sleeping) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TRipSongs1*>(w)) QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+  });
+  cancel.start(100);
+  form->MainMenuLibraryRipClick();
+  cancel.stop();
+  EXPECT_TRUE(sleeping) << "the encoder's program never started";
+  EXPECT_TRUE(test_support::WaitUntil([&] { return test_support::LiveProcesses(marker).isEmpty(); }))
+      << test_support::LiveProcesses(marker).join("\n").toStdString();
+  EXPECT_EQ(FilesBelow(music), QStringList());
 }
 
 TEST_F(RipTest, UnreadableTrackIsNamedAndTheOthersAreRipped) {
