@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/image/image_codec.h"
 #include "tests/platform/image/image_peers.h"
@@ -25,45 +26,21 @@ double psnr(const QImage& a, const QImage& b) {
   return mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-TEST(Lanczos3, MatchesFfmpegLanczosScale) {
+// A test picture of ffmpeg's at Source size, resampled by us and by ffmpeg's
+// Lanczos scaler to each of Sizes: alike to the eye.
+void ExpectLikeFfmpeg(const char* source, std::initializer_list<QSize> sizes) {
   QTemporaryDir dir;
-  const QString source = dir.path() + "/source.png";
-  image_test::Ffmpeg(
-      {"-f", "lavfi", "-i", "testsrc2=size=400x300:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
-  const QImage picture = platform::image::DecodeImageFile(source);
+  const QString file = dir.path() + "/source.png";
+  image_test::Ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=1").arg(QLatin1String(source)),
+                      "-frames:v", "1", "-pix_fmt", "rgb24", file});
+  const QImage picture = platform::image::DecodeImageFile(file);
   ASSERT_FALSE(picture.isNull());
-  const QSize sizes[] = {{150, 150}, {97, 61}, {400, 300}, {640, 480}};
   for (const QSize& size : sizes) {
-    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1 to %2x%3").arg(QLatin1String(source)).arg(size.width()).arg(size.height())
+                     .toStdString());
     const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
     image_test::Ffmpeg(
-        {"-i", source, "-vf",
-         QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
-         "-pix_fmt", "rgb24", reference});
-    const QImage expected = platform::image::DecodeImageFile(reference);
-    const QImage ours = ResampleLanczos3(picture, size);
-    ASSERT_EQ(ours.size(), size);
-    ASSERT_EQ(expected.size(), size);
-    const double ratio = psnr(ours, expected);
-    EXPECT_GE(ratio, 35.0);
-  }
-}
-
-TEST(Lanczos3, ALargePictureAveragedDownFirstStillMatchesFfmpeg) {
-  // Sides far longer than their targets are averaged by whole pixels before
-  // the filter; what shows must stay what the widened filter alone gives.
-  QTemporaryDir dir;
-  const QString source = dir.path() + "/source.png";
-  image_test::Ffmpeg(
-      {"-f", "lavfi", "-i", "testsrc2=size=2400x1800:rate=1", "-frames:v", "1", "-pix_fmt", "rgb24", source});
-  const QImage picture = platform::image::DecodeImageFile(source);
-  ASSERT_FALSE(picture.isNull());
-  const QSize sizes[] = {{150, 150}, {97, 61}, {300, 40}, {2400, 90}};
-  for (const QSize& size : sizes) {
-    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-    const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
-    image_test::Ffmpeg(
-        {"-i", source, "-vf",
+        {"-i", file, "-vf",
          QStringLiteral("scale=%1:%2:flags=lanczos+accurate_rnd+full_chroma_int").arg(size.width()).arg(size.height()),
          "-pix_fmt", "rgb24", reference});
     const QImage expected = platform::image::DecodeImageFile(reference);
@@ -72,6 +49,13 @@ TEST(Lanczos3, ALargePictureAveragedDownFirstStillMatchesFfmpeg) {
     ASSERT_EQ(expected.size(), size);
     EXPECT_GE(psnr(ours, expected), 35.0);
   }
+}
+
+TEST(Lanczos3, MatchesFfmpegLanczosScale) {
+  ExpectLikeFfmpeg("400x300", {{150, 150}, {97, 61}, {400, 300}, {640, 480}});
+  // Sides far longer than their targets are averaged by whole pixels before
+  // the filter; what shows stays what the widened filter alone gives.
+  ExpectLikeFfmpeg("2400x1800", {{150, 150}, {97, 61}, {300, 40}, {2400, 90}});
 }
 
 TEST(Lanczos3, KeepsFlatColourAndTransparency) {
