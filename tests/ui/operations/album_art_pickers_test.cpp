@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -271,13 +272,33 @@ class AlbumArtBrowserTest : public AlbumArtPickersTest {
   }
 };
 
+// Over a window that fills the screen (a maximized one) the picker, sized
+// to the window and set 60 pixels in, is cut to the screen: all of it,
+// "Select" and "Cancel" included, shows.
+TEST_F(AlbumArtBrowserTest, OverAWindowThatFillsTheScreenThePickerFitsIt) {
+  QWidget owner;
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  owner.setGeometry(room);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  ui::TSelectAlbumArt1 browser(&owner);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  EXPECT_TRUE(room.contains(browser.frameGeometry()))
+      << browser.frameGeometry().x() << "," << browser.frameGeometry().y() << " " << browser.frameGeometry().width()
+      << "x" << browser.frameGeometry().height();
+  const QRect select(browser.Button1->mapTo(&browser, QPoint()), browser.Button1->size());
+  EXPECT_TRUE(browser.rect().contains(select));
+  browser.Button2->click();
+}
+
 // A click on a result downloads the full picture, keeps the browser on the
 // picture and enables "Select"; a site that refuses our own transfer still
 // gives the engine the picture, and only into the picker's target. Escape in
 // the page closes the dialog.
 TEST_F(AlbumArtBrowserTest, ClickingAResultFetchesThePictureAndEnablesSelect) {
   QWidget owner;
-  owner.resize(900, 700);
+  owner.resize(700, 500);
   owner.show();
   ui::TSelectAlbumArt1 browser(&owner);
   EXPECT_FALSE(browser.Button1->isEnabled());

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "core/widgets/window_helpers.h"
+
 namespace ui {
 
 OperationDialog::OperationDialog(QWidget* parent, bool placeOverOwner)
@@ -25,6 +27,8 @@ void OperationDialog::reject() { done(kCancel); }
 
 void OperationDialog::showEvent(QShowEvent* event) {
   if (placeOverOwner_) PlaceOverOwner();
+  // Wherever it was placed (here, or by a dialog sized to its owner), all of it shows.
+  core::FitOnScreen(this);
   QDialog::showEvent(event);
 }
 
