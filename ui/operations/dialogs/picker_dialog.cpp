@@ -42,6 +42,10 @@ void PickerDialog::FillList() {
   // whatever was queued for the shown dialog would run before it is up.
   ListBox1->clear();
   ListBox1->addItems(ListPickerFiles(Folder(), Extension()));
+  // No row looks chosen until the user picks one: the list would otherwise
+  // make its first row current when it takes the focus, drawn as if chosen,
+  // while the choice is the selected row only.
+  ListBox1->setCurrentIndex(QModelIndex());
 }
 
 void PickerDialog::EscapePressed() { Button2->click(); }
