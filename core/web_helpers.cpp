@@ -58,16 +58,22 @@ bool DownloadToFile(const QString& url, const QString& fileName) {
   return r.ok() && QFileInfo(fileName).isFile();
 }
 
-bool HttpGetText(const QString& url, QString& text) {
+bool HttpGetText(const QString& url, QString& text) { return HttpGetText(url, text, nullptr); }
+
+bool HttpGetText(const QString& url, QString& text, QString* why) {
   text = kNoAnswer;
   const QString address = platform::net::FetchableAddress(url);
-  if (address.isEmpty()) return false;
+  if (address.isEmpty()) {
+    if (why) *why = QStringLiteral("only http and https addresses are fetched");
+    return false;
+  }
   TransferOptions options;
   options.maxBytes = platform::net::kPageCap;
   options.stopAtStream = true;
   const HttpResponse r = WebGet(address, options);
   if (!r.transferred() || !ReachableStatus(r.status)) {
     if (r.result != platform::net::TransferResult::Complete) Warn("page", address, r);
+    if (why) *why = platform::net::TransferFailureText(r);
     return false;
   }
   if (r.result == platform::net::TransferResult::Complete && !r.body.isEmpty() && r.body != "-") {

@@ -23,6 +23,8 @@ bool DownloadToFile(const QString& url, const QString& fileName);
 // Text is "xxxx" and the result false. Pages are capped at 8 MiB; an answer that
 // is an audio stream ends the read (true, "xxxx").
 bool HttpGetText(const QString& url, QString& text);
+// The same; on failure Why (when given) says why in a few words.
+bool HttpGetText(const QString& url, QString& text, QString* why);
 
 // A visit: the page fetched and dropped.
 void TouchUrl(const QString& url);

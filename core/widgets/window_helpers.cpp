@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -205,6 +207,30 @@ void CopyMenuToPopup(QMenu* menuItem, QMenu* popup) {
   }
   if (mainMenuPopupPopup) mainMenuPopupPopup();
   if (menuItem) CopyActions(menuItem, popup);
+}
+
+void FitOnScreen(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen && window->parentWidget()) screen = window->parentWidget()->window()->screen();
+  if (!screen) screen = window->screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  // The frame around the client area; none before a platform frame is known.
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  const QSize most(room.width() - margins.left() - margins.right(), room.height() - margins.top() - margins.bottom());
+  const QSize size = window->size();
+  const QSize fitted = size.boundedTo(most).expandedTo(window->minimumSize());
+  if (fitted != size) window->resize(fitted);
+  QRect placed(frame.topLeft(), fitted.grownBy(margins));
+  if (placed.right() > room.right()) placed.moveRight(room.right());
+  if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+  if (placed.left() < room.left()) placed.moveLeft(room.left());
+  if (placed.top() < room.top()) placed.moveTop(room.top());
+  if (placed.topLeft() != frame.topLeft()) window->move(placed.topLeft());
 }
 
 }  // namespace core

@@ -1,12 +1,11 @@
 #pragma once
 // Small window helpers: the nested window-update lock, redraws, gradients,
-// caption fitting and menu copying.
+// caption fitting, menu copying and windows kept on their screen.
 
 #include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
-
 #include <functional>
 
 class QFontMetrics;
@@ -45,6 +44,13 @@ void DrawGradient(QPainter& canvas, const QRect& rect, bool horizontal, const QL
 // Text with every "&" doubled, shortened with "..." when wider than MaxWidth.
 // When not even "..." fits, the result is "...".
 QString FitCaption(const QFontMetrics& canvas, const QString& text, int maxWidth);
+
+// Placing
+// Window (a top-level widget) made to fit the screen it opens on: shrunk to
+// that screen's free room (not below its minimum size) and moved so that all
+// of it, its frame included, shows there. The screen is the one under the
+// window's middle, else its owner's, else its own.
+void FitOnScreen(QWidget* window);
 
 // Menus
 // Runs before a copy so checks and enabled states are current; set by the main window.

@@ -38,6 +38,7 @@ bool TCDDBQuery::FetchLines(const QString& command, const QString& data, QString
   lines.clear();
   if (!FOwner || !FOwner->Fetch) {
     qWarning("CDDB %s: no server to ask", qUtf8Printable(command));
+    LastError = QStringLiteral("no server to ask");
     return false;
   }
   const CddbIdentity identity{FOwner->Server(), FOwner->Email(), FOwner->ApplicationName(),
@@ -46,6 +47,9 @@ bool TCDDBQuery::FetchLines(const QString& command, const QString& data, QString
   if (!answer.Succeeded()) {
     qWarning("CDDB %s: %s (HTTP status %d)", qUtf8Printable(command),
              answer.ok ? "the server refused the request" : "the transfer failed", answer.status);
+    LastError = !answer.error.isEmpty() ? answer.error
+                : answer.ok             ? QStringLiteral("the server answered %1").arg(answer.status)
+                                        : QStringLiteral("the transfer failed");
     return false;
   }
   lines = DecodeCddbLines(answer.body);
@@ -55,6 +59,7 @@ bool TCDDBQuery::FetchLines(const QString& command, const QString& data, QString
 int TCDDBQuery::RunQuery(const QString& command, const QString& data) {
   AlbumStr.clear();
   LastResult = -1;
+  LastError.clear();
   QStringList lines;
   if (!FetchLines(command, data, lines)) return -1;
   LogStr = lines;
@@ -75,18 +80,23 @@ int TCDDBQuery::RunQuery(const QString& command, const QString& data) {
     }
     if (!ended) {
       qWarning("CDDB %s: the match list was cut off", qUtf8Printable(command));
+      LastError = QStringLiteral("the server's list of matches was cut off");
       AlbumStr.clear();
       return -1;
     }
   } else if (status != kNoMatch) {
     qWarning("CDDB %s: server status %d", qUtf8Printable(command), status);
     LastResult = status;
+    LastError = first < lines.size() ? QStringLiteral("the server answered \"%1\"").arg(lines[first].trimmed())
+                                     : QStringLiteral("the server's answer was empty");
     return -1;
   }
 
   const int matches = static_cast<int>(AlbumStr.size());
   if (matches > 0) QueryAlbumTracks(0);
   LastResult = matches;
+  // The matches are the answer, whatever the read of the first gave.
+  LastError.clear();
   return matches;
 }
 
@@ -108,6 +118,7 @@ int TCDDBQuery::QueryAlbums(const QString& aCDDB_ID, const QString& aCDDB_TrackI
 
 int TCDDBQuery::QueryAlbumTracks(int aAlbumIndex) {
   LastResult = -2;
+  LastError.clear();
   if (aAlbumIndex < 0 || aAlbumIndex > kMaxMatchIndex || aAlbumIndex >= AlbumStr.size()) return -2;
   const QStringList words = AlbumStr[aAlbumIndex].split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.size() < 2) {
@@ -125,12 +136,15 @@ int TCDDBQuery::QueryAlbumTracks(int aAlbumIndex) {
   if (status != kEntryFollows) {
     qWarning("CDDB read: server status %d", status);
     LastResult = status;
+    LastError = first < lines.size() ? QStringLiteral("the server answered \"%1\"").arg(lines[first].trimmed())
+                                     : QStringLiteral("the server's answer was empty");
     return -2;
   }
   bool ended = false;
   for (qsizetype i = first + 1; i < lines.size() && !ended; ++i) ended = IsEndLine(lines[i]);
   if (!ended) {
     qWarning("CDDB read: the entry was cut off");
+    LastError = QStringLiteral("the server's entry was cut off");
     return -2;
   }
   ParseLines(lines, lines.join(QLatin1Char('\n')));

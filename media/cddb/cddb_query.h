@@ -48,6 +48,10 @@ class TCDDBQuery {
   // The outcome of the last command: its result, or the server's status code
   // when the server answered with an error (403, 409, 5xx; 401, 402 on a read).
   int LastResult = 0;
+  // Why the last command got no answer it could use (the transfer failed,
+  // the server answered with an error or a cut list); empty when it got one,
+  // "no match" included.
+  QString LastError;
 
  private:
   int RunQuery(const QString& command, const QString& data);

@@ -52,6 +52,7 @@ CddbFetchResult DefaultCddbFetch(const QString& url, const QString& agent) {
   result.ok = response.result == platform::net::TransferResult::Complete;
   result.status = static_cast<int>(response.status);
   result.body = response.body;
+  result.error = platform::net::TransferFailureText(response);
   return result;
 }
 

@@ -12,6 +12,7 @@ struct CddbFetchResult {
   bool ok = false;  // the transfer ran to its end (false: no connection, cut, cancelled, too large)
   int status = 0;   // the HTTP status, 0 when no answer arrived
   QByteArray body;  // the bytes received
+  QString error;    // why no answer came, in a few words (empty when one did)
 
   // Only a complete answer with a 2xx status counts as an answer of the server.
   bool Succeeded() const { return ok && status >= 200 && status < 300; }

@@ -307,4 +307,26 @@ const char* TransferResultName(TransferResult result) {
   return "?";
 }
 
+QString TransferFailureText(const HttpResponse& r) {
+  switch (r.result) {
+    case TransferResult::Complete:
+      if (r.ok()) return {};
+      return QStringLiteral("the site answered %1").arg(r.status);
+    case TransferResult::HeadersOnly:
+      return r.status >= 200 && r.status < 300 ? QString() : QStringLiteral("the site answered %1").arg(r.status);
+    case TransferResult::Cancelled:
+      return QStringLiteral("stopped");
+    case TransferResult::TooLarge:
+      return QStringLiteral("the answer was too large");
+    case TransferResult::TimedOut:
+      return QStringLiteral("the site did not answer in time");
+    case TransferResult::FileError:
+      return QStringLiteral("the download could not be written: %1").arg(r.error);
+    case TransferResult::Refused:
+    case TransferResult::Failed:
+      break;
+  }
+  return r.error.isEmpty() ? QStringLiteral("the site could not be reached") : r.error;
+}
+
 }  // namespace platform::net

@@ -94,4 +94,9 @@ HttpResponse GetToSink(const QString& url, const BodySink& sink, const TransferO
 
 const char* TransferResultName(TransferResult result);
 
+// Why a transfer gave no usable answer, in a few words a user can act on
+// ("the site answered 404", "the site did not answer in time", curl's own
+// words for a failed connection); empty for a complete 2xx answer.
+QString TransferFailureText(const HttpResponse& response);
+
 }  // namespace platform::net

@@ -30,7 +30,7 @@ TEST_F(MessagesTest, BuiltInTextsWithoutLanguageFile) {
   for (const Case& c : {
            Case{"001", "Error accessing soundcard, application will be terminated!"},
            {"005", "You can't delete an open library!"},
-           {"016", "A new version of orbelanto was found!\r\nDo you want to continue the upgrade?"},
+           {"016", "A new version of Orbelanto was found!\r\nDo you want to continue the upgrade?"},
            {"020", "This is an old database format, updating database..."},
            {"100", "Directory is to long!"},
            {"101", "Filename is to long!"},
@@ -48,8 +48,7 @@ TEST_F(MessagesTest, BuiltInTextsWithoutLanguageFile) {
        }) {
     EXPECT_EQ(GetMessageText(QString::fromLatin1(c.id)), QString::fromLatin1(c.text)) << c.id;
   }
-  EXPECT_STREQ(DefaultMessages()[16],
-               "A new version of orbelanto was found!#Do you want to continue the upgrade?");
+  EXPECT_STREQ(DefaultMessages()[16], "A new version of Orbelanto was found!#Do you want to continue the upgrade?");
   EXPECT_STREQ(DefaultMessages()[0], "");
 }
 

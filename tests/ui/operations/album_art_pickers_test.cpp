@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -82,25 +83,27 @@ class AlbumArtPickersTest : public ::testing::Test {
 
 // Eight results: the pictures that decode fill their slots, whatever their
 // names say (a PNG behind ".jpg" keeps its PNG bytes under ".png"); a page
-// behind ".jpg", a 404 and a file past the cap show "no image" and leave no
-// file. A click chooses a slot's file, a double click chooses and selects.
+// behind ".jpg", a 404 and a file past the cap show "no image" with their
+// reason and leave no file. A click chooses a slot's file, a double click
+// chooses and selects; "Select" on a slot without a picture keeps the
+// dialog open and says why.
 TEST_F(AlbumArtPickersTest, EightResultsFillTheSlotsThatHoldPictures) {
   auto picker = Picker("photo.jpg,png.jpg,anim.gif,html.jpg,missing.jpg,big.jpg,wide.jpg,none.jpg");
   ASSERT_TRUE(RunSearch(*picker));
   struct Slot {
     const char* fixture;  // null: no image
     int width, height;
-    const char* file;
+    const char* file;  // without a picture: the reason shown
     const char* mime;
   };
   const Slot expected[] = {{"photo.jpg", 320, 240, "pGoogle1.jpg", "image/jpeg"},
                            {"png.jpg", 200, 150, "pGoogle2.png", "image/png"},
                            {"anim.gif", 160, 120, "pGoogle3.gif", "image/gif"},
-                           {nullptr, 0, 0, nullptr, nullptr},
-                           {nullptr, 0, 0, nullptr, nullptr},
-                           {nullptr, 0, 0, nullptr, nullptr},
+                           {nullptr, 0, 0, "the link gave a web page, not a picture", nullptr},
+                           {nullptr, 0, 0, "the site answered 404", nullptr},
+                           {nullptr, 0, 0, "the picture is over 64 MB", nullptr},
                            {"wide.jpg", 400, 100, "pGoogle7.jpg", "image/jpeg"},
-                           {nullptr, 0, 0, nullptr, nullptr}};
+                           {nullptr, 0, 0, "the site answered 404", nullptr}};
   QStringList files;
   for (int i = 0; i < TSelectAlbumarts1::kSlots; ++i) {
     const Slot& s = expected[i];
@@ -108,7 +111,7 @@ TEST_F(AlbumArtPickersTest, EightResultsFillTheSlotsThatHoldPictures) {
     EXPECT_TRUE(picker->pGoogle[i]->isHidden());
     if (!s.fixture) {
       EXPECT_TRUE(picker->ImgGoogle[i]->isHidden());
-      EXPECT_EQ(Caption(*picker, i), "no image");
+      EXPECT_EQ(Caption(*picker, i), "no image\n\n" + QString::fromLatin1(s.file));
       EXPECT_EQ(picker->lGoogle[i]->text(), "(empty)");
       continue;
     }
@@ -123,10 +126,21 @@ TEST_F(AlbumArtPickersTest, EightResultsFillTheSlotsThatHoldPictures) {
   EXPECT_EQ(PickerFiles(*picker), files) << "no file of a slot without a picture";
   test_support::GrabDialog(*picker, "select_albumarts.png");
 
+  EXPECT_TRUE(picker->StatusLabel->text().isEmpty());
+  picker->Button1->click();
+  EXPECT_TRUE(picker->isVisible()) << "Select without a picture";
+  EXPECT_EQ(picker->StatusLabel->text(), "Click a picture first.");
   QTest::mouseClick(picker->ImgGoogle[1], Qt::LeftButton);
   EXPECT_EQ(picker->ChosenImageFile, picker->Folder() + "pGoogle2.png");
-  QTest::mouseClick(picker->ImgGoogle[3], Qt::LeftButton);
+  EXPECT_TRUE(picker->StatusLabel->text().isEmpty());
+  // The failed slot's caption is what the user clicks.
+  QTest::mouseClick(picker->findChild<QLabel*>("Caption4"), Qt::LeftButton);
   EXPECT_EQ(picker->ChosenImageFile, "") << "a slot without a picture chooses nothing";
+  EXPECT_EQ(picker->StatusLabel->text(), "Result 4 has no picture: the link gave a web page, not a picture.");
+  test_support::GrabDialog(*picker, "select_albumarts_reasons.png");
+  picker->Button1->click();
+  EXPECT_TRUE(picker->isVisible()) << "Select on a slot without a picture";
+  EXPECT_EQ(picker->StatusLabel->text(), "Result 4 has no picture: the link gave a web page, not a picture.");
   QTest::mouseDClick(picker->ImgGoogle[6], Qt::LeftButton);
   EXPECT_EQ(picker->ChosenImageFile, picker->Folder() + "pGoogle7.jpg");
   EXPECT_EQ(picker->result(), 1);
@@ -147,7 +161,7 @@ TEST_F(AlbumArtPickersTest, ThreeResultsAndOnlyThePickersFolderIsRemoved) {
   for (int i = 0; i < TSelectAlbumarts1::kSlots; ++i) {
     EXPECT_EQ(picker->ImgGoogle[i]->isHidden(), i >= 3) << i + 1;
     if (i >= 3) {
-      EXPECT_EQ(Caption(*picker, i), "no image") << i + 1;
+      EXPECT_EQ(Caption(*picker, i), "no image\n\nthe search gave no picture for this place") << i + 1;
     }
   }
   QStringList pictures;
@@ -177,8 +191,26 @@ TEST_F(AlbumArtPickersTest, AnEmptyAlbumSearchesNothing) {
     EXPECT_EQ(Caption(picker, i), "");
     EXPECT_TRUE(picker.pGoogle[i]->isHidden());
   }
+  EXPECT_EQ(picker.StatusLabel->text(), "Nothing was searched: there is no name to search for.");
   picker.Button3->click();
   EXPECT_EQ(picker.result(), TSelectAlbumarts1::kMoreResult);
+}
+
+// A search service that cannot be reached says so with the reason, and
+// every slot says it has nothing for that reason; no worker starts.
+TEST_F(AlbumArtPickersTest, AnUnreachableSearchSaysWhy) {
+  ui::album_art::SetImageSearchService(QStringLiteral("http://127.0.0.1:1"));
+  auto picker = Picker("photo.jpg");
+  ASSERT_TRUE(RunSearch(*picker));
+  EXPECT_TRUE(picker->StatusLabel->text().startsWith("The image search could not be reached: "))
+      << picker->StatusLabel->text().toStdString();
+  EXPECT_TRUE(picker->StatusLabel->text().contains("127.0.0.1")) << picker->StatusLabel->text().toStdString();
+  for (int i = 0; i < TSelectAlbumarts1::kSlots; ++i) {
+    EXPECT_EQ(Caption(*picker, i), "no image\n\nthe search could not be reached") << i + 1;
+    EXPECT_EQ(picker->lGoogle[i]->text(), "(empty)");
+  }
+  test_support::GrabDialog(*picker, "select_albumarts_unreachable.png");
+  EXPECT_TRUE(server.requested().isEmpty());
 }
 
 // Closing while a picture stalls ends at once: the transfers stop, and the
@@ -240,13 +272,33 @@ class AlbumArtBrowserTest : public AlbumArtPickersTest {
   }
 };
 
+// Over a window that fills the screen (a maximized one) the picker, sized
+// to the window and set 60 pixels in, is cut to the screen: all of it,
+// "Select" and "Cancel" included, shows.
+TEST_F(AlbumArtBrowserTest, OverAWindowThatFillsTheScreenThePickerFitsIt) {
+  QWidget owner;
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  owner.setGeometry(room);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  ui::TSelectAlbumArt1 browser(&owner);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  EXPECT_TRUE(room.contains(browser.frameGeometry()))
+      << browser.frameGeometry().x() << "," << browser.frameGeometry().y() << " " << browser.frameGeometry().width()
+      << "x" << browser.frameGeometry().height();
+  const QRect select(browser.Button1->mapTo(&browser, QPoint()), browser.Button1->size());
+  EXPECT_TRUE(browser.rect().contains(select));
+  browser.Button2->click();
+}
+
 // A click on a result downloads the full picture, keeps the browser on the
 // picture and enables "Select"; a site that refuses our own transfer still
 // gives the engine the picture, and only into the picker's target. Escape in
 // the page closes the dialog.
 TEST_F(AlbumArtBrowserTest, ClickingAResultFetchesThePictureAndEnablesSelect) {
   QWidget owner;
-  owner.resize(900, 700);
+  owner.resize(700, 500);
   owner.show();
   ui::TSelectAlbumArt1 browser(&owner);
   EXPECT_FALSE(browser.Button1->isEnabled());

@@ -20,10 +20,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,15 @@ TEST_F(BurnSongsDialogTest, SongsOfOneNameBurnApartAndReadBackExactly) {
   const QStringList sources = songs;
   TBurnSongs1 dialog(&settings);
   std::vector<int> progress;
+  // What the dialog says while it burns, seen as the burn pumps events.
+  QStringList statusDuringBurn;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!dialog.StatusLabel->isHidden() && !statusDuringBurn.contains(dialog.StatusLabel->text()))
+      statusDuringBurn << dialog.StatusLabel->text();
+  });
+  watch.start();
   const int answer = Show(dialog, songs, [&] {
     EXPECT_EQ(RowNames(dialog), QStringList({"song", "song", "wave"}));
     EXPECT_EQ(dialog.NotAdded, QStringList({dir.filePath("gone.flac") + ": the file is gone"}));
@@ -151,10 +162,14 @@ TEST_F(BurnSongsDialogTest, SongsOfOneNameBurnApartAndReadBackExactly) {
     dialog.Button1->click();
   });
   EXPECT_EQ(answer, 2) << "a burn ends the dialog as Cancel does";
-  EXPECT_EQ(messages.value(0), "These songs were not added to the disc:\n" + dir.filePath("gone.flac") +
-                                   ": the file is gone");
-  EXPECT_EQ(messages.value(1), "Preparing disc for audio...");
+  EXPECT_EQ(messages.value(0),
+            "These songs were not added to the disc:\n" + dir.filePath("gone.flac") + ": the file is gone");
+  // The disc's preparing shows in the dialog, not as a box to answer; the end is told.
+  EXPECT_TRUE(statusDuringBurn.contains("Preparing disc for audio...")) << statusDuringBurn.join("|").toStdString();
+  EXPECT_EQ(messages.value(1),
+            QStringLiteral("The disc was burned: 3 songs, 0:%1.").arg(dialog.TotalTime, 2, 10, QLatin1Char('0')));
   EXPECT_EQ(messages.size(), 2) << messages.join("|").toStdString();
+  EXPECT_TRUE(dialog.StatusLabel->isHidden());
   for (int row = 0; row < 3; ++row) EXPECT_EQ(dialog.RowProgress(row), 100) << row;
   EXPECT_TRUE(TempWavs().isEmpty()) << "the decoded WAVs go after the burn";
   EXPECT_EQ(songs[2], sources[2]) << "a PCM WAV burns as it is";
@@ -226,7 +241,8 @@ TEST_F(BurnSongsDialogTest, EscapeDuringABurnAsksAndCancels) {
   });
   EXPECT_EQ(answer, 2);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(messages.value(1), "The burn was cancelled; the disc may be unusable.");
+  // The disc's preparing is said in the dialog; the stop is the one box.
+  EXPECT_EQ(messages, QStringList({"The burn was cancelled; the disc may be unusable."}));
   EXPECT_TRUE(QDir(dir.filePath("image")).entryList(QDir::Files).isEmpty()) << "no image, no part of one";
 }
 

@@ -106,16 +106,34 @@ TEST_F(EditImageDialog, LoadsByContentWhateverTheNameSays) {
   ASSERT_TRUE(editor.LoadWorkBitmap());
   EXPECT_TRUE(MenuItem(editor.Bar_Save, "BMP")->isChecked());
 
-  // No picture it could save: an HTML page, a GIF, an empty or missing file.
+  // No picture it could save, each with its reason: an HTML page, a GIF, an
+  // empty or missing file, a JPEG cut after its header.
   test_support::WriteFileBytes(Path("page.jpg"), "<html><body>not found</body></html>");
   image_test::Convert({"-size", "10x10", "xc:blue", Path("anim.gif")});
   test_support::WriteFileBytes(Path("empty.jpg"), {});
-  for (const char* name : {"page.jpg", "anim.gif", "empty.jpg", "missing.jpg"}) {
-    SCOPED_TRACE(name);
+  image_test::Convert({"-size", "64x64", "xc:red", Path("whole.jpg")});
+  test_support::WriteFileBytes(Path("cut.jpg"), test_support::ReadFileBytes(Path("whole.jpg")).left(20));
+  struct Case {
+    const char* name;
+    const char* why;  // the reason, as it starts
+    bool byType;      // WhyNotEditable tells it without decoding
+  };
+  const Case cases[] = {
+      {"page.jpg", "the file holds no picture", true},
+      {"anim.gif", "the picture editor opens JPEG, PNG and BMP pictures, and this is a GIF picture", true},
+      {"empty.jpg", "the file holds no picture", true},
+      {"missing.jpg", "the file cannot be read: ", true},
+      {"cut.jpg", "the picture could not be read: it is damaged or too large", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TEditImage1 other;
-    other.FileName = Path(name);
+    other.FileName = Path(c.name);
     EXPECT_FALSE(other.LoadWorkBitmap());
+    EXPECT_TRUE(other.LoadFailure.startsWith(c.why)) << other.LoadFailure.toStdString();
+    EXPECT_EQ(TEditImage1::WhyNotEditable(Path(c.name)).isEmpty(), !c.byType);
   }
+  EXPECT_EQ(TEditImage1::WhyNotEditable(png), "") << "a PNG under a JPEG name opens";
 }
 
 TEST_F(EditImageDialog, CropButtonsAndUndoBackToTheFile) {

@@ -128,6 +128,26 @@ TEST_F(PickerDialogs, FilePickerAnswersCancelWithoutAnExistingRegularFile) {
   }
 }
 
+// The list takes the focus when the picker opens, and no row looks chosen
+// then: a row that showed as chosen would be one that Select ignores. The
+// keys still pick: Down takes the first row, and Select takes it.
+TEST_F(PickerDialogs, NoRowLooksChosenBeforeTheUserPicksOne) {
+  ui::TSelectfile1 picker;
+  ui::SelectFileName.clear();
+  const int result = RunDialog(picker, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.ListBox1->hasFocus(); }));
+    EXPECT_EQ(picker.ListBox1->currentItem(), nullptr);
+    EXPECT_TRUE(picker.ListBox1->selectedItems().isEmpty());
+    test_support::GrabDialog(picker, "select_file_opened.png");
+    QTest::keyClick(picker.ListBox1, Qt::Key_Down);
+    ASSERT_NE(picker.ListBox1->currentItem(), nullptr);
+    EXPECT_TRUE(picker.ListBox1->currentItem()->isSelected()) << "the row shown is the row chosen";
+    QTest::mouseClick(picker.Button1, Qt::LeftButton);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ui::SelectFileName, folder + QStringLiteral("a.pls"));
+}
+
 // A picker freed while its list holds the focus (a caller that frees the
 // dialog without closing it, or a second picker after the first): the focus
 // leaving the list must not reach the half-destroyed picker.

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -117,15 +118,43 @@ TEST_F(SongsLyricsDialog, AViewWithoutASongAsksNoSite) {
   EXPECT_TRUE(server.Requests().isEmpty());
 }
 
-TEST_F(SongsLyricsDialog, UnreachableSitesListNothing) {
-  ui::LyricsSites s = ui::CurrentLyricsSites();
-  s.site1 = s.searchService = QStringLiteral("http://127.0.0.1:1");
-  ui::SetLyricsSites(s);
-  TSongsLyrics1 dialog;
-  dialog.Song = {"Band", "Song", true, true};
-  dialog.FormShow();
-  EXPECT_EQ(dialog.cxTreeList1->topLevelItemCount(), 0);
-  EXPECT_FALSE(dialog.Working());
+// An empty list is never silent: no site answering says so with the last
+// reason, sites that answer without a matching hit say that.
+TEST_F(SongsLyricsDialog, AnEmptyListSaysWhy) {
+  Hits(2, 2);
+  struct Case {
+    const char* name;
+    bool reachable;
+    ui::LyricsSong song;
+    QString status;  // how the line starts; empty: hidden
+  };
+  const Case cases[] = {
+      {"no site answers", false, {"Band", "Song", true, true}, "No lyrics site could be reached: "},
+      {"no hit matches", true, {"Nobody", "Nothing", true, false}, "No matching song lyrics were found."},
+      {"hits", true, {"Band", "", true, true}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::LyricsSites s = ui::CurrentLyricsSites();
+    s.site1 = s.searchService = c.reachable ? server.Site1() : QStringLiteral("http://127.0.0.1:1");
+    ui::SetLyricsSites(s);
+    TSongsLyrics1 dialog;
+    dialog.Song = c.song;
+    test_support::RunDialog(dialog, [&] {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Searched() && !dialog.Working(); }, 20000));
+      if (!c.reachable) test_support::GrabDialog(dialog, "songs_lyrics_unreachable.png");
+      dialog.Button3->click();
+    });
+    EXPECT_FALSE(dialog.Working());
+    EXPECT_EQ(dialog.StatusLabel->isHidden(), c.status.isEmpty());
+    const QString said = dialog.StatusLabel->text();
+    EXPECT_TRUE(c.status.isEmpty() ? said.isEmpty() : said.startsWith(c.status)) << said.toStdString();
+    if (!c.reachable) {
+      EXPECT_EQ(dialog.cxTreeList1->topLevelItemCount(), 0);
+      // The reason is curl's, naming the address that refused.
+      EXPECT_TRUE(dialog.StatusLabel->text().contains("127.0.0.1")) << dialog.StatusLabel->text().toStdString();
+    }
+  }
 }
 
 // The box shows the picked page's lyrics as text: UTF-8 and Windows-1252
@@ -137,26 +166,30 @@ TEST_F(SongsLyricsDialog, APickedHitShowsItsPagesLyricsAsText) {
   server.AddPage("/display/a2/song.html", 1, "Not here", "utf-8", false);
   server.AddPage("/lyrics/1.html", 2, QString::fromUtf8("Noël à Zürich\n¿Qué?"), "windows-1252");
   server.AddPage("/lyrics/2.html", 2, "Not here either", "windows-1252", false);
+  server.AddSite2Hit("Gone");  // its page answers 404
   ASSERT_TRUE(server.Write());
   TSongsLyrics1 dialog;
   dialog.Song = {"Band", "", true, true};
   dialog.FormShow();
-  ASSERT_EQ(dialog.cxTreeList1->topLevelItemCount(), 4);
+  ASSERT_EQ(dialog.cxTreeList1->topLevelItemCount(), 5);
   struct Pick {
     int row;
     QString lyrics;
+    QString status;  // empty: the line is hidden
   };
   const Pick picks[] = {
       // The box keeps line breaks as "\n", as the tag editor's lyrics box does.
-      {0, QString::fromUtf8("Café 'crème' & co\nZweite Zeile — ß")},
-      {1, ""},
-      {2, QString::fromUtf8("Noël à Zürich\n¿Qué?")},
-      {3, ""},
+      {0, QString::fromUtf8("Café 'crème' & co\nZweite Zeile — ß"), ""},
+      {1, "", "The page holds no lyrics."},
+      {2, QString::fromUtf8("Noël à Zürich\n¿Qué?"), ""},
+      {3, "", "The page holds no lyrics."},
+      {4, "", "The lyrics page could not be fetched: the site answered 404."},
   };
   for (const Pick& p : picks) {
     dialog.PickHit(dialog.cxTreeList1->topLevelItem(p.row));
     EXPECT_EQ(dialog.LyricsText(), p.lyrics) << p.row;
     EXPECT_EQ(dialog.cxMemo1->textCursor().position(), 0);
+    EXPECT_EQ(dialog.StatusLabel->isHidden() ? QString() : dialog.StatusLabel->text(), p.status) << p.row;
   }
   EXPECT_TRUE(dialog.cxMemo1->isReadOnly());
   EXPECT_FALSE(QGuiApplication::overrideCursor());

@@ -66,6 +66,9 @@ void TForm1::MainMenuAlbumBrowseClick() {
                              QStringLiteral(": ") + placed.why + u'.');
   } else if (!choice.file.isEmpty() && QFileInfo::exists(choice.file)) {
     QFile::remove(choice.file);
+  } else if (choice.result == 1 && !choice.why.isEmpty()) {
+    core::ShowPlainMessage(QStringLiteral("No picture was placed in ") + core::ShownFileName(folder) +
+                           QStringLiteral(": ") + choice.why + u'.');
   }
   if (locked) core::LockWindowUpdateNested(nullptr);
 }

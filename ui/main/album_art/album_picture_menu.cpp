@@ -157,12 +157,21 @@ void TForm1::ImagePopupDeleteClick() {
 bool TForm1::ExecPictureEditor(const QString& file) {
   TEditImage1 editor(this);
   editor.FileName = file;
-  return editor.LoadWorkBitmap() && editor.exec() == 1;
+  if (!editor.LoadWorkBitmap()) {
+    Tell(file, editor.LoadFailure);
+    return false;
+  }
+  return editor.exec() == 1;
 }
 
 void TForm1::ImagePopupEditClick() {
   const QString file = SelectedAlbumPicture();
   if (file.isEmpty()) return;
+  // Said before anything freezes: the editor opens only what it can save again.
+  if (const QString why = TEditImage1::WhyNotEditable(file); !why.isEmpty()) {
+    Tell(file, why);
+    return;
+  }
   const bool locked = core::LockWindowUpdateNested(MainAlbumTab);
   bool saved = false;
   IgnoringErrors([&] { saved = ExecPictureEditor(file); });

@@ -13,13 +13,15 @@ namespace {
 
 // The picture File as the caller's own file: only bytes that decode are handed over.
 StationArtDialogs::Choice Chosen(const QString& file) {
-  if (file.isEmpty() || !QFileInfo(file).isFile() || !platform::image::ImageFileDecodes(file)) return {};
+  const auto refused = [](const QString& why) { return StationArtDialogs::Choice{1, {}, why}; };
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return refused(QStringLiteral("no picture was downloaded"));
+  if (!platform::image::ImageFileDecodes(file)) return refused(QStringLiteral("the picture could not be read"));
   const QString moved = album_art::MoveOutOfPickerFolder(file);
   if (moved.isEmpty()) {
     qWarning("Chosen picture \"%s\" could not be moved out of the picker's folder", qPrintable(file));
-    return {};
+    return refused(QStringLiteral("the picture could not be moved out of the picker's folder"));
   }
-  return {1, moved};
+  return {1, moved, {}};
 }
 
 }  // namespace

@@ -125,11 +125,19 @@ bool TForm1::LookUpCddbAlbum(int index) {
 
   const QStringList servers = CddbServers();
   cddb::TCDDBQuery& query = *MMCDDB->CDDBQuery();
+  // Whether any server gave an answer ("no match" is one), and why the last
+  // that gave none did not: "006" is for a real "no match" only.
+  bool answered = false;
+  QString unanswered;
   const auto matched = [&](const QString& server, const std::function<int()>& ask) {
     MMCDDB->SetServer(server);
     ShowFooterServer(FooterStatus2label1, "301", server);
     core::ProcessPendingMessages();
     const int result = ask();
+    if (result >= 0)
+      answered = true;
+    else
+      unanswered = server + QStringLiteral(": ") + query.LastError;
     return !core::AbortRequested && result > 0 && MMCDDB->AlbumCount() > 0;
   };
   bool found = false;
@@ -148,7 +156,10 @@ bool TForm1::LookUpCddbAlbum(int index) {
   if (core::AbortRequested) return false;
   if (!found) {
     SetScreenCursor(Qt::ArrowCursor);
-    core::DoConfirm(QStringLiteral("006"), core::kConfirmOk);
+    if (answered || unanswered.isEmpty())
+      core::DoConfirm(QStringLiteral("006"), core::kConfirmOk);
+    else
+      core::ConfirmText(QStringLiteral("No CDDB server could be reached.\n") + unanswered, core::kConfirmOk);
     return false;
   }
   LoadFreeDBData(SelectedSongCount);

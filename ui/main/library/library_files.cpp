@@ -11,6 +11,7 @@
 
 #include "core/folders.h"
 #include "core/path_text.h"
+#include "core/user_prompts.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/guarded_step.h"
 #include "ui/main/window/main_form.h"
@@ -55,6 +56,13 @@ bool TForm1::ChooseLibraryFile(bool create) {
   const QString current = Data.LibraryFile();
   const QString chosen = create ? AskNewLibrary(this, current) : AskLibrary(this, current);
   if (chosen.isEmpty()) return false;
+  // A name that is taken makes no new library: the one there would open in
+  // its place, so the user says whether that is wanted.
+  if (create && QFileInfo(chosen).isFile() &&
+      core::ConfirmText(QStringLiteral("The library \"%1\" exists already.\nOpen it instead of making a new one?")
+                            .arg(core::ExtractCleanName(chosen)),
+                        core::kConfirmYesNo) != core::kResultYes)
+    return false;
 
   // What was open before, to go back to when the chosen file cannot be used.
   const bool wasOpen = Data.ACRTable1.Active() && Data.ACRTable2.Active();

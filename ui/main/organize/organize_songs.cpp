@@ -130,7 +130,7 @@ void TForm1::RunOrganizeCommand(bool copy) {
   UpdateFooter(CurrentView(), 0);
   core::Busy = false;
   core::AbortRequested = false;
-  ReportNotDone(copy ? QStringLiteral("These songs were not copied:") : QStringLiteral("These songs were not moved:"),
+  ReportNotDone(copy ? QStringLiteral("These files were not copied:") : QStringLiteral("These files were not moved:"),
                 OrganizeNotDone);
   OrganizeNotDone.clear();
 }

@@ -69,11 +69,12 @@ SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, 
   canvas.setBrush(Qt::NoBrush);
 
   const DetailLine& first = look.lines[0];
-  const Box l = PlaceLine(first, places.outline, 0, true, !spread, gap);
-  places.lines[0] = l;
+  Box l = PlaceLine(first, places.outline, 0, true, !spread, gap);
   const QFontMetrics metricsOfFirst(first.font);
   const int durationWidth = metricsOfFirst.horizontalAdvance(duration);
   const QString text = FitLine(first.font, first.text, l.Width() - durationWidth);
+  if (core::HasValue(text)) FitBoxToText(l, first.font, text);
+  places.lines[0] = l;
   int top = 0;
   if (core::HasValue(text)) {
     DrawLineText(canvas, first, l, text);
@@ -93,9 +94,10 @@ SongRowPlaces DrawSongRow(QPainter& canvas, const SongRowLook& look, int width, 
 
   for (size_t i = 1; i < look.lines.size(); ++i) {
     const DetailLine& line = look.lines[i];
-    const Box box = PlaceLine(line, places.outline, top, false, !spread, gap);
-    places.lines[i] = box;
+    Box box = PlaceLine(line, places.outline, top, false, !spread, gap);
     const QString fitted = line.enabled ? FitLine(line.font, line.text, box.Width()) : QString();
+    if (core::HasValue(fitted)) FitBoxToText(box, line.font, fitted);
+    places.lines[i] = box;
     if (core::HasValue(fitted)) {
       DrawLineText(canvas, line, box, fitted);
       top = box.bottom;

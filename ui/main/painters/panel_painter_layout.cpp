@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/value_helpers.h"
 #include "core/widgets/window_helpers.h"
@@ -22,6 +24,23 @@ Box PictureBox(const Box& outline, const ArtPlace& art) {
 }
 
 int LineHeight(const QFont& font) { return QFontMetrics(font).height(); }
+
+int TextLineHeight(const QFont& font, const QString& text) {
+  const int own = LineHeight(font);
+  // Latin texts are the font's own: only others can bring a taller fallback.
+  const bool beyondLatin = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x024F; });
+  if (!beyondLatin) return own;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line.isValid() ? std::max(own, int(std::ceil(line.height()))) : own;
+}
+
+void FitBoxToText(Box& box, const QFont& font, const QString& text) {
+  const int extra = TextLineHeight(font, text) - LineHeight(font);
+  if (extra > 0) box.bottom += extra;
+}
 
 int SpreadGap(const DetailLines& lines, int areaHeight, bool stackedFromTop) {
   if (stackedFromTop) return 0;
@@ -78,9 +97,10 @@ std::array<Box, 4> DrawDetailLines(QPainter& canvas, const DetailLines& lines, c
   int top = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const DetailLine& line = lines[i];
-    const Box l = PlaceLine(line, line.nextToArt ? textArea : outline, top, i == 0, stackedFromTop, gap);
-    boxes[i] = l;
+    Box l = PlaceLine(line, line.nextToArt ? textArea : outline, top, i == 0, stackedFromTop, gap);
     const QString text = line.enabled ? FitLine(line.font, line.text, l.Width()) : QString();
+    if (core::HasValue(text)) FitBoxToText(l, line.font, text);
+    boxes[i] = l;
     if (core::HasValue(text)) {
       DrawLineText(canvas, line, l, text);
       top = l.bottom;

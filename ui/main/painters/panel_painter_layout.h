@@ -62,6 +62,12 @@ using DetailLines = std::array<DetailLine, 4>;
 
 // The height of a line in Font: what the text of "hj" takes.
 int LineHeight(const QFont& font);
+// The height Text itself takes in Font: more than LineHeight when some of its
+// characters come from a fallback font with a taller line (CJK), so such a
+// line does not run into the one below.
+int TextLineHeight(const QFont& font, const QString& text);
+// Box made as high as Text takes (never lower than it is).
+void FitBoxToText(Box& box, const QFont& font, const QString& text);
 
 // The spare height spread between the lines with a template, 0 when the lines
 // are stacked from the top. One line (or none) has nobody to share a gap

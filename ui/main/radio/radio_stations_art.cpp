@@ -68,6 +68,9 @@ void TForm1::MainMenuRadiosBrowseClick() {
         if (StoreChosenLogo(stations, station, choice.file, DBCtrlGrid4->PanelHeight())) PanelRadioRadioPaint->update();
       });
       QFile::remove(choice.file);
+    } else if (choice.result == 1 && !choice.why.isEmpty()) {
+      SetScreenCursor(Qt::ArrowCursor);
+      core::ShowPlainMessage(QStringLiteral("No logo was stored: ") + choice.why + u'.');
     }
   });
   SetScreenCursor(Qt::ArrowCursor);

@@ -18,6 +18,7 @@ class StationArtDialogs {
   struct Choice {
     int result = 2;  // 1: a picture was chosen; kWiderSearch; else cancelled
     QString file;    // the chosen picture, a temporary file the caller removes
+    QString why;     // result 1 without a file: why the picture chosen could not be handed over
   };
 
   virtual ~StationArtDialogs() = default;

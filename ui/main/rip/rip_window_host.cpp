@@ -35,7 +35,7 @@ QList<platform::audio::CdDriveInfo> RipWindowHost::Drives() {
   return form_.CdDrivesFactory ? form_.CdDrivesFactory() : platform::audio::DefaultCdDrives();
 }
 
-std::optional<cddb::TCDDBAlbum> RipWindowHost::LookUpDisc(const cddb::DiscToc& toc) {
+std::optional<cddb::TCDDBAlbum> RipWindowHost::LookUpDisc(const cddb::DiscToc& toc, QString* why) {
   if (!form_.MMCDDB) return std::nullopt;
   const QString query = cddb::CddbQueryText(toc);
   if (query.isEmpty()) return std::nullopt;
@@ -44,6 +44,8 @@ std::optional<cddb::TCDDBAlbum> RipWindowHost::LookUpDisc(const cddb::DiscToc& t
   const QString server = CddbServers().value(0);
   form_.MMCDDB->SetServer(server);
   const int found = form_.MMCDDB->CDDBQuery()->QueryAlbumID(query);
+  if (found < 0 && why && !core::AbortRequested)
+    *why = server + QStringLiteral(": ") + form_.MMCDDB->CDDBQuery()->LastError;
   core::AbortRequested = false;
   if (found <= 0 || form_.MMCDDB->CDDBQuery()->AlbumRec.TrackCount <= 0) return std::nullopt;
   return form_.MMCDDB->Album();

@@ -18,7 +18,7 @@ class RipWindowHost : public rip::RipHost {
   QString NormalTemplate() override;
   QString VariousTemplate() override;
   QList<platform::audio::CdDriveInfo> Drives() override;
-  std::optional<cddb::TCDDBAlbum> LookUpDisc(const cddb::DiscToc& toc) override;
+  std::optional<cddb::TCDDBAlbum> LookUpDisc(const cddb::DiscToc& toc, QString* why) override;
   QString AskRipFolder(QWidget* over) override;
   std::optional<rip::RipExisting> AskExisting(QWidget* over) override;
   void EditEncoders(QWidget* over) override;

@@ -93,6 +93,11 @@ QSpinBox* SettingsPageBinding::SpinEdit(const QString& control, QWidget* parent)
   auto* spin = new QSpinBox(parent);
   spin->setRange(e.minimum, e.maximum);
   spin->setAccelerated(true);
+  // A typed value counts once its edit is finished (Enter, or the focus
+  // leaving): the rules the handlers apply ("width at least twice the
+  // height") would otherwise act on every keystroke and turn the first
+  // digit of "240" into a width of their own. The arrows still step at once.
+  spin->setKeyboardTracking(false);
   QObject::connect(spin, &QSpinBox::valueChanged, spin,
                    [this, control](int value) { UserSets(control, [&] { values_.SetInteger(control, value); }); });
   Bind(control, spin);

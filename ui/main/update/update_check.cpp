@@ -91,7 +91,7 @@ bool TForm1::CheckForUpdates() {
   if (core::Busy) return true;
   const std::optional<core::MinisignPublicKey> key = core::ParseMinisignPublicKey(core::kUpdatePublicKey);
   if (UpdateUrl.isEmpty() || DownloadUrl.isEmpty() || !key) {
-    TellCheckFailed(QStringLiteral("this build of orbelanto has no update site."));
+    TellCheckFailed(QStringLiteral("this build of Orbelanto has no update site."));
     return true;
   }
   if (update::HttpsAddress(UpdateUrl).isEmpty() || update::HttpsAddress(DownloadUrl).isEmpty()) {

@@ -20,23 +20,15 @@ using platform::net::TransferResult;
 // Why a transfer gave nothing, in words a user can act on.
 QString TransferFailure(const QString& name, const HttpResponse& r) {
   switch (r.result) {
-    case TransferResult::Complete:
-      return QStringLiteral("%1: the site answered %2").arg(name).arg(r.status);
-    case TransferResult::Cancelled:
-      return QStringLiteral("%1: stopped").arg(name);
     case TransferResult::TooLarge:
       return QStringLiteral("%1: larger than an update file may be").arg(name);
-    case TransferResult::TimedOut:
-      return QStringLiteral("%1: the site did not answer in time").arg(name);
     case TransferResult::Refused:
       return QStringLiteral("%1: only https addresses are fetched").arg(name);
     case TransferResult::FileError:
       return QStringLiteral("%1: could not be written: %2").arg(name, r.error);
-    case TransferResult::HeadersOnly:
-    case TransferResult::Failed:
-      break;
+    default:
+      return QStringLiteral("%1: %2").arg(name, platform::net::TransferFailureText(r));
   }
-  return QStringLiteral("%1: %2").arg(name, r.error.isEmpty() ? QStringLiteral("the site could not be reached") : r.error);
 }
 
 QString LastStep(const QString& url) {

@@ -6,6 +6,14 @@
 
 namespace ui {
 
+HeaderSpectrumView::HeaderSpectrumView() {
+  stale_.setSingleShot(true);
+  stale_.setInterval(kFreshMs + 1);
+  QObject::connect(&stale_, &QTimer::timeout, [this] {
+    if (box_) box_->update();
+  });
+}
+
 void HeaderSpectrumView::Attach(TPaintBox* box) {
   box_ = box;
   if (box_) box_->OnPaint = [this](TPaintBox*, QPainter& canvas) { Paint(canvas); };
@@ -23,6 +31,7 @@ bool HeaderSpectrumView::ShowFrame(const QImage& frame) {
   frame_ = frame;
   shown_.start();
   box_->update();
+  stale_.start();
   return true;
 }
 

@@ -2,9 +2,11 @@
 // The header paint box as the visualisation's view: a frame is kept and the
 // box asked to repaint; its paint draws the newest frame. A frame that comes
 // while the box is painting is skipped. A frame older than a few ticks is not
-// drawn again (nothing plays), so a later repaint shows the header behind.
+// drawn again (nothing plays): once the frames stop (Stop, Pause, the end of
+// the queue) the box repaints by itself and shows the header behind.
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "ui/main/visualisation/spectrum_panel.h"
 
@@ -16,6 +18,7 @@ class TPaintBox;
 
 class HeaderSpectrumView : public SpectrumView {
  public:
+  HeaderSpectrumView();
   // Frames older than this many milliseconds are not painted.
   static constexpr int kFreshMs = 250;
 
@@ -30,6 +33,8 @@ class HeaderSpectrumView : public SpectrumView {
   TPaintBox* box_ = nullptr;
   QImage frame_;
   QElapsedTimer shown_;
+  // Fires once the last frame is stale, so its bars do not stay on screen.
+  QTimer stale_;
   bool painting_ = false;
 };
 

@@ -154,6 +154,30 @@ TLabel::TLabel(const QString& name, QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
 }
 
+void TLabel::SetElide(Qt::TextElideMode mode) {
+  if (mode == elide_) return;
+  elide_ = mode;
+  updateGeometry();
+  update();
+}
+
+QSize TLabel::minimumSizeHint() const {
+  const QSize hint = QLabel::minimumSizeHint();
+  return elide_ == Qt::ElideNone ? hint : QSize(0, hint.height());
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+  if (elide_ == Qt::ElideNone) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const QRect room = contentsRect();
+  const QString shown = fontMetrics().elidedText(text(), elide_, room.width());
+  style()->drawItemText(&painter, room, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                        isEnabled(), shown, foregroundRole());
+}
+
 // ---- TColourFontButton ------------------------------------------------------------------------------
 
 TColourFontButton::TColourFontButton(const QString& name, const QString& caption, QWidget* parent)

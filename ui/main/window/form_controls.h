@@ -91,6 +91,17 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(const QString& name, QWidget* parent = nullptr);
   int Tag = 0;
+  // With a mode other than ElideNone a text wider than the label shows
+  // shortened with "..." there, and the label asks for no width of its own:
+  // a long path gives way to its neighbours instead of running into them.
+  void SetElide(Qt::TextElideMode mode);
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Qt::TextElideMode elide_ = Qt::ElideNone;
 };
 
 // A button of the settings pages that holds a colour, a font or both: its

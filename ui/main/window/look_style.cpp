@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -36,9 +38,75 @@ void DrawBorder(QPainter* painter, const QRect& rect, const QColor& colour) {
   painter->restore();
 }
 
+// The relative luminance of a colour, as the contrast rules of the web count it.
+double Luminance(const QColor& colour) {
+  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Below this a text is hard to read on its ground (the web's rule for large text).
+constexpr double kReadableContrast = 3.0;
+
+// The ground a widget's text is drawn on, when a widget under the look's
+// root fills it from its palette (a look ground): invalid otherwise, and for
+// grounds a panel paints itself.
+QColor LookGround(const QWidget* widget, const QWidget* root) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w->autoFillBackground()) return w == root || !root ? QColor() : w->palette().color(w->backgroundRole());
+    if (w == root || w->isWindow()) return QColor();
+  }
+  return QColor();
+}
+
 }  // namespace
 
 LookStyle::LookStyle(QStyle* base) : QProxyStyle(base) {}
+
+QColor LookStyle::ReadableOn(const QColor& text, const QColor& ground) {
+  if (!ground.isValid() || !text.isValid() || Contrast(text, ground) >= kReadableContrast) return text;
+  return Contrast(Qt::black, ground) >= Contrast(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void LookStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                             const QString& text, QPalette::ColorRole textRole) const {
+  // Only texts drawn on the ground itself: labels, check box and radio
+  // captions, group titles (drawn with the pen of the window text). Texts of
+  // buttons, lists and edits stand on their control's own face.
+  const bool onGround =
+      textRole == QPalette::WindowText ||
+      (textRole == QPalette::NoRole && painter && painter->pen().color() == palette.color(QPalette::WindowText));
+  const auto* widget = painter && onGround ? dynamic_cast<const QWidget*>(painter->device()) : nullptr;
+  const QColor ground = widget && Covers(widget) ? LookGround(widget, root_) : QColor();
+  if (!ground.isValid()) {
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    return;
+  }
+  const QColor colour = textRole == QPalette::NoRole ? painter->pen().color() : palette.color(textRole);
+  QColor readable = ReadableOn(colour, ground);
+  if (readable == colour) {
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    return;
+  }
+  // A disabled text stays told apart: part of the way towards the ground.
+  if (!enabled)
+    readable.setRgbF(0.6 * readable.redF() + 0.4 * ground.redF(), 0.6 * readable.greenF() + 0.4 * ground.greenF(),
+                     0.6 * readable.blueF() + 0.4 * ground.blueF());
+  if (textRole == QPalette::NoRole) {
+    painter->save();
+    painter->setPen(readable);
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    painter->restore();
+    return;
+  }
+  QPalette shown = palette;
+  shown.setColor(palette.currentColorGroup(), textRole, readable);
+  QProxyStyle::drawItemText(painter, rect, flags, shown, enabled, text, textRole);
+}
 
 LookStyle& LookStyle::Installed() {
   if (auto* look = dynamic_cast<LookStyle*>(QApplication::style())) return *look;

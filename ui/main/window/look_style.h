@@ -7,6 +7,10 @@
 // the form made Qt recompute the rules of every control of the window for
 // each change.
 //
+// Texts drawn on a ground the look fills (the settings tab and its general
+// page, the views' tabs, all of the header gradient's end colour) take black
+// or white instead of their colour when that would be hard to read there.
+//
 // It is the application's style, wrapping the style that was in use; it
 // draws its look only on the window it was given and on the dialogs and
 // controls under it, and leaves every other window to the wrapped style.
@@ -61,6 +65,11 @@ class LookStyle : public QProxyStyle {
                        const QWidget* widget) const override;
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override;
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                    const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+  // Text when it reads on Ground, else black or white, whichever reads better.
+  static QColor ReadableOn(const QColor& text, const QColor& ground);
 
  private:
   explicit LookStyle(QStyle* base);

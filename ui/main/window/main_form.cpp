@@ -426,7 +426,12 @@ void TForm1::CreateFooter() {
   FooterStatus1label2 = Label("FooterStatus1label2", FooterStatus1);
   FooterStatus1label3 = Label("FooterStatus1label3", FooterStatus1);
   for (TLabel* l : {FooterStatus1label1, FooterStatus1label2, FooterStatus1label3}) status1->addWidget(l, 1);
+  // The file or folder being worked on: shortened in its middle, and kept a
+  // little apart from the counts beside it, so they stay readable.
+  FooterStatus1label1->SetElide(Qt::ElideMiddle);
+  FooterStatus1label1->setContentsMargins(0, 0, 12, 0);
   FooterStatus2label1 = Label("FooterStatus2label1", FooterStatus2);
+  FooterStatus2label1->SetElide(Qt::ElideMiddle);
   Row(FooterStatus2)->addWidget(FooterStatus2label1, 1);
 
   FooterSizeGrip1 = PaintBox("FooterSizeGrip1", MainPanelFooter);

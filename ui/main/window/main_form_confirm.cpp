@@ -49,6 +49,8 @@ int TForm1::ConfirmBox(const QString& text, int showType) {
       dialog.ButtonCancel->hide();
       dialog.ButtonYes->hide();
       dialog.ButtonNo->hide();
+      // A box that only tells (a report, a notice) asks nothing: it carries the program's caption.
+      dialog.setWindowTitle(windowTitle().isEmpty() ? QStringLiteral("Orbelanto") : windowTitle());
       break;
   }
   const QString firstLine = text.left(text.indexOf(QStringLiteral("\r\n")));

@@ -13,6 +13,7 @@
 #include "core/user_prompts.h"
 #include "core/widgets/form_translation.h"
 #include "core/widgets/key_state.h"
+#include "core/widgets/window_helpers.h"
 #include "ui/main/window/application.h"
 #include "ui/main/window/main_form.h"
 
@@ -72,6 +73,8 @@ bool TForm1::DoApplicationMessages(QObject* receiver, QEvent* event) {
 void TForm1::CenterForm(QWidget* form) {
   if (!IsPlacedDialog(form) || form == this) return;
   form->move(x() + (width() - form->width()) / 2, y() + 80);
+  // Over a maximized window 80 pixels down may reach past the screen's foot.
+  core::FitOnScreen(form);
   core::TranslateForm(form);
 }
 

@@ -34,8 +34,16 @@ QString SlotPictureAddress(const QString& page, int index) {
 
 SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<void(int)>& progress,
                              const std::function<bool()>& stopped) {
-  const QString address = platform::net::FetchableAddress(SlotPictureAddress(request.page, request.index));
-  if (address.isEmpty() || stopped()) return {};
+  const auto failed = [](const QString& why) {
+    SlotPicture none;
+    none.why = why;
+    return none;
+  };
+  const QString link = SlotPictureAddress(request.page, request.index);
+  if (link.isEmpty()) return failed(QStringLiteral("the search gave no picture for this place"));
+  const QString address = platform::net::FetchableAddress(link);
+  if (address.isEmpty()) return failed(QStringLiteral("the link is no web address"));
+  if (stopped()) return {};
   progress(50);
   // The address names no trustworthy extension: the file gets the one of its content.
   const QString part = request.folder + request.base + QStringLiteral(".part");
@@ -44,7 +52,9 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
   const platform::net::HttpResponse response = core::WebDownload(address, part, options);
   if (!response.ok() || stopped()) {
     RemoveQuietly(part);
-    return {};
+    if (response.result == platform::net::TransferResult::TooLarge)
+      return failed(QStringLiteral("the picture is over %1 MB").arg(request.maxBytes >> 20));
+    return failed(platform::net::TransferFailureText(response));
   }
   progress(75);
   QFile file(part);
@@ -55,7 +65,10 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
   const QImage image = type == platform::image::ImageType::None ? QImage() : platform::image::DecodeImage(bytes);
   if (image.isNull() || stopped()) {
     RemoveQuietly(part);
-    return {};
+    if (type != platform::image::ImageType::None) return failed(QStringLiteral("the picture could not be read"));
+    if (response.contentType.toLower().contains("html") || bytes.trimmed().startsWith('<'))
+      return failed(QStringLiteral("the link gave a web page, not a picture"));
+    return failed(QStringLiteral("the link gave no picture"));
   }
   SlotPicture picture;
   picture.file = request.folder + request.base + platform::image::ImageTypeExtension(type);
@@ -63,7 +76,7 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
   std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(picture.file).toStdString(), error);
   if (error) {
     RemoveQuietly(part);
-    return {};
+    return failed(QStringLiteral("the picture could not be stored: %1").arg(QString::fromStdString(error.message())));
   }
   picture.size = image.size();
   picture.bytes = bytes.size();

@@ -17,6 +17,7 @@ struct SlotPicture {
   QImage shown;      // the picture made to the slot's size
   QSize size;        // the picture's own size
   qint64 bytes = 0;  // the file's size
+  QString why;       // without a picture: why, in a few words ("the site answered 404")
 };
 
 struct SlotRequest {
@@ -36,7 +37,8 @@ QString SlotPictureAddress(const QString& page, int index);
 // stop request ends the transfer). Progress is told 50 before the download
 // and 75 after it; Stopped is polled between the steps. No address: no
 // request. Whatever fails (no link, an error status, a stall, a file past the
-// cap, bytes that are no picture) gives an empty result and leaves no file.
+// cap, bytes that are no picture) gives a result without a file, saying why,
+// and leaves no file.
 SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<void(int percent)>& progress,
                              const std::function<bool()>& stopped);
 

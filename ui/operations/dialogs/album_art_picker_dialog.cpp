@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "core/web_helpers.h"
 #include "platform/image/image_codec.h"
@@ -66,9 +67,14 @@ TSelectAlbumarts1::TSelectAlbumarts1(QWidget* parent) : OperationDialog(parent, 
     pGoogle[i]->hide();
     // The picture lies over the panel's caption: once it is hidden, "no image" shows.
     auto* cell = new QGridLayout;
-    auto* caption = dialog_parts::Named(new QLabel(panel), ("Caption" + k).constData());
-    caption->setAlignment(Qt::AlignCenter);
+    // A click on the caption is a click on the slot: a slot without a picture says why.
+    auto* caption = dialog_parts::Named(new SlotImage(i + 1, panel), ("Caption" + k).constData());
     caption->setTextFormat(Qt::PlainText);
+    caption->OnClick = [this](int tag) { ImgGoogleClick(tag); };
+    caption->OnDblClick = [this](int tag) { ImgGoogleDblClick(tag); };
+    caption->setWordWrap(true);
+    caption->setFixedSize(kPictureSide, kPictureSide);
+    Caption[i] = caption;
     ImgGoogle[i] = dialog_parts::Named(new SlotImage(i + 1, panel), ("ImgGoogle" + k).constData());
     ImgGoogle[i]->setFixedSize(kPictureSide, kPictureSide);
     ImgGoogle[i]->OnClick = [this](int tag) { ImgGoogleClick(tag); };
@@ -91,6 +97,12 @@ TSelectAlbumarts1::TSelectAlbumarts1(QWidget* parent) : OperationDialog(parent, 
     record.Index = i;
   }
   layout->addLayout(grid);
+  StatusLabel = dialog_parts::Named(new QLabel(this), "StatusLabel");
+  StatusLabel->setTextFormat(Qt::PlainText);
+  StatusLabel->setWordWrap(true);
+  // Its room is kept, so the dialog's fixed size holds a line of it.
+  StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().lineSpacing() * 2);
+  layout->addWidget(StatusLabel);
   Button1 = dialog_parts::ResultButton("Button1", "Select", this, kOk);
   Button2 = dialog_parts::ResultButton("Button2", "Cancel", this, kCancel);
   Button3 = dialog_parts::ResultButton("Button3", "More", this, kMoreResult);
@@ -122,7 +134,20 @@ void TSelectAlbumarts1::showEvent(QShowEvent* event) {
 void TSelectAlbumarts1::EscapePressed() { Button2->click(); }
 void TSelectAlbumarts1::EnterPressed() { Button1->click(); }
 
+void TSelectAlbumarts1::Say(const QString& text) { StatusLabel->setText(text); }
+
 void TSelectAlbumarts1::done(int result) {
+  // "Select" closes only on a picture.
+  if (result == kOk && ChosenImageFile.isEmpty()) {
+    const QString why = chosenSlot_ > 0 ? records_[size_t(chosenSlot_ - 1)].why : QString();
+    if (chosenSlot_ == 0)
+      Say(QStringLiteral("Click a picture first."));
+    else if (!why.isEmpty())
+      Say(QStringLiteral("Result %1 has no picture: %2.").arg(chosenSlot_).arg(why));
+    else
+      Say(QStringLiteral("Result %1 has not arrived yet.").arg(chosenSlot_));
+    return;
+  }
   Timer1->stop();
   StopGoogleThreads();
   OperationDialog::done(result);
@@ -132,10 +157,18 @@ void TSelectAlbumarts1::StartGoogleThreads() {
   if (started_) return;
   started_ = true;
   TerminateThreads = false;
-  if (SearchAlbum.isEmpty() || !core::IsInternetConnected()) return;
+  if (SearchAlbum.isEmpty()) {
+    Say(QStringLiteral("Nothing was searched: there is no name to search for."));
+    return;
+  }
+  if (!core::IsInternetConnected()) {
+    Say(QStringLiteral("Nothing was searched: this computer is not connected to a network."));
+    return;
+  }
   folder_ = album_art::MakePickerFolder();
   if (!folder_) {
     qWarning("Album art search: no folder for the pictures");
+    Say(QStringLiteral("Nothing was searched: no folder for the pictures could be made."));
     return;
   }
   const QString address = album_art::ResultPageUrl(SearchArtist, SearchAlbum).toString(QUrl::FullyEncoded);
@@ -145,20 +178,30 @@ void TSelectAlbumarts1::StartGoogleThreads() {
   pageThread_ = std::make_unique<core::TSimpleThread>(
       true,
       [this, address](void*) {
-        QString text;
-        if (!core::HttpGetText(address, text)) text.clear();
+        QString text, why;
+        if (!core::HttpGetText(address, text, &why)) text.clear();
         page_ = text;
+        pageWhy_ = why;
         if (!TerminateThreads && !core::ThreadTerminated())
           QMetaObject::invokeMethod(
-              this, [this] { StartWorkers(page_); }, Qt::QueuedConnection);
+              this, [this] { StartWorkers(page_, pageWhy_); }, Qt::QueuedConnection);
       },
       nullptr);
   pageThread_->Resume();
 }
 
-void TSelectAlbumarts1::StartWorkers(const QString& page) {
+void TSelectAlbumarts1::StartWorkers(const QString& page, const QString& why) {
   if (TerminateThreads) return;
   if (pageThread_) pageThread_->wait();
+  if (!why.isEmpty()) {
+    // No page, no links: every slot says so without a worker.
+    Say(QStringLiteral("The image search could not be reached: %1.").arg(why));
+    album_art::SlotPicture none;
+    none.why = QStringLiteral("the search could not be reached");
+    for (int i = 0; i < kSlots; ++i) ShowSlot(i, none);
+    running_ = 0;
+    return;
+  }
   running_ = kSlots;  // the page's fetch has ended
   for (int i = 0; i < kSlots; ++i) {
     ThreadRecord& record = records_[size_t(i)];
@@ -196,8 +239,12 @@ void TSelectAlbumarts1::ImgGoogleThread(ThreadRecord& record) {
     album_art::SlotPicture picture;
     try {
       picture = album_art::FetchSlotPicture(record.request, progress, stopped);
-    } catch (...) {
+    } catch (const std::exception& e) {
       picture = {};  // this slot only: it shows "no image"
+      picture.why = QString::fromUtf8(e.what());
+    } catch (...) {
+      picture = {};
+      picture.why = QStringLiteral("the download failed");
     }
     if (!stopped()) {
       // The slot counts as running until its picture has landed.
@@ -237,21 +284,28 @@ void TSelectAlbumarts1::ShowSlot(int slot, const album_art::SlotPicture& picture
     record.lGoogle->setText(album_art::SlotCaption(picture));
     record.pGoogle->setValue(100);
     record.FGoogle = picture.file;
+    record.why.clear();
   } else {
     record.FGoogle.clear();
+    record.why = picture.why.isEmpty() ? QStringLiteral("the download failed") : picture.why;
     record.iGoogle->clear();
     record.iGoogle->hide();
-    if (auto* caption = findChild<QLabel*>(QStringLiteral("Caption%1").arg(slot + 1)))
-      caption->setText(QStringLiteral("no image"));
+    Caption[size_t(slot)]->setText(QStringLiteral("no image\n\n") + record.why);
     record.lGoogle->setText(kEmptyCaption);
   }
+  // A slot clicked while it waited: its picture counts once it lands.
+  if (chosenSlot_ == slot + 1) ChosenImageFile = record.FGoogle;
   record.pGoogle->hide();
   record.pGoogle->reset();
 }
 
 void TSelectAlbumarts1::ImgGoogleClick(int tag) {
   if (tag < 1 || tag > kSlots) return;
+  chosenSlot_ = tag;
   ChosenImageFile = records_[size_t(tag - 1)].FGoogle;
+  const QString why = records_[size_t(tag - 1)].why;
+  Say(ChosenImageFile.isEmpty() && !why.isEmpty() ? QStringLiteral("Result %1 has no picture: %2.").arg(tag).arg(why)
+                                                  : QString());
 }
 
 void TSelectAlbumarts1::ImgGoogleDblClick(int tag) {

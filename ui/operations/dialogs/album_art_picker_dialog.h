@@ -7,6 +7,11 @@
 // The workers never touch a control: every update is a queued call on the
 // dialog, and closing the dialog stops them (their transfers end) and waits
 // for them, so no update arrives after it is gone.
+//
+// Nothing fails silently: a slot without a picture says why under "no
+// image", a line under the slots says why nothing was searched or the
+// search could not be reached, and "Select" without a picture chosen keeps
+// the dialog open and says so.
 
 #include <QLabel>
 #include <QString>
@@ -59,6 +64,11 @@ class TSelectAlbumarts1 : public OperationDialog {
   std::array<QProgressBar*, kSlots> pGoogle{};
   std::array<SlotImage*, kSlots> ImgGoogle{};
   std::array<QLabel*, kSlots> lGoogle{};
+  // Per slot: what shows under the picture's place ("no image" and why).
+  std::array<QLabel*, kSlots> Caption{};
+  // Why nothing was searched, or the search could not be reached, or
+  // "Select" found no picture; hidden while all is well.
+  QLabel* StatusLabel = nullptr;
   QPushButton* Button1 = nullptr;  // "Select" (1)
   QPushButton* Button2 = nullptr;  // "Cancel" (2)
   QPushButton* Button3 = nullptr;  // "More" (8)
@@ -88,11 +98,13 @@ class TSelectAlbumarts1 : public OperationDialog {
     SlotImage* iGoogle = nullptr;
     QLabel* lGoogle = nullptr;
     QString FGoogle;  // the downloaded picture
+    QString why;      // why the slot holds no picture (empty while it has one or waits)
     int Index = 0;
     album_art::SlotRequest request;  // what the worker reads (set before it starts)
   };
 
-  void StartWorkers(const QString& page);
+  void StartWorkers(const QString& page, const QString& why);
+  void Say(const QString& text);
   void ImgGoogleThread(ThreadRecord& record);
   void ShowProgress(int slot, int percent);
   void ShowSlot(int slot, const album_art::SlotPicture& picture);
@@ -102,7 +114,9 @@ class TSelectAlbumarts1 : public OperationDialog {
   std::array<ThreadRecord, kSlots> records_;
   std::array<std::unique_ptr<core::TSimpleThread>, kSlots> threads_;
   std::unique_ptr<core::TSimpleThread> pageThread_;
-  QString page_;  // written by the page thread before it posts
+  QString page_;        // written by the page thread before it posts
+  QString pageWhy_;     // why the page did not come (the same)
+  int chosenSlot_ = 0;  // the slot clicked last, from 1; 0: none
   std::atomic<bool> TerminateThreads{false};
   int running_ = 0;  // main thread only
   bool started_ = false;

@@ -19,6 +19,7 @@
 #include "core/directory_lookups.h"
 #include "core/folders.h"
 #include "core/message_pump.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/user_prompts.h"
 #include "core/value_helpers.h"
@@ -100,6 +101,9 @@ TBurnSongs1::TBurnSongs1(platform::ini::IniFile* settings, QWidget* parent)
   cxTreeList1->setColumnHidden(TrackColumn, true);
   cxTreeList1->setItemDelegateForColumn(ProgressColumn, new RowProgressDelegate(cxTreeList1));
 
+  StatusLabel = PlainLabel("StatusLabel", QString(), this);
+  StatusLabel->hide();
+
   ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
@@ -122,6 +126,7 @@ TBurnSongs1::TBurnSongs1(platform::ini::IniFile* settings, QWidget* parent)
   layout->addLayout(drives);
   layout->addWidget(DriveProblem);
   layout->addWidget(cxTreeList1, 1);
+  layout->addWidget(StatusLabel);
   layout->addWidget(ProgressBar1);
   layout->addLayout(dialog_parts::ButtonRow({Button1}, {Button3, Button2}));
 
@@ -315,7 +320,10 @@ void TBurnSongs1::Button1Click() {
         wait = std::make_unique<WaitCursor>();
         ProgressBar1->setValue(0);
         ProgressBar1->setMaximum(100);
-        core::DoConfirm(QStringLiteral("131"), core::kConfirmOk);
+        // Said in the dialog: a box here would hold the burn until answered.
+        StatusLabel->setText(core::GetMessageText(QStringLiteral("131")));
+        StatusLabel->show();
+        core::ProcessPendingMessages(false);
         try {
           FAudioBurner->SetMode(AudioBurner::kModeSao);
         } catch (const BurnError&) {
@@ -334,6 +342,15 @@ void TBurnSongs1::Button1Click() {
         core::Busy = wasBusy;
         hide();
         repaint();
+        wait.reset();
+        core::ProcessPendingMessages(false);
+        const int songs = cxTreeList1->topLevelItemCount();
+        core::ConfirmText(QStringLiteral("The disc was burned: %1 %2, %3:%4.")
+                              .arg(songs)
+                              .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"))
+                              .arg(TotalTime / 60)
+                              .arg(TotalTime % 60, 2, 10, QLatin1Char('0')),
+                          core::kConfirmOk);
       }
     } catch (const BurnError& e) {
       wait.reset();
@@ -345,6 +362,8 @@ void TBurnSongs1::Button1Click() {
       core::ConfirmText(QString::fromUtf8(e.what()), core::kConfirmOk);
     }
   }
+  StatusLabel->hide();
+  StatusLabel->clear();
   repaint();
   DeleteDecodedWavs();
   FAudioBurner->OnProgress = nullptr;

@@ -11,9 +11,10 @@
 // is gone, is left out and named once the adding ends. Escape cancels the
 // dialog (during the adding once the song being added is in); during the
 // burn it asks first, since a stopped burn may leave the disc unusable.
+// While the disc is prepared and written the dialog says so above its
+// progress bar (no box to answer); the burn's end is told in a box.
 
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ class TBurnSongs1 : public OperationDialog {
   QComboBox* ComboBox2 = nullptr;  // write speeds
   QLabel* DriveProblem = nullptr;  // why the chosen drive cannot burn, when it cannot
   QTreeWidget* cxTreeList1 = nullptr;
+  QLabel* StatusLabel = nullptr;  // what the burn is doing (hidden before it)
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* Button1 = nullptr;  // "Burn"
   QPushButton* Button2 = nullptr;  // "Cancel" (2)

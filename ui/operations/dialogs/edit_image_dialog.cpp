@@ -40,10 +40,17 @@ QToolButton* ToolButton(const char* name, const char* caption, const char* hint,
   return button;
 }
 
-ImageType TypeOfFile(const QString& path) {
+ImageType TypeOfFile(const QString& path, QString* why = nullptr) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return ImageType::None;
-  return platform::image::DetectImageType(file.read(platform::image::kImageHeadBytes), file.size());
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (why) *why = QStringLiteral("the file cannot be read: ") + file.errorString();
+    return ImageType::None;
+  }
+  const ImageType type = platform::image::DetectImageType(file.read(platform::image::kImageHeadBytes), file.size());
+  if (why && type == ImageType::None) *why = QStringLiteral("the file holds no picture");
+  if (why && type == ImageType::Gif)
+    *why = QStringLiteral("the picture editor opens JPEG, PNG and BMP pictures, and this is a GIF picture");
+  return type;
 }
 
 }  // namespace
@@ -148,12 +155,21 @@ void TEditImage1::BuildToolBar() {
   }
 }
 
+QString TEditImage1::WhyNotEditable(const QString& file) {
+  QString why;
+  TypeOfFile(file, &why);
+  return why;
+}
+
 bool TEditImage1::LoadWorkBitmap() {
-  const ImageType type = TypeOfFile(FileName);
-  QImage picture;
-  if (type == ImageType::Jpeg || type == ImageType::Png || type == ImageType::Bmp)
-    picture = platform::image::DecodeImageFile(FileName);
-  if (picture.isNull()) return false;
+  LoadFailure.clear();
+  const ImageType type = TypeOfFile(FileName, &LoadFailure);
+  if (!LoadFailure.isEmpty()) return false;
+  const QImage picture = platform::image::DecodeImageFile(FileName);
+  if (picture.isNull()) {
+    LoadFailure = QStringLiteral("the picture could not be read: it is damaged or too large");
+    return false;
+  }
   WorkBitmap = picture;
   TempBitmap = QImage();
   CheckFormat(type);

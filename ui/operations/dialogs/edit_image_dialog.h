@@ -25,8 +25,14 @@ class TEditImage1 : public OperationDialog {
 
   // Loads FileName into the work picture, by its content whatever its name
   // says, and checks the format item of that content; false when its bytes
-  // are no JPEG, PNG or BMP picture (a GIF could not be saved as one).
+  // are no JPEG, PNG or BMP picture (a GIF could not be saved as one) or do
+  // not decode, and LoadFailure then says why.
   bool LoadWorkBitmap();
+  QString LoadFailure;
+
+  // Why File is no picture the editor opens, by its first bytes ("" when
+  // it is a JPEG, PNG or BMP; whether it decodes is LoadWorkBitmap's answer).
+  static QString WhyNotEditable(const QString& file);
 
   bool ImageChanged = false;
   QImage TempBitmap;  // the picture before the last change

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "core/widgets/window_helpers.h"
+
 namespace ui {
 
 namespace {
@@ -40,6 +42,8 @@ void OperationDialog::reject() { done(kCancel); }
 
 void OperationDialog::showEvent(QShowEvent* event) {
   if (placeOverOwner_) PlaceOverOwner();
+  // Wherever it was placed (here, or by a dialog sized to its owner), all of it shows.
+  core::FitOnScreen(this);
   QDialog::showEvent(event);
 }
 

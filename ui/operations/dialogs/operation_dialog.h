@@ -2,8 +2,9 @@
 // What every small dialog of the library operations shares: the dialog sees
 // Escape and Enter before its focused control (both act only without Shift,
 // Ctrl or Alt; Enter in a list's in-place editor, such as a new folder's name,
-// only ends that edit), the close box answers Cancel (2), and a dialog that
-// places itself stands centred over its owner's window, 80 pixels below its top.
+// only ends that edit), the close box answers Cancel (2), a dialog that
+// places itself stands centred over its owner's window, 80 pixels below its
+// top, and every one fits the screen it opens on.
 
 #include <QDialog>
 

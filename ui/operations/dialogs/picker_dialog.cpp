@@ -65,6 +65,10 @@ void PickerDialog::ShowListing(quint64 listing, const QStringList& names) {
   listed_ = listing;
   ListBox1->clear();
   ListBox1->addItems(names);
+  // No row looks chosen until the user picks one: the list would otherwise
+  // make its first row current when it takes the focus, drawn as if chosen,
+  // while the choice is the selected row only.
+  ListBox1->setCurrentIndex(QModelIndex());
   unsetCursor();
 }
 

@@ -201,12 +201,17 @@ void TRipSongs1::AvailableDrivesChange() {
                              : QStringLiteral("%1: %2").arg(path, why));
     return;
   }
-  const std::optional<cddb::TCDDBAlbum> entry = host_.LookUpDisc(rip::RipDiscToc(disc_->toc()));
+  QString unanswered;
+  const std::optional<cddb::TCDDBAlbum> entry = host_.LookUpDisc(rip::RipDiscToc(disc_->toc()), &unanswered);
   ShowDisc(rip::BuildRipDisc(disc_->tracks(), entry ? &*entry : nullptr));
   bool anyAudio = false;
   for (const platform::audio::CdTrack& track : disc_->tracks()) anyAudio = anyAudio || track.audio;
-  if (!anyAudio) StatusLabel->setText(QStringLiteral("The disc holds no audio tracks."));
-  else if (!entry) StatusLabel->setText(QStringLiteral("No CDDB entry was found for this disc."));
+  if (!anyAudio)
+    StatusLabel->setText(QStringLiteral("The disc holds no audio tracks."));
+  else if (!entry && !unanswered.isEmpty())
+    StatusLabel->setText(QStringLiteral("No CDDB server could be reached (") + unanswered + QStringLiteral(")."));
+  else if (!entry)
+    StatusLabel->setText(QStringLiteral("No CDDB entry was found for this disc."));
   RipButton->setEnabled(anyAudio && HasRipFolder() && Encoder->count() > 0);
   if (!HasRipFolder()) StatusLabel->setText(QStringLiteral("No folder to rip into was chosen."));
   else if (Encoder->count() == 0) StatusLabel->setText(QStringLiteral("No encoder is set up: see \"Settings\"."));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -84,6 +85,11 @@ TSongsLyrics1::TSongsLyrics1(QWidget* parent) : OperationDialog(parent, true) {
   cxTreeList1->header()->setSectionsClickable(true);
   cxTreeList1->setFixedHeight(170);
 
+  StatusLabel = Named(new QLabel(this), "StatusLabel");
+  StatusLabel->setTextFormat(Qt::PlainText);
+  StatusLabel->setWordWrap(true);
+  StatusLabel->hide();
+
   cxMemo1 = Named(new QPlainTextEdit(this), "cxMemo1");
   cxMemo1->setReadOnly(true);
   cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -105,6 +111,7 @@ TSongsLyrics1::TSongsLyrics1(QWidget* parent) : OperationDialog(parent, true) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 0);
   layout->addWidget(cxTreeList1);
+  layout->addWidget(StatusLabel);
   layout->addWidget(cxMemo1, 1);
   layout->addWidget(Panel1);
 
@@ -179,6 +186,11 @@ void TSongsLyrics1::EndWork() {
   cxMemo1->setEnabled(true);
 }
 
+void TSongsLyrics1::Say(const QString& text) {
+  StatusLabel->setText(text);
+  StatusLabel->setVisible(!text.isEmpty());
+}
+
 void TSongsLyrics1::FormShow() {
   if (searched_) return;
   searched_ = true;
@@ -186,13 +198,20 @@ void TSongsLyrics1::FormShow() {
   core::ProcessPendingMessages(false);
   if (Song.search) {
     const LyricsHitFilter filter{Song.listAll, Song.artist, Song.title};
-    const QList<LyricsHit> hits =
-        SearchLyricsHits(Song.artist, Song.title, filter, [] { core::ProcessPendingMessages(false); });
+    LyricsSearchOutcome outcome;
+    const QList<LyricsHit> hits = SearchLyricsHits(
+        Song.artist, Song.title, filter, [] { core::ProcessPendingMessages(false); }, &outcome);
     for (const LyricsHit& hit : hits) {
       auto* item = new QTreeWidgetItem(cxTreeList1);
       item->setText(kCaptionColumn, hit.caption);
       item->setText(kAddressColumn, hit.address);
     }
+    if (core::AbortRequested)
+      Say(QStringLiteral("The search was stopped."));
+    else if (outcome.answered == 0)
+      Say(QStringLiteral("No lyrics site could be reached: ") + outcome.lastFailure + u'.');
+    else if (hits.isEmpty())
+      Say(QStringLiteral("No matching song lyrics were found."));
   }
   EndWork();
 }
@@ -200,9 +219,18 @@ void TSongsLyrics1::FormShow() {
 void TSongsLyrics1::PickHit(QTreeWidgetItem* item) {
   if (!item || working_) return;
   BeginWork();
-  const QString lyrics = GetLyricsOfHit(item->text(kAddressColumn));
+  QString why;
+  const QString lyrics = GetLyricsOfHit(item->text(kAddressColumn), &why);
   cxMemo1->setPlainText(lyrics);
   cxMemo1->moveCursor(QTextCursor::Start);
+  if (core::AbortRequested)
+    Say(QStringLiteral("The page's fetch was stopped."));
+  else if (!why.isEmpty())
+    Say(QStringLiteral("The lyrics page could not be fetched: ") + why + u'.');
+  else if (lyrics.isEmpty())
+    Say(QStringLiteral("The page holds no lyrics."));
+  else
+    Say(QString());
   EndWork();
 }
 

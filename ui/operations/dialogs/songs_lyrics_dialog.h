@@ -9,11 +9,16 @@
 // shows and the dialog takes no clicks or keys; Escape then stops the
 // transfer (core::AbortRequested) and the dialog shows what it found so far.
 // Otherwise Escape presses "Select".
+//
+// A line above the lyrics box says why the list or the box stayed empty: no
+// site could be reached (with the last reason), no hit matched, or the
+// picked page could not be fetched or held no lyrics.
 
 #include <QString>
 
 #include "ui/operations/dialogs/operation_dialog.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -53,6 +58,7 @@ class TSongsLyrics1 : public OperationDialog {
   ~TSongsLyrics1() override;
 
   QTreeWidget* cxTreeList1 = nullptr;  // caption; the hidden second column holds the address
+  QLabel* StatusLabel = nullptr;       // why nothing shows (hidden while all is well)
   QPlainTextEdit* cxMemo1 = nullptr;   // the lyrics of the hit picked
   QWidget* Panel1 = nullptr;           // the bottom panel
   QPushButton* Button1 = nullptr;      // "Save" (1)
@@ -89,6 +95,7 @@ class TSongsLyrics1 : public OperationDialog {
   void BeginWork();
   void EndWork();
   void PlaceButtons();
+  void Say(const QString& text);
 
   LyricsButtons layout_ = LyricsButtons::All;
   bool searched_ = false;

@@ -112,38 +112,41 @@ QStringList StationEncyclopediaTerms(const QString& headerText) {
   return {QStringLiteral("wikipedia"), core::Trim(parts[0]), parts.size() > 1 ? parts[1] : QString()};
 }
 
-void SearchLyricsSite1(const QString& artist, const QString& title, QString& page) {
-  core::HttpGetText(LyricsSite1SearchAddress(artist, title), page);
+bool SearchLyricsSite1(const QString& artist, const QString& title, QString& page, QString* why) {
+  return core::HttpGetText(LyricsSite1SearchAddress(artist, title), page, why);
 }
 
-void SearchLyricsSite2(const QString& artist, const QString& title, QString& page) {
+bool SearchLyricsSite2(const QString& artist, const QString& title, QString& page, QString* why) {
   QString answer;
-  core::HttpGetText(LyricsSite2SearchAddress(artist, title), answer);
+  const bool answered = core::HttpGetText(LyricsSite2SearchAddress(artist, title), answer, why);
   page = LyricsSite2Results(answer);
+  return answered;
 }
 
-void GetLyricsSite1(const QString& address, QString& lyrics) {
+bool GetLyricsSite1(const QString& address, QString& lyrics, QString* why) {
   QString page;
-  core::HttpGetText(address, page);
+  const bool answered = core::HttpGetText(address, page, why);
   lyrics = LyricsFromSite1Page(page);
+  return answered;
 }
 
-void GetLyricsSite2(const QString& address, QString& lyrics) {
+bool GetLyricsSite2(const QString& address, QString& lyrics, QString* why) {
   QString page;
-  core::HttpGetText(address, page);
+  const bool answered = core::HttpGetText(address, page, why);
   lyrics = LyricsFromSite2Page(page);
+  return answered;
 }
 
 bool IsLyricsSite2Address(const QString& address) {
   return !Sites().site2Host.isEmpty() && core::TextContains(Sites().site2Host, address) > 0;
 }
 
-QString GetLyricsOfHit(const QString& address) {
+QString GetLyricsOfHit(const QString& address, QString* why) {
   QString lyrics;
   if (IsLyricsSite2Address(address)) {
-    GetLyricsSite2(address, lyrics);
+    GetLyricsSite2(address, lyrics, why);
   } else {
-    GetLyricsSite1(address, lyrics);
+    GetLyricsSite1(address, lyrics, why);
   }
   return lyrics;
 }
@@ -154,18 +157,27 @@ void PickWikiLink(const QString& page, QString& address, const std::function<boo
 }
 
 QList<LyricsHit> SearchLyricsHits(const QString& artist, const QString& title, const LyricsHitFilter& filter,
-                                  const std::function<void()>& afterHit) {
-  QString page1;
-  SearchLyricsSite1(artist, title, page1);
+                                  const std::function<void()>& afterHit, LyricsSearchOutcome* outcome) {
+  LyricsSearchOutcome told;
+  const auto tell = [&told](bool answered, const QString& why) {
+    if (answered)
+      ++told.answered;
+    else
+      told.lastFailure = why;
+  };
+  QString page1, why1;
+  tell(SearchLyricsSite1(artist, title, page1, &why1), why1);
   LyricsPage site1(page1);
-  return CollectLyricsHits(
+  QList<LyricsHit> hits = CollectLyricsHits(
       site1,
       [&] {
-        QString page2;
-        SearchLyricsSite2(artist, title, page2);
+        QString page2, why2;
+        tell(SearchLyricsSite2(artist, title, page2, &why2), why2);
         return LyricsPage(page2);
       },
       filter, afterHit);
+  if (outcome) *outcome = told;
+  return hits;
 }
 
 }  // namespace ui

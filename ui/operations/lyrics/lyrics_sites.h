@@ -66,26 +66,35 @@ QStringList StationEncyclopediaTerms(const QString& headerText);
 
 // The result pages of the two sites for a song ("xxxx" or less when the site
 // did not answer, which holds no hits). Site 2's page starts behind its
-// "</b> for <b>" heading.
-void SearchLyricsSite1(const QString& artist, const QString& title, QString& page);
-void SearchLyricsSite2(const QString& artist, const QString& title, QString& page);
+// "</b> for <b>" heading. False when the site did not answer; Why (when
+// given) then says why.
+bool SearchLyricsSite1(const QString& artist, const QString& title, QString& page, QString* why = nullptr);
+bool SearchLyricsSite2(const QString& artist, const QString& title, QString& page, QString* why = nullptr);
 
-// A song page's lyrics as plain text, empty when the page holds none.
-void GetLyricsSite1(const QString& address, QString& lyrics);
-void GetLyricsSite2(const QString& address, QString& lyrics);
+// A song page's lyrics as plain text, empty when the page holds none. False
+// when the page could not be fetched; Why (when given) then says why.
+bool GetLyricsSite1(const QString& address, QString& lyrics, QString* why = nullptr);
+bool GetLyricsSite2(const QString& address, QString& lyrics, QString* why = nullptr);
 // The lyrics of a listed hit, read by the rule of the site the address names:
 // the second site's when it names the second site's host, else the first's.
 bool IsLyricsSite2Address(const QString& address);
-QString GetLyricsOfHit(const QString& address);
+QString GetLyricsOfHit(const QString& address, QString* why = nullptr);
 
 // The encyclopedia address found on a search result page, empty when no
 // candidate answers. Reachable is asked of each candidate (by default
 // core::UrlIsReachable).
 void PickWikiLink(const QString& page, QString& address, const std::function<bool(const QString&)>& reachable = {});
 
+// How the sites answered a search.
+struct LyricsSearchOutcome {
+  int answered = 0;     // sites whose result page arrived
+  QString lastFailure;  // why the last site that did not answer did not
+};
+
 // Both sites searched for the song and their hits taken in turn, as
-// CollectLyricsHits does; AfterHit runs after every hit taken.
+// CollectLyricsHits does; AfterHit runs after every hit taken. Outcome (when
+// given) tells which sites answered.
 QList<LyricsHit> SearchLyricsHits(const QString& artist, const QString& title, const LyricsHitFilter& filter,
-                                  const std::function<void()>& afterHit = {});
+                                  const std::function<void()>& afterHit = {}, LyricsSearchOutcome* outcome = nullptr);
 
 }  // namespace ui

@@ -36,8 +36,9 @@ class RipHost {
   // The drives to offer, in order.
   virtual QList<platform::audio::CdDriveInfo> Drives() = 0;
   // The entry of the disc with this table, asked of the CDDB server while
-  // the window keeps painting; nothing when no server knows it.
-  virtual std::optional<cddb::TCDDBAlbum> LookUpDisc(const cddb::DiscToc& toc) = 0;
+  // the window keeps painting; nothing when no server knows it, and then Why
+  // says why when the server gave no answer at all (else it stays empty).
+  virtual std::optional<cddb::TCDDBAlbum> LookUpDisc(const cddb::DiscToc& toc, QString* why) = 0;
 
   // The folder picker for the rip folder; empty when cancelled.
   virtual QString AskRipFolder(QWidget* over) = 0;

@@ -166,6 +166,51 @@ TEST_F(AlbumPictureMenuTest, EditRebuildsTheThumbnailAfterSaveAndAlwaysEndsTheFr
   EXPECT_EQ(form->edited, QStringList({front, front, front}));
 }
 
+// "Edit image" on a picture the editor cannot open (GIF bytes behind ".jpg",
+// a page behind ".png", each beside the album's good front picture) says why
+// and freezes nothing; the file stays.
+TEST_F(AlbumPictureMenuTest, EditOnAPictureTheEditorCannotOpenSaysWhy) {
+  const QByteArray gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+      "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+      42);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {" - back.jpg", gif, "the picture editor opens JPEG, PNG and BMP pictures, and this is a GIF picture"},
+      {" - inlay.png", "<html><body>not found</body></html>", "the file holds no picture"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++number;
+    const QString album = QStringLiteral("Album %1").arg(number);
+    const QString folder = root + QStringLiteral("music/%1/").arg(number);
+    QDir().mkpath(folder);
+    MakePicture(folder + album + " - front.jpg", QSize(40, 40), Qt::red, "JPG");
+    const QString file = folder + album + c.name;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.bytes);
+    out.close();
+    AddAlbum(number, album, "Band", folder, false);
+    Select(album);
+    SelectPicture(file);
+    messages.clear();
+    form->edited.clear();
+    form->ImagePopupEditClick();
+    EXPECT_EQ(messages, QStringList{file + ": " + c.why + "."});
+    EXPECT_TRUE(form->edited.isEmpty()) << "the editor does not open";
+    EXPECT_EQ(core::WindowUpdateLocked(), nullptr);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), c.bytes);
+  }
+}
+
 // Paste saves the clipboard's picture as the album's front JPEG (quality 90)
 // in its folder; an album "AC/DC" writes nowhere else.
 TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
@@ -357,6 +402,21 @@ TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt
   form->MainMenuAlbumBrowseClick();
   EXPECT_EQ(Tree(root + "X"), expected);
   EXPECT_EQ(core::WindowUpdateLocked(), nullptr);
+}
+
+// A picture chosen in a picker that could not be handed over (it does not
+// read, or could not leave the picker's folder): nothing changes, the user
+// hears why.
+TEST_F(AlbumPictureMenuTest, BrowseSaysWhyAChosenPictureWasNotPlaced) {
+  const QString folder = root + "X/Album/";
+  QDir().mkpath(folder);
+  AddAlbum(1, "Album", "Band", folder, true);
+  Select("Album");
+  const QStringList before = Tree(root + "X");
+  art->answers = {Choice{1, {}, QStringLiteral("the picture could not be read")}};
+  form->MainMenuAlbumBrowseClick();
+  EXPECT_EQ(messages, QStringList{"No picture was placed in " + folder + ": the picture could not be read."});
+  EXPECT_EQ(Tree(root + "X"), before);
 }
 
 // A click on the picture shows the strip, another hides it; a click on a

@@ -239,7 +239,7 @@ TEST_F(CddbLookupWindowTest, TwelveTracksForTenSongsTakeTheTickedRowsInOrder) {
 }
 
 // Nothing anywhere: "006" once, and the second album is never asked for.
-// Servers that cannot be reached count as knowing nothing.
+// Servers that cannot be reached say so instead, with the reason, once.
 TEST_F(CddbLookupWindowTest, NoMatchAnywhereSaysSoOnceAndStops) {
   MakeLow();
   MakeTimedSongs({{"other/1.mp3", 5, SongTags("Other", "Else", "a", 1)}});
@@ -266,7 +266,15 @@ TEST_F(CddbLookupWindowTest, NoMatchAnywhereSaysSoOnceAndStops) {
     form->runs = 0;
     form->MainMenuAlbumCddbClick();
     EXPECT_EQ(form->runs, 0);
-    EXPECT_EQ(asked, QStringList{"No valid entry in CDDB was found!"});
+    // "006" is for servers that answered; none answering is said with the reason.
+    ASSERT_EQ(asked.size(), 1);
+    if (reachable) {
+      EXPECT_EQ(asked[0], "No valid entry in CDDB was found!");
+    } else {
+      EXPECT_TRUE(asked[0].startsWith("No CDDB server could be reached.\nhttp://127.0.0.1:1: "))
+          << asked[0].toStdString();
+      EXPECT_TRUE(asked[0].contains("connect")) << asked[0].toStdString();
+    }
     EXPECT_FALSE(core::Busy);
     if (reachable) {
       const QString query = "cddb query 13026c03 3 150 15150 28650 622";

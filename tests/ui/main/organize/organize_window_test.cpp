@@ -187,7 +187,7 @@ TEST_F(OrganizeWindowTest, APreviewKeepsOrReplacesTheFilesThereAndTheReplacedRow
   form->MainMenuAlbumOrganizeClick();
   EXPECT_EQ(organizeForm->previews, 1);
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].contains("These songs were not moved:")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains("These files were not moved:")) << asked[0].toStdString();
   EXPECT_TRUE(asked[0].contains("second/1.mp3: skipped in the preview")) << asked[0].toStdString();
   EXPECT_TRUE(QFileInfo::exists(music + "second/1.mp3"));
   EXPECT_EQ(Query("SELECT filename FROM songs WHERE filename LIKE '" + root + "/%' ORDER BY filename").split('\n'),

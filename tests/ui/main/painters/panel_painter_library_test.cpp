@@ -199,6 +199,24 @@ TEST_F(LibraryPanelTest, SpreadLinesShareTheSpareHeightAndOneLineKeepsItsPlace) 
   EXPECT_EQ(TopRow(single, Ink('b')), -1);
 }
 
+// A line in letters a fallback font draws (CJK, taller than the panel's
+// font) takes the height that font needs: the line below keeps at least the
+// gap it has under a Latin line with descenders, so the two never touch.
+TEST_F(LibraryPanelTest, ACjkLineKeepsItsGapToTheLineBelow) {
+  const auto gapUnder = [this](const QString& album) {
+    albums().First();
+    while (!albums().IsEmpty()) albums().Delete();
+    AddAlbumRow(album, QByteArray(), 0);
+    const QImage cell = GrabCell(grid(), 0);
+    return TopRow(cell, Ink('b')) - BottomRow(cell, Ink('r')) - 1;
+  };
+  const int latin = gapUnder(QStringLiteral("Jupiter gypsy"));
+  const int cjk = gapUnder(QString::fromUtf8("東京の空"));
+  Save(GrabCell(grid(), 0), "library_cjk.png");
+  ASSERT_GT(latin, 0);
+  EXPECT_GE(cjk, latin) << "the CJK line runs into the one below";
+}
+
 TEST_F(LibraryPanelTest, RatingMarkSitsInItsCorner) {
   AddAlbumRow(QStringLiteral("Rated"), QByteArray(), 3);
   const QFont font = ui::panel::RatingFont(12);

@@ -343,6 +343,35 @@ TEST_F(RipTest, MixedDiscSkipsItsDataTrackAndFirstUseWritesTheBuiltInEncoders) {
   EXPECT_EQ(form->LMDIniCtrl1.ReadInteger("Ripper", "Encoder", -1), 0);
 }
 
+// Without an entry the status tells a server that knows no such disc from
+// one that could not be reached, with the reason; either way the tracks
+// rip under their own names.
+TEST_F(RipTest, TheStatusTellsANoMatchFromAServerThatCannotBeReached) {
+  SetEncoders({Row(kFlac, "flac", ".flac")}, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> serve;
+    QString status;
+  };
+  const Case cases[] = {
+      {"knows no such disc", [&] { ServeNothing(); }, "No CDDB entry was found for this disc."},
+      {"cannot be reached", [] { ui::SetCddbServers({QStringLiteral("http://127.0.0.1:1")}); },
+       "No CDDB server could be reached (http://127.0.0.1:1: "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeImage(QStringLiteral("disc%1").arg(++n), {{true, tone1}});
+    c.serve();
+    QString status;
+    RipWith([&](TRipSongs1& dialog) {
+      status = dialog.StatusLabel->text();
+      dialog.RipButton->setEnabled(false);  // the status is what is looked at here
+    });
+    EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+  }
+}
+
 TEST_F(RipTest, NoDiscNoAudioAndNoFolderSayWhyAndRipNothing) {
   ServeNothing();
   SetEncoders({Row(kFlac, "flac", ".flac")}, 0);

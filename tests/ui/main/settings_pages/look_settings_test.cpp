@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,7 +16,10 @@
 
 #include "tests/support/peer_tools.h"
 #include "tests/ui/main/settings_pages/settings_form_fixture.h"
+#include "tests/ui/operations/dialog_test_support.h"
+#include "ui/main/settings_pages/settings_page_binding.h"
 #include "ui/main/window/colour_constants.h"
+#include "ui/main/window/look_style.h"
 
 namespace {
 
@@ -392,6 +396,83 @@ TEST_F(LookSettingsTest, TheButtonColourGoesToTheWindowsButtonsNotToTheSettingsP
   EXPECT_EQ(ground(form->MainSettingSave), QColor(Qt::red));
   EXPECT_NE(ground(settingsButton), QColor(Qt::red)) << settingsButton->objectName().toStdString();
   EXPECT_NE(ground(colourButton), QColor(Qt::red)) << colourButton->objectName().toStdString();
+}
+
+// A dark header gradient end colour is the general page's ground: its
+// captions and group titles turn light to be read there, while the other
+// pages, on the platform's light ground, keep dark texts; the edits keep
+// their own dark text on their own light face.
+TEST_F(LookSettingsTest, TheGeneralPagesTextsAreReadableOnADarkGround) {
+  ShowForm();
+  form->ShowView(0);
+  values().SetColour(S("SettingsFormHeaderGradientEndColor"), Named("clNavy"));
+  QApplication::processEvents();
+  // Light and dark pixels inside Widget's rectangle of Page's picture.
+  struct Counts {
+    int light = 0, dark = 0;
+  };
+  const auto count = [](QWidget* page, QWidget* widget, QRect part = {}) {
+    const QImage shot = page->grab().toImage();
+    if (part.isNull()) part = widget->rect();
+    const QRect area(widget->mapTo(page, part.topLeft()), part.size());
+    Counts c;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor p = shot.pixelColor(x, y);
+        if (p.lightness() > 200) ++c.light;
+        if (p.lightness() < 40) ++c.dark;
+      }
+    return c;
+  };
+  const auto label = [](QWidget* page, const char* text) {
+    for (QLabel* l : page->findChildren<QLabel*>())
+      if (l->text() == S(text)) return l;
+    ADD_FAILURE() << text;
+    return static_cast<QLabel*>(nullptr);
+  };
+
+  form->SettingsPageControl->SetActivePageIndex(0);
+  QApplication::processEvents();
+  QWidget* general = form->SettingsGeneralTab;
+  test_support::GrabDialog(*general, "settings_general_dark.png");
+  QLabel* email = label(general, "Enter your email address");
+  ASSERT_TRUE(email);
+  const Counts caption = count(general, email);
+  EXPECT_GT(caption.light, 20) << "the caption reads light on navy";
+  auto* group = general->findChild<QGroupBox*>(S("SettingsGeneralCddbGroup"));
+  ASSERT_TRUE(group);
+  const QRect title(8, 0, group->fontMetrics().horizontalAdvance(group->title()), group->fontMetrics().height());
+  EXPECT_GT(count(general, group, title).light, 20) << "the group title too";
+  QWidget* edit = form->SettingsPages().Widget(S("SettingsGeneralCddbEmail"));
+  values().SetText(S("SettingsGeneralCddbEmail"), S("me@example.net"));
+  QApplication::processEvents();
+  EXPECT_GT(count(general, edit).dark, 10) << "an edit's text stays dark on its light face";
+
+  form->SettingsPageControl->SetActivePageIndex(3);
+  QApplication::processEvents();
+  QWidget* formPage = form->SettingsFormTab;
+  QLabel* other = formPage->findChild<QLabel*>();
+  ASSERT_TRUE(other);
+  const Counts light = count(formPage, other);
+  EXPECT_GT(light.dark, 10) << "dark on the platform's ground: " << other->text().toStdString();
+}
+
+// Black or white where a text would not read on its ground; a readable text keeps its colour.
+TEST(LookStyleText, ReadableOnItsGround) {
+  struct Case {
+    QColor text, ground, expected;
+  };
+  const Case cases[] = {
+      {Qt::black, QColor(0, 0, 128), Qt::white},
+      {Qt::black, Qt::white, Qt::black},
+      {QColor(0x20, 0x20, 0x20), QColor(0x30, 0x30, 0x30), Qt::white},
+      {QColor(0xe0, 0xe0, 0xe0), QColor(0xf0, 0xf0, 0x80), Qt::black},
+      {Qt::yellow, QColor(0, 0, 128), Qt::yellow},
+      {Qt::black, QColor(), Qt::black},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::LookStyle::ReadableOn(c.text, c.ground), c.expected)
+        << c.text.name().toStdString() << " on " << c.ground.name().toStdString();
 }
 
 TEST_F(LookSettingsTest, AnApplyInsideAnApplyDoesNothing) {

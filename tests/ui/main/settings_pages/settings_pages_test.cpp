@@ -164,6 +164,36 @@ TEST_F(SettingsPagesTest, RatingSpinEditsRunRound) {
   EXPECT_EQ(type->value(), 1);
 }
 
+// A width typed over the selected value is taken whole once the edit ends:
+// the "at least twice the height" rule meets 240, not its first digit.
+// A typed width below the rule's becomes twice the height at the end.
+TEST_F(SettingsPagesTest, APanelWidthTypedIsTakenWhenTheEditEnds) {
+  auto* width = Control<QSpinBox>("SettingsLibraryPanelWidth");
+  Reveal(width);
+  values().SetInteger(S("SettingsLibraryPanelHeight"), 70);
+  values().SetInteger(S("SettingsLibraryPanelWidth"), 300);
+  struct Case {
+    const char* typed;
+    int expected;
+  };
+  const Case cases[] = {{"240", 240}, {"90", 140}, {"1000", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    width->setFocus();
+    width->selectAll();
+    const int before = values().Integer(S("SettingsLibraryPanelWidth"));
+    QTest::keyClicks(width, c.typed);
+    EXPECT_EQ(values().Integer(S("SettingsLibraryPanelWidth")), before) << "nothing is applied while typing";
+    EXPECT_EQ(width->text(), S(c.typed));
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(values().Integer(S("SettingsLibraryPanelWidth")), c.expected);
+    EXPECT_EQ(width->value(), c.expected);
+  }
+  // The arrows still step at once.
+  QTest::keyClick(width, Qt::Key_Up);
+  EXPECT_EQ(values().Integer(S("SettingsLibraryPanelWidth")), 1001);
+}
+
 TEST_F(SettingsPagesTest, ArtCheckBoxesSetTheSpacingAndSurviveNoRows) {
   auto* leftRight = Control<QCheckBox>("SettingsLibraryArtLeftRight");
   Reveal(leftRight);

@@ -145,7 +145,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedVerifiedAndPutInPlace) {
   Sign(kNewer);
   EXPECT_TRUE(form->CheckForUpdates());
   ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
-  EXPECT_EQ(asked[0], "A new version of orbelanto was found!\r\nDo you want to continue the upgrade?");
+  EXPECT_EQ(asked[0], "A new version of Orbelanto was found!\r\nDo you want to continue the upgrade?");
   EXPECT_TRUE(core::UpdatePending);
   // The updater's file: the site's bytes with the running program's mode.
   const auto same = RunTool(QStringLiteral("cmp"), {exe + ".uTMP", site + "/update.upd"});
@@ -177,7 +177,7 @@ TEST_F(UpdateCheckTest, TheSameVersionIsTheLatestAndNoStopsBeforeAnyDownload) {
   (void)Requests();
   const int before = int(Requests().size());
   form->SettingsGeneralCheckForUpdateClick();
-  EXPECT_EQ(asked, QStringList{"A new version of orbelanto was found!\r\nDo you want to continue the upgrade?"});
+  EXPECT_EQ(asked, QStringList{"A new version of Orbelanto was found!\r\nDo you want to continue the upgrade?"});
   EXPECT_EQ(Requests().mid(before), (QStringList{"/download/update.txt", "/download/update.txt.minisig"}));
   ExpectNothingReplaced();
 }

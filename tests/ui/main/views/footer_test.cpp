@@ -68,6 +68,44 @@ TEST_F(FooterTest, LabelsCountRowsAndSelections) {
   EXPECT_EQ(form->FooterStatus2label1->text(), QStringLiteral("Directory: /music/") + CurrentAlbum());
 }
 
+// The scan's path, however long, stays in its own place: shortened in its
+// middle, never running into "Albums:" beside it, whose count stays whole.
+TEST_F(FooterTest, ALongPathGivesWayToTheCountsBesideIt) {
+  Show();
+  form->ShowFooterPanel(3);
+  const QString path = QStringLiteral("Adding from: /home/user/") + QString(150, u'x') + QStringLiteral("/") +
+                       QString(150, u'y') + QStringLiteral("/01 The last song of the album.flac");
+  form->FooterStatus1label1->setText(path);
+  form->FooterStatus1label2->setText(QStringLiteral("Albums: 1234"));
+  form->FooterStatus1label3->setText(QStringLiteral("Songs: 56789"));
+  QApplication::processEvents();
+  const QRect path1 = form->FooterStatus1label1->geometry();
+  const QRect albums1 = form->FooterStatus1label2->geometry();
+  const QRect songs1 = form->FooterStatus1label3->geometry();
+  EXPECT_LE(path1.right(), albums1.left()) << "the path's label ends before the counts";
+  EXPECT_LE(albums1.right(), songs1.left());
+  EXPECT_GE(albums1.width(), form->FooterStatus1label2->fontMetrics().horizontalAdvance("Albums: 1234"));
+  EXPECT_LE(songs1.right(), form->FooterStatus1->width());
+  // On screen: blank columns between the path's last ink and the first of "Albums:".
+  const QImage shot = form->FooterStatus1->grab().toImage();
+  const auto inkIn = [&](int x) {
+    for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+      if (shot.pixelColor(x, y).lightness() < 50) return true;
+    return false;
+  };
+  int pathEnd = -1, albumsStart = -1;
+  for (int x = path1.left(); x < albums1.left(); ++x)
+    if (inkIn(x)) pathEnd = x;
+  for (int x = albums1.left(); x <= albums1.right() && albumsStart < 0; ++x)
+    if (inkIn(x)) albumsStart = x;
+  ASSERT_GE(pathEnd, 0);
+  ASSERT_GE(albumsStart, 0);
+  EXPECT_GE(albumsStart - pathEnd, 8) << "the path runs into \"Albums:\"";
+  EXPECT_EQ(form->FooterStatus1label1->text(), path) << "the label keeps the whole text";
+  if (!qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR"))
+    form->MainPanelFooter->grab().save(qEnvironmentVariable("ORBELANTO_GRAB_DIR") + "/footer_long_path.png");
+}
+
 TEST_F(FooterTest, NothingWhileTheLibraryIsClosed) {
   Show();
   form->ShowView(6);

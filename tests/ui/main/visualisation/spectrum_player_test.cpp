@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "media/playback/bass_player.h"
 #include "platform/audio/null_output.h"
@@ -123,6 +124,28 @@ TEST_F(SpectrumPlayerTest, ToneDrawsAWaveAroundTheBaseLine) {
   ASSERT_FALSE(rows.empty());
   EXPECT_LT(rows.front(), 10);
   EXPECT_GT(rows.back(), 20);
+}
+
+// After Stop no frame comes: the box on screen repaints by itself once the
+// last frame is stale, so the last bars do not stay.
+TEST_F(SpectrumPlayerTest, StopLeavesNoBarsOnScreen) {
+  header_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(header_.get()));
+  PlayAndGrab(Tone("stop.wav", {"sine", "3574", "vol", "0.15"}), "spectrum_before_stop.png");
+  player_->Stop();
+  const int framesAtStop = frames_;
+  QTest::qWait(50);  // what the last frame asked for is painted
+  struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  box_->installEventFilter(&paints);
+  EXPECT_TRUE(WaitUntil([&] { return paints.count > 0; }, 3000)) << "the box kept the last frame's bars";
+  box_->removeEventFilter(&paints);
+  EXPECT_EQ(frames_, framesAtStop);
 }
 
 TEST_F(SpectrumPlayerTest, TypeZeroPaintsNothingButTheStatusGoesOut) {

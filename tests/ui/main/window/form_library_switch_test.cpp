@@ -133,4 +133,27 @@ TEST_F(FormLibrarySwitchTest, ANewLibraryThatFailsHalfwayLeavesNoFileBehind) {
   ASSERT_TRUE(form->FormClose());
 }
 
+// New with the name of a library that exists asks first: No keeps the open
+// library and the other file as they were; Yes opens the one there.
+class NewOnATakenNameTest : public FormLibrarySwitchTest {
+ protected:
+  void Run(int reply) {
+    StartOnAlpha();
+    const QString beta = MakeLibrary(QStringLiteral("beta"), 2);
+    answer = reply;
+    AnswerDialogs([](ui::PickerDialog* dialog) { TypeNameAndSelect(dialog, QStringLiteral("beta")); });
+    EXPECT_EQ(form->MainMenuLibraryNewClick(), reply == core::kResultYes);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0],
+              QStringLiteral("The library \"beta.adb\" exists already.\nOpen it instead of making a new one?"));
+    EXPECT_EQ(form->Data.ACRDatabase1.FileName(), reply == core::kResultYes ? beta : alpha);
+    EXPECT_EQ(form->Data.ACRTable1.RecordCount(), reply == core::kResultYes ? 2 : 1);
+    ASSERT_TRUE(form->FormClose());
+    EXPECT_EQ(Sqlite(beta, QStringLiteral("SELECT count(*) FROM master")), QStringLiteral("2"));
+  }
+};
+
+TEST_F(NewOnATakenNameTest, NoKeepsTheOpenLibrary) { Run(core::kResultNo); }
+TEST_F(NewOnATakenNameTest, YesOpensTheLibraryThere) { Run(core::kResultYes); }
+
 }  // namespace

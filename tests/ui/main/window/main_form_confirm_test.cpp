@@ -70,18 +70,23 @@ class ConfirmTest : public ::testing::Test {
   std::unique_ptr<ui::TForm1> form;
 };
 
+// The buttons of each set, and the caption: "Confirm" for a question, the
+// program's own for a box that only tells (a report has nothing to confirm).
 TEST_F(ConfirmTest, ButtonSetsAndTheirAnswers) {
+  form->setWindowTitle(QStringLiteral("Orbelanto - music"));
   struct Case {
     int buttons;
     std::vector<const char*> shown;
+    const char* caption;
   };
-  const Case sets[] = {{core::kConfirmYesNoCancel, {"ButtonYes", "ButtonNo", "ButtonCancel"}},
-                       {core::kConfirmYesNo, {"ButtonYes", "ButtonNo"}},
-                       {core::kConfirmOk, {"ButtonOk"}},
-                       {7, {"ButtonOk"}}};
+  const Case sets[] = {{core::kConfirmYesNoCancel, {"ButtonYes", "ButtonNo", "ButtonCancel"}, "Confirm"},
+                       {core::kConfirmYesNo, {"ButtonYes", "ButtonNo"}, "Confirm"},
+                       {core::kConfirmOk, {"ButtonOk"}, "Orbelanto - music"},
+                       {7, {"ButtonOk"}, "Orbelanto - music"}};
   for (const Case& c : sets) {
     SCOPED_TRACE(c.buttons);
     Confirm(QStringLiteral("Question?"), c.buttons, [&](ui::TDialog1& box) {
+      EXPECT_EQ(box.windowTitle(), QLatin1String(c.caption));
       std::vector<const char*> shown;
       for (const char* name : {"ButtonYes", "ButtonNo", "ButtonCancel", "ButtonOk"}) {
         if (box.findChild<QPushButton*>(QLatin1String(name))->isVisible()) shown.push_back(name);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
@@ -14,8 +15,12 @@
 #include "tests/ui/main/window/shell_application.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
+#include "ui/operations/dialogs/operation_dialog.h"
 
 namespace {
+
+using test_support::kMonitor1;
+using test_support::kMonitor2;
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -102,6 +107,61 @@ TEST_F(WindowTest, ADraggedGripStopsAtTheMonitorsEdges) {
     EXPECT_EQ(form->size(), c.expected);
     EXPECT_EQ(form->pos(), c.start.topLeft());
   }
+}
+
+// Every dialog fits the screen it opens on. One sized to its owner as the
+// browser picker is (30 pixels less, 60 pixels in) over a window that fills
+// its monitor is cut to that monitor; a tall one over a window near the foot
+// moves up; one with room stands centred, 80 pixels below the window's top.
+TEST_F(WindowTest, EveryDialogFitsTheScreenItOpensOn) {
+  // A dialog of the library operations that sizes itself to its owner when shown.
+  struct OwnerSized : ui::OperationDialog {
+    explicit OwnerSized(QWidget* owner) : ui::OperationDialog(owner, false) {}
+    void showEvent(QShowEvent* event) override {
+      const QRect frame = parentWidget()->window()->frameGeometry();
+      resize(frame.width() - 30, frame.height() - 30);
+      move(frame.x() + 60, frame.y() + 60);
+      ui::OperationDialog::showEvent(event);
+    }
+  };
+  form->InstallApplicationHooks();
+  struct Case {
+    const char* name;
+    QRect window;
+    bool ownerSized;
+    QSize size;  // of a plain dialog
+    QRect monitor;
+    QRect expected;  // the frame's corner and the size; empty: anywhere on the monitor
+  };
+  const Case cases[] = {
+      {"owner-sized over a full right monitor", kMonitor2, true, {}, kMonitor2, {}},
+      {"owner-sized over a full left monitor", kMonitor1, true, {}, kMonitor1, {}},
+      {"tall, near the foot", QRect(1400, 300, 900, 500), false, QSize(500, 800), kMonitor2, {}},
+      {"room enough", QRect(100, 100, 900, 600), false, QSize(400, 300), kMonitor1, QRect(350, 180, 400, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.window);
+    std::unique_ptr<QDialog> dialog;
+    if (c.ownerSized) {
+      dialog = std::make_unique<OwnerSized>(form.get());
+    } else {
+      dialog = std::make_unique<QDialog>(form.get());
+      dialog->resize(c.size);
+    }
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QApplication::processEvents();
+    const QRect placed = dialog->frameGeometry();
+    EXPECT_TRUE(c.monitor.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(dialog->pos(), c.expected.topLeft());
+      EXPECT_EQ(dialog->size(), c.expected.size());
+    }
+    dialog->hide();
+  }
+  form->RemoveApplicationHooks();
 }
 
 TEST_F(WindowTest, TheRectangleGoesToTheSettingsFileOnlyWhileNormalAndVisible) {
