@@ -84,8 +84,7 @@ const Case kCases[] = {
     {"APEv2 values of one item all move into ID3v2", "mp3",
      "a = APEv2(); a['Title'] = 'T'; a['Artist'] = ['Mara Lee', 'Пётр Иванов'];"
      " a['Genre'] = ['Rock', 'Jazz']; a.save(path)",
-     "id3:TCON=Rock/Jazz\nid3:TIT2=T\nid3:TPE1=Mara Lee/Пётр Иванов",
-     "artist=Mara Lee/Пётр Иванов"},
+     "id3:TCON=Rock/Jazz\nid3:TIT2=T\nid3:TPE1=Mara Lee/Пётр Иванов", "artist=Mara Lee/Пётр Иванов"},
     {"APEv2 values of one item stay apart in APEv2", "wv",
      "a = APEv2(); a['Title'] = 'T'; a['Artist'] = ['A', 'B']; a['Genre'] = ['Rock', 'Jazz']; a.save(path)",
      "tag:Artist=A|B\ntag:Genre=Rock|Jazz\ntag:Title=T", "artist=A/B"},

@@ -4,7 +4,6 @@
 // lose a tag another program shows.
 
 #include <gtest/gtest.h>
-
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 
@@ -71,7 +70,7 @@ QStringList TagLibItems(const QString& path) {
   TagLib::MP4::File file(QFile::encodeName(path).constData(), false);
   QStringList items;
   if (!file.isValid() || file.tag() == nullptr) return items;
-  static const char* const kTexts[] = {"\u00a9nam", "\u00a9ART", "\u00a9alb", "aART", "\u00a9grp",
+  static const char* const kTexts[] = {"\u00a9nam", "\u00a9ART", "\u00a9alb", "aART",      "\u00a9grp",
                                        "\u00a9cmt", "\u00a9wrt", "\u00a9lyr", "\u00a9gen", "\u00a9day"};
   const TagLib::MP4::ItemMap map = file.tag()->itemMap();
   for (const auto& [key, item] : map) {
@@ -80,10 +79,14 @@ QStringList TagLibItems(const QString& path) {
     const auto text = [](const TagLib::String& s) { return QByteArray(s.toCString(true)).toHex(); };
     if (std::find_if(std::begin(kTexts), std::end(kTexts), [&](const char* t) { return name == t; }) !=
         std::end(kTexts)) {
-      if (!item.toStringList().isEmpty()) items << label + QStringLiteral(": ") + QString::fromLatin1(text(item.toStringList().front()));
+      if (!item.toStringList().isEmpty())
+        items << label + QStringLiteral(": ") + QString::fromLatin1(text(item.toStringList().front()));
     } else if (name == "trkn" || name == "disk") {
       const auto pair = item.toIntPair();
-      items << QStringLiteral("%1: %2/%3").arg(QString::fromLatin1(name)).arg(quint16(pair.first)).arg(quint16(pair.second));
+      items << QStringLiteral("%1: %2/%3")
+                   .arg(QString::fromLatin1(name))
+                   .arg(quint16(pair.first))
+                   .arg(quint16(pair.second));
     } else if (name == "cpil") {
       items << QStringLiteral("cpil: %1").arg(item.toBool() ? 1 : 0);
     } else if (name == "covr") {
@@ -122,8 +125,10 @@ bool OursAnswer(MP4FileHandle h, const QString& line) {
     return get(h, &value) && QString::fromLatin1(QByteArray(value).toHex()) == want;
   }
   std::uint16_t a = 0, b = 0;
-  if (line.startsWith(u"trkn: ")) return f.MP4GetMetadataTrack(h, &a, &b) && QStringLiteral("%1/%2").arg(a).arg(b) == line.mid(6);
-  if (line.startsWith(u"disk: ")) return f.MP4GetMetadataDisk(h, &a, &b) && QStringLiteral("%1/%2").arg(a).arg(b) == line.mid(6);
+  if (line.startsWith(u"trkn: "))
+    return f.MP4GetMetadataTrack(h, &a, &b) && QStringLiteral("%1/%2").arg(a).arg(b) == line.mid(6);
+  if (line.startsWith(u"disk: "))
+    return f.MP4GetMetadataDisk(h, &a, &b) && QStringLiteral("%1/%2").arg(a).arg(b) == line.mid(6);
   std::uint8_t compilation = 9;
   if (line.startsWith(u"cpil: "))
     return f.MP4GetMetadataCompilation(h, &compilation) && QString::number(compilation) == line.mid(6);
@@ -196,15 +201,20 @@ TEST_F(Mp4ReadDamaged, AnItemRunningPastTheListIsReadAndSoAreTheItemsAfterIt) {
     const struct {
       quint32 size;
       bool tagLibKeeps;
-    } sizes[] = {{quint32(listEnd - album + 1), true}, {quint32(whole.size() - album), true}, {0x7FFFFFFFu, true},
-                 {0xFFFFFFFFu, true}, {1u, true}, {4u, false}};
+    } sizes[] = {{quint32(listEnd - album + 1), true},
+                 {quint32(whole.size() - album), true},
+                 {0x7FFFFFFFu, true},
+                 {0xFFFFFFFFu, true},
+                 {1u, true},
+                 {4u, false}};
     for (const auto& [size, tagLibKeeps] : sizes) {
       SCOPED_TRACE(size);
       QByteArray damaged = whole;
       PutSize(damaged, album, size);
       EXPECT_EQ(Missed(damaged), "");
-      EXPECT_EQ(TagLibItems(path_).contains(QStringLiteral("\u00a9alb: ") + QString::fromLatin1(QByteArray("Album").toHex())),
-                tagLibKeeps);
+      EXPECT_EQ(
+          TagLibItems(path_).contains(QStringLiteral("\u00a9alb: ") + QString::fromLatin1(QByteArray("Album").toHex())),
+          tagLibKeeps);
       MP4FileHandle h = Plugin().MP4Read(QFile::encodeName(path_).constData());
       ASSERT_NE(h, nullptr);
       char* value = nullptr;

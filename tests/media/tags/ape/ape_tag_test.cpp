@@ -186,7 +186,9 @@ TEST(APETagRead, EveryValueOfAnItemReadsJoined) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes.toHex().toStdString());
-    const QByteArray file = AudioStandIn() + ApeTagBytes({ApeItem("Artist", c.bytes, c.flags), ApeItem("Custom", c.bytes, c.flags)}, c.version);
+    const QByteArray file =
+        AudioStandIn() +
+        ApeTagBytes({ApeItem("Artist", c.bytes, c.flags), ApeItem("Custom", c.bytes, c.flags)}, c.version);
     TAPETag t = ReadBytes(file);
     EXPECT_EQ(t.Artist(), QString::fromUtf8(c.shown));
     QStringList extra;
