@@ -326,4 +326,9 @@ QString DecodeUtf8TagText(const QByteArray& bytes) {
   return DecodeTagText(bytes);
 }
 
+QString JoinTagValues(QString text) {
+  while (text.endsWith(QChar(0))) text.chop(1);
+  return text.replace(QChar(0), u'/');
+}
+
 }  // namespace core

@@ -68,6 +68,10 @@ QString DecodeTagText(const QByteArray& bytes);
 // UTF-8 is decoded as it stands, whatever its length and with any quotes kept;
 // bytes that are not UTF-8 go through DecodeTagText.
 QString DecodeUtf8TagText(const QByteArray& bytes);
+// The values of a tag item that holds several, NUL between them (APEv2 items,
+// ID3v2.4 text frames), shown as one text: joined by "/", as writers of
+// ID3v2.3 join them; a NUL closing the last value adds none.
+QString JoinTagValues(QString text);
 constexpr std::uint16_t Swap16(std::uint16_t value) {
   return static_cast<std::uint16_t>((value << 8) | (value >> 8));
 }

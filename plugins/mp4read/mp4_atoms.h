@@ -2,7 +2,8 @@
 // Boxes ("atoms") of an MP4 file held in memory, and the numbers inside them.
 // Every read is bounded by the bytes held: a number that runs past the end is
 // made of the bytes there are (as TagLib reads it), a box never reaches past
-// its parent, and a broken size ends the walk of its parent. A file cut short
+// the limit it is found within (its parent, but for the way to the items, see
+// mp4_items.h), and a broken size ends the walk of its parent. A file cut short
 // leaves boxes that end past the bytes held; they are read as far as they go.
 
 #include <cstddef>

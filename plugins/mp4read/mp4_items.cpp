@@ -1,6 +1,7 @@
 #include "plugins/mp4read/mp4_items.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "plugins/mp4read/mp4_genres.h"
 #include "plugins/mp4read/mp4_text.h"
@@ -107,6 +108,47 @@ class ItemReader {
   bool covered_ = false;
 };
 
+// The first child of Parent of Type on the way to the items, found as TagLib
+// finds it: a child whose size runs past its parent is taken all the same, as
+// far as its size says, and ends the walk of its parent.
+bool FindOnItemPath(Bytes held, const Box& parent, std::uint32_t type, Box& child) {
+  Box each;
+  for (std::size_t pos = ChildrenBegin(held, parent); pos < parent.end; pos = each.end) {
+    const bool inside = BoxAt(held, pos, parent.end, each);
+    if (!inside && !BoxAt(held, pos, SIZE_MAX, each)) return false;
+    if (each.type == type) {
+      child = each;
+      return true;
+    }
+    if (!inside) return false;
+  }
+  return false;
+}
+
+// Where the whole value boxes ("mean", "name", "data") from Pos on end before
+// Limit: past a damaged item, the next one starts there.
+std::size_t ValuesEnd(Bytes held, std::size_t pos, std::size_t limit) {
+  while (pos < limit && limit - pos >= 12) {
+    const std::uint32_t length = UIntAt(held, pos);
+    if (length < 12 || length > limit - pos) break;
+    if (!ContainsAt(held, pos + 4, "data") && !ContainsAt(held, pos + 4, "mean") && !ContainsAt(held, pos + 4, "name"))
+      break;
+    pos += length;
+  }
+  return pos;
+}
+
+// How far an item's body reaches as TagLib reads it: from 8 bytes in to where
+// its size says, whatever its parent; a size of 0 runs to the end of the
+// bytes held. A size below the header's (which TagLib refuses with the whole
+// file) is taken to run to End.
+std::size_t TagLibItemEnd(Bytes held, std::size_t pos, std::size_t end) {
+  std::uint64_t size = UIntAt(held, pos);
+  if (size == 1) size = LongLongAt(held, pos + 8);
+  if (size == 0 || size > held.size - pos) return held.size;
+  return size < 8 ? end : pos + static_cast<std::size_t>(size);
+}
+
 }  // namespace
 
 const std::string* ItemList::Text(std::uint32_t type) const {
@@ -118,15 +160,29 @@ const std::string* ItemList::Text(std::uint32_t type) const {
 ItemList ReadItems(Bytes held, const Box& movie) {
   ItemList list;
   Box udta, meta, ilst;
-  if (!FindChild(held, movie, FourCc("udta"), udta) || !FindChild(held, udta, FourCc("meta"), meta) ||
-      !FindChild(held, meta, FourCc("ilst"), ilst))
+  if (!FindOnItemPath(held, movie, FourCc("udta"), udta) || !FindOnItemPath(held, udta, FourCc("meta"), meta) ||
+      !FindOnItemPath(held, meta, FourCc("ilst"), ilst))
     return list;
   ItemReader reader(list);
-  // An item's body starts 8 bytes in, whatever its header's size.
-  ForEachChild(held, ilst, [&](const Box& item) {
-    reader.Read(item.type, Mid(held, item.begin + 8, item.end - item.begin - 8));
-    return true;
-  });
+  // As TagLib walks a list: while an item starts before its end, whether or
+  // not the item's own header or body reaches past it.
+  const std::size_t end = std::min(ilst.end, held.size);
+  for (std::size_t pos = ChildrenBegin(held, ilst); pos < ilst.end && pos <= held.size && held.size - pos >= 8;) {
+    // An item's body starts 8 bytes in, whatever its header's size.
+    Box item;
+    if (UIntAt(held, pos) != 0 && BoxAt(held, pos, ilst.end, item)) {
+      reader.Read(item.type, Mid(held, item.begin + 8, item.end - item.begin - 8));
+      pos = item.end;
+      continue;
+    }
+    // A size that runs past the list, to the end or below the header: the
+    // item is read as TagLib reads it, and the walk goes on after its values,
+    // where the next item starts unless they too are damaged.
+    reader.Read(UIntAt(held, pos + 4), Mid(held, pos + 8, TagLibItemEnd(held, pos, std::max(end, pos + 8)) - pos - 8));
+    const std::size_t next = ValuesEnd(held, pos + 8, end);
+    if (next == pos + 8) break;
+    pos = next;
+  }
   std::sort(list.freeForms.begin(), list.freeForms.end(),
             [](const FreeFormItem& a, const FreeFormItem& b) { return a.order < b.order; });
   return list;

@@ -1,9 +1,11 @@
 #pragma once
 // A file opened for reading: the movie box read once by our own atom parser
-// (mp4_movie_file.h), its items and stream values taken out at once. It
-// answers every getter as the TagLib-backed handle does for the same file and
-// refuses every change, at a fraction of the cost: it reads the movie box
-// only, and only the boxes the getters need within it.
+// (mp4_movie_file.h), its items and stream values taken out at once. On a
+// whole file it answers every getter as the TagLib-backed handle does for the
+// same file; on a damaged one it answers at least what that handle answers,
+// and alike, and reads on where a broken size makes TagLib stop or refuse the
+// file (mp4_items.h). It refuses every change, at a fraction of the cost: it
+// reads the movie box only, and only the boxes the getters need within it.
 
 #include <cstdint>
 #include <memory>

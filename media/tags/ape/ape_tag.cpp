@@ -482,11 +482,17 @@ void TAPETag::ReadItems(const QByteArray& block) {
     item.Flags = flags;
     item.Name = core::Trim(core::AnsiToText(item.Key));
     const QByteArrayView data = item.Data();
-    const qsizetype textEnd = data.indexOf('\0');
-    const QByteArray text = (textEnd < 0 ? data : data.first(textEnd)).toByteArray();
-    // APEv2 declares its text and link items UTF-8; APEv1 items and binary ones declare nothing.
+    // APEv2 declares its text and link items UTF-8, a NUL between two values;
+    // APEv1 items and binary ones declare nothing and end at their first NUL.
     const bool utf8 = footer.Version >= 2000 && (flags & kItemTypeMask) != kBinaryItem;
-    item.Value = core::Trim(utf8 ? core::DecodeUtf8TagText(text) : core::DecodeTagText(text));
+    const qsizetype textEnd = data.indexOf('\0');
+    if (utf8) {
+      // Every value shows, joined as ID3v2's are; a save of the same text keeps the item's bytes.
+      const QString text = core::DecodeUtf8TagText(data.toByteArray());
+      item.Value = core::Trim(textEnd < 0 ? text : core::JoinTagValues(text));
+    } else {
+      item.Value = core::Trim(core::DecodeTagText((textEnd < 0 ? data : data.first(textEnd)).toByteArray()));
+    }
     pos = nul + 1 + size;
     if (!DispatchItem(item.Name, item.Value)) FExtraTags.append(QStringLiteral("APE|%1|%2").arg(item.Name, item.Value));
     FFields.append(std::move(item));

@@ -22,7 +22,7 @@ namespace media::tags {
 // from, shared by every item of that tag: a read copies no cover art.
 struct RField {
   QString Name;   // the key as text
-  QString Value;  // the value as text: up to its first zero byte, trimmed
+  QString Value;  // the value as text, trimmed: all the values of a text item, joined by a slash
   QByteArray Key;
   std::uint32_t Flags = 0;
 

@@ -32,7 +32,7 @@ const QSet<QByteArray>& SlotIds() {
 }
 
 // Values of a version 4 multi-value text, shown as one.
-QString JoinValues(const QString& text) { return QString(text).replace(QChar(0), u'/'); }
+QString JoinValues(const QString& text) { return core::JoinTagValues(text); }
 
 QString GenreName(int number) {
   const QString name = TID3v1Genre().ID3v1_InterpretGenre(static_cast<std::uint8_t>(number));

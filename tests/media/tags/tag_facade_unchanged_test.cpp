@@ -80,6 +80,14 @@ const Case kCases[] = {
      "t = ID3(); t.add(TIT2(text=['T'])); t.save(path, v2_version=3)\n"
      "a = APEv2(); a['Artist'] = 'A'; a['CATALOGNUMBER'] = 'CAT-1'; a['Multi'] = ['x', 'y']; a.save(path)",
      "ape:Multi=x/y\nid3:TIT2=T\nid3:TPE1=A\nid3:TXXX:CATALOGNUMBER=CAT-1"},
+    // Mutagen joins the values of one item in ID3v2.3 by "/" too.
+    {"APEv2 values of one item all move into ID3v2", "mp3",
+     "a = APEv2(); a['Title'] = 'T'; a['Artist'] = ['Mara Lee', 'Пётр Иванов'];"
+     " a['Genre'] = ['Rock', 'Jazz']; a.save(path)",
+     "id3:TCON=Rock/Jazz\nid3:TIT2=T\nid3:TPE1=Mara Lee/Пётр Иванов", "artist=Mara Lee/Пётр Иванов"},
+    {"APEv2 values of one item stay apart in APEv2", "wv",
+     "a = APEv2(); a['Title'] = 'T'; a['Artist'] = ['A', 'B']; a['Genre'] = ['Rock', 'Jazz']; a.save(path)",
+     "tag:Artist=A|B\ntag:Genre=Rock|Jazz\ntag:Title=T", "artist=A/B"},
     {"APEv2 alias and numbers keep their items", "wv",
      "a = APEv2(); a['Title'] = 'T'; a['Album Artist'] = 'AA'; a['Track'] = '3/12'; a['Disc'] = '1'; a.save(path)",
      "tag:Album Artist=AA\ntag:Disc=1\ntag:Title=T\ntag:Track=3/12"},

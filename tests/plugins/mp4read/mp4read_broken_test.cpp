@@ -71,7 +71,8 @@ TEST_F(Mp4ReadBroken, NoHandleWithoutAWholeMovieBox) {
 
 TEST_F(Mp4ReadBroken, ABrokenBoxInsideTheMovieEndsItsParentOnly) {
   // TagLib refuses these files whole; the read handle keeps what stands
-  // before the broken box and skips what cannot be read.
+  // before the broken box, reads an item whose size is broken from the values
+  // it holds, and skips what cannot be read.
   const QByteArray artist = Item("\251ART", {Data("A")});
   const std::string artistLine = Line("artist", "A");
   const struct {
@@ -81,9 +82,9 @@ TEST_F(Mp4ReadBroken, ABrokenBoxInsideTheMovieEndsItsParentOnly) {
     bool hasTitle;
   } files[] = {
       {"an item of size 4", Movie(Mvhd(1000, 2000) + Track() + Udta(artist + BoxSized(4, "\251nam", Title().mid(8)))),
-       artistLine, false},
+       artistLine, true},
       {"an item past the end of the list",
-       Movie(Mvhd(1000, 2000) + Track() + Udta(artist + BoxSized(400, "\251nam", Data("N")))), artistLine, false},
+       Movie(Mvhd(1000, 2000) + Track() + Udta(artist + BoxSized(400, "\251nam", Data("N")))), artistLine, true},
       {"a huge data box", Movie(Mvhd(1000, 2000) + Track() + Udta(artist + Item("\251nam", {BoxSized(0xFFFFFFF0u, "data", U64(1))}))),
        artistLine, false},
       {"a user data box past the movie's end",

@@ -54,8 +54,10 @@ void TForm1::SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas
   FillBox(box, canvas);
   PanelLook look = ReadLibraryLook(LibraryTemplates::Albums, false);
   RawTexts(look.lines);
-  const Box outline{0, 0, DBCtrlGrid1->PanelWidth() - LibraryBorderWidth(),
-                    DBCtrlGrid1->PanelHeight() - LibraryBorderHeight()};
+  // The panel stands at the box's margins, as far from its corner as panels are apart in the grid.
+  const QMargins margins = box->contentsMargins();
+  const Box outline{margins.left(), margins.top(), margins.left() + DBCtrlGrid1->PanelWidth() - LibraryBorderWidth(),
+                    margins.top() + DBCtrlGrid1->PanelHeight() - LibraryBorderHeight()};
   DrawPanel(canvas, look, outline, PictureFrame(look.pen), kFivePoints);
 }
 

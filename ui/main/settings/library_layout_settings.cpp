@@ -3,6 +3,8 @@
 // out both grids from the panel size or the fixed counts. The painters read
 // the other values straight from the settings values when they paint.
 
+#include <QLayout>
+
 #include "ui/main/settings/settings_store_io.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
@@ -45,7 +47,19 @@ void TForm1::LoadLibrarySettings() {
   // such a value counts as damaged and gives the built-in size.
   for (const QString& control : {kWidth, kHeight})
     if (s.Integer(control) < 1) s.SetInteger(control, s.Get(control).defaults.integer);
+  // The page's change handler sets the margins; the stored ones show from the start.
+  ApplyLibraryMargins();
   ApplyLibraryGridLayout();
+}
+
+void TForm1::ApplyLibraryMargins() {
+  const SettingsValues& s = SettingsValues::Instance();
+  const int left = s.Integer(QStringLiteral("SettingsLibraryPanelBorderWidth"));
+  const int top = s.Integer(QStringLiteral("SettingsLibraryPanelBorderHeight"));
+  if (SettingsLibraryLibraryExample) SettingsLibraryLibraryExample->setContentsMargins(left, top, 0, 0);
+  // The grid fills its pane but for this gap at its right.
+  if (DBCtrlGrid1 && DBCtrlGrid1->parentWidget() && DBCtrlGrid1->parentWidget()->layout())
+    DBCtrlGrid1->parentWidget()->layout()->setContentsMargins(0, 0, left, 0);
 }
 
 void TForm1::SaveLibrarySettings() {

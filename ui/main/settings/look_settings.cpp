@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVariant>
 
 #include "core/program_flags.h"
@@ -299,6 +300,8 @@ void TForm1::ApplyLookToControls() {
       for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible() && look.Covers(window)) window->update();
     }
+    // The tabs paint from their own colours, which the style does not hold.
+    for (QTabBar* tabs : findChildren<QTabBar*>()) tabs->update();
     LookStyle::SetFrameColour(PanelAlbumImage, C("SettingsLibraryTopColor2"));
     LookStyle::SetFrameColour(PanelPlaylistImage, C("SettingsLibraryTopColor2"));
 

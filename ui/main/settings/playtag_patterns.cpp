@@ -49,10 +49,20 @@ QString ShownFieldPattern(const SettingsValues& values) {
   return pattern;
 }
 
-QString Id3v2BoxCaption(const QString& control, bool version24) {
-  QString caption = core::GetCaptionText(QStringLiteral("Form1"), control, QStringLiteral("Save as ID3 v2.3 tag"));
-  if (version24) caption.replace(QStringLiteral("2.3"), QStringLiteral("2.4"));
-  return caption;
+QString TagKindBoxCaption(const QString& control, bool version24) {
+  static const struct {
+    const char* kind;
+    const char* caption;
+  } kCaptions[] = {{"v11", "Save as ID3 v1.1 tag"}, {"v23", "Save as ID3 v2.3 tag"}, {"APE", "Save as APE v2 tag"},
+                   {"FLA", "Save as FLAC tag"},     {"OGG", "Save as OGG tag"},      {"DEL", "Delete unused tags"}};
+  for (const auto& [kind, builtIn] : kCaptions) {
+    if (!control.endsWith(QLatin1String(kind))) continue;
+    QString caption = core::GetCaptionText(QStringLiteral("Form1"), control, QString::fromLatin1(builtIn));
+    if (version24 && QLatin1String(kind) == QLatin1String("v23"))
+      caption.replace(QStringLiteral("2.3"), QStringLiteral("2.4"));
+    return caption;
+  }
+  return {};
 }
 
 int DriverOfItem(const QString& item) {

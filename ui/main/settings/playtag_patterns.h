@@ -18,10 +18,12 @@ QString TagKindPattern(const SettingsValues& values);
 // replay gain, "1", play count, "1", album art (kept unless "Remove album art").
 QString ShownFieldPattern(const SettingsValues& values);
 
-// The caption of an ID3v2 box (SettingsPlayTagTag...v23): the language
-// file's text in section "Form1", with the version read as 2.4 while tags are
-// saved as version 2.4.
-QString Id3v2BoxCaption(const QString& control, bool version24);
+// The caption of a box of the four tag-kind groups (SettingsPlayTagTag<format>
+// <kind>, kind v11, v23, APE, FLA, OGG or DEL), whenever the box is captioned:
+// the language file's text in section "Form1", else the built-in one ("Save
+// as ID3 v1.1 tag", "Save as ID3 v2.3 tag" ...); an ID3v2 box reads version
+// 2.4 while tags are saved as version 2.4.
+QString TagKindBoxCaption(const QString& control, bool version24);
 
 // The driver number (0 PulseAudio, 1 ALSA, 2 JACK) of a driver item's text
 // ("DirectX", "Wasapi", "Asio"), -1 for another text; and the other way round.

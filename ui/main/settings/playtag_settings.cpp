@@ -246,7 +246,7 @@ void ApplyTagPart(TForm1& form) {
   for (const char* box :
        {"SettingsPlayTagTagApev23", "SettingsPlayTagTagFlacv23", "SettingsPlayTagTagOggv23", "SettingsPlayTagTagMp3v23"}) {
     const QString name = QString::fromLatin1(box);
-    if (auto* button = PageControl<QAbstractButton>(form, name)) button->setText(Id3v2BoxCaption(name, version24));
+    if (auto* button = PageControl<QAbstractButton>(form, name)) button->setText(TagKindBoxCaption(name, version24));
   }
   if (form.MainMenuSongsLyrics) form.MainMenuSongsLyrics->setVisible(!s.Boolean(kRemoveLyrics));
 }

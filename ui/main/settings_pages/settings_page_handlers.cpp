@@ -188,9 +188,7 @@ void TForm1::SettingsLibraryChange() {
   SettingsValues& s = Values();
   const int height = s.Integer(S("SettingsLibraryPanelHeight"));
   if (s.Integer(S("SettingsLibraryPanelWidth")) < 2 * height) s.SetInteger(S("SettingsLibraryPanelWidth"), 2 * height);
-  if (SettingsLibraryLibraryExample)
-    SettingsLibraryLibraryExample->setContentsMargins(s.Integer(S("SettingsLibraryPanelBorderWidth")),
-                                                      s.Integer(S("SettingsLibraryPanelBorderHeight")), 0, 0);
+  ApplyLibraryMargins();
   Repaint(SettingsLibraryLibraryExample);
   if (DBCtrlGrid1) DBCtrlGrid1->update();
   ApplyAlbumPanelLayout();

@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 
+#include "ui/main/settings/playtag_patterns.h"
+#include "ui/main/settings/settings_values.h"
 #include "ui/main/settings_pages/settings_page_binding.h"
 #include "ui/main/settings_pages/settings_page_parts.h"
 #include "ui/main/window/main_form.h"
@@ -35,17 +37,16 @@ const Box kUsableTags[] = {
 
 struct TagGroup {
   const char* caption;
-  const char* prefix;   // "SettingsPlayTagTagApe"
-  const char* ownKey;   // "APE"
-  const char* ownName;  // "APE v2"
+  const char* prefix;  // "SettingsPlayTagTagApe"
+  const char* ownKey;  // "APE"
 };
 
 // In the order the page shows them: two above, two below.
 const TagGroup kTagGroups[] = {
-    {"Ape files", "SettingsPlayTagTagApe", "APE", "APE v2"},
-    {"Flac files", "SettingsPlayTagTagFlac", "FLA", "FLAC tag"},
-    {"Ogg files", "SettingsPlayTagTagOgg", "OGG", "OGG tag"},
-    {"Aac/mp3 files", "SettingsPlayTagTagMp3", "APE", "APE v2"},
+    {"Ape files", "SettingsPlayTagTagApe", "APE"},
+    {"Flac files", "SettingsPlayTagTagFlac", "FLA"},
+    {"Ogg files", "SettingsPlayTagTagOgg", "OGG"},
+    {"Aac/mp3 files", "SettingsPlayTagTagMp3", "APE"},
 };
 
 }  // namespace
@@ -115,10 +116,12 @@ void TForm1::CreateSettingsPlayTagPage() {
     const TagGroup& t = kTagGroups[g];
     QGroupBox* group = Group(S(t.caption), S(t.prefix) + S("Group"), tags);
     const QString prefix = S(t.prefix);
-    WideRow(group, b.CheckBox(prefix + S("v11"), S("ID3 v1.1"), group));
-    WideRow(group, b.CheckBox(prefix + S("v23"), S("ID3 v2.3"), group));
-    WideRow(group, b.CheckBox(prefix + S(t.ownKey), S(t.ownName), group));
-    WideRow(group, b.CheckBox(prefix + S("DEL"), S("Delete unused tags"), group));
+    // The captions the apply gives the boxes, from the start.
+    const bool version24 = SettingsValues::Instance().Boolean(S("SettingsPlayTagTagv24"));
+    for (const char* kind : {"v11", "v23", t.ownKey, "DEL"}) {
+      const QString name = prefix + S(kind);
+      WideRow(group, b.CheckBox(name, TagKindBoxCaption(name, version24), group));
+    }
     GridOf(tags)->addWidget(group, g / 2, g % 2);
   }
   QGroupBox* files = Group({}, S("SettingsPlayTagFileGroup"), tags);

@@ -1014,6 +1014,9 @@ class TForm1 : public QWidget {
   // strips and the margins of the panes around them. Virtual so tests can
   // watch the calls.
   virtual void ApplyLibraryGridLayout();
+  // The library preview's left and top margins and the album grid's right
+  // margin: the panel border width and height.
+  void ApplyLibraryMargins();
   virtual void ApplyPlaylistPanelLayout();
   virtual void ApplyRadioPanelLayout();
   virtual void ApplyAlbumPanelLayout();

@@ -36,11 +36,20 @@ void TForm1::FooterBackground1Paint(QPainter& canvas, const QRect& rect) {
                       s.Colour(QStringLiteral("SettingsFormFooterGradientEndColor"))});
 }
 
+// Every tab is framed in the group border colour; the active one has a band
+// of the selected tab top colour along its top, inside the frame.
 void TForm1::PageControlDrawTab(TPageControl* control, QPainter& canvas, int index, const QRect& rect, bool active) {
+  constexpr int kTopBand = 3;
   const SettingsValues& s = SettingsValues::Instance();
   const QString button =
       active ? QStringLiteral("SettingsFormSelectedTabColorFont") : QStringLiteral("SettingsFormTabColorFont");
   canvas.fillRect(rect, s.Colour(button));
+  if (active)
+    canvas.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 2, kTopBand),
+                    s.Colour(QStringLiteral("SettingsFormSelectedTabTopColor")));
+  canvas.setPen(QPen(s.Colour(QStringLiteral("SettingsFormGroupBorderColor")), 0));
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(rect.adjusted(0, 0, -1, -1));
   canvas.setFont(s.Font(button));
   canvas.setPen(s.FontColour(button));
   canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, control->Tabs().tabText(index));

@@ -168,6 +168,40 @@ TEST(APETagRead, Apev2TextIsUtf8WhateverItsLength) {
   }
 }
 
+// APEv2 puts a NUL between the values of one item: every value reads, joined
+// by "/" as ID3v2's values are; APEv1 and binary items end at their first NUL.
+TEST(APETagRead, EveryValueOfAnItemReadsJoined) {
+  const struct {
+    QByteArray bytes;
+    int version;
+    quint32 flags;
+    const char* shown;
+  } cases[] = {
+      {QByteArray("Mara Lee\0\xD0\x9F\xD1\x91\xD1\x82\xD1\x80", 17), 2000, 0, "Mara Lee/Пётр"},
+      {QByteArray("A\0B\0C", 5), 2000, 0, "A/B/C"},
+      {QByteArray("A\0", 2), 2000, 0, "A"},  // a closing NUL, as some writers add
+      {QByteArray("A\0\0B", 4), 2000, 0, "A//B"},
+      {QByteArray("http://a.invalid/\0http://b.invalid/", 35), 2000, 4, "http://a.invalid//http://b.invalid/"},
+      {QByteArray("A\0B", 3), 1000, 0, "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString());
+    const QByteArray file =
+        AudioStandIn() +
+        ApeTagBytes({ApeItem("Artist", c.bytes, c.flags), ApeItem("Custom", c.bytes, c.flags)}, c.version);
+    TAPETag t = ReadBytes(file);
+    EXPECT_EQ(t.Artist(), QString::fromUtf8(c.shown));
+    QStringList extra;
+    t.GetExtraTags(extra);
+    EXPECT_EQ(extra, QStringList{QStringLiteral("APE|Custom|") + QString::fromUtf8(c.shown)});
+    // The text read, set again as a save without edits does, keeps the values apart.
+    t.SetArtist(t.Artist());
+    if (c.version == 2000 && c.flags == 0) {
+      EXPECT_EQ(RawItems(SaveOnto(t, file))[0].value, c.bytes);
+    }
+  }
+}
+
 TEST(APETagRead, AnItemRunningPastTheTagEndsTheWalkKeepingEarlierItems) {
   QByteArray broken = ApeItem("Artist", "Band") + ApeItem("Title", "x");
   broken[broken.size() - 1 - 6 - 8] = '\x7F';  // the Title item claims 127 bytes
@@ -209,9 +243,9 @@ TEST(APETagWrite, BinaryMultiValueAndReadOnlyItemsSurviveASaveByteForByte) {
                                   ApeItem("Link", "http://example.invalid/", 4)};
   const QByteArray file = AudioStandIn() + ApeTagBytes(kept + QList<QByteArray>{ApeItem("Title", "Old")});
   TAPETag t = ReadBytes(file);
-  EXPECT_EQ(t.Genre(), QStringLiteral("Rock"));  // the first of the values
+  EXPECT_EQ(t.Genre(), QStringLiteral("Rock/Pop"));  // both values
   t.SetTitle(QStringLiteral("New"));
-  t.SetGenre(QStringLiteral("Rock"));  // the same text again, as a whole-record write does
+  t.SetGenre(QStringLiteral("Rock/Pop"));  // the same text again, as a whole-record write does
   const QList<RawItem> items = RawItems(SaveOnto(t, file));
   ASSERT_EQ(items.size(), 6);
   const QList<RawItem> expected = {{"Cover Art (Front)", kCover, 2}, {"Genre", QByteArray("Rock\0Pop", 8), 0},
@@ -401,7 +435,7 @@ TEST(APETagPeers, TagsMutagenWritesAreReadAndSavedWithoutLoss) {
   ASSERT_TRUE(t.ReadFromFile(path));
   EXPECT_TRUE(t.Exists());
   EXPECT_EQ(t.Title(), QStringLiteral("Mutagen title"));
-  EXPECT_EQ(t.Artist(), QStringLiteral("First"));
+  EXPECT_EQ(t.Artist(), QStringLiteral("First/Second"));
   EXPECT_EQ(t.AlbumArtist(), QStringLiteral("Bänd"));
   EXPECT_EQ(t.Track(), QStringLiteral("04"));
   EXPECT_EQ(t.Tracks(), QStringLiteral("09"));
@@ -409,7 +443,7 @@ TEST(APETagPeers, TagsMutagenWritesAreReadAndSavedWithoutLoss) {
   EXPECT_EQ(t.Composer(), QStringLiteral("After the picture"));
 
   t.SetTitle(QStringLiteral("Ours now"));
-  t.SetArtist(QStringLiteral("First"));  // the same first value: both values stay
+  t.SetArtist(QStringLiteral("First/Second"));  // the same text: both values stay apart
   ASSERT_TRUE(t.SaveToFile(path)) << qPrintable(t.LastError());
   const QJsonObject items = MutagenItems(path);
   EXPECT_EQ(items.value("Title"), Values({"Ours now"}));

@@ -106,8 +106,9 @@ TEST(PlayTagPatterns, PatternsFromTheBoxes) {
     EXPECT_EQ(ui::TagKindPattern(values), QString::fromLatin1(c.kinds));
     EXPECT_EQ(ui::ShownFieldPattern(values), QString::fromLatin1(c.shown));
   }
-  EXPECT_EQ(ui::Id3v2BoxCaption(QStringLiteral("SettingsPlayTagTagMp3v23"), false), u"Save as ID3 v2.3 tag");
-  EXPECT_EQ(ui::Id3v2BoxCaption(QStringLiteral("SettingsPlayTagTagMp3v23"), true), u"Save as ID3 v2.4 tag");
+  EXPECT_EQ(ui::TagKindBoxCaption(QStringLiteral("SettingsPlayTagTagMp3v23"), false), u"Save as ID3 v2.3 tag");
+  EXPECT_EQ(ui::TagKindBoxCaption(QStringLiteral("SettingsPlayTagTagMp3v23"), true), u"Save as ID3 v2.4 tag");
+  EXPECT_EQ(ui::TagKindBoxCaption(QStringLiteral("SettingsPlayTagTagMp3v11"), true), u"Save as ID3 v1.1 tag");
 }
 
 TEST_F(PlayTagSettingsTest, AFirstStartTakesTheBuiltInChoicesAndASaveWithoutEditsChangesNothing) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 
 #include "tests/ui/main/settings_pages/settings_form_fixture.h"
 #include "ui/main/settings_pages/settings_page_binding.h"
@@ -249,6 +250,81 @@ TEST_F(SettingsPagesTest, CheckForUpdatesRunsTheCheck) {
 
 // Each page (and each of the library page's own) as PNG in the build folder,
 // to look at; the probes check that each shows its controls on the page's ground.
+TEST_F(SettingsPagesTest, TheSelectedTabTopAndTheTabFramesTakeTheirColours) {
+  const QColor top(0x10, 0xA0, 0x30), frame(0xC0, 0x10, 0x20), tab(0xE0, 0xE0, 0x40), selected(0x40, 0x40, 0xE0);
+  values().SetColour(S("SettingsFormTabColorFont"), ui::FromQColor(tab));
+  values().SetColour(S("SettingsFormSelectedTabColorFont"), ui::FromQColor(selected));
+  values().SetColour(S("SettingsFormGroupBorderColor"), ui::FromQColor(frame));
+  // The top colour as the user picks it on its button.
+  form->colourAnswer = [&](QColor& c) {
+    c = top;
+    return true;
+  };
+  auto* button = Control<ui::TColourFontButton>("SettingsFormSelectedTabTopColor");
+  Reveal(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_EQ(values().Colour(S("SettingsFormSelectedTabTopColor")), top);
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
+  for (ui::TPageControl* pages : {form->MainPageControl, form->SettingsPageControl}) {
+    SCOPED_TRACE(pages->objectName().toStdString());
+    QTabBar& bar = pages->Tabs();
+    const QImage shot = bar.grab().toImage();
+    EXPECT_TRUE(shot.save(shots + pages->objectName() + QStringLiteral("_tabs.png")));
+    const int active = pages->ActivePageIndex();
+    const QRect on = bar.tabRect(active), off = bar.tabRect(active == 0 ? 1 : 0);
+    EXPECT_EQ(shot.pixelColor(on.center().x(), on.top() + 2), top) << "the active tab's top";
+    EXPECT_EQ(shot.pixelColor(on.center().x(), on.top() + 6), selected);
+    EXPECT_EQ(shot.pixelColor(off.center().x(), off.top() + 2), tab) << "no band on another tab";
+    for (const QRect& r : {on, off}) {
+      EXPECT_EQ(shot.pixelColor(r.left(), r.center().y()), frame);
+      EXPECT_EQ(shot.pixelColor(r.right(), r.center().y()), frame);
+      EXPECT_EQ(shot.pixelColor(r.center().x() + 3, r.top()), frame);
+      EXPECT_EQ(shot.pixelColor(r.center().x() + 3, r.bottom()), frame);
+    }
+  }
+}
+
+TEST_F(SettingsPagesTest, TheLibraryMarginsReachThePreviewAndTheAlbumGrid) {
+  values().SetColour(S("SettingsLibraryPanelColor1"), ui::FromQColor(QColor(0xF0, 0xE0, 0x10)));
+  form->SettingsPageControl->SetActivePageIndex(2);
+  form->SettingsLibraryPageControl->SetActivePageIndex(0);
+  // The preview's panel stands Width from its left and Height from its top;
+  // the album grid leaves Width free at its right.
+  const auto check = [&](int width, int height) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    const QColor face = values().Colour(S("SettingsLibraryPanelColor1"));
+    QApplication::processEvents();
+    const QImage preview = form->SettingsLibraryLibraryExample->grab().toImage();
+    EXPECT_TRUE(preview.save(
+        QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/library_preview_%1.png").arg(width)));
+    const QColor ground = preview.pixelColor(preview.width() - 1, preview.height() - 1);
+    ASSERT_NE(ground, face);
+    const int middle = height + 30;
+    EXPECT_EQ(preview.pixelColor(width - 1, middle), ground) << "left of the panel";
+    EXPECT_NE(preview.pixelColor(width + 1, middle), ground) << "the panel's edge";
+    EXPECT_EQ(preview.pixelColor(width + 60, height - 1), ground) << "above the panel";
+    EXPECT_EQ(preview.pixelColor(width + 150, height + 2), face);
+    form->ShowView(6);
+    QApplication::processEvents();
+    EXPECT_EQ(form->DBCtrlGrid1->geometry().right(), form->PanelAlbums->width() - 1 - width);
+    EXPECT_EQ(form->DBCtrlGrid1->x(), 0);
+    form->ShowView(0);
+  };
+  auto* border = Control<QSpinBox>("SettingsLibraryPanelBorderWidth");
+  Reveal(border);
+  border->setFocus();
+  for (int i = 0; i < 7; ++i) QTest::keyClick(border, Qt::Key_Up);  // 5 -> 12
+  values().SetInteger(S("SettingsLibraryPanelBorderHeight"), 9);
+  check(12, 9);
+  // Stored margins show from the start.
+  WriteSettings("[Library]\nSettingsLibraryPanelBorderWidth=20\nSettingsLibraryPanelBorderHeight=14\n");
+  form->LoadAllSettings();
+  form->SettingsPageControl->SetActivePageIndex(2);
+  form->SettingsLibraryPageControl->SetActivePageIndex(0);
+  check(20, 14);
+}
+
 TEST_F(SettingsPagesTest, EveryPageGrabs) {
   form->resize(1234, 850);
   values().SetColour(S("SettingsLibraryPanelColor1"), *platform::ini::ColorFromText(S("clYellow"), ui::ColourConstants()));
@@ -280,6 +356,44 @@ TEST_F(SettingsPagesTest, EveryPageGrabs) {
   int yellow = 0;
   for (int x = 0; x < preview.width(); x += 3) yellow += preview.pixelColor(x, 20) == QColor(Qt::yellow) ? 1 : 0;
   EXPECT_GT(yellow, 10);
+}
+
+// Each box of the tag-kind groups carries the one caption it has at every
+// moment: as built, after the load's apply, and while tags are saved as version 2.4.
+class SettingsPagesAsBuilt : public test_support::SettingsFormTest {};
+
+TEST_F(SettingsPagesAsBuilt, TagKindBoxesHaveOneCaptionFromTheStart) {
+  const struct {
+    const char* format;
+    const char* own;
+    const char* ownCaption;
+  } groups[] = {{"Ape", "APE", "Save as APE v2 tag"},
+                {"Flac", "FLA", "Save as FLAC tag"},
+                {"Ogg", "OGG", "Save as OGG tag"},
+                {"Mp3", "APE", "Save as APE v2 tag"}};
+  const auto check = [&](const char* moment, bool version24) {
+    for (const auto& g : groups) {
+      const QString prefix = S("SettingsPlayTagTag") + S(g.format);
+      const QList<QPair<QString, QString>> boxes = {
+          {prefix + S("v11"), S("Save as ID3 v1.1 tag")},
+          {prefix + S("v23"), version24 ? S("Save as ID3 v2.4 tag") : S("Save as ID3 v2.3 tag")},
+          {prefix + S(g.own), S(g.ownCaption)},
+          {prefix + S("DEL"), S("Delete unused tags")}};
+      for (const auto& [name, caption] : boxes) {
+        auto* box = dynamic_cast<QCheckBox*>(form->SettingsPages().Widget(name));
+        ASSERT_NE(box, nullptr) << name.toStdString();
+        EXPECT_EQ(box->text(), caption) << moment << ": " << name.toStdString();
+      }
+    }
+  };
+  check("as built", false);
+  form->LoadAllSettings();
+  check("after the load", false);
+  ShowForm();
+  values().SetBoolean(S("SettingsPlayTagTagv24"), true);
+  check("saving version 2.4", true);
+  values().SetBoolean(S("SettingsPlayTagTagv24"), false);
+  check("saving version 2.3 again", false);
 }
 
 }  // namespace

@@ -81,12 +81,15 @@ TEST_F(MainFormTest, HeaderAndFooterPaintTheirGradientsAndTabsTheirColours) {
   const QRect footer(form.MainPanelFooter->mapTo(&form, QPoint(0, 0)), form.MainPanelFooter->size());
   EXPECT_GT(image.pixelColor(footer.left() + 300, footer.top()).value(), 100);
   EXPECT_LT(image.pixelColor(footer.left() + 300, footer.bottom()).value(), 20);
-  // The active tab grey, the others silver.
+  // The active tab grey below its top band, the others silver; every tab framed in silver.
   auto& tabs = form.MainPageControl->Tabs();
-  const QPoint active = tabs.mapTo(&form, tabs.tabRect(3).topLeft() + QPoint(3, 3));
-  const QPoint other = tabs.mapTo(&form, tabs.tabRect(0).topLeft() + QPoint(3, 3));
+  const QPoint active = tabs.mapTo(&form, tabs.tabRect(3).topLeft() + QPoint(3, 6));
+  const QPoint other = tabs.mapTo(&form, tabs.tabRect(0).topLeft() + QPoint(3, 6));
   EXPECT_EQ(image.pixelColor(active), QColor(0x80, 0x80, 0x80));
   EXPECT_EQ(image.pixelColor(other), QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(image.pixelColor(active - QPoint(0, 4)),
+            ui::SettingsValues::Instance().Colour(QStringLiteral("SettingsFormSelectedTabTopColor")));
+  EXPECT_EQ(image.pixelColor(tabs.mapTo(&form, tabs.tabRect(3).topLeft() + QPoint(0, 6))), QColor(0xC0, 0xC0, 0xC0));
 }
 
 }  // namespace
