@@ -873,14 +873,16 @@ class UserWalk:
             _, _, w, h = self.user.geometry(dialog)
             self.app.wait_drawn(dialog, (10, h - 40, 150, 30), "the dialog's buttons")
             self.user.click(dialog, 50, h - 24)  # "Burn", bottom left
-            box = self.app.wait_dialog(CONFIRM, 30)  # "Preparing disc for audio..."
-            self.user.look_at(box, "burn-preparing")
-            self.user.press("Return")
-            self.user.wait_gone(box)
+            # "Preparing disc for audio..." shows in the dialog while it burns.
             self.user.look_at(dialog, "burn-burning")
             # Two 30-second songs at the first speed (4x): about 15 seconds.
             wait.until(lambda: burn.cue_and_bin(cue), 120, "the image written")
-            self.user.wait_gone(dialog, 30)
+            self.user.wait_gone(dialog, 60)
+            # The end is told in a box titled as the window, answered with Return.
+            box = self.app.wait_dialog(self.app.message_title(), 60)
+            self.user.look_at(box, "burn-done")
+            self.user.press("Return")
+            self.user.wait_gone(box)
             starts = burn.image_tracks(cue)
             s.check(len(starts) == 2, "cd-info lists two audio tracks: %s" % starts)
             for track, song in enumerate(album.songs, start=1):

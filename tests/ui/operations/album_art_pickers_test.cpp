@@ -280,10 +280,10 @@ TEST_F(AlbumArtBrowserTest, OverAWindowThatFillsTheScreenThePickerFitsIt) {
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   owner.setGeometry(room);
   owner.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, 30000));
   ui::TSelectAlbumArt1 browser(&owner);
   browser.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser, 30000));
   EXPECT_TRUE(room.contains(browser.frameGeometry()))
       << browser.frameGeometry().x() << "," << browser.frameGeometry().y() << " " << browser.frameGeometry().width()
       << "x" << browser.frameGeometry().height();

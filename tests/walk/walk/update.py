@@ -268,7 +268,7 @@ def update_program(walk):
             listed = [r for r in site.requests()[asked:] if r.startswith("/download/update.txt")]
             s.check(sorted(listed) == ["/download/update.txt", "/download/update.txt.minisig"],
                     "the list and its signature fetched once each: %s" % listed)
-            # "A new version of orbelanto was found! Do you want to continue the upgrade?": Return is Yes.
+            # "A new version of Orbelanto was found! Do you want to continue the upgrade?": Return is Yes.
             user.press("Return")
             user.wait_gone(question)
             # The download, then the window closes; any further question is a fault.

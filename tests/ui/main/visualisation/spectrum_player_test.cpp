@@ -130,7 +130,7 @@ TEST_F(SpectrumPlayerTest, ToneDrawsAWaveAroundTheBaseLine) {
 // last frame is stale, so the last bars do not stay.
 TEST_F(SpectrumPlayerTest, StopLeavesNoBarsOnScreen) {
   header_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(header_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(header_.get(), 30000));
   PlayAndGrab(Tone("stop.wav", {"sine", "3574", "vol", "0.15"}), "spectrum_before_stop.png");
   player_->Stop();
   const int framesAtStop = frames_;

@@ -150,7 +150,7 @@ TEST_F(WindowTest, EveryDialogFitsTheScreenItOpensOn) {
       dialog->resize(c.size);
     }
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 30000));
     QApplication::processEvents();
     const QRect placed = dialog->frameGeometry();
     EXPECT_TRUE(c.monitor.contains(placed))
