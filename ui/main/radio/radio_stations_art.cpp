@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/user_prompts.h"
 #include "core/widgets/key_state.h"
 #include "core/widgets/window_helpers.h"
 #include "platform/image/image_codec.h"
