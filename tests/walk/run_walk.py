@@ -762,6 +762,14 @@ class UserWalk:
     def cddb_lookup(self):
         album = next(a for a in self.albums if a.cover)
         with self.step("look an album up on the CDDB server (Ctrl+W, Select): its songs take the entry's titles") as s:
+            # A song was chosen in another album first: the look-up still asks
+            # for every song of the album it is made for.
+            self.app.show_album_grid()
+            x, y = wait.until(lambda: probes.find_colour(self.app.look(), self.PASTED_RGB), 20, "the other album")
+            self.user.click(self.app.main, x, y)
+            self.app.press_and_see("Return")
+            self.user.click(self.app.main, 120, 276)  # its second song
+            self.app.settle()
             self.app.show_album_grid()
             x, y = wait.until(lambda: probes.find_colour(self.app.look(), songs.COVER_RGB), 20, "the album grid")
             self.user.click(self.app.main, x, y)
@@ -777,8 +785,12 @@ class UserWalk:
             self.user.look_at(dialog, "cddb-matches")
             self.user.press("Return")
             self.user.wait_gone(dialog)
-            s.check(self.cddb.commands()[asked].startswith("cddb query "),
-                    "a disc query first: %s" % self.cddb.commands()[asked:])
+            query = self.cddb.commands()[asked]
+            s.check(query.startswith("cddb query "), "a disc query first: %s" % self.cddb.commands()[asked:])
+            # "cddb query <disc id> <tracks> <offsets>... <seconds>"
+            words = query.split()
+            s.check(len(words) > 3 and words[3] == str(len(album.songs)),
+                    "the query names the album's %d songs: %s" % (len(album.songs), query))
 
             def titles():
                 try:

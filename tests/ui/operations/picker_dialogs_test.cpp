@@ -135,6 +135,7 @@ TEST_F(PickerDialogs, NoRowLooksChosenBeforeTheUserPicksOne) {
   ui::TSelectfile1 picker;
   ui::SelectFileName.clear();
   const int result = RunDialog(picker, [&] {
+    WaitListed(picker);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picker.ListBox1->hasFocus(); }));
     EXPECT_EQ(picker.ListBox1->currentItem(), nullptr);
     EXPECT_TRUE(picker.ListBox1->selectedItems().isEmpty());

@@ -12,18 +12,17 @@ PAGES = 4
 
 def _tab_band(picture):
     """The rows under the header where four tabs of the window's width show
-    their grounds, one of them active: the window's own tab bar and, once it
-    is painted, the settings pages' bar under it. Each tab is looked at near
-    its left edge, clear of its caption. The General page's ground has the
-    active tab's grey: there all four points are alike, so it is no tab row."""
+    their grounds, all but the active one in the other tabs' grey (the active
+    one may show its grey, its top band or its frame there): the window's own
+    tab bar and, once it is painted, the settings pages' bar under it. Each
+    tab is looked at near its left edge, clear of its caption. The General
+    page's ground has the active tab's grey at all four points: no tab row."""
     w = picture.width
     xs = [i * w // PAGES + w // 32 for i in range(PAGES)]
 
     def tab_row(y):
         colours = [picture.pixel(x, y) for x in xs]
-        active = sum(1 for c in colours if probes.near(c, ACTIVE_TAB, 6))
-        other = sum(1 for c in colours if probes.near(c, OTHER_TAB, 6))
-        return active == 1 and active + other == PAGES
+        return sum(1 for c in colours if probes.near(c, OTHER_TAB, 6)) >= PAGES - 1
 
     ys = range(max(0, HEADER_HEIGHT - 20), min(picture.height, HEADER_HEIGHT + 160))
     top = next((y for y in ys if tab_row(y)), None)
