@@ -120,11 +120,11 @@ void BM_QueuePageWithALargeCover(benchmark::State& state) {
   f.form->AudioPlayer->Status = media::playback::daPlaying;
   f.form->ShowView(1);
   ui::TPaintBox* header = f.form->PanelPlaylistAlbumPaint;
-  const std::int64_t before = platform::image::PaintedPictures().Work();
   header->repaint();  // the first paint of this cover at this size
+  const std::int64_t before = platform::image::PaintedPictures().Work();
   for (auto _ : state) header->repaint();
   state.counters["pictures_made_per_paint"] =
-      double(platform::image::PaintedPictures().Work() - before - 1) / double(state.iterations());
+      double(platform::image::PaintedPictures().Work() - before) / double(state.iterations());
   f.form->AudioPlayer->Status = media::playback::daStopped;
   f.form->ShowView(6);
 }

@@ -114,12 +114,14 @@ QImage AverageDown(const QImage& source, int factorX, int factorY) {
     const int rows = std::min(factorY, source.height() - firstRow);
     for (int row = firstRow; row < firstRow + rows; ++row) {
       const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
-      for (int x = 0; x < source.width(); ++x) {
-        std::uint64_t* sum = &sums[static_cast<std::size_t>(x / factorX) * 4];
-        sum[0] += qBlue(line[x]);
-        sum[1] += qGreen(line[x]);
-        sum[2] += qRed(line[x]);
-        sum[3] += qAlpha(line[x]);
+      for (int block = 0, x = 0; block < width; ++block) {
+        std::uint64_t* sum = &sums[static_cast<std::size_t>(block) * 4];
+        for (const int end = std::min(x + factorX, source.width()); x < end; ++x) {
+          sum[0] += qBlue(line[x]);
+          sum[1] += qGreen(line[x]);
+          sum[2] += qRed(line[x]);
+          sum[3] += qAlpha(line[x]);
+        }
       }
     }
     QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
@@ -152,8 +154,16 @@ QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) 
   // filter's cost follows the target's size, not the picture's.
   const int factorX = AveragingFactor(std::size_t(image.width()), width);
   const int factorY = AveragingFactor(std::size_t(image.height()), height);
-  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (factorX > 1 || factorY > 1) source = AverageDown(source, factorX, factorY);
+  // Opaque 32-bit pixels are premultiplied already: averaged as they are.
+  const bool premultiplied =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+  QImage source;
+  if (factorX > 1 || factorY > 1) {
+    source = AverageDown(premultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied), factorX,
+                         factorY);
+  } else {
+    source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
   if (source.isNull()) return QImage();
   const std::size_t sourceWidth = static_cast<std::size_t>(source.width());
   const std::size_t sourceHeight = static_cast<std::size_t>(source.height());
