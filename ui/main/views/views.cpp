@@ -124,18 +124,22 @@ void TForm1::ShowView(TMainView view) {
         PanelRadios->hide();
         PanelRadio->raise();
         break;
+      // The pane going away is hidden before the other shows: laid out
+      // beside it for a moment, the album grid would keep half its height
+      // while hidden, and the library preview, which takes its panels'
+      // size, would show them half as high as the grid does.
       case 6:
+        PanelAlbum->hide();
         PanelAlbums->show();
         MainPageControl->SetActivePageIndex(3);
         if (isVisible()) focus(DBCtrlGrid1);
-        PanelAlbum->hide();
         PanelAlbums->raise();
         break;
       case 7:
+        PanelAlbums->hide();
         PanelAlbum->show();
         MainPageControl->SetActivePageIndex(3);
         if (isVisible()) focus(DBCtrlGrid2);
-        PanelAlbums->hide();
         PanelAlbum->raise();
         break;
       default:

@@ -123,6 +123,26 @@ class PreviewTest : public HeaderTest {
   std::unique_ptr<ui::TPaintBox> box;
 };
 
+// The album's songs shown once: the grid, hidden meanwhile, keeps its
+// panels, and the library preview shows one of them as the grid does, not
+// half as high as its texts.
+TEST_F(PreviewTest, TheLibraryPreviewShowsTheGridsPanelAfterAnAlbumWasOpened) {
+  AddAlbumRow(QStringLiteral("A first"), QByteArray(), 0);
+  form->ShowView(6);
+  QTest::qWait(50);
+  const int panel = form->DBCtrlGrid1->PanelHeight();
+  form->ShowView(7);
+  QTest::qWait(50);
+  form->ShowView(0);
+  QTest::qWait(50);
+  EXPECT_EQ(form->DBCtrlGrid1->PanelHeight(), panel);
+  box->resize(500, panel + 20);
+  const QImage preview = PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
+  Save(preview, "library_preview_after_album.png");
+  const QColor pen = settings().Colour(QStringLiteral("SettingsLibraryPanelColor3"));
+  EXPECT_EQ(preview.pixelColor(50, panel - 5 - 1), pen) << "the outline's bottom where the grid's panel ends";
+}
+
 TEST_F(PreviewTest, LibraryPreviewShowsTheRawLinesAFrameAndFivePoints) {
   const QImage preview = PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
   Save(preview, "library_preview.png");
