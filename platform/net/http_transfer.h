@@ -34,6 +34,9 @@ struct TransferOptions {
   int connectTimeoutMs = kConnectTimeoutMs;
   // The transfer ends when no byte arrives for this long.
   int stallTimeoutSeconds = kStallTimeoutSeconds;
+  // The whole transfer may take no longer than this (0: no limit): a site
+  // that sends a byte now and then never stalls.
+  int totalTimeoutSeconds = 0;
   // Polled on the transferring thread (about every 50 ms); true cancels.
   std::function<bool()> cancelled = {};
   // An answer that is a stream (an ICY status line or header, an audio or

@@ -29,6 +29,7 @@
 #include "tests/ui/operations/dialog_test_support.h"
 #include "ui/main/album_art/web_picture_dialogs.h"
 #include "ui/operations/album_art/search_addresses.h"
+#include "ui/operations/album_art/slot_fetch.h"
 #include "ui/operations/dialogs/album_art_browser_dialog.h"
 #include "ui/operations/dialogs/album_art_picker_dialog.h"
 
@@ -145,6 +146,25 @@ TEST_F(AlbumArtPickersTest, EightResultsFillTheSlotsThatHoldPictures) {
   EXPECT_EQ(picker->ChosenImageFile, picker->Folder() + "pGoogle7.jpg");
   EXPECT_EQ(picker->result(), 1);
   EXPECT_FALSE(picker->isVisible());
+}
+
+// A picture that comes a byte at a time never stalls: its slot gives it up
+// after the whole time a picture may take, says so, and leaves no file.
+TEST_F(AlbumArtPickersTest, APictureThatTricklesIsGivenUpAndSaysWhy) {
+  QTemporaryDir folder;
+  ui::album_art::SlotRequest request;
+  request.page = QStringLiteral("<p><a href='/imgres?imgurl=%1/img/trickle.jpg&imgrefurl=%1/page0&h=100&w=100'>r</a></p>")
+                     .arg(server.base());
+  request.folder = folder.path() + QLatin1Char('/');
+  request.base = QStringLiteral("pGoogle1");
+  request.slotSize = QSize(100, 100);
+  request.maxBytes = 64LL << 20;
+  request.wholeSeconds = 2;
+  const ui::album_art::SlotPicture picture =
+      ui::album_art::FetchSlotPicture(request, [](int) {}, [] { return false; });
+  EXPECT_TRUE(picture.file.isEmpty());
+  EXPECT_EQ(picture.why, "the picture did not come within 2 s");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 // Three results: slots 1 to 3 show pictures, 4 to 8 "no image", and only the

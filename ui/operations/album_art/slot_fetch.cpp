@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <filesystem>
 
@@ -49,11 +50,17 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
   const QString part = request.folder + request.base + QStringLiteral(".part");
   platform::net::TransferOptions options;
   options.maxBytes = request.maxBytes;
+  options.totalTimeoutSeconds = request.wholeSeconds;
+  QElapsedTimer clock;
+  clock.start();
   const platform::net::HttpResponse response = core::WebDownload(address, part, options);
   if (!response.ok() || stopped()) {
     RemoveQuietly(part);
     if (response.result == platform::net::TransferResult::TooLarge)
       return failed(QStringLiteral("the picture is over %1 MB").arg(request.maxBytes >> 20));
+    if (response.result == platform::net::TransferResult::TimedOut && request.wholeSeconds > 0 &&
+        clock.elapsed() >= 1000LL * request.wholeSeconds)
+      return failed(QStringLiteral("the picture did not come within %1 s").arg(request.wholeSeconds));
     return failed(platform::net::TransferFailureText(response));
   }
   progress(75);

@@ -27,6 +27,7 @@ struct SlotRequest {
   QString base;         // the file's name without extension ("pGoogle1")
   QSize slotSize;       // the size the picture is shown at (stretched)
   qint64 maxBytes = 0;  // a bigger download is dropped
+  int wholeSeconds = 60;  // a picture that takes longer to come (a trickle) is given up
 };
 
 // The picture address of result Index on Page (percent-decoded when it came

@@ -8,6 +8,7 @@
 #   /img/NAME                       the file NAME of FOLDER
 #   /img/missing.jpg                404
 #   /img/stall.jpg                  a picture that never arrives: a few bytes, then silence
+#   /img/trickle.jpg                a picture that comes a byte every half second: it never stalls
 #   /img/big.jpg                    a picture declared and sent past the pickers' cap
 #   /img/agent.jpg                  photo.jpg, but 403 for our own user agent (the
 #                                   browser picker's engine download still gets it)
@@ -67,6 +68,19 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"\xff\xd8\xff\xe0" + b"\0" * 60)
             self.wfile.flush()
             time.sleep(60)
+            return
+        if url.path == "/img/trickle.jpg":
+            self.send_response(200)
+            self.send_header("Content-Type", "image/jpeg")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            try:
+                for _ in range(240):
+                    self.wfile.write(b"\0")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
             return
         if url.path == "/img/big.jpg":
             self.send_response(200)
