@@ -106,7 +106,9 @@ TEST_F(MinisignTest, JudgesEverySignatureAsMinisignDoes) {
     const core::SignatureCheck ours = core::VerifyMinisign(testKey, c.signature, c.data);
     EXPECT_EQ(ours.verdict, c.verdict) << c.name;
     EXPECT_EQ(ours.ok(), PeerAccepts(c.data, c.signature, QStringLiteral("case%1").arg(index++))) << c.name;
-    if (ours.ok()) EXPECT_EQ(ours.trustedComment, comment.toUtf8()) << c.name;
+    if (ours.ok()) {
+      EXPECT_EQ(ours.trustedComment, comment.toUtf8()) << c.name;
+    }
   }
 }
 

@@ -134,7 +134,9 @@ TEST_F(SafeRewriteTest, AReplacedFileKeepsItsAttributesModeAndOwner) {
   ASSERT_EQ(test_support::SetUserAttribute(song, "user.empty", QByteArray()), QString());
   ASSERT_EQ(::chmod(core::EncodeFileName(song).constData(), 0640), 0);
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(core::EncodeFileName(song).constData(), 1234, 5678), 0);
+  if (root) {
+    ASSERT_EQ(::chown(core::EncodeFileName(song).constData(), 1234, 5678), 0);
+  }
   const QString attributes = test_support::UserAttributes(song);
   ASSERT_EQ(attributes.count(u'\n'), 2) << attributes.toStdString();
 

@@ -101,7 +101,9 @@ TEST(UpdaterSwap, OnlyARegularExecutableElfForThisMachineIsTaken) {
     StandInFolder::Put(candidate, c.bytes, c.mode);
     std::string why;
     EXPECT_EQ(updater::IsRunnableProgram(Native(candidate), &why), c.runnable) << c.name << ": " << why;
-    if (!c.runnable) EXPECT_FALSE(why.empty()) << c.name;
+    if (!c.runnable) {
+      EXPECT_FALSE(why.empty()) << c.name;
+    }
   }
   QFile::remove(candidate);
   ASSERT_TRUE(QFile::link(place.exe, candidate));

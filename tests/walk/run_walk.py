@@ -460,6 +460,9 @@ class UserWalk:
                     title = self.user.window_title(window)
                     print("   opened: %s" % title)
                     self.user.focus(window)
+                    # The user looks at the window before leaving it.
+                    _, _, w, h = self.user.geometry(window)
+                    self.app.wait_drawn(window, (0, 0, w, h), "the window drawn", 30)
                     self.user.press(leave)
                     self.user.wait_gone(window)
                     again = self.app.close_every(title)

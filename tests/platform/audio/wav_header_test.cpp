@@ -134,7 +134,9 @@ TEST(WavHeaderTest, PeersReadTheHeaders) {
     const auto encoded = RunTool("flac", {"-o", flac, file.fileName()});
     EXPECT_EQ(encoded.exitCode, 0) << encoded.err.toStdString();
     EXPECT_FALSE(encoded.err.contains("legacy WAVE")) << encoded.err.toStdString();
-    if (c.sized) EXPECT_FALSE(encoded.err.contains("WARNING")) << encoded.err.toStdString();
+    if (c.sized) {
+      EXPECT_FALSE(encoded.err.contains("WARNING")) << encoded.err.toStdString();
+    }
     const auto samplesInFlac = RunTool("metaflac", {"--show-total-samples", "--show-bps", flac});
     EXPECT_EQ(samplesInFlac.out.trimmed(),
               QString("%1\n%2").arg(frames).arg(c.format.bytesPerSample() * 8));

@@ -1,11 +1,14 @@
 // The burn dialog over the image drive: songs added (decoded to WAV first
 // when they are no PCM WAV), the 80-minute rule, songs of one file name kept
 // apart, the burn read back by cd-paranoia, a disc that is no blank, and
-// Escape during a burn.
+// Escape while adding and during a burn.
 
 #include "ui/operations/dialogs/burn_songs_dialog.h"
 
 #include "core/folders.h"
+#include "core/message_pump.h"
+#include "core/program_flags.h"
+#include "core/widgets/abort_key.h"
 #include "core/user_prompts.h"
 #include "platform/burn/audio_burner.h"
 #include "platform/burn/drive_list.h"
@@ -20,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -254,23 +258,45 @@ TEST_F(BurnSongsDialogTest, EscapeWithoutABurnCancels) {
 }
 
 TEST_F(BurnSongsDialogTest, EscapeWhileAddingCancelsOnceTheSongIsIn) {
-  // Each FLAC is decoded to a WAV first; Escape comes during the first.
-  QStringList songs{Make("one.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "60", "sine", "440"}),
-                    Make("two.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "1", "sine", "440"})};
-  TBurnSongs1 dialog(&settings);
-  dialog.SelectedSongs = &songs;
-  // The decode pumps between its blocks: the key arrives while the first song is decoded.
-  QTimer escape;
-  escape.setInterval(5);
-  QObject::connect(&escape, &QTimer::timeout, &dialog, [&] {
-    if (!dialog.Adding()) return;
-    escape.stop();
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-  });
-  escape.start();
-  EXPECT_EQ(dialog.exec(), 2);
-  EXPECT_EQ(RowNames(dialog), QStringList({"one"})) << "the song being added is in, none after it";
-  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+  // The Escape reaches the dialog, or a wait of the adding (a file's size
+  // looked up on the wait thread) holds the input then, and the program's
+  // application hands the key to the holder first, which spends it as the
+  // abort: the dialog ends as by Escape either way.
+  core::InstallAbortKey();
+  for (const bool heldByAWait : {false, true}) {
+    SCOPED_TRACE(heldByAWait ? "held by a wait" : "to the dialog");
+    // Each FLAC is decoded to a WAV first; Escape comes during the first.
+    QStringList songs{Make("one.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "60", "sine", "440"}),
+                      Make("two.flac", {"-r", "44100", "-c", "2", "-n", "-b", "16", "synth", "1", "sine", "440"})};
+    messages.clear();
+    TBurnSongs1 dialog(&settings);
+    dialog.SelectedSongs = &songs;
+    const int before = dialog.AddingsDone();
+    // The decode pumps between its blocks: the key arrives while the first
+    // song is decoded. The timer goes on to end a dialog that lost the key.
+    bool sent = false;
+    QTimer escape;
+    escape.setInterval(5);
+    QObject::connect(&escape, &QTimer::timeout, &dialog, [&] {
+      if (sent && dialog.AddingsDone() > before && dialog.isVisible()) dialog.done(99);
+      if (sent || !dialog.Adding()) return;
+      sent = true;
+      if (!heldByAWait) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return;
+      }
+      core::RunHoldingInput([&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        if (!core::HoldBackInput(&dialog, &press)) QCoreApplication::sendEvent(&dialog, &press);
+      });
+    });
+    escape.start();
+    EXPECT_EQ(dialog.exec(), 2);
+    EXPECT_EQ(RowNames(dialog), QStringList({"one"})) << "the song being added is in, none after it";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_FALSE(core::AbortRequested) << "the abort was taken as the Escape it was";
+    dialog.ClearBurnList(true);
+  }
 }
 
 TEST_F(BurnSongsDialogTest, NoDriveListsNothing) {

@@ -176,7 +176,9 @@ TEST_F(FilterDialogs, ContainsAndBeginsWithFindWhatSqliteInstrFinds) {
         if (negate) where = QStringLiteral("NOT (") + where + QLatin1Char(')');
         const Keys expected = Sqlite(where);
         if (!negate) {
-          if (*comparison == 'c') EXPECT_FALSE(expected.empty()) << "every contained value is in some name";
+          if (*comparison == 'c') {
+            EXPECT_FALSE(expected.empty()) << "every contained value is in some name";
+          }
           EXPECT_LT(expected.size(), std::size(kAlbums) - 1) << "a wildcard would let every name through";
         }
         EXPECT_EQ(Through(dialog.CustomFilter()), expected);

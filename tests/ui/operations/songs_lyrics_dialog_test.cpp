@@ -331,8 +331,12 @@ TEST_F(SongsLyricsDialog, ButtonLayouts) {
     const QPushButton* right = shown.last();
     EXPECT_EQ(right->x() + right->width(), dialog.Panel1->width() - 8);
     // The covered button stands where the one over it stands.
-    if (c.layout == LyricsButtons::NoSave) EXPECT_EQ(dialog.Button2->pos(), dialog.Button1->pos());
-    if (c.layout == LyricsButtons::Editor) EXPECT_EQ(dialog.Button2->pos(), dialog.Button3->pos());
+    if (c.layout == LyricsButtons::NoSave) {
+      EXPECT_EQ(dialog.Button2->pos(), dialog.Button1->pos());
+    }
+    if (c.layout == LyricsButtons::Editor) {
+      EXPECT_EQ(dialog.Button2->pos(), dialog.Button3->pos());
+    }
     dialog.hide();
   }
 }

@@ -31,7 +31,7 @@ StationArtDialogs::Choice WebPictureDialogs::PickPicture(QWidget* parent, const 
   picker.SearchAlbum = name;
   picker.SearchArtist = country;
   const int result = picker.exec();
-  if (result == TSelectAlbumarts1::kMoreResult) return {kWiderSearch, {}};
+  if (result == TSelectAlbumarts1::kMoreResult) return {kWiderSearch, {}, {}};
   if (result != 1) return {};
   return Chosen(picker.ChosenImageFile);
 }

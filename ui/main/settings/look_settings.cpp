@@ -301,7 +301,7 @@ void TForm1::ApplyLookToControls() {
         if (window != this && window->isVisible() && look.Covers(window)) window->update();
     }
     // The tabs paint from their own colours, which the style does not hold.
-    for (QTabBar* tabs : findChildren<QTabBar*>()) tabs->update();
+    for (QTabBar* bar : findChildren<QTabBar*>()) bar->update();
     LookStyle::SetFrameColour(PanelAlbumImage, C("SettingsLibraryTopColor2"));
     LookStyle::SetFrameColour(PanelPlaylistImage, C("SettingsLibraryTopColor2"));
 

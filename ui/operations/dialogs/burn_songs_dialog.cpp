@@ -208,7 +208,9 @@ void TBurnSongs1::AddSelectedSongs() {
   cancelAfterAdding_ = false;
   NotAdded.clear();
   const bool wasBusy = core::Busy.exchange(true);
+  core::AbortRequested = false;
   for (int index = 0; index < SelectedSongs->size(); ++index) {
+    TakeSpentEscape();
     // The 80-minute limit: the song that crosses it stays in, none after it.
     if (stopAdding_ || burn::BurnListFull(TotalTime)) break;
     repaint();
@@ -248,6 +250,7 @@ void TBurnSongs1::AddSelectedSongs() {
       NotAdded << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
   }
+  TakeSpentEscape();
   core::Busy = wasBusy;
   adding_ = false;
   ++addingsDone_;
@@ -260,6 +263,13 @@ void TBurnSongs1::AddSelectedSongs() {
   if (!NotAdded.isEmpty() && isVisible())
     core::ConfirmText(QStringLiteral("These songs were not added to the disc:\n") + NotAdded.join(QLatin1Char('\n')),
                       core::kConfirmOk);
+}
+
+void TBurnSongs1::TakeSpentEscape() {
+  // An Escape given while a wait held the input (a file's size looked up on
+  // the wait thread) never reaches the dialog: the wait spends it as the
+  // abort, and it counts here as the Escape it was.
+  if (core::AbortRequested.exchange(false)) EscapePressed();
 }
 
 void TBurnSongs1::AddBurnRow(int index) {

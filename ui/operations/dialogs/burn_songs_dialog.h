@@ -106,6 +106,8 @@ class TBurnSongs1 : public OperationDialog {
  private:
   void FormCreate();
   void DeleteDecodedWavs();
+  // While adding: an Escape a wait spent as the abort acts as Escape.
+  void TakeSpentEscape();
 
   platform::ini::IniFile* settings_;
   QStringList decodedWavs_;  // the temp WAVs this dialog made

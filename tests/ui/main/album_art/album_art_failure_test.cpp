@@ -36,7 +36,7 @@ class AlbumArtFailureTest : public AlbumArtTest {
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, y % 256));
     EXPECT_TRUE(noise.save(file, "PNG"));
-    return Choice{1, file};
+    return Choice{1, file, {}};
   }
   struct Snapshot {
     QStringList tree;

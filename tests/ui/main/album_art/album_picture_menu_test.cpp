@@ -53,7 +53,7 @@ class AlbumPictureMenuTest : public AlbumArtTest {
   Choice Picked(const QString& name, QSize size, QColor colour, const char* format) {
     const QString file = root + "picked/" + name;
     MakePicture(file, size, colour, format);
-    return Choice{1, file};
+    return Choice{1, file, {}};
   }
 
   std::shared_ptr<test_support::FakeArtDialogs> art;
@@ -371,7 +371,8 @@ TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt
   EXPECT_FALSE(QFileInfo::exists(root + "picked/one.jpg"));
 
   // The wider search, then a JPEG: the PNG goes to the Trash.
-  art->answers = {Choice{ui::StationArtDialogs::kWiderSearch, {}}, Picked("two.jpeg", QSize(70, 70), Qt::blue, "JPG")};
+  art->answers = {Choice{ui::StationArtDialogs::kWiderSearch, {}, {}},
+                  Picked("two.jpeg", QSize(70, 70), Qt::blue, "JPG")};
   form->ImagePopupBrowse->trigger();
   EXPECT_EQ(art->searched, QList<QUrl>({ui::album_art::BrowserSearchUrl("AC/DC", "Band")}));
   expected.replaceInStrings("front.png", "front.jpg");
@@ -390,7 +391,7 @@ TEST_F(AlbumPictureMenuTest, BrowsePlacesTheFrontPictureAndASecondPickReplacesIt
   html.write("<html><body>404</body></html>");
   html.close();
   const QByteArray thumbnail = Thumbnail();
-  art->answers = {Choice{1, page}};
+  art->answers = {Choice{1, page, {}}};
   form->MainMenuAlbumBrowseClick();
   EXPECT_EQ(Tree(root + "X"), expected);
   EXPECT_EQ(Thumbnail(), thumbnail);

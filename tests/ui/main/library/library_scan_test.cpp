@@ -296,7 +296,9 @@ TEST_F(LibraryScanTest, EntriesThatAreNoAudioFilesOrLieInTrashAreSkipped) {
   Scan();  // a FIFO opened would block here
   EXPECT_EQ(Query(QStringLiteral("SELECT title FROM songs ORDER BY title COLLATE BINARY")),
             root ? QStringLiteral("Good\nU") : QStringLiteral("Good"));
-  if (!root) EXPECT_EQ(form->ScanUnreadableFiles, 1);
+  if (!root) {
+    EXPECT_EQ(form->ScanUnreadableFiles, 1);
+  }
 }
 
 // Names that are no UTF-8 are walked, read and stored by their own bytes; a

@@ -370,9 +370,9 @@ TEST_F(MainMenuTest, EveryItemOfTheMenusAndContextMenusRunsOneCommand) {
       }
       ++items;
       // Every menu that holds the item listens to it itself.
-      int menus = 0;
-      for (const QObject* holder : item->associatedObjects()) menus += qobject_cast<const QMenu*>(holder) ? 1 : 0;
-      const int own = SignalProbe::Receivers(item, SIGNAL(triggered(bool))) - menus +
+      int holders = 0;
+      for (const QObject* holder : item->associatedObjects()) holders += qobject_cast<const QMenu*>(holder) ? 1 : 0;
+      const int own = SignalProbe::Receivers(item, SIGNAL(triggered(bool))) - holders +
                       (item->isCheckable() ? SignalProbe::Receivers(item, SIGNAL(toggled(bool))) : 0);
       const int handed = SignalProbe::Receivers(menu, SIGNAL(triggered(QAction*)));
       const QString name = menu->objectName() + QLatin1Char('/') + item->objectName();

@@ -373,7 +373,9 @@ TEST_F(PlayQueueTest, MovesAndDeletesKeepPositionsOneToNAndThePlayingSong) {
     EXPECT_EQ(QueueFiles(), Named(c.order));
     EXPECT_EQ(Positions(), OneTo(int(c.order.size())));
     EXPECT_EQ(info().PlaylistIndex(), c.playingAfter);
-    if (!c.selectedAfter.isEmpty()) EXPECT_EQ(Selected(form->DBCtrlGrid3), c.selectedAfter);
+    if (!c.selectedAfter.isEmpty()) {
+      EXPECT_EQ(Selected(form->DBCtrlGrid3), c.selectedAfter);
+    }
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }

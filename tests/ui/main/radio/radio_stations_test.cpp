@@ -489,7 +489,7 @@ TEST_F(RadioStationsTest, BrowseStationArtStoresASquareJpegInTheStation) {
   picture.fill(Qt::darkGreen);
   ASSERT_TRUE(picture.save(file, "PNG"));
   art->pick.result = ui::StationArtDialogs::kWiderSearch;
-  art->search = {1, file};
+  art->search = {1, file, {}};
   form->MainMenuRadioBrowse->trigger();
   EXPECT_EQ(art->asked, QStringList({"Same/" + chosen}));
   ASSERT_EQ(art->searched.size(), 1);

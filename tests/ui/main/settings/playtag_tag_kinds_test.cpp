@@ -76,7 +76,9 @@ class PlayTagTagKindsTest : public ::testing::Test {
   // An MP3 with an ID3v2.3 tag (title "Song", artist "Band") and, when asked, an ID3v1 record.
   QString Mp3(const QString& name, bool withV1 = false) {
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    if (!QFile::exists(wav)) EXPECT_TRUE(playback_test::MakeSine(wav, 0.5, 440));
+    if (!QFile::exists(wav)) {
+      EXPECT_TRUE(playback_test::MakeSine(wav, 0.5, 440));
+    }
     const QString path = dir.filePath(name);
     const auto made = RunTool(QStringLiteral("lame"), {"--quiet", "--tt", "Song", "--ta", "Band",
                                                        withV1 ? "--add-id3v2" : "--id3v2-only", wav, path});
@@ -134,7 +136,7 @@ TEST_F(PlayTagTagKindsTest, Mp3FilesGetTheKindsTheBoxesAsk) {
     const auto listed = RunTool(QStringLiteral("id3v2"), {"-l", path});
     EXPECT_EQ(listed.out.contains(u"id3v2 tag info"), c.id3 != 0) << listed.out.toStdString();
     EXPECT_EQ(listed.out.contains(u"id3v1 tag info"), c.v1) << listed.out.toStdString();
-    if (c.id3) EXPECT_TRUE(listed.out.contains(u"TIT2 (Title/songname/content description): Edited"));
+    if (c.id3) { EXPECT_TRUE(listed.out.contains(u"TIT2 (Title/songname/content description): Edited")); }
   }
 }
 

@@ -47,7 +47,9 @@ TEST_F(ViewsTest, EachViewShowsItsPageAndPanelAndFooter) {
     EXPECT_EQ(form->CurrentView(), c.view);
     EXPECT_EQ(form->MainPageControl->ActivePageIndex(), c.page) << c.view;
     EXPECT_EQ(FooterPanel(), c.footer) << c.view;
-    if (c.panel) EXPECT_TRUE(c.panel->isVisible()) << c.view;
+    if (c.panel) {
+      EXPECT_TRUE(c.panel->isVisible()) << c.view;
+    }
     EXPECT_EQ(form->PageView(c.page, -5), c.view);
     EXPECT_EQ(form->SelectionGrid(), c.view == 7 ? form->DBCtrlGrid2 : form->DBCtrlGrid1);
     EXPECT_EQ(core::WindowUpdateLockDepth(), 0) << "the lock is released";

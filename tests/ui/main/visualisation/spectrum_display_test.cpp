@@ -76,7 +76,9 @@ TEST_F(SpectrumDisplayTest, BarCountStaysWithinOneAnd256) {
     const QImage frame = Frame(3, QSize(c.width, 40), [&](ui::TSpectrumPanel& p) { p.SpectrumWidth = c.barWidth; });
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(BarHeight(frame, panel_.BackBitmap, c.expectTallAt), 5);
-    if (c.expectTallAt > 0) EXPECT_LE(BarHeight(frame, panel_.BackBitmap, 0), 1) << "bar 0 holds no energy";
+    if (c.expectTallAt > 0) {
+      EXPECT_LE(BarHeight(frame, panel_.BackBitmap, 0), 1) << "bar 0 holds no energy";
+    }
   }
 }
 
