@@ -234,7 +234,7 @@ int putInPlace(const QString& temporary, const QString& target, ExistingTarget e
 bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
   QString temporary;
   if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary) != 0) return false;
-  if (putInPlace(temporary, target, existing, nullptr, nullptr) == 0) return true;
+  if (renameInto(temporary, target, existing) == 0) return true;
   ::unlink(nativeName(temporary).constData());
   return false;
 }
@@ -377,8 +377,10 @@ bool RemoveFile(const QString& path) {
     const bool readOnly = !S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
     if (readOnly) ClearReadOnly(path);
     ::unlink(nativeName(path).constData());
-    FolderCacheRemove(path);
-    if (!existsNoFollow(path)) return true;
+    if (!existsNoFollow(path)) {
+      FolderCacheRemove(path);
+      return true;
+    }
     // Not removed: the file keeps the protection it had.
     if (readOnly) ::chmod(nativeName(path).constData(), info.st_mode & 07777);
     return false;

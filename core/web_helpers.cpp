@@ -73,7 +73,11 @@ bool HttpGetText(const QString& url, QString& text, QString* why) {
   const HttpResponse r = WebGet(address, options);
   if (!r.transferred() || !ReachableStatus(r.status)) {
     if (r.result != platform::net::TransferResult::Complete) Warn("page", address, r);
-    if (why) *why = platform::net::TransferFailureText(r);
+    if (why) {
+      *why = platform::net::TransferFailureText(r);
+      // A whole answer of a status no page comes with (204, 206) is no failure of the transfer.
+      if (why->isEmpty()) *why = QStringLiteral("the site answered %1").arg(r.status);
+    }
     return false;
   }
   if (r.result == platform::net::TransferResult::Complete && !r.body.isEmpty() && r.body != "-") {

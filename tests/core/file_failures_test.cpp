@@ -355,8 +355,8 @@ TEST_F(OtherUserFailures, AFileAMoveReplacesStaysUntilTheSourceIsGone) {
   if (!fatMounted) GTEST_SKIP() << "fusefat refused: the FAT drive was not tried";
 }
 
-// A read-only song whose removal is refused keeps its mode: before, it was
-// left writable.
+// A read-only song whose removal is refused keeps its mode (before, it was
+// left writable), and the listing of its folder still names it.
 TEST_F(OtherUserFailures, ARemovalThatFailsGivesTheModeBack) {
   struct Case {
     const char* what;
@@ -384,8 +384,11 @@ TEST_F(OtherUserFailures, ARemovalThatFailsGivesTheModeBack) {
         other.emplace();
         if (!other->Active()) GTEST_SKIP() << other->Why();
       }
+      SetFolderCache(folder + "/", {"song.flac"});
       EXPECT_FALSE(RemoveFile(song));
     }
+    EXPECT_EQ(FolderCacheNames(), QStringList{"song.flac"});
+    ClearFolderCache();
     EXPECT_EQ(StatMode(song), "444");
     EXPECT_EQ(test_support::RunTool("sha256sum", {song}).out.left(64), QString(bytes));
   }

@@ -30,6 +30,7 @@ ScriptedReply StatusPages(const ScriptedRequest& request) {
   if (t == "/dash") return HttpReply(200, "text/plain", "-");
   if (t == "/empty") return HttpReply(200, "text/plain", "");
   if (t == "/login") return HttpReply(401, "text/html", "who are you");
+  if (t == "/nocontent") return HttpReply(204, "text/html", "");
   if (t == "/moved") return HttpReply(302, "text/html", "", {"Location: /ok"});
   if (t == "/stream") {
     ScriptedReply reply;
@@ -88,11 +89,17 @@ TEST_F(WebHelpers, HttpGetTextKeepsBytesAsAnsiAndMarksMissingAnswers) {
       {"/missing", false, "xxxx"},
       {"/stream", true, "xxxx"},  // a stream ends the read at its headers
       {"/huge", false, "xxxx"},   // past the page cap
+      {"/nocontent", false, "xxxx"},  // an answer, but none of the pages' statuses
   };
   for (const auto& c : cases) {
     QString text = "stale";
-    EXPECT_EQ(HttpGetText(At(server_, c.path), text), c.result) << c.path;
+    QString why;
+    EXPECT_EQ(HttpGetText(At(server_, c.path), text, &why), c.result) << c.path;
     EXPECT_EQ(text, c.text) << c.path;
+    // What the lyrics and picture dialogs show as the reason.
+    if (!c.result) {
+      EXPECT_FALSE(why.isEmpty()) << c.path;
+    }
   }
   QString text;
   EXPECT_FALSE(HttpGetText(QStringLiteral("javascript:alert(1)"), text));
