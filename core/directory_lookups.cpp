@@ -283,6 +283,19 @@ void SetListingHookForTests(std::function<void(const QString& folder)> hook) {
   listingHook = std::move(hook);
 }
 
+QStringList ThreadedFolderEntryNames(const QString& folder) {
+  QStringList names;
+  SearchRec search;
+  for (int result = ThreadedFindFirst(AddTrailingDelimiter(folder) + QStringLiteral("*.*"), kFaAnyFile, search);
+       result == kFindFound; result = ThreadedFindNext(search)) {
+    const QString& name = search.data.name;
+    if (name != QStringLiteral(".") && name != QStringLiteral("..")) names << name;
+  }
+  CloseSearchRec(search);
+  SortEntryNames(names);
+  return names;
+}
+
 std::int64_t ThreadedFileSize(const QString& path) { return ThreadedFindData(path).size; }
 
 FindData ThreadedFindData(const QString& path) {

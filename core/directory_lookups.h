@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,10 @@ inline constexpr int kFindNoMoreEntries = 18;
 int ThreadedFindFirst(const QString& path, std::uint32_t attr, SearchRec& search);
 int ThreadedFindNext(SearchRec& search);
 void CloseSearchRec(SearchRec& search);
+// The names of Folder's entries of every kind but "." and "..", sorted as
+// SortEntryNames sorts, listed on the wait thread (a slow or network folder
+// does not freeze the window); an error ends the listing with what was listed.
+QStringList ThreadedFolderEntryNames(const QString& folder);
 
 // Tests only: Hook runs on the thread that opens a folder's listing, with the
 // folder (trailing "/"), before the folder is read, so a test can make a

@@ -150,6 +150,19 @@ InputHolder* Holder() {
   return new InputHolder();
 }
 
+// Once no pump restricts and no command keeps the input, it goes back. Still
+// locked: the input waits for the lock's end, but for that of a window whose
+// own loop runs under the lock (a dialog opened inside it), which would
+// otherwise wait for it as long as the lock waits for the dialog.
+void ReleaseWhenFree(InputHolder* holder) {
+  if (holder->restricting != 0 || holder->keeping != 0) return;
+  if (!UILocked()) {
+    holder->Release();
+  } else if (heldInputReleaseWhileLocked) {
+    holder->Release(heldInputReleaseWhileLocked);
+  }
+}
+
 // Runs Work with input held back (restricted) or with the held input handed
 // back first and everything delivered (full).
 template <typename Work>
@@ -172,17 +185,7 @@ void Pump(bool restricted, Work work) {
   }
   if (holder) {
     holder->restricting = saved;
-    if (saved == 0 && holder->keeping == 0) {
-      // Still locked: the input waits for the lock's end, but for that of a
-      // window whose own loop runs under the lock (a dialog opened inside
-      // it), which would otherwise wait for it as long as the lock waits
-      // for the dialog.
-      if (!UILocked()) {
-        holder->Release();
-      } else if (heldInputReleaseWhileLocked) {
-        holder->Release(heldInputReleaseWhileLocked);
-      }
-    }
+    ReleaseWhenFree(holder);
   }
 }
 
@@ -252,13 +255,7 @@ void RunKeepingInput(const std::function<void()>& work) {
   }
   if (!holder) return;
   --holder->keeping;
-  if (holder->keeping == 0 && holder->restricting == 0) {
-    if (!UILocked()) {
-      holder->Release();
-    } else if (heldInputReleaseWhileLocked) {
-      holder->Release(heldInputReleaseWhileLocked);
-    }
-  }
+  ReleaseWhenFree(holder);
 }
 
 bool KeepingInput() {

@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
-#include <algorithm>
 #include <cstdlib>
 
 #include "core/directory_lookups.h"
@@ -16,6 +15,7 @@
 #include "core/file_operations.h"
 #include "core/folder_cache.h"
 #include "core/message_pump.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/picture_words.h"
 #include "core/text_helpers.h"
@@ -98,10 +98,7 @@ QStringList pictureNamesOf(const QString& folder) {
   for (const QString& name : entries) {
     if (name != QStringLiteral(".") && name != QStringLiteral("..") && IsImageFile(name)) names.append(name);
   }
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int order = a.compare(b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
-  });
+  SortEntryNames(names);
   SetFolderCache(folder, names);
   return names;
 }

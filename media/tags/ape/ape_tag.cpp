@@ -485,12 +485,12 @@ void TAPETag::ReadItems(const QByteArray& block) {
     // APEv2 declares its text and link items UTF-8, a NUL between two values;
     // APEv1 items and binary ones declare nothing and end at their first NUL.
     const bool utf8 = footer.Version >= 2000 && (flags & kItemTypeMask) != kBinaryItem;
-    const qsizetype textEnd = data.indexOf('\0');
     if (utf8) {
       // Every value shows, joined as ID3v2's are; a save of the same text keeps the item's bytes.
       const QString text = core::DecodeUtf8TagText(data.toByteArray());
-      item.Value = core::Trim(textEnd < 0 ? text : core::JoinTagValues(text));
+      item.Value = core::Trim(core::JoinTagValues(text));
     } else {
+      const qsizetype textEnd = data.indexOf('\0');
       item.Value = core::Trim(core::DecodeTagText((textEnd < 0 ? data : data.first(textEnd)).toByteArray()));
     }
     pos = nul + 1 + size;

@@ -179,16 +179,7 @@ void TForm1::RescanFolder(const QString& Folder) {
   const QString folder = core::AddTrailingDelimiter(Folder);
   // Listed on wait threads, the window painting meanwhile: a slow or network
   // folder does not freeze it.
-  QStringList names;
-  core::SearchRec search;
-  for (int result = core::ThreadedFindFirst(folder + QStringLiteral("*.*"), core::kFaAnyFile, search);
-       result == core::kFindFound; result = core::ThreadedFindNext(search)) {
-    const QString& name = search.data.name;
-    if (name != QStringLiteral(".") && name != QStringLiteral("..")) names << name;
-  }
-  core::CloseSearchRec(search);
-  core::SortEntryNames(names);
-  for (const QString& name : names) {
+  for (const QString& name : core::ThreadedFolderEntryNames(folder)) {
     FileSearches1FileFind(folder, core::DescribeEntry(folder + name, name));
     if (core::AbortRequested || LibraryWriteFailed) break;
     core::ProcessPendingMessages();

@@ -97,8 +97,7 @@ TSelectAlbumarts1::TSelectAlbumarts1(QWidget* parent) : OperationDialog(parent, 
     record.Index = i;
   }
   layout->addLayout(grid);
-  StatusLabel = dialog_parts::Named(new QLabel(this), "StatusLabel");
-  StatusLabel->setTextFormat(Qt::PlainText);
+  StatusLabel = dialog_parts::PlainLabel("StatusLabel", QString(), this);
   StatusLabel->setWordWrap(true);
   // Its room is kept, so the dialog's fixed size holds a line of it.
   StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().lineSpacing() * 2);

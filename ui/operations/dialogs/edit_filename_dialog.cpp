@@ -127,10 +127,8 @@ QGroupBox* TEditFilename1::BuildTemplateGroup() {
       new QLabel(QStringLiteral("Preview for file") + QStringLiteral(": ") + QFileInfo(source_.filename).fileName(),
                  group),
       "Label3");
-  NoFitLabel = Named(new QLabel(QStringLiteral("The file name does not fit the template: no field is taken from it."),
-                                group),
-                     "NoFitLabel");
-  NoFitLabel->setTextFormat(Qt::PlainText);
+  NoFitLabel = dialog_parts::PlainLabel(
+      "NoFitLabel", QStringLiteral("The file name does not fit the template: no field is taken from it."), group);
   NoFitLabel->setWordWrap(true);
   NoFitLabel->hide();
   ID3Album = PreviewField("ID3Album", group);

@@ -26,18 +26,8 @@ QStringList ListPickerFiles(const QString& folder, const QString& ext) {
   QStringList names;
   if (folder.isEmpty()) return names;
   const QStringList kinds = PickerKindExtensions(ext);
-  // Every kind of entry, as the folder holds it; "." and ".." are left out.
-  // An error ends the listing with what was listed.
-  core::SearchRec search;
-  for (int result = core::ThreadedFindFirst(core::AddTrailingDelimiter(folder) + QStringLiteral("*.*"),
-                                            core::kFaAnyFile, search);
-       result == core::kFindFound; result = core::ThreadedFindNext(search)) {
-    const QString& name = search.data.name;
-    if (name == QStringLiteral(".") || name == QStringLiteral("..")) continue;
+  for (const QString& name : core::ThreadedFolderEntryNames(folder))
     if (kinds.contains(core::ExtractLowerExt(name))) names.append(name);
-  }
-  core::CloseSearchRec(search);
-  core::SortEntryNames(names);
   return names;
 }
 

@@ -85,8 +85,7 @@ TSongsLyrics1::TSongsLyrics1(QWidget* parent) : OperationDialog(parent, true) {
   cxTreeList1->header()->setSectionsClickable(true);
   cxTreeList1->setFixedHeight(170);
 
-  StatusLabel = Named(new QLabel(this), "StatusLabel");
-  StatusLabel->setTextFormat(Qt::PlainText);
+  StatusLabel = dialog_parts::PlainLabel("StatusLabel", QString(), this);
   StatusLabel->setWordWrap(true);
   StatusLabel->hide();
 
