@@ -17,14 +17,6 @@
 #include "tests/platform/image/image_peers.h"
 
 namespace {
-// These tests call Qt from plain worker threads, which gives each of them a
-// GLib main context of its own. This compiler's LeakSanitizer then crashes at
-// exit on the dynamic thread-local storage GLib left behind (no leak and no
-// fault of ours); Qt's own event dispatcher leaves none.
-const bool kNoGlibDispatcher = qputenv("QT_NO_GLIB", "1");
-}  // namespace
-
-namespace {
 
 using namespace core;
 using test_support::ReadFileBytes;
@@ -58,6 +50,12 @@ const Pictures& pictures() {
 
 class PictureFilesTest : public ::testing::Test {
  protected:
+  // These tests call Qt from plain worker threads, which gives each of them a
+  // GLib main context of its own. This compiler's LeakSanitizer then crashes at
+  // exit on the dynamic thread-local storage GLib left behind (no leak and no
+  // fault of ours); Qt's own event dispatcher leaves none. Set before the
+  // first thread, for these tests only (other tests share the program).
+  static void SetUpTestSuite() { qputenv("QT_NO_GLIB", "1"); }
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     root_ = dir_.path() + "/";

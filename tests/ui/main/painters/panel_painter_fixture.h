@@ -16,12 +16,12 @@
 
 namespace test_support {
 
-// Before the application object is made: GLib's event dispatcher keeps
-// thread-local memory that the leak checker reports.
-inline const bool kPanelPainterNoGlib = qputenv("QT_NO_GLIB", "1");
-
 class PanelPainterTest : public FormLibraryTest {
  protected:
+  // Before the application object is made: GLib's event dispatcher keeps
+  // thread-local memory that the leak checker reports. For these tests only
+  // (other tests share the program).
+  static void SetUpTestSuite() { qputenv("QT_NO_GLIB", "1"); }
   ui::SettingsValues& settings() { return ui::SettingsValues::Instance(); }
   void SetInteger(const char* control, int value) { settings().SetInteger(QString::fromLatin1(control), value); }
   void SetBoolean(const char* control, bool value) { settings().SetBoolean(QString::fromLatin1(control), value); }
