@@ -7,7 +7,7 @@ set -u
 build=${1:-build}
 count=${2:-50}
 seed=${3:-1}
-tests="$build/tests/media/tags/orbelanto_media_tags_facade_tests"
+tests="$build/tests/orbelanto_media_tests"
 keep=${TMPDIR:-/tmp}/tag_property
 status=0
 for options in default 0011-0011-0011-1101 0011-0011-0011-0111 0011-0011-0011-0110 1111-1111-1111-1111; do
