@@ -474,13 +474,20 @@ FileResult checkTarget(const QString& target, ExistingTarget existing) {
   return {FileOutcome::Done, 0};
 }
 
+// Makes Folder and the folders above it that are missing. A file where one
+// of them should be says so, not that some file is gone.
+FileResult makeFolder(const QString& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(nativeName(folder).toStdString(), error);
+  if (!error) return {FileOutcome::Done, 0};
+  if (error.value() == ENOTDIR || error.value() == EEXIST) return {FileOutcome::FolderNotMade, error.value()};
+  return resultOf(error.value());
+}
+
 FileResult makeTargetFolder(const QString& target) {
   const QString folder = ExtractCleanPath(target);
   if (folder.isEmpty()) return {FileOutcome::Done, 0};
-  std::error_code error;
-  std::filesystem::create_directories(nativeName(folder).toStdString(), error);
-  if (error) return resultOf(error.value());
-  return {FileOutcome::Done, 0};
+  return makeFolder(folder);
 }
 
 }  // namespace
@@ -503,6 +510,8 @@ QString FileOutcomeText(FileOutcome outcome) {
       return QStringLiteral("on another file system");
     case FileOutcome::NameRefused:
       return QStringLiteral("the drive refuses the name");
+    case FileOutcome::FolderNotMade:
+      return QStringLiteral("the target folder cannot be made");
     case FileOutcome::Failed:
       break;
   }
@@ -739,9 +748,8 @@ FileResult CheckWritableFolder(const QString& folder) {
   try {
     const QString into = AddTrailingDelimiter(folder);
     if (into.isEmpty()) return {FileOutcome::Failed, EINVAL};
-    std::error_code made;
-    std::filesystem::create_directories(nativeName(into).toStdString(), made);
-    if (made) return resultOf(made.value());
+    const FileResult made = makeFolder(into);
+    if (!made.ok()) return made;
     QString temporary;
     FileDescriptor fd;
     fd.fd = createTemporary(into, temporary);

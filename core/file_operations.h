@@ -62,6 +62,7 @@ enum class FileOutcome {
   ReadOnly,         // a folder, file or file system refused to be written or changed
   DiskFull,         // no room left on the target's file system
   NameRefused,      // the target's file system refuses the name (a FAT drive and "¿")
+  FolderNotMade,    // the target's folder cannot be made: a file holds the name of it or of a folder above it
   OtherFileSystem,  // RenameFileChecked only: source and target lie on two file systems
   Failed,           // any other error
 };

@@ -207,6 +207,23 @@ TEST_F(OrganizePlan, AKeptFileIsNeverWrittenOverAndSkipsAreNamed) {
   EXPECT_EQ(Sha(songs[1].FileName()), shas_[songs[1].FileName()]);
 }
 
+// With "Music/Band" a file, no song can reach "Music/Band/Gold/": each says
+// that its folder cannot be made (it said "the file is gone" of songs still
+// in place), and stays whole.
+TEST_F(OrganizePlan, ATargetFolderThatAFileBlocksIsNamedAsTheReason) {
+  const QList<SongRow> songs = Songs(2);
+  Write(root_ + "/Band", "a file, not a folder");
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  for (const RunMode mode : {RunMode::Move, RunMode::Copy}) {
+    const AlbumRun run = RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), mode);
+    EXPECT_FALSE(run.allDone);
+    ASSERT_EQ(run.failed.size(), 2);
+    for (const NotDone& item : run.failed) EXPECT_EQ(item.reason, "the target folder cannot be made");
+    for (const SongRow& song : songs) EXPECT_EQ(Sha(song.FileName()), shas_[song.FileName()]);
+  }
+  EXPECT_TRUE(Temporaries(base_).isEmpty());
+}
+
 TEST_F(OrganizePlan, ASourceAtAnotherSongsTargetIsNeverRemovedAndMovesFirst) {
   // An organized album whose files trade names: 1.mp3 becomes "02 B.mp3"'s
   // place and the other way round, all in the target folder itself.
