@@ -42,6 +42,7 @@ QString CarryExtendedAttributes(const QByteArray& path, int fd) {
   if (!ReadAttributeBytes(names, [&](char* to, std::size_t size) { return ::listxattr(path.constData(), to, size); }))
     return errno == ENOTSUP ? QString() : ErrnoText();
   std::vector<char> value;
+  QString first;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     at += std::strlen(name) + 1;
@@ -50,10 +51,11 @@ QString CarryExtendedAttributes(const QByteArray& path, int fd) {
         value, [&](char* to, std::size_t size) { return ::getxattr(path.constData(), name, to, size); });
     if (read && ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0) continue;
     if (!read && errno == ENODATA) continue;  // removed meanwhile
-    if (users || (errno != EPERM && errno != EACCES && errno != ENOTSUP))
-      return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name), ErrnoText());
+    // The others still go: a copy that keeps its file without one keeps the rest.
+    if (first.isEmpty() && (users || (errno != EPERM && errno != EACCES && errno != ENOTSUP)))
+      first = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name), ErrnoText());
   }
-  return {};
+  return first;
 }
 
 AttributeLosses::AttributeLosses() : outer_(Innermost()) { Innermost() = this; }

@@ -13,7 +13,8 @@ namespace core {
 // the open file Fd. Every attribute of the user.* kind must arrive; others
 // the process may not set (security.*, trusted.*) or the target cannot hold
 // are left behind, as an owner the process may not give is. Empty when done,
-// else the first attribute that did not arrive and why.
+// else the first attribute that did not arrive and why (the others are
+// carried all the same).
 QString CarryExtendedAttributes(const QByteArray& path, int fd);
 
 // While one is open, every file that a move or copy put at its new place

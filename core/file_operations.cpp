@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "core/directory_lookups.h"
+#include "core/extended_attributes.h"
 #include "core/file_kinds.h"
 #include "core/folder_cache.h"
 #include "core/message_pump.h"
@@ -154,9 +155,13 @@ int createTemporaryLink(const QString& text, const QString& folder, QString& nam
   return EEXIST;
 }
 
-// Copies a regular file to a new temporary name in Folder; 0 or the system's
-// error. Nothing is left at the temporary name when it fails.
-int copyToTemporary(const QString& source, const QString& folder, SyncMode sync, QString& temporary) {
+// Copies a regular file to a new temporary name in Folder, with its mode,
+// modification time and extended attributes; 0 or the system's error.
+// Nothing is left at the temporary name when it fails. AttributesLost, when
+// given, is set when some user.* attribute could not go with the copy (the
+// target's file system cannot hold it): the copy is made without it.
+int copyToTemporary(const QString& source, const QString& folder, SyncMode sync, QString& temporary,
+                    bool* attributesLost = nullptr) {
   FileDescriptor in;
   in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) return errno;
@@ -181,6 +186,13 @@ int copyToTemporary(const QString& source, const QString& folder, SyncMode sync,
     ProcessPendingMessages(false);
   }
   if (error == 0) {
+    // The user's attributes go with the file, as mv and cp -a carry them.
+    // Before the mode, which an ACL among them would otherwise change.
+    const QString lost = CarryExtendedAttributes(nativeName(source), out.fd);
+    if (!lost.isEmpty()) {
+      qWarning("%s: %s", qUtf8Printable(ShownFileName(source)), qUtf8Printable(lost));
+      if (attributesLost) *attributesLost = true;
+    }
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     ::fchmod(out.fd, info.st_mode & 0777);
     ::futimens(out.fd, times);
@@ -233,8 +245,12 @@ int putInPlace(const QString& temporary, const QString& target, ExistingTarget e
 
 bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
   QString temporary;
-  if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary) != 0) return false;
-  if (renameInto(temporary, target, existing) == 0) return true;
+  bool lost = false;
+  if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary, &lost) != 0) return false;
+  if (renameInto(temporary, target, existing) == 0) {
+    if (lost) AttributeLosses::Note(target);
+    return true;
+  }
   ::unlink(nativeName(temporary).constData());
   return false;
 }
@@ -531,8 +547,9 @@ FileResult StageCopy(const QString& source, const QString& target, ExistingTarge
     check = makeTargetFolder(target);
     if (!check.ok()) return check;
     QString temporary;
-    const FileResult result = resultOf(copyToTemporary(source, ExtractCleanPath(target), sync, temporary));
-    if (result.ok()) staged = StagedCopy{source, target, temporary, existing};
+    bool lost = false;
+    const FileResult result = resultOf(copyToTemporary(source, ExtractCleanPath(target), sync, temporary, &lost));
+    if (result.ok()) staged = StagedCopy{source, target, temporary, existing, lost};
     return result;
   } catch (const std::exception&) {
     return {FileOutcome::Failed, 0};
@@ -550,6 +567,7 @@ FileResult PlaceStagedCopy(const StagedCopy& staged) {
       return result;
     }
     FolderCacheAdd(staged.target);
+    if (staged.attributesLost) AttributeLosses::Note(staged.target);
     return result;
   } catch (const std::exception&) {
     DropStagedCopy(staged);
@@ -709,6 +727,7 @@ FileResult FinishMoveByCopy(const StagedCopy& staged) {
       if (!displaced.isEmpty()) ::unlink(nativeName(displaced).constData());
       FolderCacheRemove(staged.source);
       FolderCacheAdd(staged.target);
+      if (staged.attributesLost) AttributeLosses::Note(staged.target);
       return {FileOutcome::Done, 0};
     }
     // The source stays: the copy goes and what stood at the target comes back,

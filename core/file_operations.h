@@ -11,6 +11,9 @@
 //    read-only target is left alone (its protection is not cleared behind the
 //    user's back);
 //  - a move renames, or copies and removes the source across file systems;
+//    a copy takes the file's mode, modification time and extended
+//    attributes, and a file placed without some of its user.* attributes
+//    (the target cannot hold them) is named to the AttributeLosses open;
 //  - recycling goes to the freedesktop Trash of the user;
 //  - a list operation reports every item and fails when any item failed.
 // Errors are caught here and reported through the result. Main thread only;
@@ -99,6 +102,7 @@ struct StagedCopy {
   QString target;
   QString temporary;
   ExistingTarget existing = ExistingTarget::Keep;
+  bool attributesLost = false;  // some user.* attribute could not go with the copy
 };
 // The first half of CopyFileChecked: the same checks, then the copy under its
 // temporary name (AlreadyThere, with nothing staged, when both are one file).

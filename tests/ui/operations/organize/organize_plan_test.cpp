@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "core/extended_attributes.h"
 #include "core/folder_cache.h"
 #include "core/path_text.h"
 #include "tests/support/application.h"
@@ -17,6 +18,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/peer_tools.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
+#include "ui/operations/organize/organize_folders.h"
 
 namespace {
 
@@ -391,6 +393,86 @@ TEST_F(OrganizePlan, AFullDiskOrAReadOnlyFolderMidAlbumLeavesEverySongWholeAtOne
   // Copying out of it works.
   EXPECT_TRUE(RunAlbumPlan(PlanAlbum(locked, nullptr, DiskExists()), RunMode::Copy).allDone);
   EXPECT_EQ(Sha(locked.songs[0].target), shas_[songs[2].FileName()]);
+}
+
+// stat(1)'s mode and modification time of Path.
+std::string ModeAndTime(const QString& path) {
+  return test_support::RunTool("stat", {"-c", "%a %Y", path}).out.trimmed().toStdString();
+}
+
+// `setfattr -n user.note -v x song.mp3`, organized onto a tmpfs: each song
+// arrives with its attributes, its mode and its modification time, as mv
+// moves it, and so does what is left in its old folder; a copy back onto
+// the first file system carries them too.
+TEST_F(OrganizePlan, AMoveToAnotherFileSystemCarriesTheUsersAttributes) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  const QString other = base_ + "/other";
+  if (!test_support::MountTmpfs(other, "8m")) GTEST_SKIP() << "tmpfs refused: " << strerror(errno);
+  const test_support::Unmount unmount(other);
+  const QList<SongRow> songs = Songs(2);
+  const QString booklet = old_ + "booklet.pdf";
+  Write(booklet, "booklet");
+  QMap<QString, std::string> attributes, stats;
+  for (const QString& file : {songs[0].FileName(), songs[1].FileName(), booklet}) {
+    const QString refused = test_support::SetUserAttribute(file, "user.note", "x");
+    if (!refused.isEmpty()) GTEST_SKIP() << "this file system refuses user attributes: " << refused.toStdString();
+    ASSERT_EQ(test_support::SetUserAttribute(file, "user.rating", QByteArray("\x00\x05", 2)), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    attributes[file] = test_support::UserAttributes(file).toStdString();
+    stats[file] = ModeAndTime(file);
+  }
+
+  const core::AttributeLosses losses;
+  const AlbumTargets targets = ComputeAlbumTargets(other, songs, Album(old_), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move).allDone);
+  EXPECT_TRUE(MoveFolderRest(old_, targets.targetFolder, true));
+  QMap<QString, QString> arrived{{booklet, targets.targetFolder + "booklet.pdf"}};
+  for (const SongTarget& song : targets.songs) arrived[song.source] = song.target;
+  for (auto it = arrived.cbegin(); it != arrived.cend(); ++it) {
+    SCOPED_TRACE(it.value().toStdString());
+    EXPECT_FALSE(Exists(it.key()));
+    EXPECT_EQ(test_support::UserAttributes(it.value()).toStdString(), attributes[it.key()]);
+    EXPECT_EQ(ModeAndTime(it.value()), stats[it.key()]);
+  }
+  EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+
+  QList<SongRow> moved = songs;
+  for (int i = 0; i < moved.size(); ++i) moved[i].values[1] = targets.songs[i].target;
+  const AlbumTargets back = ComputeAlbumTargets(base_ + "/Copied", moved, Album(targets.targetFolder), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(back, nullptr, DiskExists()), RunMode::Copy).allDone);
+  for (const SongTarget& song : back.songs)
+    EXPECT_EQ(test_support::UserAttributes(song.target).toStdString(), attributes[songs[song.song].FileName()]);
+  EXPECT_TRUE(losses.Files().isEmpty()) << losses.Files().join(' ').toStdString();
+}
+
+// A FAT drive holds no extended attributes: a song and the folder's rest
+// move there all the same, as mv moves them, and each is named to the
+// command, which says so.
+TEST_F(OrganizePlan, ATargetThatCannotHoldTheAttributesTakesTheFilesAndNamesThem) {
+  const QString image = base_ + "/fat.img";
+  const QString drive = base_ + "/fat";
+  QDir().mkpath(drive);
+  ASSERT_EQ(test_support::RunTool("mkfs.vfat", {"-C", image, "8192"}).exitCode, 0);
+  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
+  struct Unmount {
+    QString drive;
+    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
+  } unmount{drive};
+  const QList<SongRow> songs = Songs(1);
+  const QString booklet = old_ + "booklet.pdf";
+  Write(booklet, "booklet");
+  for (const QString& file : {songs[0].FileName(), booklet}) {
+    const QString refused = test_support::SetUserAttribute(file, "user.note", "x");
+    if (!refused.isEmpty()) GTEST_SKIP() << "this file system refuses user attributes: " << refused.toStdString();
+  }
+  const core::AttributeLosses losses;
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(old_), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move).allDone);
+  EXPECT_TRUE(MoveFolderRest(old_, targets.targetFolder, true));
+  EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+  EXPECT_FALSE(Exists(songs[0].FileName()));
+  EXPECT_EQ(losses.Files(), (QStringList{targets.songs[0].target, targets.targetFolder + "booklet.pdf"}));
 }
 
 // A FAT drive (a dosfstools image through fusefat): names that differ only
