@@ -29,6 +29,10 @@ namespace core {
 // callers that showed the user the existing files first (organize's preview).
 enum class ExistingTarget { Keep, Replace };
 
+// The same text, or two names of one file (a hard link, a link, or a case
+// variant on a file system that ignores case and gives both one inode).
+bool SameFile(const QString& a, const QString& b);
+
 // ---- attributes ------------------------------------------------------------------
 // The file exists and its owner may not write it.
 bool IsReadOnlyFile(const QString& path);
