@@ -29,6 +29,7 @@
 #include "core/file_kinds.h"
 #include "core/file_links.h"
 #include "core/folder_cache.h"
+#include "core/letter_case.h"
 #include "core/message_pump.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
@@ -417,7 +418,9 @@ bool forEachPair(const QStringList& sources, const QStringList& targets, QList<b
 bool SameFile(const QString& a, const QString& b) {
   if (a == b) return true;
   struct stat first, second;
-  return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+    return true;
+  return IsSameEntryInOtherCase(a, b) || IsSameEntryInOtherCase(b, a);
 }
 
 // ---- attributes ----------------------------------------------------------------------------
@@ -697,6 +700,15 @@ FileResult RenameFileChecked(const QString& source, const QString& target, Exist
     if (target.isEmpty()) return {FileOutcome::Failed, EINVAL};
     FileResult check = checkSource(source);
     if (!check.ok()) return check;
+    // The song itself under another spelling takes the new one.
+    if (IsSameEntryInOtherCase(source, target)) {
+      const FileResult result = resultOf(RenameLetterCase(source, target));
+      if (result.ok()) {
+        FolderCacheRemove(source);
+        FolderCacheAdd(target);
+      }
+      return result;
+    }
     if (sameFile(source, target)) return {FileOutcome::AlreadyThere, 0};
     check = checkTarget(target, existing);
     if (!check.ok()) return check;

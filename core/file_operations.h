@@ -29,8 +29,8 @@ namespace core {
 // callers that showed the user the existing files first (organize's preview).
 enum class ExistingTarget { Keep, Replace };
 
-// The same text, or two names of one file (a hard link, a link, or a case
-// variant on a file system that ignores case and gives both one inode).
+// The same text, or two names of one file: a hard link, a link, or a case
+// variant on a file system that ignores case (IsSameEntryInOtherCase).
 bool SameFile(const QString& a, const QString& b);
 
 // ---- attributes ------------------------------------------------------------------
@@ -92,7 +92,9 @@ enum class SyncMode { EachFile, Later };
 FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep,
                            SyncMode sync = SyncMode::EachFile);
 // Renames Source to Target (making Target's folder); OtherFileSystem, with
-// nothing touched, when the two lie on different file systems. A Source that
+// nothing touched, when the two lie on different file systems. A Target that
+// is Source itself under other letter case (a FAT drive) gives Source's
+// entry that spelling. A Source that
 // is a symbolic link moves as a link that still leads to its file (on any
 // file system): an absolute link as it is, a relative one written anew from
 // its new folder; never a link that leads nowhere.

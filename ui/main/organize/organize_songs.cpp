@@ -235,7 +235,7 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
   if (run.allDone) {
     const QString oldFolder = core::AddTrailingDelimiter(album.Directory());
     int carried = 0;
-    if (oldFolder != targets.targetFolder) {
+    if (!core::SameFile(oldFolder, targets.targetFolder)) {
       carried = CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
                                    album.Years(), copy);
     }

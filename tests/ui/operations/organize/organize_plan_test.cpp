@@ -525,4 +525,62 @@ TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplac
   }
 }
 
+
+// `band/gold/1 one.mp3` on a FAT drive, tagged Band / Gold / One: its target
+// "Band/Gold/1 One.mp3" is the song itself there. Each song takes the new
+// spelling of its name in its own folder (they were all "a file of that name
+// is kept there", and nothing moved); one whose name only differs in its
+// folders' case is in place; and marked X in the preview, the song itself is
+// never deleted.
+TEST_F(OrganizePlan, OnACaseBlindFatDriveASongSpelledOtherwiseIsRenamedToTheNewCase) {
+  const QString image = base_ + "/fat.img";
+  const QString drive = base_ + "/fat";
+  QDir().mkpath(drive);
+  ASSERT_EQ(test_support::RunTool("mkfs.vfat", {"-C", image, "8192"}).exitCode, 0);
+  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
+  struct Unmount {
+    QString drive;
+    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
+  } unmount{drive};
+  const QString folder = drive + "/band/gold/";
+  QList<SongRow> songs;
+  const QStringList names{"1 one.mp3", "2 two.mp3", "3 three.mp3"};
+  const QStringList titles{"One", "Two", "three"};
+  for (int i = 0; i < names.size(); ++i) {
+    shas_[folder + names[i]] = Write(folder + names[i], QByteArray(4000 * (i + 1), char('a' + i)));
+    songs.append(Song(folder + names[i], titles[i], QString::number(i + 1)));
+  }
+  const TargetTemplates templates{"ARTIST\\ALBUM\\TRACK TITLE", "V\\ALBUM\\TRACK TITLE"};
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(folder), templates);
+  ASSERT_EQ(targets.songs[0].target, drive + "/Band/Gold/1 One.mp3");
+  EXPECT_FALSE(targets.moving);
+
+  // The preview the command shows for the folder that exists: each song's
+  // own file there is its own row's file, kept and written.
+  const QString shown = drive + "/Band/Gold/";
+  PreviewMarks marks = Preview(targets, {shown + "1 one.mp3", shown + "2 two.mp3", shown + "3 three.mp3"});
+  for (const PreviewRow& row : marks.proposed) EXPECT_EQ(row.state, kStateKeep) << row.name.toStdString();
+  for (const PreviewRow& row : marks.existing) EXPECT_EQ(row.state, kStateKeep) << row.name.toStdString();
+  marks.SelectAllNew();  // every existing file marked X: the songs themselves still stay
+  for (const PreviewRow& row : marks.existing) EXPECT_EQ(row.state, kStateSkip);
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  EXPECT_TRUE(plan.skipped.isEmpty()) << plan.skipped.value(0).reason.toStdString();
+  EXPECT_TRUE(plan.removeAfter.isEmpty()) << plan.removeAfter.join(' ').toStdString();
+  EXPECT_TRUE(plan.replaced.isEmpty());
+  ASSERT_EQ(plan.pairs.size(), 3);
+  const AlbumRun run = RunAlbumPlan(plan, RunMode::Move);
+  EXPECT_TRUE(run.allDone);
+  QStringList renamed;
+  for (const PlannedPair& pair : plan.pairs) renamed << pair.target;
+  EXPECT_EQ(renamed, (QStringList{folder + "1 One.mp3", folder + "2 Two.mp3", folder + "3 three.mp3"}));
+  EXPECT_EQ(run.results[2].outcome, FileOutcome::AlreadyThere);
+  const auto listed = test_support::RunTool("find", {drive, "-type", "f", "-printf", "%P\n"});
+  QStringList files = listed.out.split('\n', Qt::SkipEmptyParts);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"band/gold/1 One.mp3", "band/gold/2 Two.mp3", "band/gold/3 three.mp3"}));
+  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(Sha(renamed[i]), shas_[folder + names[i]]) << names[i].toStdString();
+  EXPECT_TRUE(Temporaries(drive).isEmpty());
+}
+
 }  // namespace
