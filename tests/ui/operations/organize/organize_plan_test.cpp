@@ -61,6 +61,36 @@ QStringList Temporaries(const QString& folder) {
   return found;
 }
 
+// A FAT drive (a dosfstools image through fusefat) in Base for the test's
+// length: names that differ only in case are one file there.
+class FatDrive {
+ public:
+  explicit FatDrive(const QString& base) : image_(base + "/fat.img"), path_(base + "/fat") {
+    QDir().mkpath(path_);
+    const auto made = test_support::RunTool("mkfs.vfat", {"-C", image_, "8192"});
+    made_ = made.exitCode == 0;
+    why_ = made.err.toStdString();
+    if (!made_) return;
+    const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image_, path_});
+    mounted_ = mounted.exitCode == 0;
+    why_ = "fusefat refused: " + mounted.err.toStdString();
+  }
+  ~FatDrive() {
+    if (mounted_) test_support::RunTool("fusermount", {"-u", path_});
+  }
+  FatDrive(const FatDrive&) = delete;
+  FatDrive& operator=(const FatDrive&) = delete;
+  bool Made() const { return made_; }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  const QString& Path() const { return path_; }
+
+ private:
+  QString image_, path_;
+  bool made_ = false, mounted_ = false;
+  std::string why_;
+};
+
 class OrganizePlan : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -449,16 +479,10 @@ TEST_F(OrganizePlan, AMoveToAnotherFileSystemCarriesTheUsersAttributes) {
 // move there all the same, as mv moves them, and each is named to the
 // command, which says so.
 TEST_F(OrganizePlan, ATargetThatCannotHoldTheAttributesTakesTheFilesAndNamesThem) {
-  const QString image = base_ + "/fat.img";
-  const QString drive = base_ + "/fat";
-  QDir().mkpath(drive);
-  ASSERT_EQ(test_support::RunTool("mkfs.vfat", {"-C", image, "8192"}).exitCode, 0);
-  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
-  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
-  struct Unmount {
-    QString drive;
-    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
-  } unmount{drive};
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
   const QList<SongRow> songs = Songs(1);
   const QString booklet = old_ + "booklet.pdf";
   Write(booklet, "booklet");
@@ -479,17 +503,10 @@ TEST_F(OrganizePlan, ATargetThatCannotHoldTheAttributesTakesTheFilesAndNamesThem
 // in case are one file there, and this driver refuses every name that is not
 // ASCII ("?" becomes "¿" in a generated name).
 TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplaces) {
-  const QString image = base_ + "/fat.img";
-  const QString drive = base_ + "/fat";
-  QDir().mkpath(drive);
-  const auto made = test_support::RunTool("mkfs.vfat", {"-C", image, "8192"});
-  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
-  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
-  struct Unmount {
-    QString drive;
-    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
-  } unmount{drive};
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
 
   QList<SongRow> songs = Songs(4);
   songs[0].values[4] = "Intro";
@@ -533,16 +550,10 @@ TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplac
 // folders' case is in place; and marked X in the preview, the song itself is
 // never deleted.
 TEST_F(OrganizePlan, OnACaseBlindFatDriveASongSpelledOtherwiseIsRenamedToTheNewCase) {
-  const QString image = base_ + "/fat.img";
-  const QString drive = base_ + "/fat";
-  QDir().mkpath(drive);
-  ASSERT_EQ(test_support::RunTool("mkfs.vfat", {"-C", image, "8192"}).exitCode, 0);
-  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
-  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
-  struct Unmount {
-    QString drive;
-    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
-  } unmount{drive};
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
   const QString folder = drive + "/band/gold/";
   QList<SongRow> songs;
   const QStringList names{"1 one.mp3", "2 two.mp3", "3 three.mp3"};
