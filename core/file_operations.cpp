@@ -25,8 +25,11 @@
 #include <system_error>
 
 #include "core/directory_lookups.h"
+#include "core/extended_attributes.h"
 #include "core/file_kinds.h"
+#include "core/file_links.h"
 #include "core/folder_cache.h"
+#include "core/letter_case.h"
 #include "core/message_pump.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
@@ -57,13 +60,7 @@ bool isDirectory(const QString& path) {
   return statPath(path, info) && S_ISDIR(info.st_mode);
 }
 
-// The same text, or two names of one file (a hard link, a link, or a case
-// variant on a case-insensitive file system).
-bool sameFile(const QString& a, const QString& b) {
-  if (a == b) return true;
-  struct stat first, second;
-  return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
+bool sameFile(const QString& a, const QString& b) { return SameFile(a, b); }
 
 bool makeParentFolder(const QString& path) {
   const QString folder = ExtractCleanPath(path);
@@ -154,9 +151,13 @@ int createTemporaryLink(const QString& text, const QString& folder, QString& nam
   return EEXIST;
 }
 
-// Copies a regular file to a new temporary name in Folder; 0 or the system's
-// error. Nothing is left at the temporary name when it fails.
-int copyToTemporary(const QString& source, const QString& folder, SyncMode sync, QString& temporary) {
+// Copies a regular file to a new temporary name in Folder, with its mode,
+// modification time and extended attributes; 0 or the system's error.
+// Nothing is left at the temporary name when it fails. AttributesLost, when
+// given, is set when some user.* attribute could not go with the copy (the
+// target's file system cannot hold it): the copy is made without it.
+int copyToTemporary(const QString& source, const QString& folder, SyncMode sync, QString& temporary,
+                    bool* attributesLost = nullptr) {
   FileDescriptor in;
   in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) return errno;
@@ -181,6 +182,13 @@ int copyToTemporary(const QString& source, const QString& folder, SyncMode sync,
     ProcessPendingMessages(false);
   }
   if (error == 0) {
+    // The user's attributes go with the file, as mv and cp -a carry them.
+    // Before the mode, which an ACL among them would otherwise change.
+    const QString lost = CarryExtendedAttributes(nativeName(source), out.fd);
+    if (!lost.isEmpty()) {
+      qWarning("%s: %s", qUtf8Printable(ShownFileName(source)), qUtf8Printable(lost));
+      if (attributesLost) *attributesLost = true;
+    }
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     ::fchmod(out.fd, info.st_mode & 0777);
     ::futimens(out.fd, times);
@@ -233,8 +241,12 @@ int putInPlace(const QString& temporary, const QString& target, ExistingTarget e
 
 bool copyRegularFile(const QString& source, const QString& target, ExistingTarget existing) {
   QString temporary;
-  if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary) != 0) return false;
-  if (renameInto(temporary, target, existing) == 0) return true;
+  bool lost = false;
+  if (copyToTemporary(source, ExtractCleanPath(target), SyncMode::EachFile, temporary, &lost) != 0) return false;
+  if (renameInto(temporary, target, existing) == 0) {
+    if (lost) AttributeLosses::Note(target);
+    return true;
+  }
   ::unlink(nativeName(temporary).constData());
   return false;
 }
@@ -278,23 +290,80 @@ void forgetCachedFolderUnder(const QString& folder) {
   if (!prefix.isEmpty() && FolderCacheFolder().startsWith(prefix)) ClearFolderCache();
 }
 
+// The link at Path takes Text, through a new link beside it that is checked
+// to lead to Leads (when given) and renamed over it.
+bool replaceLinkText(const QString& path, const QString& text, const QString& leads) {
+  QString temporary;
+  if (createTemporaryLink(text, ExtractCleanPath(path), temporary) != 0) return false;
+  if ((!leads.isEmpty() && !sameFile(temporary, leads)) ||
+      ::rename(nativeName(temporary).constData(), nativeName(path).constData()) != 0) {
+    ::unlink(nativeName(temporary).constData());
+    return false;
+  }
+  return true;
+}
+
+// Each link of Links, now at or below Moved, gets a text that leads from
+// there where it led before. False when one cannot, the ones done given
+// their old text again.
+bool relinkMoved(const QString& moved, const QList<LeavingLink>& links) {
+  auto at = [&](const LeavingLink& link) { return link.relative.isEmpty() ? moved : moved + u'/' + link.relative; };
+  for (qsizetype i = 0; i < links.size(); ++i) {
+    const QString path = at(links.at(i));
+    const QString folder = ResolvedPath(ExtractCleanPath(path).isEmpty() ? QStringLiteral(".") : ExtractCleanPath(path));
+    if (!folder.isEmpty() && replaceLinkText(path, RelativeWay(folder, links.at(i).leads), links.at(i).leads)) continue;
+    for (qsizetype j = 0; j < i; ++j) replaceLinkText(at(links.at(j)), links.at(j).text, {});
+    return false;
+  }
+  return true;
+}
+
 // Moves a file or folder to a Target that does not exist; across file systems
-// by copying and then removing the source.
-bool movePath(const QString& source, const QString& target) {
+// by copying and then removing the source. A relative link in it that leads
+// out of MovingRoot (what moves as a whole) is written anew so that it still
+// leads to its file; when that fails nothing moves.
+bool movePath(const QString& source, const QString& target, const QString& movingRoot) {
   if (!makeParentFolder(target)) return false;
+  const QList<LeavingLink> links = LinksLeaving(source, movingRoot);
   const int error = renameNoReplace(source, target);
-  if (error == 0) return true;
+  if (error == 0) {
+    if (relinkMoved(target, links)) return true;
+    renameNoReplace(target, source);
+    return false;
+  }
   if (error != EXDEV) return false;
-  if (!copyTree(source, target)) {
+  if (!copyTree(source, target) || !relinkMoved(target, links)) {
     removeTree(target);  // only what this copy made: Target did not exist
     return false;
   }
   return removeTree(source);
 }
 
-// Moves Source into Target, merging into folders that exist on both sides.
-bool moveMerging(const QString& source, const QString& target) {
-  if (!existsNoFollow(target)) return ShellMovePath(source, target);
+// ShellMovePath, the links judged against MovingRoot (empty: Source itself).
+bool shellMove(const QString& source, const QString& target, const QString& movingRoot) {
+  try {
+    const QString from = StripTrailingDelimiter(source);
+    const QString to = StripTrailingDelimiter(target);
+    if (from.isEmpty() || to.isEmpty() || sameFile(from, to)) return false;
+    if (!existsNoFollow(from) || existsNoFollow(to)) return false;
+    const bool folder = isDirectory(from);
+    if (!movePath(from, to, movingRoot.isEmpty() ? from : movingRoot)) return false;
+    if (folder) {
+      forgetCachedFolderUnder(from);
+    } else {
+      FolderCacheRemove(from);
+      FolderCacheAdd(to);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Moves Source into Target, merging into folders that exist on both sides;
+// everything in MovingRoot moves so.
+bool moveMerging(const QString& source, const QString& target, const QString& movingRoot) {
+  if (!existsNoFollow(target)) return shellMove(source, target, movingRoot);
   struct stat from, to;
   if (!lstatPath(source, from) || !lstatPath(target, to) || !S_ISDIR(from.st_mode) || !S_ISDIR(to.st_mode) ||
       sameFile(source, target))
@@ -310,7 +379,7 @@ bool moveMerging(const QString& source, const QString& target) {
   }
   CloseSearchRec(search);
   bool ok = true;
-  for (const QString& name : names) ok = moveMerging(sourceFolder + name, targetFolder + name) && ok;
+  for (const QString& name : names) ok = moveMerging(sourceFolder + name, targetFolder + name, movingRoot) && ok;
   if (ok) ::rmdir(nativeName(source).constData());
   return ok;
 }
@@ -345,6 +414,14 @@ bool forEachPair(const QStringList& sources, const QStringList& targets, QList<b
 }
 
 }  // namespace
+
+bool SameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  struct stat first, second;
+  if (statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+    return true;
+  return IsSameEntryInOtherCase(a, b) || IsSameEntryInOtherCase(b, a);
+}
 
 // ---- attributes ----------------------------------------------------------------------------
 
@@ -474,13 +551,20 @@ FileResult checkTarget(const QString& target, ExistingTarget existing) {
   return {FileOutcome::Done, 0};
 }
 
+// Makes Folder and the folders above it that are missing. A file where one
+// of them should be says so, not that some file is gone.
+FileResult makeFolder(const QString& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(nativeName(folder).toStdString(), error);
+  if (!error) return {FileOutcome::Done, 0};
+  if (error.value() == ENOTDIR || error.value() == EEXIST) return {FileOutcome::FolderNotMade, error.value()};
+  return resultOf(error.value());
+}
+
 FileResult makeTargetFolder(const QString& target) {
   const QString folder = ExtractCleanPath(target);
   if (folder.isEmpty()) return {FileOutcome::Done, 0};
-  std::error_code error;
-  std::filesystem::create_directories(nativeName(folder).toStdString(), error);
-  if (error) return resultOf(error.value());
-  return {FileOutcome::Done, 0};
+  return makeFolder(folder);
 }
 
 }  // namespace
@@ -503,6 +587,8 @@ QString FileOutcomeText(FileOutcome outcome) {
       return QStringLiteral("on another file system");
     case FileOutcome::NameRefused:
       return QStringLiteral("the drive refuses the name");
+    case FileOutcome::FolderNotMade:
+      return QStringLiteral("the target folder cannot be made");
     case FileOutcome::Failed:
       break;
   }
@@ -522,8 +608,9 @@ FileResult StageCopy(const QString& source, const QString& target, ExistingTarge
     check = makeTargetFolder(target);
     if (!check.ok()) return check;
     QString temporary;
-    const FileResult result = resultOf(copyToTemporary(source, ExtractCleanPath(target), sync, temporary));
-    if (result.ok()) staged = StagedCopy{source, target, temporary, existing};
+    bool lost = false;
+    const FileResult result = resultOf(copyToTemporary(source, ExtractCleanPath(target), sync, temporary, &lost));
+    if (result.ok()) staged = StagedCopy{source, target, temporary, existing, lost};
     return result;
   } catch (const std::exception&) {
     return {FileOutcome::Failed, 0};
@@ -541,6 +628,7 @@ FileResult PlaceStagedCopy(const StagedCopy& staged) {
       return result;
     }
     FolderCacheAdd(staged.target);
+    if (staged.attributesLost) AttributeLosses::Note(staged.target);
     return result;
   } catch (const std::exception&) {
     DropStagedCopy(staged);
@@ -561,40 +649,6 @@ FileResult CopyFileChecked(const QString& source, const QString& target, Existin
 
 namespace {
 
-// The path with every link and "." or ".." resolved, as the system has it; empty when it cannot.
-QString resolvedPath(const QString& path) {
-  char resolved[PATH_MAX];
-  if (!::realpath(nativeName(path).constData(), resolved)) return {};
-  return DecodeFileName(QByteArray(resolved));
-}
-
-// The relative way from the folder From to Path, both absolute and resolved.
-QString relativeWay(const QString& from, const QString& path) {
-  const QStringList start = from.split(u'/', Qt::SkipEmptyParts);
-  const QStringList end = path.split(u'/', Qt::SkipEmptyParts);
-  qsizetype common = 0;
-  while (common < start.size() && common < end.size() && start.at(common) == end.at(common)) ++common;
-  QStringList way;
-  for (qsizetype i = common; i < start.size(); ++i) way << QStringLiteral("..");
-  for (qsizetype i = common; i < end.size(); ++i) way << end.at(i);
-  return way.join(u'/');
-}
-
-// The text a link at Target needs to lead where the link Source leads: an
-// absolute text stays; a relative one is written anew from Target's folder.
-// Empty when no such text can be made.
-QString movedLinkText(const QString& source, const QString& text, const QString& target) {
-  if (text.startsWith(u'/')) return text;
-  const QString from = resolvedPath(ExtractCleanPath(source).isEmpty() ? QStringLiteral(".") : ExtractCleanPath(source));
-  const QString to = resolvedPath(ExtractCleanPath(target).isEmpty() ? QStringLiteral(".") : ExtractCleanPath(target));
-  if (from.isEmpty() || to.isEmpty()) return {};
-  // Its own way, when that way holds no links of its own; else the file it ends at.
-  QString leads = QDir::cleanPath(from + u'/' + text);
-  if (!sameFile(leads, source)) leads = resolvedPath(source);
-  if (leads.isEmpty()) return {};
-  return relativeWay(to, leads);
-}
-
 // Moves the link Source to Target so that it still leads to its file: when
 // its text must change, or it goes to another file system, a new link is
 // made beside Target, checked to lead to the same file, and put in place as
@@ -604,7 +658,7 @@ FileResult moveLink(const QString& source, const QString& target, ExistingTarget
   const auto read = std::filesystem::read_symlink(nativeName(source).toStdString(), error);
   if (error) return resultOf(error.value());
   const QString text = DecodeFileName(QByteArray::fromStdString(read.string()));
-  const QString moved = movedLinkText(source, text, target);
+  const QString moved = MovedLinkText(source, text, target);
   if (moved.isEmpty()) return {FileOutcome::Failed, ENOENT};
   if (moved == text) {
     const int renamed = renameInto(source, target, existing);
@@ -646,6 +700,15 @@ FileResult RenameFileChecked(const QString& source, const QString& target, Exist
     if (target.isEmpty()) return {FileOutcome::Failed, EINVAL};
     FileResult check = checkSource(source);
     if (!check.ok()) return check;
+    // The song itself under another spelling takes the new one.
+    if (IsSameEntryInOtherCase(source, target)) {
+      const FileResult result = resultOf(RenameLetterCase(source, target));
+      if (result.ok()) {
+        FolderCacheRemove(source);
+        FolderCacheAdd(target);
+      }
+      return result;
+    }
     if (sameFile(source, target)) return {FileOutcome::AlreadyThere, 0};
     check = checkTarget(target, existing);
     if (!check.ok()) return check;
@@ -700,6 +763,7 @@ FileResult FinishMoveByCopy(const StagedCopy& staged) {
       if (!displaced.isEmpty()) ::unlink(nativeName(displaced).constData());
       FolderCacheRemove(staged.source);
       FolderCacheAdd(staged.target);
+      if (staged.attributesLost) AttributeLosses::Note(staged.target);
       return {FileOutcome::Done, 0};
     }
     // The source stays: the copy goes and what stood at the target comes back,
@@ -739,9 +803,8 @@ FileResult CheckWritableFolder(const QString& folder) {
   try {
     const QString into = AddTrailingDelimiter(folder);
     if (into.isEmpty()) return {FileOutcome::Failed, EINVAL};
-    std::error_code made;
-    std::filesystem::create_directories(nativeName(into).toStdString(), made);
-    if (made) return resultOf(made.value());
+    const FileResult made = makeFolder(into);
+    if (!made.ok()) return made;
     QString temporary;
     FileDescriptor fd;
     fd.fd = createTemporary(into, temporary);
@@ -796,25 +859,7 @@ bool RecyclePath(const QString& path) {
 
 // ---- moves and copies of files and folders --------------------------------------------------------------
 
-bool ShellMovePath(const QString& source, const QString& target) {
-  try {
-    const QString from = StripTrailingDelimiter(source);
-    const QString to = StripTrailingDelimiter(target);
-    if (from.isEmpty() || to.isEmpty() || sameFile(from, to)) return false;
-    if (!existsNoFollow(from) || existsNoFollow(to)) return false;
-    const bool folder = isDirectory(from);
-    if (!movePath(from, to)) return false;
-    if (folder) {
-      forgetCachedFolderUnder(from);
-    } else {
-      FolderCacheRemove(from);
-      FolderCacheAdd(to);
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool ShellMovePath(const QString& source, const QString& target) { return shellMove(source, target, {}); }
 
 namespace {
 // Runs Op(source, target) for every file into Folder (created when missing),
@@ -845,7 +890,9 @@ bool ShellCopyFiles(const QStringList& files, const QString& folder, QList<bool>
   return EachIntoFolder(files, folder, results, [](const QString& from, const QString& to) {
     try {
       if (sameFile(from, to)) return false;
-      const bool ok = isDirectory(from) ? copyTree(from, to) : CopyFileData(from, to);
+      // Links in a folder that lead out of it lead from the copy to the same files.
+      const bool ok = isDirectory(from) ? copyTree(from, to) && relinkMoved(to, LinksLeaving(from, from))
+                                        : CopyFileData(from, to);
       if (ok) FolderCacheAdd(to);
       return ok;
     } catch (const std::exception&) {
@@ -873,7 +920,7 @@ bool ShellMoveAborted(const QString& source, const QString& target) {
     bool aborted = false;
     for (const QString& name : names) {
       try {
-        if (!moveMerging(from + name, into + name)) aborted = true;
+        if (!moveMerging(from + name, into + name, from)) aborted = true;
       } catch (const std::exception&) {
         aborted = true;
       }

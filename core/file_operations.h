@@ -11,6 +11,9 @@
 //    read-only target is left alone (its protection is not cleared behind the
 //    user's back);
 //  - a move renames, or copies and removes the source across file systems;
+//    a copy takes the file's mode, modification time and extended
+//    attributes, and a file placed without some of its user.* attributes
+//    (the target cannot hold them) is named to the AttributeLosses open;
 //  - recycling goes to the freedesktop Trash of the user;
 //  - a list operation reports every item and fails when any item failed.
 // Errors are caught here and reported through the result. Main thread only;
@@ -25,6 +28,10 @@ namespace core {
 // What a copy or move does when the target exists already. Replace is for
 // callers that showed the user the existing files first (organize's preview).
 enum class ExistingTarget { Keep, Replace };
+
+// The same text, or two names of one file: a hard link, a link, or a case
+// variant on a file system that ignores case (IsSameEntryInOtherCase).
+bool SameFile(const QString& a, const QString& b);
 
 // ---- attributes ------------------------------------------------------------------
 // The file exists and its owner may not write it.
@@ -62,6 +69,7 @@ enum class FileOutcome {
   ReadOnly,         // a folder, file or file system refused to be written or changed
   DiskFull,         // no room left on the target's file system
   NameRefused,      // the target's file system refuses the name (a FAT drive and "¿")
+  FolderNotMade,    // the target's folder cannot be made: a file holds the name of it or of a folder above it
   OtherFileSystem,  // RenameFileChecked only: source and target lie on two file systems
   Failed,           // any other error
 };
@@ -84,7 +92,9 @@ enum class SyncMode { EachFile, Later };
 FileResult CopyFileChecked(const QString& source, const QString& target, ExistingTarget existing = ExistingTarget::Keep,
                            SyncMode sync = SyncMode::EachFile);
 // Renames Source to Target (making Target's folder); OtherFileSystem, with
-// nothing touched, when the two lie on different file systems. A Source that
+// nothing touched, when the two lie on different file systems. A Target that
+// is Source itself under other letter case (a FAT drive) gives Source's
+// entry that spelling. A Source that
 // is a symbolic link moves as a link that still leads to its file (on any
 // file system): an absolute link as it is, a relative one written anew from
 // its new folder; never a link that leads nowhere.
@@ -98,6 +108,7 @@ struct StagedCopy {
   QString target;
   QString temporary;
   ExistingTarget existing = ExistingTarget::Keep;
+  bool attributesLost = false;  // some user.* attribute could not go with the copy
 };
 // The first half of CopyFileChecked: the same checks, then the copy under its
 // temporary name (AlreadyThere, with nothing staged, when both are one file).

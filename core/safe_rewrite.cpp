@@ -4,14 +4,13 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <vector>
 
+#include "core/extended_attributes.h"
 #include "core/native_names.h"
 
 namespace core {
@@ -89,43 +88,58 @@ QByteArray TemporaryPattern(const QByteArray& path, const QByteArray& suffix) {
   return folder + '.' + name + ".XXXXXX" + suffix;
 }
 
-// A list of extended attribute names (Names) or one value of them, read
-// again while the size moves under us.
-template <typename Read>
-bool ReadAttributeBytes(std::vector<char>& out, Read read) {
-  for (int tries = 0; tries < 8; ++tries) {
-    const ssize_t size = read(nullptr, 0);
-    if (size < 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    const ssize_t got = read(out.data(), out.size());
-    if (got >= 0) {
-      out.resize(static_cast<std::size_t>(got));
-      return true;
-    }
-    if (errno != ERANGE) return false;
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
   }
-  return false;
+};
+
+// Count bytes of From copied over To's first bytes (pread and pwrite, so
+// neither file's position matters); 0 or the system's error.
+int CopyBytes(int from, int to, qint64 count, const std::function<void()>& eachPiece) {
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  for (qint64 at = 0; at < count;) {
+    const ssize_t got = ::pread(from, piece.data(), static_cast<size_t>(qMin(kPiece, count - at)), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;  // shorter than it was
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::pwrite(to, piece.constData() + done, static_cast<size_t>(got - done), at + done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return put < 0 ? errno : ENOSPC;
+      done += put;
+    }
+    at += got;
+    if (eachPiece) eachPiece();
+  }
+  return 0;
 }
 
-// Carries Path's extended attributes to Fd; empty, or why one of the user's
-// own could not be carried.
-QString CarryAttributes(const QByteArray& path, int fd) {
-  std::vector<char> names;
-  if (!ReadAttributeBytes(names, [&](char* to, std::size_t size) { return ::listxattr(path.constData(), to, size); }))
-    return errno == ENOTSUP ? QString() : ErrnoText();
-  std::vector<char> value;
-  for (std::size_t at = 0; at < names.size();) {
-    const char* name = names.data() + at;
-    at += std::strlen(name) + 1;
-    const bool users = std::strncmp(name, "user.", 5) == 0;
-    const bool read = ReadAttributeBytes(
-        value, [&](char* to, std::size_t size) { return ::getxattr(path.constData(), name, to, size); });
-    if (read && ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0) continue;
-    if (!read && errno == ENODATA) continue;  // removed meanwhile
-    if (users || (errno != EPERM && errno != EACCES && errno != ENOTSUP))
-      return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name), ErrnoText());
+// Both files begin with the same Count bytes; 0, or EIO when they differ.
+int CompareBytes(int a, int b, qint64 count, const std::function<void()>& eachPiece) {
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray first(kPiece, Qt::Uninitialized), second(kPiece, Qt::Uninitialized);
+  for (qint64 at = 0; at < count; at += kPiece) {
+    const qint64 n = qMin(kPiece, count - at);
+    if (::pread(a, first.data(), static_cast<size_t>(n), at) != n ||
+        ::pread(b, second.data(), static_cast<size_t>(n), at) != n ||
+        std::memcmp(first.constData(), second.constData(), static_cast<size_t>(n)) != 0)
+      return EIO;
+    if (eachPiece) eachPiece();
   }
-  return {};
+  return 0;
+}
+
+// To holds exactly From's first Count bytes, on disk, read back and checked;
+// 0 or the system's error.
+int Overwrite(int from, int to, qint64 count, const std::function<void()>& eachPiece) {
+  int error = CopyBytes(from, to, count, eachPiece);
+  if (error == 0 && ::ftruncate(to, count) != 0) error = errno;
+  if (error == 0 && ::fsync(to) != 0) error = errno;
+  if (error == 0) error = CompareBytes(from, to, count, eachPiece);
+  return error;
 }
 
 void FlushFolder(const QByteArray& folder) {
@@ -235,7 +249,7 @@ bool SafeRewrite::CreateCopy(const std::function<void()>& eachPiece) {
 
 ByteStream& SafeRewrite::Stream() { return *stream_; }
 
-bool SafeRewrite::Commit() {
+bool SafeRewrite::Commit(const std::function<void()>& eachPiece) {
   if (fd_ < 0) return Fail(QStringLiteral("no temporary file"));
   const QByteArray target = EncodeFileName(target_);
   const QByteArray temporary = EncodeFileName(tempName_);
@@ -246,15 +260,26 @@ bool SafeRewrite::Commit() {
     struct stat original {};
     if (stat(target.constData(), &original) != 0)
       return Fail(QStringLiteral("%1: %2").arg(ShownFileName(target_), ErrnoText()));
-    // Keeps the owner and group where we may; a plain user cannot give files away
-    // and then keeps what the new file got. The mode follows, as chown may clear bits.
+    // Keeps the owner and group where we may; a plain user cannot give files away.
+    // The mode follows, as chown may clear bits.
     if (fchown(fd_, original.st_uid, original.st_gid) != 0 &&
         fchown(fd_, static_cast<uid_t>(-1), original.st_gid) != 0) {
+    }
+    // A new inode would split a file of several names into two, or give the
+    // song to whoever saved it: such a file is written in its place instead.
+    if (keepFile_ && S_ISREG(original.st_mode)) {
+      struct stat made {};
+      const bool ownerKept =
+          fstat(fd_, &made) == 0 && made.st_uid == original.st_uid && made.st_gid == original.st_gid;
+      if (original.st_nlink > 1)
+        return CommitInPlace(original, QStringLiteral("it has other names (hard links)"), eachPiece);
+      if (!ownerKept)
+        return CommitInPlace(original, QStringLiteral("a new file cannot keep its owner and group"), eachPiece);
     }
     // The attributes a user or a file manager set (tags, ratings, where the
     // file came from) belong to the file, not to its inode. After the owner,
     // which clears some; before the mode, which an ACL would otherwise change.
-    const QString lost = CarryAttributes(target, fd_);
+    const QString lost = CarryExtendedAttributes(target, fd_);
     if (!lost.isEmpty())
       return Fail(QStringLiteral("%1: its extended attribute %2 cannot be kept").arg(ShownFileName(target_), lost));
     mode = original.st_mode & 07777;
@@ -273,6 +298,54 @@ bool SafeRewrite::Commit() {
   committed_ = true;
   Pending().Renamed(AbsoluteFolderOf(target));
   return true;
+}
+
+bool SafeRewrite::CommitInPlace(const struct stat& original, const QString& why,
+                                const std::function<void()>& eachPiece) {
+  const QString shown = ShownFileName(target_);
+  const QByteArray target = EncodeFileName(target_);
+  // A file without any write bit stays as it is, even for root.
+  if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 || !(original.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+    return Fail(QStringLiteral("%1: %2, and it is read-only, so it cannot be written in its place").arg(shown, why));
+  Descriptor file{::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
+  if (file.fd < 0) return Fail(QStringLiteral("%1: %2, and it cannot be opened for writing: %3").arg(shown, why, ErrnoText()));
+  struct stat opened {};
+  if (fstat(file.fd, &opened) != 0 || opened.st_dev != original.st_dev || opened.st_ino != original.st_ino)
+    return Fail(QStringLiteral("%1 was replaced while it was saved").arg(shown));
+
+  // The original, whole, beside it until the new content is written and checked.
+  QByteArray aside = TemporaryPattern(target, QByteArrayLiteral(".orig"));
+  Descriptor copy{mkostemps(aside.data(), 5, O_CLOEXEC)};
+  if (copy.fd < 0) return Fail(QStringLiteral("%1: %2, and no copy of it can be kept aside: %3").arg(shown, why, ErrnoText()));
+  const qint64 oldSize = opened.st_size;
+  if (const int error = Overwrite(file.fd, copy.fd, oldSize, eachPiece); error != 0) {
+    ::unlink(aside.constData());
+    return Fail(QStringLiteral("%1: %2, and no copy of it can be kept aside (%3); it is as it was")
+                    .arg(shown, why, QString::fromLocal8Bit(std::strerror(error))));
+  }
+
+  struct stat made {};
+  if (fstat(fd_, &made) != 0) {
+    ::unlink(aside.constData());
+    return Fail(QStringLiteral("%1: %2").arg(ShownFileName(tempName_), ErrnoText()));
+  }
+  const int written = Overwrite(fd_, file.fd, made.st_size, eachPiece);
+  if (written == 0) {
+    ::unlink(aside.constData());
+    Discard();
+    return true;
+  }
+  // Back as it was, from the copy.
+  const QString reason = QString::fromLocal8Bit(std::strerror(written));
+  const int restored = Overwrite(copy.fd, file.fd, oldSize, eachPiece);
+  if (restored == 0) {
+    ::unlink(aside.constData());
+    return Fail(QStringLiteral("%1: %2, and writing it in its place failed (%3); it is as it was").arg(shown, why, reason));
+  }
+  return Fail(QStringLiteral("%1: writing it in its place failed (%2), and so did putting it back (%3): its old content is "
+                             "kept in %4")
+                  .arg(shown, reason, QString::fromLocal8Bit(std::strerror(restored)),
+                       ShownFileName(DecodeFileName(aside))));
 }
 
 void SafeRewrite::Discard() {

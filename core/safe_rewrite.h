@@ -4,9 +4,13 @@
 // name, created exclusively, never through a symbolic link), which takes the
 // original's mode (or the mode given for a new file), reaches the disk and
 // is renamed over the target. Until Commit succeeds the target is untouched.
+// A target that a new file would not fully replace (one with other names, or
+// whose owner the new file cannot take) is written in its place instead, a
+// whole copy of it kept aside until the new content is checked (see Commit).
 // The one atomic-replace routine of the program: tag rewrites, picture files
 // and the update's downloads all go through it.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QString>
@@ -42,9 +46,19 @@ class SafeRewrite {
   // Copies the original's owner, group, extended attributes and mode (or
   // gives the new file's mode), flushes to disk once and renames over the
   // target. An attribute of the user.* kind that cannot be carried fails the
-  // commit; others the process may not set (security.*) are left behind, as
-  // an owner it may not give is.
-  bool Commit();
+  // commit; others the process may not set (security.*) are left behind.
+  //
+  // A target with more than one name (hard links), or whose owner and group
+  // the new file cannot take (a song of another user in a shared folder),
+  // keeps its inode: a whole copy of it goes aside, the new content is
+  // written over it, flushed and read back, and only then does the copy go;
+  // when anything fails the copy's content is put back. A target that is
+  // read-only for us is refused then. EachPiece runs between pieces.
+  bool Commit(const std::function<void()>& eachPiece = {});
+  // Commit always gives the target a new inode, for files that a running
+  // program may hold mapped (the update's plug-ins and executables): they
+  // must never change in place.
+  void ReplaceByRename() { keepFile_ = false; }
   void Discard();
 
   QString TemporaryName() const { return tempName_; }
@@ -53,6 +67,7 @@ class SafeRewrite {
 
  private:
   bool Fail(const QString& what);
+  bool CommitInPlace(const struct stat& original, const QString& why, const std::function<void()>& eachPiece);
   QString target_;
   QString suffix_;
   QString tempName_;
@@ -61,6 +76,7 @@ class SafeRewrite {
   std::optional<mode_t> newFileMode_;
   int fd_ = -1;
   bool committed_ = false;
+  bool keepFile_ = true;
 };
 
 // Flushes the folder of the last rewrite, whose rename waits for it until

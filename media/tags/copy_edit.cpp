@@ -25,7 +25,7 @@ bool EditThroughCopy(const QString& file, Container container, const std::functi
     error = QStringLiteral("%1: the rewritten file came out cut short (is the disk full?)").arg(core::ShownFileName(file));
     return false;
   }
-  if (!rewrite.Commit()) {
+  if (!rewrite.Commit([] { TagFacadePump(); })) {
     error = rewrite.ErrorText();
     return false;
   }

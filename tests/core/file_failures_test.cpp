@@ -408,6 +408,10 @@ TEST_F(FileFailures, OutcomesOfClashesGoneSourcesAndFilesInPlace) {
       {"a folder is no song", root_, root_ + "/c.mp3", ExistingTarget::Keep, FileOutcome::SourceGone},
       {"a file at its own place", root_ + "/a.mp3", root_ + "/a.mp3", ExistingTarget::Keep, FileOutcome::AlreadyThere},
       {"a folder at the target", root_ + "/a.mp3", root_, ExistingTarget::Replace, FileOutcome::Clash},
+      {"a file where the target's folder should be", root_ + "/a.mp3", root_ + "/b.mp3/c.mp3", ExistingTarget::Keep,
+       FileOutcome::FolderNotMade},
+      {"a file where a folder above the target's should be", root_ + "/a.mp3", root_ + "/b.mp3/Gold/c.mp3",
+       ExistingTarget::Replace, FileOutcome::FolderNotMade},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,6 +420,8 @@ TEST_F(FileFailures, OutcomesOfClashesGoneSourcesAndFilesInPlace) {
     EXPECT_EQ(Sha(root_ + "/a.mp3"), a);
     EXPECT_EQ(Sha(root_ + "/b.mp3"), b);
   }
+  EXPECT_EQ(CheckWritableFolder(root_ + "/b.mp3/Gold").outcome, FileOutcome::FolderNotMade);
+  EXPECT_EQ(FileOutcomeText(FileOutcome::FolderNotMade), "the target folder cannot be made");
   // Replace: the target takes the incoming bytes in one step.
   EXPECT_EQ(MoveFileChecked(root_ + "/a.mp3", root_ + "/b.mp3", ExistingTarget::Replace).outcome, FileOutcome::Done);
   EXPECT_EQ(Sha(root_ + "/b.mp3"), a);

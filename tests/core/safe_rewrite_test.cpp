@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/native_names.h"
@@ -211,6 +212,87 @@ TEST_F(SafeRewriteTest, AFullDiskOrAReadOnlyFolderLeavesTheOldFileWhole) {
   EXPECT_FALSE(rewrite.Create());
   EXPECT_FALSE(rewrite.ErrorText().isEmpty());
   EXPECT_EQ(ReadFileBytes(locked + "/plugin.so"), "old");
+}
+
+// Fills the file system of Folder (through Folder/filler) and frees Room
+// bytes again: a disk with exactly that much left.
+void LeaveRoom(const QString& folder, qint64 room) {
+  const QString filler = folder + "/filler";
+  QFile file(filler);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QByteArray block(4096, 'f');
+  while (file.write(block) == block.size() && file.flush()) {
+  }
+  file.close();
+  ASSERT_EQ(::truncate(QFile::encodeName(filler).constData(), QFileInfo(filler).size() - room), 0);
+}
+
+std::string StatOf(const QString& path) {
+  return test_support::RunTool("stat", {"-c", "%h %i", path}).out.trimmed().toStdString();
+}
+
+// A file with a second name is written in its place, so both names keep
+// reading one file; when the disk cannot hold a copy of the old content,
+// nothing is written, and when the new content does not fit, the old one is
+// put back. The update's files still get a new inode.
+TEST_F(SafeRewriteTest, AFileWithOtherNamesIsWrittenInPlaceAndPutBackWhenThatFails) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  const QString disk = Path("disk");
+  ASSERT_TRUE(test_support::MountTmpfs(disk, "2m"));
+  const test_support::Unmount unmount(disk);
+  constexpr qint64 kPage = 4096;
+  const QByteArray old(40 * kPage, 'o');
+  const QByteArray grown(100 * kPage, 'n');
+  const QString song = disk + "/song.ogg";
+  const QString other = disk + "/other.ogg";
+  auto makePair = [&] {
+    QFile::remove(song);
+    QFile::remove(other);
+    WriteFileBytes(song, old);
+    ASSERT_EQ(::link(QFile::encodeName(song).constData(), QFile::encodeName(other).constData()), 0);
+  };
+
+  makePair();
+  const std::string linked = StatOf(song);
+  ASSERT_EQ(linked.substr(0, 2), "2 ");
+  core::SafeRewrite rewrite(song, QStringLiteral("~"));
+  ASSERT_TRUE(Rewrite(rewrite, grown)) << rewrite.ErrorText().toStdString();
+  EXPECT_EQ(StatOf(song), linked);
+  EXPECT_EQ(StatOf(other), linked);
+  EXPECT_EQ(ReadFileBytes(other), grown);
+  EXPECT_EQ(Entries(disk), (QStringList{"other.ogg", "song.ogg"}));
+
+  struct Case {
+    const char* what;
+    qint64 room;  // beyond the new content's own temporary file
+    const char* error;
+  } cases[] = {
+      {"no room for the copy of the old content", old.size() - kPage, "no copy of it can be kept aside"},
+      {"room for the copy, not for the grown content", grown.size() - kPage,
+       "writing it in its place failed (No space left on device); it is as it was"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makePair();
+    const std::string before = StatOf(song);
+    LeaveRoom(disk, grown.size() + c.room);
+    core::SafeRewrite full(song, QStringLiteral("~"));
+    EXPECT_FALSE(Rewrite(full, grown));
+    EXPECT_TRUE(full.ErrorText().contains(c.error)) << full.ErrorText().toStdString();
+    full.Discard();
+    EXPECT_EQ(ReadFileBytes(song), old);
+    EXPECT_EQ(StatOf(other), before);
+    EXPECT_EQ(Entries(disk), (QStringList{"filler", "other.ogg", "song.ogg"}));
+    QFile::remove(disk + "/filler");
+  }
+
+  // A program's file gets a new inode, whatever other names it has.
+  makePair();
+  core::SafeRewrite program(song, QString());
+  program.ReplaceByRename();
+  ASSERT_TRUE(Rewrite(program, "new"));
+  EXPECT_EQ(ReadFileBytes(song), "new");
+  EXPECT_EQ(ReadFileBytes(other), old);
 }
 
 }  // namespace

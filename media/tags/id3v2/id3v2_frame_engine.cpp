@@ -254,7 +254,7 @@ void TID3v2Class::Save() {
     throw EID3LibSaveException(QStringLiteral("Can not write to temporary file %1!").arg(rewrite.TemporaryName()));
   file.Close();
   TagFacadePump();
-  if (!rewrite.Commit())
+  if (!rewrite.Commit([] { TagFacadePump(); }))
     throw EID3LibSaveException(QStringLiteral("Can not write to temporary file %1!").arg(rewrite.ErrorText()));
   FinishSave(newSize, newSize > 0);
 }

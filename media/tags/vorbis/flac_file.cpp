@@ -747,7 +747,7 @@ bool TFLACfile::RewriteThroughCopy(const QString& sFile, const QByteArray& metad
     TagFacadePump();
   }
   source.Close();
-  if (!rewrite.Commit()) return Fail(rewrite.ErrorText());
+  if (!rewrite.Commit([] { TagFacadePump(); })) return Fail(rewrite.ErrorText());
   return true;
 }
 

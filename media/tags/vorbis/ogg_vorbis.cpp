@@ -506,7 +506,7 @@ bool TOggVorbis::RebuildOggFile(const QString& FileName, const FileInfo& info, c
   }
   if (!copy(pos, info.FileSize)) return Fail(writeError.arg(out.ErrorText()));
   source.Close();
-  if (!rewrite.Commit()) return Fail(rewrite.ErrorText());
+  if (!rewrite.Commit([] { TagFacadePump(); })) return Fail(rewrite.ErrorText());
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "core/extended_attributes.h"
 #include "core/file_operations.h"
 #include "core/message_pump.h"
 #include "core/messages.h"
@@ -95,6 +96,8 @@ void TForm1::RunOrganizeCommand(bool copy) {
   core::Busy = true;
   core::AbortRequested = false;
   OrganizeNotDone.clear();
+  // Files that arrive without attributes the target cannot hold are named at the end.
+  const core::AttributeLosses losses;
   SetScreenCursor(Qt::WaitCursor);
   core::ProcessPendingMessages();
   BeginAlbumSelection();
@@ -133,6 +136,12 @@ void TForm1::RunOrganizeCommand(bool copy) {
   ReportNotDone(copy ? QStringLiteral("These files were not copied:") : QStringLiteral("These files were not moved:"),
                 OrganizeNotDone);
   OrganizeNotDone.clear();
+  QStringList bare;
+  for (const QString& file : losses.Files()) bare << core::ShownFileName(file);
+  ReportNotDone(QStringLiteral("These files were %1 without their extended attributes, which the target's file "
+                               "system cannot hold:")
+                    .arg(copy ? QStringLiteral("copied") : QStringLiteral("moved")),
+                bare);
 }
 
 bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool removeRows, RowBatch& batch) {
@@ -226,7 +235,7 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
   if (run.allDone) {
     const QString oldFolder = core::AddTrailingDelimiter(album.Directory());
     int carried = 0;
-    if (oldFolder != targets.targetFolder) {
+    if (!core::SameFile(oldFolder, targets.targetFolder)) {
       carried = CarryAlbumPictures(oldFolder, targets.targetFolder, album.Organized(), album.Artist(), album.Album(),
                                    album.Years(), copy);
     }

@@ -103,6 +103,8 @@ bool StagedUpdate::Stage(const QString& url, const QString& target, const QStrin
   std::unique_ptr<core::SafeRewrite> rewrite =
       newFileMode ? std::make_unique<core::SafeRewrite>(target, *newFileMode, QString())
                   : std::make_unique<core::SafeRewrite>(target, QString());
+  // A plug-in or program the running program holds mapped must never change in place.
+  rewrite->ReplaceByRename();
   if (!rewrite->Create()) return Fail(QStringLiteral("%1: %2").arg(name, rewrite->ErrorText()));
 
   core::MinisignHash hash;

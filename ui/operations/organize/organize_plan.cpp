@@ -6,6 +6,7 @@
 #include <QSet>
 #include <utility>
 
+#include "core/letter_case.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
 
@@ -76,6 +77,15 @@ AlbumPlan PlanAlbum(const AlbumTargets& targets, const PreviewMarks* marks, cons
     for (const PreviewRow& row : marks->proposed) sources.insert(row.original);
   }
 
+  // A file that is some song's own, by its name or under another spelling
+  // of letter case on a file system that ignores case.
+  auto isSource = [&](const QString& path) {
+    if (sources.contains(path)) return true;
+    for (const QString& source : sources)
+      if (core::IsSameEntryInOtherCase(source, path)) return true;
+    return false;
+  };
+
   QList<PlannedPair> pairs;
   QSet<QString> replaced;
   for (const SongTarget& song : targets.songs) {
@@ -91,13 +101,19 @@ AlbumPlan PlanAlbum(const AlbumTargets& targets, const PreviewMarks* marks, cons
         continue;
       }
       if (exists(song.target) && !sources.contains(song.target)) {
-        if (!markedForDeletion(marks, song.target)) {
+        if (core::IsSameEntryInOtherCase(song.source, song.target)) {
+          // The song itself, on a file system that ignores case: its name
+          // takes the new spelling in its folder, as that folder is spelled.
+          pair.target = core::ExtractCleanPath(song.source) + core::ExtractCleanName(song.target);
+          pair.inPlace = pair.target == song.source;
+        } else if (!markedForDeletion(marks, song.target)) {
           plan.skipped.append({song.song, song.source, QStringLiteral("a file of that name is kept there")});
           continue;
+        } else {
+          pair.existing = ExistingTarget::Replace;
+          replaced.insert(song.target);
+          plan.replaced.append(song.target);
         }
-        pair.existing = ExistingTarget::Replace;
-        replaced.insert(song.target);
-        plan.replaced.append(song.target);
       }
     }
     pairs.append(pair);
@@ -106,7 +122,7 @@ AlbumPlan PlanAlbum(const AlbumTargets& targets, const PreviewMarks* marks, cons
 
   if (marks) {
     for (const PreviewRow& file : marks->existing) {
-      if (file.state != kStateSkip || replaced.contains(file.fullPath) || sources.contains(file.fullPath)) continue;
+      if (file.state != kStateSkip || replaced.contains(file.fullPath) || isSource(file.fullPath)) continue;
       if (!plan.removeAfter.contains(file.fullPath)) plan.removeAfter.append(file.fullPath);
     }
   }

@@ -12,7 +12,9 @@
 //    comes back when the source cannot go. One that no incoming file
 //    replaces is removed only after every pair of the album succeeded;
 //  - a file that is itself the source of one of the album's songs is never
-//    replaced or removed;
+//    replaced or removed, also where a file system that ignores letter case
+//    finds it under another spelling; a song whose target is its own file so
+//    spelled is renamed to that spelling in its own folder;
 //  - a song already at its target counts as done.
 //
 // The main window checks the root first (core::CheckWritableFolder), then per album:

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/letter_case.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/value_helpers.h"
@@ -17,7 +18,12 @@ QString withoutExtension(const QString& path) {
   return dot > slash + 1 ? path.left(dot) : path;
 }
 
-bool samePathAsideExtension(const QString& a, const QString& b) { return withoutExtension(a) == withoutExtension(b); }
+// The same path but for the extension, or one file under two spellings of
+// letter case on a file system that ignores case (the song itself there).
+bool samePathAsideExtension(const QString& a, const QString& b) {
+  return withoutExtension(a) == withoutExtension(b) || core::IsSameEntryInOtherCase(a, b) ||
+         core::IsSameEntryInOtherCase(b, a);
+}
 
 int toggled(int state) { return state == kStateSkip ? kStateKeep : kStateSkip; }
 

@@ -9,6 +9,7 @@
 
 #include "core/folder_cache.h"
 #include "tests/support/application.h"
+#include "tests/support/peer_tools.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
 
 namespace {
@@ -88,6 +89,50 @@ TEST_F(OrganizeFolders, TheRestMovesOnlyWhenNoSongIsLeftAndAllOfItMoved) {
   Touch(next + "cd1/.hidden notes");
   EXPECT_TRUE(MoveFolderRest(next + "cd1", next, true));
   EXPECT_TRUE(Exists(next + ".hidden notes"));
+}
+
+// readlink(1) of Path: its text, or with "-e" the file it ends at.
+QString ReadLink(const QString& path, bool canonical = false) {
+  QStringList arguments;
+  if (canonical) arguments << "-e";
+  return test_support::RunTool("readlink", arguments << path).out.trimmed();
+}
+
+// `Incoming/booklet.pdf -> ../Shared/booklet.pdf`: after the rest moved, on
+// one file system or onto another, every relative link that led out of the
+// old folder still leads to its file; one that leads to a file moving along
+// keeps its text, and so do an absolute one and one that led nowhere.
+TEST_F(OrganizeFolders, RelativeLinksOfTheRestStillLeadToTheirFiles) {
+  QTemporaryDir shm("/dev/shm/orbelanto-rest-XXXXXX");
+  const QString shared = base_ + "Shared/";
+  Touch(shared + "booklet.pdf", "booklet");
+  Touch(shared + "front.jpg", "front");
+  for (const QString& root : {base_ + "Music", shm.path()}) {
+    SCOPED_TRACE(root.toStdString());
+    if (root == shm.path() && !shm.isValid()) continue;
+    const QString old = base_ + "Incoming/";
+    const QString next = root + "/Band/Gold/";
+    Touch(old + "notes.txt", "notes");
+    QDir().mkpath(old + "scans");
+    ASSERT_TRUE(QFile::link("../Shared/booklet.pdf", old + "booklet.pdf"));
+    ASSERT_TRUE(QFile::link("../../Shared/front.jpg", old + "scans/front.jpg"));
+    ASSERT_TRUE(QFile::link("booklet.pdf", old + "same booklet.pdf"));  // leads along with the rest
+    ASSERT_TRUE(QFile::link(shared + "front.jpg", old + "absolute.jpg"));
+    ASSERT_TRUE(QFile::link("../nowhere", old + "nowhere"));
+    QDir().mkpath(next);
+
+    EXPECT_TRUE(MoveFolderRest(old, next, true));
+    EXPECT_TRUE(QDir(old).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(ReadLink(next + "booklet.pdf", true), shared + "booklet.pdf");
+    EXPECT_EQ(ReadLink(next + "scans/front.jpg", true), shared + "front.jpg");
+    EXPECT_EQ(ReadLink(next + "same booklet.pdf"), "booklet.pdf");
+    EXPECT_EQ(ReadLink(next + "same booklet.pdf", true), shared + "booklet.pdf");
+    EXPECT_EQ(ReadLink(next + "absolute.jpg"), shared + "front.jpg");
+    EXPECT_EQ(ReadLink(next + "nowhere"), "../nowhere");
+    EXPECT_TRUE(ReadLink(next + "booklet.pdf").startsWith("../")) << "still relative";
+    QDir(root + "/Band").removeRecursively();
+  }
+  if (!shm.isValid()) GTEST_SKIP() << "no /dev/shm: the move onto another file system was not tried";
 }
 
 TEST_F(OrganizeFolders, AnEmptiedFolderHasNothingLeftAndOnlyItsOwnEntriesCount) {

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "core/extended_attributes.h"
 #include "core/folder_cache.h"
 #include "core/path_text.h"
 #include "tests/support/application.h"
@@ -17,6 +18,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/peer_tools.h"
 #include "tests/ui/operations/organize/organize_test_rows.h"
+#include "ui/operations/organize/organize_folders.h"
 
 namespace {
 
@@ -58,6 +60,36 @@ QStringList Temporaries(const QString& folder) {
   }
   return found;
 }
+
+// A FAT drive (a dosfstools image through fusefat) in Base for the test's
+// length: names that differ only in case are one file there.
+class FatDrive {
+ public:
+  explicit FatDrive(const QString& base) : image_(base + "/fat.img"), path_(base + "/fat") {
+    QDir().mkpath(path_);
+    const auto made = test_support::RunTool("mkfs.vfat", {"-C", image_, "8192"});
+    made_ = made.exitCode == 0;
+    why_ = made.err.toStdString();
+    if (!made_) return;
+    const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image_, path_});
+    mounted_ = mounted.exitCode == 0;
+    why_ = "fusefat refused: " + mounted.err.toStdString();
+  }
+  ~FatDrive() {
+    if (mounted_) test_support::RunTool("fusermount", {"-u", path_});
+  }
+  FatDrive(const FatDrive&) = delete;
+  FatDrive& operator=(const FatDrive&) = delete;
+  bool Made() const { return made_; }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  const QString& Path() const { return path_; }
+
+ private:
+  QString image_, path_;
+  bool made_ = false, mounted_ = false;
+  std::string why_;
+};
 
 class OrganizePlan : public ::testing::Test {
  protected:
@@ -205,6 +237,23 @@ TEST_F(OrganizePlan, AKeptFileIsNeverWrittenOverAndSkipsAreNamed) {
   EXPECT_EQ(Sha(targets.songs[1].target), small);
   EXPECT_EQ(Sha(songs[0].FileName()), shas_[songs[0].FileName()]);
   EXPECT_EQ(Sha(songs[1].FileName()), shas_[songs[1].FileName()]);
+}
+
+// With "Music/Band" a file, no song can reach "Music/Band/Gold/": each says
+// that its folder cannot be made (it said "the file is gone" of songs still
+// in place), and stays whole.
+TEST_F(OrganizePlan, ATargetFolderThatAFileBlocksIsNamedAsTheReason) {
+  const QList<SongRow> songs = Songs(2);
+  Write(root_ + "/Band", "a file, not a folder");
+  const AlbumTargets targets = ComputeAlbumTargets(root_, songs, Album(old_), kTemplates);
+  for (const RunMode mode : {RunMode::Move, RunMode::Copy}) {
+    const AlbumRun run = RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), mode);
+    EXPECT_FALSE(run.allDone);
+    ASSERT_EQ(run.failed.size(), 2);
+    for (const NotDone& item : run.failed) EXPECT_EQ(item.reason, "the target folder cannot be made");
+    for (const SongRow& song : songs) EXPECT_EQ(Sha(song.FileName()), shas_[song.FileName()]);
+  }
+  EXPECT_TRUE(Temporaries(base_).isEmpty());
 }
 
 TEST_F(OrganizePlan, ASourceAtAnotherSongsTargetIsNeverRemovedAndMovesFirst) {
@@ -376,21 +425,88 @@ TEST_F(OrganizePlan, AFullDiskOrAReadOnlyFolderMidAlbumLeavesEverySongWholeAtOne
   EXPECT_EQ(Sha(locked.songs[0].target), shas_[songs[2].FileName()]);
 }
 
+// stat(1)'s mode and modification time of Path.
+std::string ModeAndTime(const QString& path) {
+  return test_support::RunTool("stat", {"-c", "%a %Y", path}).out.trimmed().toStdString();
+}
+
+// `setfattr -n user.note -v x song.mp3`, organized onto a tmpfs: each song
+// arrives with its attributes, its mode and its modification time, as mv
+// moves it, and so does what is left in its old folder; a copy back onto
+// the first file system carries them too.
+TEST_F(OrganizePlan, AMoveToAnotherFileSystemCarriesTheUsersAttributes) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  const QString other = base_ + "/other";
+  if (!test_support::MountTmpfs(other, "8m")) GTEST_SKIP() << "tmpfs refused: " << strerror(errno);
+  const test_support::Unmount unmount(other);
+  const QList<SongRow> songs = Songs(2);
+  const QString booklet = old_ + "booklet.pdf";
+  Write(booklet, "booklet");
+  QMap<QString, std::string> attributes, stats;
+  for (const QString& file : {songs[0].FileName(), songs[1].FileName(), booklet}) {
+    const QString refused = test_support::SetUserAttribute(file, "user.note", "x");
+    if (!refused.isEmpty()) GTEST_SKIP() << "this file system refuses user attributes: " << refused.toStdString();
+    ASSERT_EQ(test_support::SetUserAttribute(file, "user.rating", QByteArray("\x00\x05", 2)), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    attributes[file] = test_support::UserAttributes(file).toStdString();
+    stats[file] = ModeAndTime(file);
+  }
+
+  const core::AttributeLosses losses;
+  const AlbumTargets targets = ComputeAlbumTargets(other, songs, Album(old_), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move).allDone);
+  EXPECT_TRUE(MoveFolderRest(old_, targets.targetFolder, true));
+  QMap<QString, QString> arrived{{booklet, targets.targetFolder + "booklet.pdf"}};
+  for (const SongTarget& song : targets.songs) arrived[song.source] = song.target;
+  for (auto it = arrived.cbegin(); it != arrived.cend(); ++it) {
+    SCOPED_TRACE(it.value().toStdString());
+    EXPECT_FALSE(Exists(it.key()));
+    EXPECT_EQ(test_support::UserAttributes(it.value()).toStdString(), attributes[it.key()]);
+    EXPECT_EQ(ModeAndTime(it.value()), stats[it.key()]);
+  }
+  EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+
+  QList<SongRow> moved = songs;
+  for (int i = 0; i < moved.size(); ++i) moved[i].values[1] = targets.songs[i].target;
+  const AlbumTargets back = ComputeAlbumTargets(base_ + "/Copied", moved, Album(targets.targetFolder), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(back, nullptr, DiskExists()), RunMode::Copy).allDone);
+  for (const SongTarget& song : back.songs)
+    EXPECT_EQ(test_support::UserAttributes(song.target).toStdString(), attributes[songs[song.song].FileName()]);
+  EXPECT_TRUE(losses.Files().isEmpty()) << losses.Files().join(' ').toStdString();
+}
+
+// A FAT drive holds no extended attributes: a song and the folder's rest
+// move there all the same, as mv moves them, and each is named to the
+// command, which says so.
+TEST_F(OrganizePlan, ATargetThatCannotHoldTheAttributesTakesTheFilesAndNamesThem) {
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
+  const QList<SongRow> songs = Songs(1);
+  const QString booklet = old_ + "booklet.pdf";
+  Write(booklet, "booklet");
+  for (const QString& file : {songs[0].FileName(), booklet}) {
+    const QString refused = test_support::SetUserAttribute(file, "user.note", "x");
+    if (!refused.isEmpty()) GTEST_SKIP() << "this file system refuses user attributes: " << refused.toStdString();
+  }
+  const core::AttributeLosses losses;
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(old_), kTemplates);
+  EXPECT_TRUE(RunAlbumPlan(PlanAlbum(targets, nullptr, DiskExists()), RunMode::Move).allDone);
+  EXPECT_TRUE(MoveFolderRest(old_, targets.targetFolder, true));
+  EXPECT_EQ(Sha(targets.songs[0].target), shas_[songs[0].FileName()]);
+  EXPECT_FALSE(Exists(songs[0].FileName()));
+  EXPECT_EQ(losses.Files(), (QStringList{targets.songs[0].target, targets.targetFolder + "booklet.pdf"}));
+}
+
 // A FAT drive (a dosfstools image through fusefat): names that differ only
 // in case are one file there, and this driver refuses every name that is not
 // ASCII ("?" becomes "¿" in a generated name).
 TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplaces) {
-  const QString image = base_ + "/fat.img";
-  const QString drive = base_ + "/fat";
-  QDir().mkpath(drive);
-  const auto made = test_support::RunTool("mkfs.vfat", {"-C", image, "8192"});
-  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-  const auto mounted = test_support::RunTool("fusefat", {"-o", "rw+", image, drive});
-  if (mounted.exitCode != 0) GTEST_SKIP() << "fusefat refused: " << mounted.err.toStdString();
-  struct Unmount {
-    QString drive;
-    ~Unmount() { test_support::RunTool("fusermount", {"-u", drive}); }
-  } unmount{drive};
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
 
   QList<SongRow> songs = Songs(4);
   songs[0].values[4] = "Intro";
@@ -424,6 +540,58 @@ TEST_F(OrganizePlan, OnACaseBlindFatDriveANameOfAnotherCaseClashesAndNeverReplac
       QFile::remove(targets.songs[2].target);
     }
   }
+}
+
+
+// `band/gold/1 one.mp3` on a FAT drive, tagged Band / Gold / One: its target
+// "Band/Gold/1 One.mp3" is the song itself there. Each song takes the new
+// spelling of its name in its own folder (they were all "a file of that name
+// is kept there", and nothing moved); one whose name only differs in its
+// folders' case is in place; and marked X in the preview, the song itself is
+// never deleted.
+TEST_F(OrganizePlan, OnACaseBlindFatDriveASongSpelledOtherwiseIsRenamedToTheNewCase) {
+  const FatDrive fat(base_);
+  ASSERT_TRUE(fat.Made()) << fat.Why();
+  if (!fat.Mounted()) GTEST_SKIP() << fat.Why();
+  const QString drive = fat.Path();
+  const QString folder = drive + "/band/gold/";
+  QList<SongRow> songs;
+  const QStringList names{"1 one.mp3", "2 two.mp3", "3 three.mp3"};
+  const QStringList titles{"One", "Two", "three"};
+  for (int i = 0; i < names.size(); ++i) {
+    shas_[folder + names[i]] = Write(folder + names[i], QByteArray(4000 * (i + 1), char('a' + i)));
+    songs.append(Song(folder + names[i], titles[i], QString::number(i + 1)));
+  }
+  const TargetTemplates templates{"ARTIST\\ALBUM\\TRACK TITLE", "V\\ALBUM\\TRACK TITLE"};
+  const AlbumTargets targets = ComputeAlbumTargets(drive, songs, Album(folder), templates);
+  ASSERT_EQ(targets.songs[0].target, drive + "/Band/Gold/1 One.mp3");
+  EXPECT_FALSE(targets.moving);
+
+  // The preview the command shows for the folder that exists: each song's
+  // own file there is its own row's file, kept and written.
+  const QString shown = drive + "/Band/Gold/";
+  PreviewMarks marks = Preview(targets, {shown + "1 one.mp3", shown + "2 two.mp3", shown + "3 three.mp3"});
+  for (const PreviewRow& row : marks.proposed) EXPECT_EQ(row.state, kStateKeep) << row.name.toStdString();
+  for (const PreviewRow& row : marks.existing) EXPECT_EQ(row.state, kStateKeep) << row.name.toStdString();
+  marks.SelectAllNew();  // every existing file marked X: the songs themselves still stay
+  for (const PreviewRow& row : marks.existing) EXPECT_EQ(row.state, kStateSkip);
+  const AlbumPlan plan = PlanAlbum(targets, &marks, DiskExists());
+  EXPECT_TRUE(plan.skipped.isEmpty()) << plan.skipped.value(0).reason.toStdString();
+  EXPECT_TRUE(plan.removeAfter.isEmpty()) << plan.removeAfter.join(' ').toStdString();
+  EXPECT_TRUE(plan.replaced.isEmpty());
+  ASSERT_EQ(plan.pairs.size(), 3);
+  const AlbumRun run = RunAlbumPlan(plan, RunMode::Move);
+  EXPECT_TRUE(run.allDone);
+  QStringList renamed;
+  for (const PlannedPair& pair : plan.pairs) renamed << pair.target;
+  EXPECT_EQ(renamed, (QStringList{folder + "1 One.mp3", folder + "2 Two.mp3", folder + "3 three.mp3"}));
+  EXPECT_EQ(run.results[2].outcome, FileOutcome::AlreadyThere);
+  const auto listed = test_support::RunTool("find", {drive, "-type", "f", "-printf", "%P\n"});
+  QStringList files = listed.out.split('\n', Qt::SkipEmptyParts);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"band/gold/1 One.mp3", "band/gold/2 Two.mp3", "band/gold/3 three.mp3"}));
+  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(Sha(renamed[i]), shas_[folder + names[i]]) << names[i].toStdString();
+  EXPECT_TRUE(Temporaries(drive).isEmpty());
 }
 
 }  // namespace
