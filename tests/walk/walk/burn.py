@@ -43,7 +43,12 @@ def burn_empty_queue(walk):
     with walk.step('"Burn playlist" with an empty queue (right click on the queue, Up, Return): Burn is '
                    'not offered') as s:
         s.require(walk.queue_rows_ink() == 0, "an empty queue")
+        # The menu opens where the pointer is: the screen there changes.
+        x, y, _, _ = app.geometry()
+        menu = (x + 200, y + 300, 240, 160)
+        before = user.look().crop(*menu)
         user.click(app.main, 200, 300, button=3)
+        wait.until(lambda: user.look().crop(*menu).differs(before) > 0.2, 15, "the queue's menu")
         app.settle()
         user.look("queue-menu")
         user.press("Up", "Return")
