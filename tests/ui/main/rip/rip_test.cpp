@@ -551,7 +551,8 @@ TEST_F(RipTest, FullDiskAndReadOnlyFolderLeaveNothingAndSayWhy) {
   RipWith();
   EXPECT_EQ(FilesBelow(music), QStringList());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages.at(0).contains("track 1:")) << messages.at(0).toStdString();
+  EXPECT_TRUE(messages.at(0).contains("track 1: The disk that holds " + music + "/A/Artist/Album/ is full."))
+      << messages.at(0).toStdString();
 
   messages.clear();
   ASSERT_TRUE(test_support::BindReadOnly(music));
