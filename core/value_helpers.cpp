@@ -61,8 +61,11 @@ QString StripQuotes(const QString& text) {
 }
 
 namespace {
+// A word starts after these, as it does after an opening bracket or the
+// double quote: the opening quotes and marks of other languages too
+// (« ‹ “ „ ‘ ¿ ¡), so "«зима»" and "¿qué?" take their capital.
 bool StartsWord(QChar c) {
-  static const QString kSeparators = QStringLiteral(" &(-<[{\",./\\_");
+  static const QString kSeparators = QStringLiteral(" &(-<[{\",./\\_\u00AB\u2039\u201C\u201E\u2018\u00BF\u00A1");
   return kSeparators.contains(c);
 }
 bool IsApostrophe(QChar c) { return c == u'\'' || c == u'`' || c == u'\u00B4'; }

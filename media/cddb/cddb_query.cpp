@@ -58,6 +58,7 @@ bool TCDDBQuery::FetchLines(const QString& command, const QString& data, QString
 
 int TCDDBQuery::RunQuery(const QString& command, const QString& data) {
   AlbumStr.clear();
+  AlbumRecMatch = -1;
   LastResult = -1;
   LastError.clear();
   QStringList lines;
@@ -128,6 +129,7 @@ int TCDDBQuery::QueryAlbumTracks(int aAlbumIndex) {
 
   // From here on the record is the chosen match's or empty, never an earlier disc's.
   AlbumRec = TCDDBAlbum();
+  AlbumRecMatch = -1;
   QStringList lines;
   if (!FetchLines(QStringLiteral("read"), words[0] + QLatin1Char(' ') + words[1], lines)) return -2;
   LogStr = lines;
@@ -148,6 +150,7 @@ int TCDDBQuery::QueryAlbumTracks(int aAlbumIndex) {
     return -2;
   }
   ParseLines(lines, lines.join(QLatin1Char('\n')));
+  AlbumRecMatch = aAlbumIndex;
   LastResult = AlbumRec.TrackCount;
   return AlbumRec.TrackCount;
 }
@@ -159,10 +162,12 @@ void TCDDBQuery::ParseLines(const QStringList& lines, const QString& text) {
 }
 
 void TCDDBQuery::XMCD_ExtractTrackList(const QString& aWEBResult) {
+  AlbumRecMatch = -1;
   ParseLines(SplitCddbLines(aWEBResult), aWEBResult);
 }
 
 void TCDDBQuery::XMCD_ExtractTrackList(const QByteArray& aWEBResult) {
+  AlbumRecMatch = -1;
   const QStringList lines = DecodeCddbLines(aWEBResult);
   ParseLines(lines, lines.join(QLatin1Char('\n')));
 }

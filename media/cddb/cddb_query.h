@@ -45,6 +45,9 @@ class TCDDBQuery {
   QStringList LogStr;    // the lines of the last answer worked on
   QStringList AlbumStr;  // "category discid title" per match of the last query
   TCDDBAlbum AlbumRec;   // the disc last read or parsed
+  // The match whose disc AlbumRec holds, read whole since the last query;
+  // -1 when none (nothing read yet, a failed read, a parse of other text).
+  int AlbumRecMatch = -1;
   // The outcome of the last command: its result, or the server's status code
   // when the server answered with an error (403, 409, 5xx; 401, 402 on a read).
   int LastResult = 0;

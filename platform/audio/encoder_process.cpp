@@ -9,12 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +31,24 @@ constexpr int kPipeBytes = 1 << 20;
 constexpr qsizetype kKeptOutput = 64 * 1024;
 constexpr int kShownOutputLines = 12;
 constexpr int kGraceMs = 1000;  // between SIGTERM and SIGKILL
+// A file system with less room than this left counts as full: an
+// encoder writes in blocks of a few kilobytes, and the one that failed did
+// not fit.
+constexpr std::uint64_t kFullBelowBytes = 64 * 1024;
+// An encoder that removes its output when a write fails (flac does) leaves
+// the room free again: its file grown to within this of the room there was
+// at its start says it filled the disk. The file is looked at after each
+// block fed and each wait, so what it wrote meanwhile is allowed for.
+constexpr std::uint64_t kFilledMarginBytes = 4 << 20;
+
+// The room left for files in Folder's file system; nothing when unknown.
+std::optional<std::uint64_t> FreeBytes(const QByteArray& folder) {
+  struct statvfs volume {};
+  if (::statvfs(folder.isEmpty() ? "." : folder.constData(), &volume) != 0) return std::nullopt;
+  return std::uint64_t(volume.f_bavail) * volume.f_frsize;
+}
+
+QByteArray FolderOf(const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); }
 
 bool isExecutableFile(const QByteArray& path) {
   struct stat st {};
@@ -141,11 +161,15 @@ EncoderProcess::~EncoderProcess() {
 bool EncoderProcess::Start(const QString& commandLine, const QByteArray& nativeTarget,
                            const QByteArray& nativeRipperFolder) {
   const QStringList words = SplitCommandLine(commandLine);
+  target_ = nativeTarget;
+  roomAtStart_ = FreeBytes(FolderOf(target_));
   return StartNamed(BuildEncoderCommand(commandLine, nativeTarget, nativeRipperFolder),
                     words.isEmpty() ? QString() : words.first());
 }
 
 bool EncoderProcess::Start(const EncoderCommand& command) {
+  target_.clear();
+  roomAtStart_.reset();
   return StartNamed(command, QFile::decodeName(command.program.mid(command.program.lastIndexOf('/') + 1)));
 }
 
@@ -158,6 +182,9 @@ bool EncoderProcess::StartNamed(const EncoderCommand& command, const QString& na
   reason_.clear();
   failed_ = false;
   inputRefused_ = false;
+  stopped_ = false;
+  diskFull_ = false;
+  targetBytes_ = 0;
   exitCode_ = -1;
   signal_ = 0;
   written_ = 0;
@@ -266,6 +293,7 @@ bool EncoderProcess::Wait(short events, int fd) {
     if (ready > 0 && outputFd_ >= 0 && fds[outputSlot].revents) DrainOutput();
     if (ready > 0 && fd >= 0 && fds[0].revents) return true;
     if (count == 0 || fd < 0) return true;  // nothing to wait on but the output: one round done
+    WatchTarget();
     if (waitHook_ && !waitHook_()) return false;
   }
 }
@@ -305,6 +333,7 @@ bool EncoderProcess::Write(const void* data, std::size_t bytes) {
     CloseInput();
     return false;
   }
+  WatchTarget();
   DrainOutput();
   return true;
 }
@@ -340,6 +369,7 @@ int EncoderProcess::UntakenInput() const {
 // One step of waiting for the running encoder: its end seen, its output
 // read meanwhile, the hook asked. False when the hook stopped it.
 bool EncoderProcess::WaitStep() {
+  WatchTarget();
   Reap(false);
   if (!Running()) return true;
   if (outputFd_ < 0) {
@@ -384,12 +414,16 @@ bool EncoderProcess::Finish() {
              .arg(QString::fromLocal8Bit(strsignal(signal_))));
   else if (exitCode_ != 0)
     Fail(QStringLiteral("The encoder \"%1\" ended with exit code %2.").arg(program_).arg(exitCode_));
+  // An encoder that failed on its own may have met a full disk; it seldom
+  // says so in words a user knows ("Error writing mp3 output").
+  if (failed_ && !stopped_) diskFull_ = TargetDiskFilled();
   return !failed_;
 }
 
 void EncoderProcess::Abort() {
   CloseInput();
   Fail(QStringLiteral("The encoder was stopped."));
+  stopped_ = true;
   EndGroup();
   DrainOutput();
 }
@@ -426,13 +460,43 @@ QString EncoderProcess::ErrorText() const {
   QString text = reason_;
   if (text.isEmpty() && inputRefused_)
     text = QStringLiteral("The encoder \"%1\" stopped reading its input before the end.").arg(program_);
-  QStringList lines = EncoderErrorLines(QString::fromLocal8Bit(output_));
+  if (diskFull_) text = DiskFullText() + u'\n' + text;
+  // Stopped by us, its output tells nothing of why; its own failure may be
+  // told by its last words when none of them names an error.
+  if (stopped_) return text;
+  QStringList lines = EncoderErrorLines(QString::fromLocal8Bit(output_), exitCode_ > 0 || signal_ != 0);
   if (lines.size() > kShownOutputLines) lines = lines.mid(lines.size() - kShownOutputLines);
   if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(u'\n');
   return text;
 }
 
-QStringList EncoderErrorLines(const QString& output) {
+void EncoderProcess::WatchTarget() {
+  if (target_.isEmpty()) return;
+  struct stat st {};
+  if (::stat(target_.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    targetBytes_ = std::max<std::uint64_t>(targetBytes_, std::uint64_t(st.st_size));
+}
+
+bool EncoderProcess::TargetDiskFilled() const {
+  if (target_.isEmpty()) return false;
+  const std::optional<std::uint64_t> room = FreeBytes(FolderOf(target_));
+  if (room && *room < kFullBelowBytes) return true;
+  // Its own words, when it says so (flac: "... the disk is full.").
+  static const QRegularExpression kFullWords(QStringLiteral("no space left|disk is full|disk full"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  if (QString::fromLocal8Bit(output_).contains(kFullWords)) return true;
+  // Grown to take at least half the room there was, and to within the margin of all of it.
+  return roomAtStart_ && targetBytes_ > 0 && targetBytes_ * 2 >= *roomAtStart_ &&
+         targetBytes_ + kFilledMarginBytes >= *roomAtStart_;
+}
+
+QString EncoderProcess::DiskFullText() const {
+  if (!TargetDiskFilled()) return {};
+  const QByteArray folder = FolderOf(target_);
+  return QStringLiteral("The disk that holds %1 is full.").arg(QFile::decodeName(folder.isEmpty() ? "." : folder));
+}
+
+QStringList EncoderErrorLines(const QString& output, bool lastWordsWhenNoError) {
   static const QRegularExpression kErrorWords(
       QStringLiteral("error|fail|cannot|can't|could not|couldn't|unable|invalid|unsupported|not supported|"
                      "denied|refus|no space|not found|no such"),
@@ -455,7 +519,7 @@ QStringList EncoderErrorLines(const QString& output) {
     while (from < paragraph.size() && !paragraph.at(from).contains(kErrorWords)) ++from;
     told += paragraph.mid(from);
   }
-  if (told.isEmpty() && !paragraphs.isEmpty()) told = paragraphs.last();
+  if (told.isEmpty() && lastWordsWhenNoError && !paragraphs.isEmpty()) told = paragraphs.last();
   return told;
 }
 

@@ -40,6 +40,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 namespace platform::audio {
@@ -64,9 +65,12 @@ EncoderCommand BuildEncoderCommand(const QString& commandLine, const QByteArray&
 
 // The lines of an encoder's output that tell what went wrong: in each
 // paragraph (lines between blank ones) those from the first that names an
-// error ("error", "cannot", "failed" ...) to its end; when none does, the
-// last paragraph. Banners, progress and warnings before an error drop out.
-QStringList EncoderErrorLines(const QString& output);
+// error ("error", "cannot", "failed" ...) to its end. Banners, progress,
+// summaries and warnings before an error drop out. When no line names an
+// error: nothing, or with LastWordsWhenNoError (an encoder that failed on
+// its own, exit status or signal) its last paragraph.
+QStringList EncoderErrorLines(const QString& output, bool lastWordsWhenNoError = false);
+
 
 class EncoderProcess {
  public:
@@ -103,9 +107,18 @@ class EncoderProcess {
   // is left after a second, the encoder reaped. Nothing it wrote counts.
   void Abort();
 
-  // What went wrong, for the user: the reason and the encoder's own words
-  // about it (EncoderErrorLines of its output, the last 12 of them).
+  // What went wrong, for the user: that the target's disk is full when an
+  // encoder that failed on its own left it so, the reason, and the
+  // encoder's own words about it (EncoderErrorLines of its output, the last
+  // 12 of them; none when it was stopped here: a cancel or a wait given up).
   QString ErrorText() const;
+  // The target's file system is full, the target grew until it nearly
+  // filled it, or the encoder says so (an encoder may remove what it wrote
+  // when a write fails, or end well having lost writes): "The disk that
+  // holds <folder> is full." when so, else empty. Only for an encoder
+  // started with its target.
+  QString DiskFullText() const;
+  bool TargetDiskFilled() const;
   // The encoder's stdout and stderr (at most the last 64 KiB).
   QByteArray Output() const { return output_; }
   // The exit status once it ended normally; -1 otherwise.
@@ -124,6 +137,8 @@ class EncoderProcess {
   bool GroupAlive() const;
   void EndGroup();
   void Fail(const QString& reason);
+  // Notes how far the target has grown.
+  void WatchTarget();
 
   WaitHook waitHook_;
   QString program_;  // its name, for messages
@@ -135,6 +150,11 @@ class EncoderProcess {
   QString reason_;   // first failure
   bool failed_ = false;
   bool inputRefused_ = false;  // the encoder closed its input before the end
+  bool stopped_ = false;       // ended here (Abort), not by a failure of its own
+  bool diskFull_ = false;      // it failed with its target's disk full
+  QByteArray target_;          // the file it writes, when Start was given it
+  std::optional<std::uint64_t> roomAtStart_;  // free bytes where it writes, at its start
+  std::uint64_t targetBytes_ = 0;             // the most the target was seen to hold
   int exitCode_ = -1;
   int signal_ = 0;
   std::int64_t written_ = 0;

@@ -72,6 +72,10 @@ TEST(TextValues, ProperCaseName) {
       {"o''brien", "O''Brien"},
       {"  padded  ", "Padded"},
       {"émile zola", "Émile Zola"},
+      // Opening quotes and marks of other languages start a word as the double quote does.
+      {"северное сияние «зима»", "Северное Сияние «Зима»"},
+      {"‹petit› „wort“ “word” ‘quote’ ¿qué? ¡olé!", "‹Petit› „Wort“ “Word” ‘Quote’ ¿Qué? ¡Olé!"},
+      {"«'tis»", "«'tis»"},
   };
   for (const auto& c : cases) EXPECT_EQ(ProperCaseName(S(c.in)), S(c.out)) << c.in;
   // Names longer than the treated width keep their tail, in lower case.

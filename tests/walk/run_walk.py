@@ -131,6 +131,7 @@ class UserWalk:
         self.delete_song_with_file()
         self.organize_album()
         self.cddb_lookup()
+        burn.burn_running_total(self, self.PASTED_RGB)
         self.burn_two_songs()
         self.convert_song()
         look.change_look(self)
@@ -342,6 +343,8 @@ class UserWalk:
             # A saved queue is cleared without a question.
             wait.until(lambda: self.queue_rows_ink() == 0, 15, "an empty queue")
             s.check(not self.app.other_windows(CONFIRM), "no question about a queue just saved")
+
+        burn.burn_empty_queue(self)
 
         with self.step("open the playlist again (Ctrl+O)") as s:
             s.require(self.playlist, "a playlist was saved")
@@ -780,14 +783,16 @@ class UserWalk:
             asked = len(self.cddb.commands())
             self.user.press("ctrl+w")
             dialog = self.app.wait_dialog("Get CDDB data from internet", 60)
-            # The dialog reads the match once it is up: the look-up's second read.
-            wait.until(lambda: sum(c.startswith("cddb read") for c in self.cddb.commands()[asked:]) >= 2, 20,
-                       "the match read for the dialog")
+            # The query read its first match at once: the dialog shows that read.
+            wait.until(lambda: sum(c.startswith("cddb read") for c in self.cddb.commands()[asked:]) >= 1, 20,
+                       "the match read")
             self.app.settle(5)
             self.user.focus(dialog)
             self.user.look_at(dialog, "cddb-matches")
             self.user.press("Return")
             self.user.wait_gone(dialog)
+            reads = [c for c in self.cddb.commands()[asked:] if c.startswith("cddb read")]
+            s.check(len(reads) == 1, "the match read once: %s" % reads)
             query = self.cddb.commands()[asked]
             s.check(query.startswith("cddb query "), "a disc query first: %s" % self.cddb.commands()[asked:])
             # "cddb query <disc id> <tracks> <offsets>... <seconds>"

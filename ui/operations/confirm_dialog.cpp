@@ -15,9 +15,11 @@ namespace ui {
 
 namespace {
 
-// The message area: the question picture left of the text.
+// The message area: the question picture left of the text, or the
+// information picture in a box that only tells.
 class MessagePanel : public QWidget {
  public:
+  QStyle::StandardPixmap picture = QStyle::SP_MessageBoxQuestion;
   explicit MessagePanel(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -28,7 +30,7 @@ class MessagePanel : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this);
+    const QIcon icon = style()->standardIcon(picture, nullptr, this);
     icon.paint(&painter, QRect(22, TDialog1::kLabelTop, 32, 32));
   }
 };
@@ -111,6 +113,12 @@ void TDialog1::Arrange(int width, int maxHeight) {
   setFixedSize(boxWidth, height);
   MessageArea->setGeometry(0, 0, boxWidth, height - kButtonPanelHeight);
   buttonPanel_->setGeometry(0, height - kButtonPanelHeight, boxWidth, kButtonPanelHeight);
+}
+
+void TDialog1::SetAsking(bool asking) {
+  auto* panel = static_cast<MessagePanel*>(message_);
+  panel->picture = asking ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation;
+  panel->update();
 }
 
 void TDialog1::EscapePressed() { ButtonCancel->click(); }

@@ -28,6 +28,9 @@ class TDialog1 : public OperationDialog {
   // wide; a label taller than 42 pixels makes it taller, up to MaxHeight
   // (beyond that the text scrolls).
   void Arrange(int width, int maxHeight);
+  // The question picture beside the text while the box asks (the default);
+  // the information picture in a box that only tells (Ok alone).
+  void SetAsking(bool asking);
 
   // Heights of the parts around the label.
   static constexpr int kLabelLeft = 73;

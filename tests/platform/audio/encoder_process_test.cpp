@@ -3,6 +3,7 @@
 
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/wav_header.h"
+#include "tests/support/namespace_run.h"
 #include "tests/support/peer_tools.h"
 
 #include <QDir>
@@ -233,12 +234,85 @@ TEST(EncoderErrorLinesTest, LinesFromTheFirstErrorOfEachParagraph) {
       {"[  0.0%]\r[ 50.0%]\rUnable to write: No space left on device\r\n",
        {"Unable to write: No space left on device"}},
       {"Can't init outfile 'x.mp3'\n", {"Can't init outfile 'x.mp3'"}},
-      // No word of an error: the last paragraph.
-      {"banner line\n\ncodec exploded\nbadly\n\n", {"codec exploded", "badly"}},
       {"", {}},
       {"\n\r\n", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(EncoderErrorLines(c.output), c.lines) << c.output.toStdString();
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncoderErrorLines(c.output), c.lines) << c.output.toStdString();
+    EXPECT_EQ(EncoderErrorLines(c.output, true), c.lines) << c.output.toStdString();
+  }
+}
+
+// Without a word of an error, a banner or a summary is never a reason; an
+// encoder that failed on its own may be told by its last paragraph.
+TEST(EncoderErrorLinesTest, NoErrorWordGivesTheLastWordsOnlyWhenAsked) {
+  const struct {
+    QString output;
+    QStringList lines;  // with the last words asked for
+  } cases[] = {
+      {"banner line\n\ncodec exploded\nbadly\n\n", {"codec exploded", "badly"}},
+      {"flac 1.4.2\nCopyright (C) 2000-2009 Josh Coalson\n\n-: wrote 135275 bytes, ratio=0.192\n",
+       {"-: wrote 135275 bytes, ratio=0.192"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncoderErrorLines(c.output), QStringList()) << c.output.toStdString();
+    EXPECT_EQ(EncoderErrorLines(c.output, true), c.lines) << c.output.toStdString();
+  }
+}
+
+// Stopped while it finishes (a cancel): the reason is ours alone, never the
+// summary the encoder printed before it was stopped.
+TEST(EncoderProcessTest, AnEncoderStoppedWhileFinishingIsToldWithoutItsOutput) {
+  QTemporaryDir dir;
+  const WavFormat format{44100, 2, WavSamples::Int16};
+  bool fed = false;
+  EncoderProcess encoder;
+  encoder.SetWaitHook([&] { return !fed; });
+  ASSERT_TRUE(encoder.Start(R"(sh -c "cat >$0; echo 'flac 1.4.2'; echo; echo '-: wrote 135275 bytes, ratio=0.192' >&2; sleep 30" %f)",
+                            Native(dir.filePath("a.flac")), {}));
+  ASSERT_TRUE(Feed(encoder, format, SinePcm(format, 0.5), true));
+  fed = true;
+  EXPECT_FALSE(encoder.Finish());
+  EXPECT_FALSE(encoder.Running());
+  EXPECT_EQ(encoder.ErrorText(), "The encoder was stopped.");
+}
+
+// A full disk under the target: the encoder's own words ("Error writing
+// mp3 output") say little, so the user is told the disk is full. A real
+// tmpfs, mounted in a namespace of the test's own.
+TEST(EncoderProcessTest, AFullDiskIsToldAsSuch) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  QTemporaryDir dir;
+  const QString small = dir.filePath("small/");
+  ASSERT_TRUE(test_support::MountTmpfs(small, "128k")) << "tmpfs refused";
+  const test_support::Unmount unmount(small);
+  const WavFormat format{44100, 2, WavSamples::Int16};
+  const QString full = "The disk that holds " + small + " is full.";
+  // lame fails and keeps what it wrote, flac fails and removes it, oggenc
+  // ends with status 0 having lost its writes (the caller's check of the
+  // file then finds it short).
+  const struct {
+    const char* command;
+    bool fails;
+  } encoders[] = {{"lame --quiet -b 320 - %f", true}, {"flac -s -o %f -", true}, {"oggenc -Q -o %f -", false}};
+  for (const auto& e : encoders) {
+    SCOPED_TRACE(e.command);
+    EncoderProcess encoder;
+    const QString target = small + "a.out";
+    ASSERT_TRUE(encoder.Start(e.command, Native(target), {}));
+    Feed(encoder, format, SinePcm(format, 30.0), false);
+    EXPECT_EQ(encoder.Finish(), !e.fails);
+    EXPECT_EQ(encoder.DiskFullText(), full);
+    if (e.fails) EXPECT_TRUE(encoder.ErrorText().startsWith(full + "\n")) << encoder.ErrorText().toStdString();
+    QFile::remove(target);
+  }
+  // A failure with room left says nothing of the disk.
+  EncoderProcess failing;
+  ASSERT_TRUE(failing.Start(R"(sh -c "cat >/dev/null; exit 1" %f)", Native(small + "b.out"), {}));
+  Feed(failing, format, SinePcm(format, 0.5), true);
+  EXPECT_FALSE(failing.Finish());
+  EXPECT_FALSE(failing.ErrorText().contains("full")) << failing.ErrorText().toStdString();
+  EXPECT_EQ(failing.DiskFullText(), "");
 }
 
 // A cancel ends the encoder and every program it started; so does its end.

@@ -110,8 +110,17 @@ TEST_F(BurnSongsDialogTest, EightyMinutesStopTheAdding) {
   EXPECT_EQ(dialog.ComboBox2->itemText(4), "48");
   EXPECT_EQ(dialog.ComboBox2->currentText(), "4");
   dialog.ComboBox2->setCurrentIndex(3);
+  // As each song comes in, the bar tells the running total against the 80
+  // minutes; Burn waits for the adding's end.
+  QStringList totals;
+  QObject::connect(dialog.cxTreeList1->model(), &QAbstractItemModel::rowsInserted, &dialog, [&] {
+    totals << (dialog.ProgressBar1->isTextVisible() ? dialog.ProgressBar1->text() : QStringLiteral("(no text)"));
+    EXPECT_FALSE(dialog.Button1->isEnabled()) << "while songs are added";
+  });
   const int answer = Show(dialog, songs, [&] {
     test_support::GrabDialog(dialog, "burn_songs_80_minutes.png");
+    EXPECT_EQ(totals, QStringList({"70:00 of 80:00 minutes", "79:00 of 80:00 minutes", "84:00 of 80:00 minutes"}));
+    EXPECT_TRUE(dialog.Button1->isEnabled());
     EXPECT_EQ(dialog.TotalTime, 4200 + 540 + 300);
     EXPECT_EQ(dialog.ProgressBar1->value(), 4800);
     EXPECT_EQ(RowNames(dialog), QStringList({"70", "9", "5"}));
@@ -250,10 +259,17 @@ TEST_F(BurnSongsDialogTest, EscapeDuringABurnAsksAndCancels) {
   EXPECT_TRUE(QDir(dir.filePath("image")).entryList(QDir::Files).isEmpty()) << "no image, no part of one";
 }
 
+// Nothing listed: Burn, which would do nothing, is not offered; the bar
+// tells the empty total.
 TEST_F(BurnSongsDialogTest, EscapeWithoutABurnCancels) {
   QStringList songs;
   TBurnSongs1 dialog(&settings);
-  const int answer = Show(dialog, songs, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  const int answer = Show(dialog, songs, [&] {
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+    EXPECT_EQ(dialog.ProgressBar1->text(), "0:00 of 80:00 minutes");
+    test_support::GrabDialog(dialog, "burn_songs_empty.png");
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
   EXPECT_EQ(answer, 2);
 }
 

@@ -30,8 +30,7 @@ bool TForm1::ShowBurnDialog(bool deleteWavsOnCancel) {
   TBurnSongs1& dialog = BurnDialog();
   if (!SelectedSongs) return false;
   // Seconds while songs are added (the 80-minute bar); the burn shows percent.
-  dialog.ProgressBar1->setMaximum(burn::kBurnSecondsLimit);
-  dialog.ProgressBar1->setValue(qMin(dialog.TotalTime, burn::kBurnSecondsLimit));
+  dialog.ShowTotalTime();
   dialog.SelectedSongs = &*SelectedSongs;
   const int answer = ExecBurnDialog(dialog);
   dialog.SelectedSongs = nullptr;

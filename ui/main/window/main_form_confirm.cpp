@@ -49,8 +49,10 @@ int TForm1::ConfirmBox(const QString& text, int showType) {
       dialog.ButtonCancel->hide();
       dialog.ButtonYes->hide();
       dialog.ButtonNo->hide();
-      // A box that only tells (a report, a notice) asks nothing: it carries the program's caption.
+      // A box that only tells (a report, a notice) asks nothing: it carries the
+      // program's caption and no question mark.
       dialog.setWindowTitle(windowTitle().isEmpty() ? QStringLiteral("Orbelanto") : windowTitle());
+      dialog.SetAsking(false);
       break;
   }
   const QString firstLine = text.left(text.indexOf(QStringLiteral("\r\n")));

@@ -8,6 +8,10 @@
 
 namespace ui::burn {
 
+QString MinutesText(int seconds) {
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString BurnRowName(const QString& file) {
   const QString name = core::ExtractCleanName(file);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -14,6 +14,9 @@ namespace ui::burn {
 inline constexpr int kBurnSecondsLimit = 4800;
 inline bool BurnListFull(int totalTime) { return totalTime > kBurnSecondsLimit; }
 
+// Seconds as minutes and seconds, "m:ss" (4800 gives "80:00").
+QString MinutesText(int seconds);
+
 // The row's name: the file's name without its extension.
 QString BurnRowName(const QString& file);
 

@@ -79,7 +79,13 @@ EncodeOutcome EncodeSong(const EncodeSongJob& job, const std::function<bool(int 
     core::RemoveFile(job.file);
     return {EncodeOutcome::Result::Cancelled, {}};
   }
-  if (!encoder.Finish()) return Failed(job.file, encoder.ErrorText());
+  const bool finished = encoder.Finish();
+  // A cancel while the encoder finished (its wait asks) is a cancel, not its failure.
+  if (cancelled) {
+    core::RemoveFile(job.file);
+    return {EncodeOutcome::Result::Cancelled, {}};
+  }
+  if (!finished) return Failed(job.file, encoder.ErrorText());
   if (!core::IsRegularFilePath(job.file))
     return Failed(job.file, QStringLiteral("The encoder ended without writing %1.").arg(core::ShownFileName(job.file)));
   // Exit status 0 and all input taken do not make a good file: our decoder
@@ -90,7 +96,11 @@ EncodeOutcome EncodeSong(const EncodeSongJob& job, const std::function<bool(int 
     core::RemoveFile(job.file);
     return {EncodeOutcome::Result::Cancelled, {}};
   }
-  if (!check.good()) return Failed(job.file, check.why + QStringLiteral("; it was not kept."));
+  if (!check.good()) {
+    // An encoder may end well having lost its writes on a full disk (oggenc does).
+    const QString full = encoder.DiskFullText();
+    return Failed(job.file, (full.isEmpty() ? QString() : full + u'\n') + check.why + QStringLiteral("; it was not kept."));
+  }
   if (progress) progress(100);
   return {EncodeOutcome::Result::Done, {}};
 }

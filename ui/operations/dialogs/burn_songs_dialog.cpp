@@ -166,7 +166,8 @@ void TBurnSongs1::FormCreate() {
 
 void TBurnSongs1::ComboBox1Change() {
   ComboBox2->clear();
-  Button1->setEnabled(false);
+  driveCanWrite_ = false;
+  UpdateBurnButton();
   DriveProblem->hide();
   if (!FStarBurn || !FAudioBurner) return;
   const auto drive = FStarBurn->Item(ComboBox1->currentIndex());
@@ -177,7 +178,8 @@ void TBurnSongs1::ComboBox1Change() {
     qWarning("burn dialog: %s", e.what());
     return;
   }
-  Button1->setEnabled(drive->CanWrite());
+  driveCanWrite_ = drive->CanWrite();
+  UpdateBurnButton();
   const QString problem = drive->AccessProblem();
   DriveProblem->setText(problem);
   DriveProblem->setVisible(!problem.isEmpty());
@@ -199,6 +201,7 @@ void TBurnSongs1::showEvent(QShowEvent* event) {
 }
 
 void TBurnSongs1::AddSelectedSongs() {
+  ShowTotalTime();
   if (!SelectedSongs || !FAudioBurner) {
     ++addingsDone_;
     return;
@@ -242,7 +245,7 @@ void TBurnSongs1::AddSelectedSongs() {
         (*SelectedSongs)[index] = wav;
       }
       TotalTime += track->Length();
-      ProgressBar1->setValue(qMin(TotalTime, ProgressBar1->maximum()));
+      ShowTotalTime();
       AddBurnRow(index);
       // The row shows the song's own name, not its WAV file's.
       cxTreeList1->topLevelItem(cxTreeList1->topLevelItemCount() - 1)->setText(NameColumn, burn::BurnRowName(file));
@@ -254,6 +257,7 @@ void TBurnSongs1::AddSelectedSongs() {
   core::Busy = wasBusy;
   adding_ = false;
   ++addingsDone_;
+  UpdateBurnButton();
   // Escape during the adding: the dialog ends as by Cancel once the song being added is in.
   if (cancelAfterAdding_) {
     cancelAfterAdding_ = false;
@@ -284,7 +288,24 @@ void TBurnSongs1::AddBurnRow(int index) {
   item->setText(TrackColumn, core::TwoDigitNumber(QString::number(cxTreeList1->topLevelItemCount())));
   TotalCount += size;
   FormResize();
+  UpdateBurnButton();
   QCoreApplication::processEvents();
+}
+
+void TBurnSongs1::ShowTotalTime() {
+  // Seconds against the 80 minutes a disc holds, the sum told on the bar
+  // and drawn at once: the adding holds the window between songs.
+  ProgressBar1->setMaximum(burn::kBurnSecondsLimit);
+  ProgressBar1->setValue(qMin(TotalTime, burn::kBurnSecondsLimit));
+  ProgressBar1->setFormat(QStringLiteral("%1 of %2 minutes")
+                              .arg(burn::MinutesText(TotalTime), burn::MinutesText(burn::kBurnSecondsLimit)));
+  ProgressBar1->setTextVisible(true);
+  ProgressBar1->repaint();
+}
+
+void TBurnSongs1::UpdateBurnButton() {
+  // Burn does nothing while no song is listed: it is offered only then.
+  Button1->setEnabled(driveCanWrite_ && TotalCount > 0 && !adding_ && !burning_);
 }
 
 bool TBurnSongs1::DecodeToWav(const QString& wavFile, const QString& sourceFile, QString* why) {
@@ -330,6 +351,7 @@ void TBurnSongs1::Button1Click() {
         wait = std::make_unique<WaitCursor>();
         ProgressBar1->setValue(0);
         ProgressBar1->setMaximum(100);
+        ProgressBar1->setFormat(QStringLiteral("%p%"));
         // Said in the dialog: a box here would hold the burn until answered.
         StatusLabel->setText(core::GetMessageText(QStringLiteral("131")));
         StatusLabel->show();
@@ -355,11 +377,10 @@ void TBurnSongs1::Button1Click() {
         wait.reset();
         core::ProcessPendingMessages(false);
         const int songs = cxTreeList1->topLevelItemCount();
-        core::ConfirmText(QStringLiteral("The disc was burned: %1 %2, %3:%4.")
+        core::ConfirmText(QStringLiteral("The disc was burned: %1 %2, %3.")
                               .arg(songs)
-                              .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"))
-                              .arg(TotalTime / 60)
-                              .arg(TotalTime % 60, 2, 10, QLatin1Char('0')),
+                              .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"),
+                                   burn::MinutesText(TotalTime)),
                           core::kConfirmOk);
       }
     } catch (const BurnError& e) {
@@ -380,7 +401,7 @@ void TBurnSongs1::Button1Click() {
   FAudioBurner->Cancel();
   burning_ = false;
   for (QPushButton* button : {Button2, Button3}) button->setEnabled(true);
-  Button1->setEnabled(FAudioBurner->Drive() && FAudioBurner->Drive()->CanWrite());
+  UpdateBurnButton();
   done(kCancel);
 }
 
@@ -390,8 +411,10 @@ void TBurnSongs1::ClearBurnList(bool deleteWavs) {
   ProgressBar1->setValue(0);
   if (FAudioBurner) FAudioBurner->Tracks().Clear();
   ProgressBar1->setMaximum(100);
+  ProgressBar1->setTextVisible(false);
   if (deleteWavs) DeleteDecodedWavs();
   cxTreeList1->clear();
+  UpdateBurnButton();
 }
 
 void TBurnSongs1::DeleteDecodedWavs() {

@@ -81,6 +81,9 @@ class TBurnSongs1 : public OperationDialog {
   void Button1Click();
   void FormResize();
   void FormClose();
+  // The bar as songs are added: TotalTime against the 80 minutes of a disc,
+  // the sum written on it ("36:00 of 80:00 minutes").
+  void ShowTotalTime();
   // After Cancel: the totals, the burner's tracks and the list emptied, the
   // bar's maximum back at 100, and (DeleteWavs) the WAV files this dialog
   // decoded removed from the temp folder.
@@ -108,6 +111,9 @@ class TBurnSongs1 : public OperationDialog {
   void DeleteDecodedWavs();
   // While adding: an Escape a wait spent as the abort acts as Escape.
   void TakeSpentEscape();
+  // "Burn" is offered while the drive can write, a song is listed and
+  // nothing is being added or burnt.
+  void UpdateBurnButton();
 
   platform::ini::IniFile* settings_;
   QStringList decodedWavs_;  // the temp WAVs this dialog made
@@ -116,6 +122,7 @@ class TBurnSongs1 : public OperationDialog {
   bool stopAdding_ = false;
   bool cancelAfterAdding_ = false;
   bool burning_ = false;
+  bool driveCanWrite_ = false;
 };
 
 }  // namespace ui

@@ -155,7 +155,12 @@ void TCddbSongs1::MatchingAlbumsChange() {
   if (index < 0) return;
   FUpdating = true;
   int read = 0;
-  {
+  const cddb::TCDDBQuery& query = *MMCDDB->CDDBQuery();
+  if (query.AlbumRecMatch == index && index < query.AlbumStr.size()) {
+    // The look-up read this match already (a query reads its first at once):
+    // the server is not asked the same again.
+    read = query.AlbumRec.TrackCount;
+  } else {
     const WaitCursor wait;
     read = MMCDDB->QueryAlbumTracks(index);
   }

@@ -115,6 +115,7 @@ class TRipSongs1 : public OperationDialog {
   core::TTAGRec lastTags_;
   QStringList notRipped_;
   rip::RipDiscFields ripFields_;  // ShownFields() of the run
+  bool ripProperCase_ = true;     // the tag editor's "Use propercase" of the run
   bool ripping_ = false;
 };
 

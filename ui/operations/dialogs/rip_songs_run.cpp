@@ -23,6 +23,8 @@
 #include "ui/operations/rip/rip_host.h"
 #include "ui/operations/rip/rip_targets.h"
 #include "ui/operations/rip/rip_track.h"
+#include "ui/operations/tag_editor/edited_tags.h"
+#include "ui/operations/tag_editor/rename_templates.h"
 
 namespace ui {
 
@@ -49,17 +51,21 @@ rip::RipDiscFields TRipSongs1::ShownFields() const {
 }
 
 core::TTAGRec TRipSongs1::TagsFor(const QTreeWidgetItem* item) const {
+  // The texts take the tag editor's proper case when "Use propercase" is on,
+  // as the CDDB look-up of library albums writes them: one entry gives one
+  // album name (and one album) whichever way it came in.
+  const auto cased = [this](const QString& text) { return tag_editor::EditorProperCase(text, ripProperCase_); };
   core::TTAGRec tags;
   tags.year = ripFields_.year;
-  tags.genre = ripFields_.genre;
-  tags.album = ripFields_.album;
+  tags.genre = cased(ripFields_.genre);
+  tags.album = cased(ripFields_.album);
   tags.track = QString::number(Tracks->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) + 1);
-  tags.title = item->text(TitleColumn).trimmed();
+  tags.title = cased(item->text(TitleColumn).trimmed());
   if (IsVarious) {
-    tags.albumartist = ripFields_.artist;
-    tags.artist = item->text(ArtistColumn).trimmed();
+    tags.albumartist = cased(ripFields_.artist);
+    tags.artist = cased(item->text(ArtistColumn).trimmed());
   } else {
-    tags.artist = ripFields_.artist;
+    tags.artist = cased(ripFields_.artist);
   }
   return tags;
 }
@@ -103,6 +109,7 @@ void TRipSongs1::RunRip() {
   notRipped_.clear();
   lastFile_.clear();
   ripFields_ = ShownFields();
+  ripProperCase_ = tag_editor::ReadTagEditorOptions(host_.Settings()).properCase;
   RebuildTargetNames();
 
   // The disc is read again: it may have been taken out meanwhile.
@@ -131,9 +138,14 @@ void TRipSongs1::RunRip() {
   }
 
   SetRipping(true);
-  for (int i = 0; i < Tracks->topLevelItemCount() && !RipperCancel; ++i) {
+  for (int i = 0; i < Tracks->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = Tracks->topLevelItem(i);
     if (!IsAudioRow(item)) continue;
+    // After a cancel every track left is named, as convert names its rows.
+    if (RipperCancel) {
+      notRipped_ << QStringLiteral("%1: stopped").arg(TrackLabel(i));
+      continue;
+    }
     RipOneRow(i, item, encoder->commandLine, extension);
   }
   SetRipping(false);
@@ -197,6 +209,7 @@ void TRipSongs1::RipOneRow(int row, QTreeWidgetItem* item, const QString& comman
       break;
     }
     case rip::RipOutcome::Cancelled:
+      notRipped_ << QStringLiteral("%1: stopped").arg(TrackLabel(row));
       SetProgress(item, 0);
       break;
     default:

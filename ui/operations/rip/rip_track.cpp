@@ -106,6 +106,11 @@ RipTrackResult RipTrack(const RipTrackJob& job) {
   }
   // Finish also reaps an encoder that stopped reading, so its own words are shown.
   const bool finished = encoder.Finish();
+  // A cancel while the encoder finished (its wait asks) is a cancel, not its failure.
+  if (cancelled) {
+    dropTemporary();
+    return Failure(RipOutcome::Cancelled, QString());
+  }
   if (!fed || !finished) {
     const QString why = encoder.ErrorText();
     if (encoder.Running()) encoder.Abort();
@@ -123,10 +128,12 @@ RipTrackResult RipTrack(const RipTrackJob& job) {
       platform::audio::CheckEncodedFile(QFile::encodeName(temporary), done / format.bytesPerFrame(), format.rate,
                                         [&] { return !job.progress || job.progress(done, total); });
   if (!check.good()) {
+    // An encoder may end well having lost its writes on a full disk (oggenc does).
+    const QString full = encoder.DiskFullText();
     dropTemporary();
     if (check.result == platform::audio::EncodedCheck::Result::Cancelled)
       return Failure(RipOutcome::Cancelled, QString());
-    return Failure(RipOutcome::EncoderFailed, check.why);
+    return Failure(RipOutcome::EncoderFailed, (full.isEmpty() ? QString() : full + u'\n') + check.why);
   }
 
   // The name planned may have been taken meanwhile: the next free " [n]" then.

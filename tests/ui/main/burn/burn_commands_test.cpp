@@ -3,6 +3,8 @@
 // Cancel's reset, and "018" without a burner.
 
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/burn/drive_list.h"
@@ -114,6 +116,32 @@ TEST_F(BurnCommandsTest, AddMoreCarriesTheSongsToTheNextAlbumAndCancelClears) {
   form->MainMenuAlbumBurnClick();
   EXPECT_EQ(burnForm->shown, 3);
   EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+}
+
+// "Burn playlist" with an empty queue: the dialog lists nothing, and Burn,
+// which would do nothing, is not offered; a click on it says nothing.
+TEST_F(BurnCommandsTest, AnEmptyQueueOffersNoBurn) {
+  ASSERT_EQ(form->Data.ACRTable3.RecordCount(), 0);
+  burnForm->onShow = [&](ui::TBurnSongs1& dialog) {
+    EXPECT_TRUE(Rows(dialog).isEmpty());
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    return 2;
+  };
+  form->MainMenuPlaylistBurnClick();
+  EXPECT_EQ(burnForm->shown, 1);
+  EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+
+  // An album's songs listed: Burn is offered.
+  SelectAlbums({"Alpha"});
+  burnForm->onShow = [&](ui::TBurnSongs1& dialog) {
+    EXPECT_EQ(Rows(dialog), QStringList({"1", "2"}));
+    EXPECT_TRUE(dialog.Button1->isEnabled());
+    return 2;
+  };
+  form->MainMenuAlbumBurnClick();
+  EXPECT_EQ(burnForm->shown, 2);
 }
 
 TEST_F(BurnCommandsTest, NoBurnerSays018) {

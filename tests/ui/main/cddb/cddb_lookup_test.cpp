@@ -118,8 +118,8 @@ TEST_F(CddbLookupWindowTest, TheDiscIsAskedOfEachServerInTurnAndTheMatchFillsThe
 
   const QString query = "cddb query " + id + " 3 150 15150 28650 622";
   for (int s = 0; s < 3; ++s) EXPECT_EQ(Log(s), QStringList{query}) << "server " << s + 1;
-  // The match read at once by the query, then again for the dialog.
-  EXPECT_EQ(Log(3), (QStringList{query, "cddb read rock " + id, "cddb read rock " + id}));
+  // The match read at once by the query; the dialog shows that read.
+  EXPECT_EQ(Log(3), (QStringList{query, "cddb read rock " + id}));
 
   const QStringList files = Files("low", 3);
   const QStringList titles{"\"Heroes\"", "東京の空", "Warszawa"};
@@ -172,8 +172,7 @@ TEST_F(CddbLookupWindowTest, WithoutAValidDiscOnlyTheSearchesRunAndTheirMatchIsO
     form->MainMenuAlbumCddbClick();
     EXPECT_EQ(form->runs, 1);
     EXPECT_EQ(shown, QStringList{"misc 0000abcd The Band / Found"});
-    EXPECT_EQ(Log(0), (QStringList{"cddb album The Band / " + album, "cddb album " + album, "cddb read misc 0000abcd",
-                                   "cddb read misc 0000abcd"}));
+    EXPECT_EQ(Log(0), (QStringList{"cddb album The Band / " + album, "cddb album " + album, "cddb read misc 0000abcd"}));
     for (int s = 1; s < 4; ++s) EXPECT_TRUE(Log(s).isEmpty()) << Log(s).join('|').toStdString();
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
   }
@@ -236,6 +235,29 @@ TEST_F(CddbLookupWindowTest, TwelveTracksForTenSongsTakeTheTickedRowsInOrder) {
   EXPECT_EQ(Tag(first, "artist"), "Artist 1");
   EXPECT_EQ(Tag(music + "ten/3.mp3", "title"), "Song 4");
   EXPECT_EQ(Tag(music + "ten/3.mp3", "tracknumber"), "04/12");
+}
+
+// The entry's texts take the tag editor's proper case, a word after an
+// opening quote of any language too: "«зима»" becomes "«Зима»", as the rip
+// of the same entry writes it.
+TEST_F(CddbLookupWindowTest, ProperCaseCapitalisesAWordAfterAnyOpeningQuote) {
+  form->LMDIniCtrl1.WriteBool(QStringLiteral("Settings"), QStringLiteral("Usepropercase"), true);
+  MakeTimedSongs({{"zima/1.mp3", 3, SongTags("Old", "X", "x", 1)}, {"zima/2.mp3", 3, SongTags("Old", "X", "y", 2)}});
+  Scan();
+  WriteEntry("0000c0de", {"DTITLE=группа / Северное сияние «Зима»", "DYEAR=1990", "TTITLE0=первая",
+                          "TTITLE1=„вторая“ песня"});
+  StartServers({{}, {}, {}, {"--query-match", "rock 0000c0de группа / Северное сияние «Зима»"}});
+  SelectSongs("Old", {});
+  form->answer = Answer([&](ui::TCddbSongs1& d) {
+    EXPECT_EQ(d.ID3Album->text(), "Северное сияние «Зима»");
+    return 1;
+  });
+  form->MainMenuAlbumCddbClick();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+  EXPECT_EQ(Tag(music + "zima/1.mp3", "album"), "Северное Сияние «Зима»");
+  EXPECT_EQ(Tag(music + "zima/1.mp3", "artist"), "Группа");
+  EXPECT_EQ(Tag(music + "zima/2.mp3", "title"), "„Вторая“ Песня");
+  EXPECT_EQ(Query("SELECT album, artist FROM master"), "Северное Сияние «Зима»|Группа");
 }
 
 // Nothing anywhere: "006" once, and the second album is never asked for.

@@ -55,7 +55,9 @@ TEST(CddbSongsDialog, AMatchThatCannotBeReadShowsNoRowsAndOffersNoSelect) {
   test_support::EnsureShellApplication();
   cddb::TCDDBInfo info;
   info.SetServer(QStringLiteral("http://cddb.invalid"));
-  info.Fetch = [](const QString& url, const QString&) {
+  int reads = 0;
+  info.Fetch = [&reads](const QString& url, const QString&) {
+    reads += url.contains(QStringLiteral("cmd=cddb+read+"));
     cddb::CddbFetchResult r;
     r.ok = true;
     r.status = 200;
@@ -88,6 +90,8 @@ TEST(CddbSongsDialog, AMatchThatCannotBeReadShowsNoRowsAndOffersNoSelect) {
     EXPECT_EQ(dialog.TrackRowCount(), 2);
     dialog.done(2);
   });
+  // Nothing was read before the dialog: each showing of a match read it.
+  EXPECT_EQ(reads, 3);
 }
 
 }  // namespace

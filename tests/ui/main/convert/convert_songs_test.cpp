@@ -309,15 +309,23 @@ TEST_F(ConvertSongsTest, AFullDiskLeavesTheOriginalAlone) {
   filler.resize(filler.size() - 16 * 1024);
   Scan();
   const QString sum = Md5(small + "a.flac");
-  convertForm->mode = Mode::Replace;
-  convertForm->rateIndex = 3;
-  SelectWholeAlbum("Small");
-  form->MainMenuSongsConvertClick();
-  EXPECT_EQ(Names(small), (QStringList{"a.flac", "filler.bin"}));
-  EXPECT_EQ(Md5(small + "a.flac"), sum);
-  EXPECT_EQ(Rows(), small + "a.flac");
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].contains("a.flac")) << asked[0].toStdString();
+  // The user is told the disk is full, not only the encoder's words
+  // ("Error writing mp3 output").
+  for (const char* encoder : {"flac", "mp3"}) {
+    SCOPED_TRACE(encoder);
+    asked.clear();
+    convertForm->encoder = encoder;
+    convertForm->mode = Mode::Replace;
+    convertForm->rateIndex = 3;
+    SelectWholeAlbum("Small");
+    form->MainMenuSongsConvertClick();
+    EXPECT_EQ(Names(small), (QStringList{"a.flac", "filler.bin"}));
+    EXPECT_EQ(Md5(small + "a.flac"), sum);
+    EXPECT_EQ(Rows(), small + "a.flac");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("a.flac")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("The disk that holds " + small + " is full.")) << asked[0].toStdString();
+  }
 }
 
 }  // namespace

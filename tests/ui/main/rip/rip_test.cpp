@@ -35,6 +35,32 @@ TEST_F(RipTest, FlacRipTakesCddbTagsAndJoinsTheLibraryWithTheSourcePadded) {
   EXPECT_TRUE(server->log().value(0).startsWith("cddb query " + id)) << server->log().join(",").toStdString();
 }
 
+// The entry's texts are written with the tag editor's proper case when "Use
+// propercase" is on, as the CDDB look-up of library albums writes them (a
+// word after an opening quote of any language included): one entry, one
+// album name. With it off they are written as the entry gives them. The
+// files keep the names the entry gives.
+TEST_F(RipTest, TheTagsTakeTheTagEditorsProperCaseAsTheCddbLookUpWritesThem) {
+  const QString id = MakeImage("zima", {{true, tone1}, {true, tone2}});
+  ServeEntry(id, "DTITLE=группа / Северное сияние «Зима»\r\nDGENRE=synth pop\r\nTTITLE0=первая\r\n"
+                 "TTITLE1=„вторая“ песня\r\n");
+  SetEncoders({Row(kFlac, "flac", ".flac")}, 0);
+  const QString album = music + "/#/группа/Северное сияние «Зима»/";
+  for (const bool properCase : {true, false}) {
+    SCOPED_TRACE(properCase);
+    QDir(music).removeRecursively();
+    QDir().mkpath(music);
+    form->LMDIniCtrl1.WriteBool(QStringLiteral("Settings"), QStringLiteral("Usepropercase"), properCase);
+    RipWith();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    ASSERT_EQ(FilesBelow(music), QStringList({"#/группа/Северное сияние «Зима»/01 - первая.flac",
+                                              "#/группа/Северное сияние «Зима»/02 - „вторая“ песня.flac"}));
+    EXPECT_EQ(Tags(album + "02 - „вторая“ песня.flac", {"album", "artist", "title", "genre"}),
+              properCase ? "album=Северное Сияние «Зима»\nartist=Группа\ntitle=„Вторая“ Песня\ngenre=Synth Pop"
+                         : "album=Северное сияние «Зима»\nartist=группа\ntitle=„вторая“ песня\ngenre=synth pop");
+  }
+}
+
 // An album filter that hides the new album: it goes off, and the window shows
 // the ripped album with its songs.
 TEST_F(RipTest, TheRippedAlbumIsShownThoughTheAlbumFilterHidIt) {
@@ -61,6 +87,8 @@ TEST_F(RipTest, Latin1EntryWithoutDiscArtistKeepsItsTitlesAndOddTitlesStayLitera
   const QString id = MakeImage("odd", {{true, tone1}, {true, tone2}, {true, tone1}});
   ServeEntry(id, QByteArray("DTITLE=Caf\xe9 Album\r\nTTITLE0=Say \"hi\"; rm -rf x\r\nTTITLE1=Left | Right\r\nTTITLE2=\r\n"));
   SetEncoders({Row(kFlac, "flac", ".flac")}, 0);
+  // Written as the entry gives them (the tag editor's proper case off).
+  form->LMDIniCtrl1.WriteBool(QStringLiteral("Settings"), QStringLiteral("Usepropercase"), false);
   QStringList titles;
   RipWith([&](TRipSongs1& dialog) {
     for (int i = 0; i < dialog.Tracks->topLevelItemCount(); ++i)
@@ -281,6 +309,48 @@ TEST_F(RipTest, CancelMidTrackLeavesNoPartialTrack) {
   EXPECT_EQ(SongCount(), 0);
 }
 
+// A cancel while the encoder finishes a track (its summary printed, its
+// exit awaited): that track and every one after it are named as stopped,
+// the track before stays ripped, and no encoder output is given as a reason.
+TEST_F(RipTest, CancelNamesEveryTrackNotRippedAndNoEncoderSummary) {
+  MakeImage("stopped", {{true, tone1}, {true, tone2}, {true, tone1}});
+  ServeNothing();
+  const QString first = dir.filePath("first-done"), finishing = dir.filePath("finishing");
+  const QString marker = test_support::UniqueSleepMarker();
+  // The first track is a real flac's; the second takes all its input, says
+  // what flac says at the end and then waits to be stopped.
+  Script("finishing-flac", QStringLiteral("flac -s -o \"$1\" - || exit 1\n"
+                                          "if [ -e '%1' ]; then\n"
+                                          "  echo 'flac 1.4.2'; echo; echo '-: wrote 135275 bytes, ratio=0.192' >&2\n"
+                                          "  touch '%2'; exec sleep %3\n"
+                                          "fi\n"
+                                          "touch '%1'\n")
+                               .arg(first, finishing, marker)
+                               .toUtf8());
+  SetEncoders({Row("finishing-flac %f", "flac", ".flac")}, 0);
+  QTimer cancel;
+  cancel.setInterval(20);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (!QFileInfo::exists(finishing)) return;
+    cancel.stop();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TRipSongs1*>(w)) QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+  });
+  form->rip = [&cancel](TRipSongs1& dialog) {
+    return test_support::RunDialog(dialog, [&] {
+      cancel.start();
+      QTest::mouseClick(dialog.RipButton, Qt::LeftButton);
+    });
+  };
+  form->MainMenuLibraryRipClick();
+  ASSERT_TRUE(QFileInfo::exists(finishing)) << "the second track never came to its end";
+  EXPECT_EQ(FilesBelow(music), QStringList({"A/Artist/Album/01 - Track 1.flac"}));
+  EXPECT_EQ(SongCount(), 1);
+  ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+  EXPECT_EQ(messages.at(0), "These tracks were not ripped:\n\ntrack 2: stopped\ntrack 3: stopped");
+  EXPECT_TRUE(test_support::WaitUntil([&] { return test_support::LiveProcesses(marker).isEmpty(); }));
+}
+
 // Cancel ends the encoder and every program it started.
 TEST_F(RipTest, CancelEndsEveryProgramTheEncoderStarted) {
   MakeImage("sleeper", {{true, tone1}});
@@ -481,7 +551,8 @@ TEST_F(RipTest, FullDiskAndReadOnlyFolderLeaveNothingAndSayWhy) {
   RipWith();
   EXPECT_EQ(FilesBelow(music), QStringList());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages.at(0).contains("track 1:")) << messages.at(0).toStdString();
+  EXPECT_TRUE(messages.at(0).contains("track 1: The disk that holds " + music + "/A/Artist/Album/ is full."))
+      << messages.at(0).toStdString();
 
   messages.clear();
   ASSERT_TRUE(test_support::BindReadOnly(music));

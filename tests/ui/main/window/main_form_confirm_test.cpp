@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,6 +63,22 @@ class ConfirmTest : public ::testing::Test {
     return form->ConfirmBox(text, buttons);
   }
 
+  // The 32 x 32 picture left of the text, as the box shows it.
+  static QImage ShownPicture(ui::TDialog1& box) {
+    QWidget* panel = box.MessageArea->widget();
+    return panel->grab(QRect(22, ui::TDialog1::kLabelTop, 32, 32)).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // The style's picture Which as the box would paint it there.
+  static QImage Picture(ui::TDialog1& box, QStyle::StandardPixmap which) {
+    QWidget* panel = box.MessageArea->widget();
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(panel->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    panel->style()->standardIcon(which, nullptr, panel).paint(&painter, QRect(0, 0, 32, 32));
+    painter.end();
+    return image;
+  }
+
   static void Grab(ui::TDialog1& box, const char* name) {
     if (qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) return;
     box.grab().save(qEnvironmentVariable("ORBELANTO_GRAB_DIR") + QLatin1Char('/') + QLatin1String(name));
@@ -87,6 +105,12 @@ TEST_F(ConfirmTest, ButtonSetsAndTheirAnswers) {
     SCOPED_TRACE(c.buttons);
     Confirm(QStringLiteral("Question?"), c.buttons, [&](ui::TDialog1& box) {
       EXPECT_EQ(box.windowTitle(), QLatin1String(c.caption));
+      // The picture beside the text: a question mark only where the box asks.
+      const QImage picture = ShownPicture(box);
+      const bool asks = c.buttons != core::kConfirmOk && c.buttons != 7;
+      EXPECT_EQ(picture == Picture(box, QStyle::SP_MessageBoxQuestion), asks);
+      EXPECT_EQ(picture == Picture(box, QStyle::SP_MessageBoxInformation), !asks);
+      Grab(box, asks ? "confirm_asks.png" : "confirm_tells.png");
       std::vector<const char*> shown;
       for (const char* name : {"ButtonYes", "ButtonNo", "ButtonCancel", "ButtonOk"}) {
         if (box.findChild<QPushButton*>(QLatin1String(name))->isVisible()) shown.push_back(name);
