@@ -147,8 +147,9 @@ void TForm1::ImagePopupRenameClick(QAction* item) {
 void TForm1::ImagePopupDeleteClick() {
   const QString file = SelectedAlbumPicture();
   if (file.isEmpty()) return;
-  if (!core::RecyclePath(file)) {
-    Tell(file, QStringLiteral("the picture could not go to the Trash"));
+  QString why;
+  if (!core::RecyclePath(file, &why)) {
+    Tell(file, QStringLiteral("the picture could not go to the Trash: ") + why);
     return;
   }
   AfterAlbumPictureAction();

@@ -65,9 +65,10 @@ PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const
     return result;
   }
   for (const QString& old : FrontPictures(folder, album)) {
-    if (old == incoming || core::RecyclePath(old)) continue;
+    QString why;
+    if (old == incoming || core::RecyclePath(old, &why)) continue;
     core::RemoveFile(incoming);
-    result.why = QStringLiteral("the old picture could not go to the Trash");
+    result.why = QStringLiteral("the old picture could not go to the Trash: ") + why;
     return result;
   }
   const core::FileResult named = core::RenameFileChecked(incoming, result.target);
