@@ -224,7 +224,7 @@ void TForm1::PanelAlbumImageListboxClick(int row) {
   PanelAlbumImageListbox->setCurrentRow(row);
   PanelAlbumImageListbox->hide();
   PanelAlbumResize();
-  const QImage picture = platform::image::DecodeImageFile(item->text());
+  const QImage picture = platform::image::DecodeImageFile(core::EncodeFileName(item->text()));
   if (picture.isNull()) {
     PanelAlbumImage->clear();
     MainMenuAlbumBrowseClick();

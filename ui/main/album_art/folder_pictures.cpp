@@ -30,7 +30,7 @@ QImage SquarePicture(const QImage& picture, int side) {
 }
 
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes) {
-  return WriteFolderPictures(folder, source, platform::image::DecodeImageFile(source), sizes);
+  return WriteFolderPictures(folder, source, platform::image::DecodeImageFile(core::EncodeFileName(source)), sizes);
 }
 
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const QImage& picture,
