@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "core/file_operations.h"
 #include "core/folder_cache.h"
@@ -241,10 +242,12 @@ TEST_F(TrashRules, AHomeTrashThatCannotBeMadeRefusesAndTheFileStays) {
 struct SharedDrive {
   QString top;
   QString song;
+  std::unique_ptr<test_support::Unmount> unmount;  // taken away when the drive goes
 };
 
 bool MountSharedDrive(const QString& top, SharedDrive& drive) {
   if (!test_support::MountTmpfs(top, "4m", "mode=1777")) return false;
+  drive.unmount = std::make_unique<test_support::Unmount>(top);
   drive.top = top;
   drive.song = top + "/music/Album/song.mp3";
   Write(drive.song, "the user's song");
@@ -311,9 +314,9 @@ TEST_F(TrashRules, AnotherMountsTopFolderTrashIsUsedOnlyWhenItIsSafe) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SharedDrive drive;
-    const QString top = root_ + "drive" + QString::number(++n);
-    if (!MountSharedDrive(top, drive)) GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
-    const test_support::Unmount unmount(top);
+    if (!MountSharedDrive(root_ + "drive" + QString::number(++n), drive))
+      GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
+    const QString& top = drive.top;
     c.prepare(top);
     const QStringList before = FoundBelow(top);
     const TrashResult result = MoveToTrash(drive.song);
@@ -371,9 +374,8 @@ TEST_F(TrashRules, ABindMountHasItsOwnTrashAndAReadOnlyOneNone) {
   EXPECT_EQ(direct.trashedAs, HomeTrash() + "files/home.mp3");
 
   SharedDrive drive;
-  const QString top = root_ + "locked";
-  if (!MountSharedDrive(top, drive)) GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
-  const test_support::Unmount unmount(top);
+  if (!MountSharedDrive(root_ + "locked", drive)) GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
+  const QString& top = drive.top;
   if (!test_support::BindReadOnly(top)) GTEST_SKIP() << "read-only bind mount refused: " << std::strerror(errno);
   const test_support::Unmount unlock(top);
   const TrashResult refused = MoveToTrash(drive.song);
@@ -446,9 +448,9 @@ TEST_F(TrashRules, AnotherUsersFoldersInTheTrashsPlaceAreNeverUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SharedDrive drive;
-    const QString top = root_ + "drive" + QString::number(++n);
-    if (!MountSharedDrive(top, drive)) GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
-    const test_support::Unmount unmount(top);
+    if (!MountSharedDrive(root_ + "drive" + QString::number(++n), drive))
+      GTEST_SKIP() << "tmpfs refused: " << std::strerror(errno);
+    const QString& top = drive.top;
     Write(drive.top + "/music/Album/cover.jpg", "cover");
     {
       test_support::AsOtherUser other(otherUid, otherGid);
