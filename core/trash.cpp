@@ -368,11 +368,6 @@ Put putInto(Bin& bin, const QByteArray& source, const QByteArray& original, Tras
 
 }  // namespace
 
-QString HomeTrashFolder() {
-  const QByteArray data = dataHome();
-  return data.isEmpty() ? QString() : DecodeFileName(join(data, QByteArrayLiteral("Trash")));
-}
-
 TrashResult MoveToTrash(const QString& path) {
   TrashResult result;
   QByteArray source = EncodeFileName(path);

@@ -38,8 +38,4 @@ struct TrashResult {
 // what it leads to) into the user's Trash.
 TrashResult MoveToTrash(const QString& path);
 
-// The home Trash folder ($XDG_DATA_HOME/Trash, or ~/.local/share/Trash), not
-// made here.
-QString HomeTrashFolder();
-
 }  // namespace core

@@ -154,7 +154,6 @@ class TrashRules : public ::testing::Test {
 // ---- the home Trash ----------------------------------------------------------------------------------
 
 TEST_F(TrashRules, TheHomeTrashTakesFilesFoldersLinksAndNamesThatAreNoUtf8) {
-  EXPECT_EQ(HomeTrashFolder(), root_ + "data-home/Trash");
   Write(root_ + "music/a b/song.mp3", "first");
   Write(root_ + "music/other/song.mp3", "second");
   Write(root_ + "music/Album/cover.jpg", "cover");
