@@ -76,15 +76,12 @@ bool FileStream::Open(const QString& fileName, Mode mode, FindData* described) {
   mode_ = mode;
   const QByteArray native = EncodeFileName(fileName);
   if (mode == Mode::ReadWrite) {
-    struct stat info {};
     // A tag writer must never create a file that was not there.
-    if (::stat(native.constData(), &info) != 0) {
+    if (!PathExists(fileName)) {
       error_ = QStringLiteral("%1 does not exist").arg(ShownFileName(fileName));
       return false;
     }
-    // A file without any write bit is read-only even for root, who could open it anyway
-    // (access() says what the current user may do, and root may do all).
-    if (::access(native.constData(), W_OK) != 0 || !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+    if (!IsWritableFilePath(fileName)) {
       error_ = QStringLiteral("%1 is read-only").arg(ShownFileName(fileName));
       return false;
     }

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,6 +32,7 @@
 #include "core/message_pump.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
+#include "core/trash.h"
 
 namespace core {
 
@@ -382,22 +382,6 @@ bool moveMerging(const QString& source, const QString& target, const QString& mo
   for (const QString& name : names) ok = moveMerging(sourceFolder + name, targetFolder + name, movingRoot) && ok;
   if (ok) ::rmdir(nativeName(source).constData());
   return ok;
-}
-
-// QFile::moveToTrash with two guards. Qt 6.4 does not create the data folder
-// that holds the home Trash and, when it is missing, "trashes" into files/
-// and info/ of the working directory; so the folder is made first, and an
-// item that still lands somewhere other than an absolute Trash path is put
-// back where it was.
-bool moveToTrash(const QString& path) {
-  const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (!dataHome.isEmpty()) QDir().mkpath(dataHome);
-  QString inTrash;
-  if (!QFile::moveToTrash(path, &inTrash)) return false;
-  if (QDir::isAbsolutePath(inTrash) && inTrash.contains(QStringLiteral("Trash"))) return true;
-  qWarning("no Trash for %s; left in place", qUtf8Printable(path));
-  ::rename(nativeName(inTrash).constData(), nativeName(path).constData());
-  return false;
 }
 
 template <typename Operation>
@@ -833,28 +817,26 @@ bool MoveFileList(const QStringList& sources, const QStringList& targets, Existi
 
 // ---- the Trash ---------------------------------------------------------------------------------------
 
-bool RecycleFolder(const QString& folder) {
+bool RecycleFolder(const QString& folder, QString* why) {
+  if (why) why->clear();
   const QString path = StripTrailingDelimiter(folder);
   if (!existsNoFollow(path)) return true;
-  try {
-    moveToTrash(path);
-  } catch (const std::exception&) {
-  }
+  const TrashResult trashed = MoveToTrash(path);
   forgetCachedFolderUnder(path);
-  return !existsNoFollow(path);
+  if (!trashed.ok && why) *why = trashed.why;
+  return trashed.ok;
 }
 
-bool RecyclePath(const QString& path) {
+bool RecyclePath(const QString& path, QString* why) {
+  if (why) why->clear();
   const QString name = StripTrailingDelimiter(path);
   if (!existsNoFollow(name)) return true;
-  try {
-    moveToTrash(name);
-    ProcessPendingMessages(true);
-  } catch (const std::exception&) {
-  }
+  const TrashResult trashed = MoveToTrash(name);
+  ProcessPendingMessages(true);
   FolderCacheRemove(name);
   forgetCachedFolderUnder(name);
-  return !existsNoFollow(name);
+  if (!trashed.ok && why) *why = trashed.why;
+  return trashed.ok;
 }
 
 // ---- moves and copies of files and folders --------------------------------------------------------------

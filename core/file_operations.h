@@ -14,7 +14,8 @@
 //    a copy takes the file's mode, modification time and extended
 //    attributes, and a file placed without some of its user.* attributes
 //    (the target cannot hold them) is named to the AttributeLosses open;
-//  - recycling goes to the freedesktop Trash of the user;
+//  - recycling goes to the freedesktop Trash of the user (core/trash.h), never
+//    to a folder another user could read or change;
 //  - a list operation reports every item and fails when any item failed.
 // Errors are caught here and reported through the result. Main thread only;
 // long copies process pending messages between blocks.
@@ -151,12 +152,15 @@ bool MoveFileList(const QStringList& sources, const QStringList& targets,
                   ExistingTarget existing = ExistingTarget::Keep, QList<bool>* results = nullptr);
 
 // ---- the Trash -------------------------------------------------------------------------------
+// (core/trash.h says which Trash takes what, and what is refused.)
 // True at once when Folder does not exist; else the folder goes to the Trash.
-// No question is asked: the Trash can give it back.
-bool RecycleFolder(const QString& folder);
+// No question is asked: the Trash can give it back. When the Trash refuses
+// it, the folder stays where it was and Why (when given) says why.
+bool RecycleFolder(const QString& folder, QString* why = nullptr);
 // A file or folder to the Trash, then pending messages are processed in full;
-// the path leaves the folder-listing cache. True when nothing is left at Path.
-bool RecyclePath(const QString& path);
+// the path leaves the folder-listing cache. True when nothing is left at Path
+// (it was not there or is in the Trash now); else it stays, Why saying why.
+bool RecyclePath(const QString& path, QString* why = nullptr);
 
 // ---- moves and copies of files and folders -----------------------------------------------------
 // Moves a file or folder to Target, making missing parent folders; false when

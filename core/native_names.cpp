@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -121,6 +122,12 @@ bool IsRegularFilePath(const QString& path) {
 bool IsFolderPath(const QString& path) {
   struct stat info {};
   return statFollowing(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableFilePath(const QString& path) {
+  struct stat info {};
+  return statFollowing(path, info) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+         ::access(EncodeFileName(path).constData(), W_OK) == 0;
 }
 
 QStringList FolderEntryNames(const QString& folder) {

@@ -37,6 +37,9 @@ QString ShownFileName(const QString& path);
 bool PathExists(const QString& path);
 bool IsRegularFilePath(const QString& path);
 bool IsFolderPath(const QString& path);
+// Whether the current user may write the file at Path (links followed). A
+// file without any write bit is read-only even for root, who could.
+bool IsWritableFilePath(const QString& path);
 // The names of Folder's entries but "." and "..", sorted ignoring case (and
 // exactly between names that differ only in case); empty when the folder
 // cannot be read.

@@ -1,15 +1,14 @@
 #include "core/picture_files.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
 #include <cstdlib>
 
+#include "core/byte_stream.h"
 #include "core/directory_lookups.h"
 #include "core/file_kinds.h"
 #include "core/file_operations.h"
@@ -93,7 +92,8 @@ QStringList pictureNamesOf(const QString& folder) {
     }
     CloseSearchRec(search);
   } else {
-    entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : FolderEntryNames(folder))
+      if (IsImageFile(name) && IsRegularFilePath(folder + name)) entries.append(name);
   }
   for (const QString& name : entries) {
     if (name != QStringLiteral(".") && name != QStringLiteral("..") && IsImageFile(name)) names.append(name);
@@ -112,13 +112,13 @@ class FolderNames {
   // Folder + the real spelling of Name, or empty when no such file exists.
   QString existing(const QString& name) {
     if (name.isEmpty()) return QString();
-    if (QFileInfo(folder_ + name).isFile()) return folder_ + name;
+    if (IsRegularFilePath(folder_ + name)) return folder_ + name;
     if (!listed_) {
       listed_ = true;
-      entries_ = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+      entries_ = FolderEntryNames(folder_);
     }
     for (const QString& entry : entries_) {
-      if (entry.compare(name, Qt::CaseInsensitive) == 0 && QFileInfo(folder_ + entry).isFile()) return folder_ + entry;
+      if (entry.compare(name, Qt::CaseInsensitive) == 0 && IsRegularFilePath(folder_ + entry)) return folder_ + entry;
     }
     return QString();
   }
@@ -223,19 +223,24 @@ void SetPictureDecodeCheck(PictureDecodeCheck check) {
 }
 
 int DetectImageType(const QString& path) {
-  const QFileInfo info(path);
+  const QByteArray native = EncodeFileName(path);
+  struct stat info {};
   // Folders, FIFOs, devices and dangling links are never opened.
-  if (path.isEmpty() || !info.isFile()) return kPictureNone;
-  const qint64 size = info.size();
+  if (path.isEmpty() || ::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return kPictureNone;
+  const qint64 size = info.st_size;
   if (size <= 0) return kPictureNone;
-  const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+  const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
   int answer = kPictureNone;
   if (remembered(path, size, modified, answer)) return answer;
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return kPictureNone;
-  const ImageType type = platform::image::DetectImageType(file.read(platform::image::kImageHeadBytes), size);
-  file.close();
+  FileStream file;
+  if (!file.Open(path, FileStream::Mode::ReadOnly)) return kPictureNone;
+  QByteArray head(platform::image::kImageHeadBytes, Qt::Uninitialized);
+  const qint64 got = file.Read(head.data(), head.size());
+  file.Close();
+  if (got < 0) return kPictureNone;
+  head.truncate(got);
+  const ImageType type = platform::image::DetectImageType(head, size);
   if (type != ImageType::None) {
     const PictureDecodeCheck check = decodeCheck();
     if (!check || check(path)) {
@@ -254,7 +259,7 @@ QString ReplaceExtension(const QString& path, const QString& extension) {
 }
 
 bool FixImageExtension(QString& path) {
-  if (!QFileInfo(path).isFile() || !IsImageFile(path)) return false;
+  if (!IsRegularFilePath(path) || !IsImageFile(path)) return false;
   const int code = DetectImageType(path);
   if (code < 0) {
     const QString target = ReplaceExtension(path, extensionOf(code));
@@ -335,7 +340,7 @@ QStringList SearchAlbumArtFiles(bool sharedFolder, bool limited, bool all, const
   for (const QString& entry : list) {
     if (WildcardMatch(orderKey(folder, entry), QStringLiteral("*empty.jpg")) && IsImageFile(entry)) placeholder = entry;
   }
-  if (!placeholder.isEmpty() && counted > 1 && QFileInfo::exists(placeholder)) {
+  if (!placeholder.isEmpty() && counted > 1 && PathExists(placeholder)) {
     RecyclePath(placeholder);
     list.removeOne(placeholder);
   }

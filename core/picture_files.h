@@ -23,8 +23,8 @@ inline constexpr int kPicturePng = 4;
 inline constexpr int kPictureGif = 8;
 
 // The core does not decode pictures itself (that needs Qt Gui): the program
-// installs platform::image::ImageFileDecodes here. Without a check a file
-// whose header is right counts as a picture.
+// installs a check by platform::image::DecodeImageFile (of the native name)
+// here. Without a check a file whose header is right counts as a picture.
 using PictureDecodeCheck = std::function<bool(const QString& path)>;
 void SetPictureDecodeCheck(PictureDecodeCheck check);
 

@@ -1,9 +1,8 @@
 // The facade's write step: the record into the tag kinds the options choose,
 // one retry when that fails, then a fresh read.
 
-#include <QFileInfo>
-
 #include "core/file_operations.h"
+#include "core/native_names.h"
 #include "media/tags/tag_facade.h"
 #include "media/tags/tag_pump.h"
 #include "media/tags/tag_format_table.h"
@@ -21,7 +20,7 @@ bool TVELQTag::WriteTAG(const core::TTAGRec& Value) {
   core::TTAGRec copy = Value;
   UndoShownSwaps(copy);
   bool written = false;
-  if (QFileInfo(RFFileName).isFile()) {
+  if (core::IsRegularFilePath(RFFileName)) {
     written = WriteStep(copy);
     if (!written) written = WriteStep(copy);
   }
@@ -34,7 +33,7 @@ bool TVELQTag::WriteStep(core::TTAGRec Value) {
   FTAG = Value;
   FEmbeddedPictureData.clear();
   bool written = false;
-  if (QFileInfo(RFFileName).isFile()) {
+  if (core::IsRegularFilePath(RFFileName)) {
     core::TTAGRec& t = Value;
     for (auto field : {&core::TTAGRec::disc, &core::TTAGRec::discs, &core::TTAGRec::track, &core::TTAGRec::tracks})
       if (t.*field == core::kNoValue) (t.*field).clear();

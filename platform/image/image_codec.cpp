@@ -1,11 +1,15 @@
 #include "platform/image/image_codec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace platform::image {
@@ -65,13 +69,30 @@ QImage DecodeImage(const QByteArray& data, int allocationLimitMb) {
 }
 
 QImage DecodeImageFile(const QString& path, int allocationLimitMb) {
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() > kMaxImageFileBytes) return QImage();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QImage();
-  // read() sizes its buffer by the count asked for: ask for what the file holds.
-  const QByteArray data = file.read(info.size() + 1);
-  if (data.size() > kMaxImageFileBytes) return QImage();
+  return DecodeImageFile(QFile::encodeName(path), allocationLimitMb);
+}
+
+QImage DecodeImageFile(const QByteArray& nativeName, int allocationLimitMb) {
+  // Non-blocking, so a FIFO under the name cannot stall the open; it is
+  // refused with every other file that is not regular.
+  const int fd = ::open(nativeName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return QImage();
+  struct stat info {};
+  QByteArray data;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxImageFileBytes) {
+    // One more than the file holds: a file that grew meanwhile shows.
+    data.resize(qsizetype(info.st_size) + 1);
+    qsizetype got = 0;
+    while (got < data.size()) {
+      const ssize_t part = ::read(fd, data.data() + got, size_t(data.size() - got));
+      if (part < 0 && errno == EINTR) continue;
+      if (part <= 0) break;
+      got += part;
+    }
+    data.truncate(got);
+  }
+  ::close(fd);
+  if (data.isEmpty() || data.size() > kMaxImageFileBytes) return QImage();
   return DecodeImage(data, allocationLimitMb);
 }
 

@@ -23,6 +23,9 @@ QImage DecodeImage(const QByteArray& data, int allocationLimitMb = kDefaultAlloc
 // The same for a file; null when it is missing, unreadable, not a regular
 // file or larger than kMaxImageFileBytes.
 QImage DecodeImageFile(const QString& path, int allocationLimitMb = kDefaultAllocationLimitMb);
+// The same for the file named NativeName, its bytes as the system has them
+// (core::EncodeFileName: a name that is no UTF-8 keeps them).
+QImage DecodeImageFile(const QByteArray& nativeName, int allocationLimitMb = kDefaultAllocationLimitMb);
 // DecodeImageFile gives a picture.
 bool ImageFileDecodes(const QString& path);
 

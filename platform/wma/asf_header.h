@@ -63,8 +63,11 @@ AsfStatus ParseAsfHeader(const unsigned char* data, std::size_t size, AsfHeader&
 
 enum class AsfFileStatus { Ok, Missing, Unreadable, NotAsf, Broken };
 
-// Reads the Header Object of FileName whole, read-only, and parses it.
-// FileSize receives the size of the file.
+// Reads the Header Object of the file named NativeName (its bytes as the
+// system has them) whole, read-only, and parses it. FileSize receives the
+// size of the file.
+AsfFileStatus ReadAsfHeaderFile(const QByteArray& nativeName, AsfHeader& out, std::int64_t& fileSize);
+// The same for a name of valid UTF-8.
 AsfFileStatus ReadAsfHeaderFile(const QString& fileName, AsfHeader& out, std::int64_t& fileSize);
 
 // The text TagLib gives for UTF-16 code units: the units themselves, or an

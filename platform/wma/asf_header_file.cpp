@@ -51,9 +51,12 @@ bool ReadAt(int fd, unsigned char* to, std::size_t size, off_t at) {
 }  // namespace
 
 AsfFileStatus ReadAsfHeaderFile(const QString& fileName, AsfHeader& out, std::int64_t& fileSize) {
+  return ReadAsfHeaderFile(QFile::encodeName(fileName), out, fileSize);
+}
+
+AsfFileStatus ReadAsfHeaderFile(const QByteArray& name, AsfHeader& out, std::int64_t& fileSize) {
   out = AsfHeader();
   fileSize = 0;
-  const QByteArray name = QFile::encodeName(fileName);
   // Non-blocking, so a FIFO under the name cannot stall the open.
   const Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? AsfFileStatus::Missing : AsfFileStatus::Unreadable;

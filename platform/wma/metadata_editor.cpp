@@ -169,7 +169,8 @@ int HomeRank(AsfHome home) {
 }  // namespace
 
 struct MetadataEditor::State {
-  QString fileName;
+  QByteArray nativeName;
+  QString fileName;  // as messages show it
 
   // The five texts as code units (empty: not set), and which ones Flush sets.
   std::array<QString, 5> descriptions;
@@ -321,12 +322,14 @@ struct MetadataEditor::State {
 MetadataEditor::MetadataEditor() = default;
 MetadataEditor::~MetadataEditor() = default;
 
-bool MetadataEditor::open(const QString& fileName) {
+bool MetadataEditor::open(const QString& fileName) { return open(QFile::encodeName(fileName), fileName); }
+
+bool MetadataEditor::open(const QByteArray& nativeName, const QString& fileName) {
   close();
   error_.clear();
   format_ = StreamFormat();
   try {
-    return read(fileName);
+    return read(nativeName, fileName);
   } catch (const std::exception& e) {
     state_.reset();
     error_ = QString::fromLocal8Bit(e.what());
@@ -334,10 +337,10 @@ bool MetadataEditor::open(const QString& fileName) {
   }
 }
 
-bool MetadataEditor::read(const QString& fileName) {
+bool MetadataEditor::read(const QByteArray& nativeName, const QString& fileName) {
   AsfHeader header;
   std::int64_t fileSize = 0;
-  const AsfFileStatus status = ReadAsfHeaderFile(fileName, header, fileSize);
+  const AsfFileStatus status = ReadAsfHeaderFile(nativeName, header, fileSize);
   if (status == AsfFileStatus::Ok || status == AsfFileStatus::Broken)
     format_ = {true, header.audioFound, header.channels, header.sampleRate};
   switch (status) {
@@ -366,16 +369,21 @@ bool MetadataEditor::read(const QString& fileName) {
     return false;
   }
   state_ = std::make_unique<State>();
+  state_->nativeName = nativeName;
   state_->fileName = fileName;
   state_->load(header, fileSize);
   return true;
 }
 
 bool MetadataEditor::flush(const QString& copy) {
+  return flushNative(copy.isEmpty() ? QByteArray() : QFile::encodeName(copy));
+}
+
+bool MetadataEditor::flushNative(const QByteArray& nativeCopy) {
   if (!state_) return false;
   const QString& fileName = state_->fileName;
   try {
-    const QByteArray name = QFile::encodeName(copy.isEmpty() ? fileName : copy);
+    const QByteArray name = nativeCopy.isEmpty() ? state_->nativeName : nativeCopy;
     TagLib::ASF::File file(name.constData(), false);
     if (!file.isValid() || file.tag() == nullptr || file.readOnly()) {
       error_ = QStringLiteral("Unable to write to %1").arg(fileName);

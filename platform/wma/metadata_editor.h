@@ -55,12 +55,17 @@ class MetadataEditor {
   // and for a header whose sizes, counts or lengths do not add up.
   // A file that cannot be written opens too; Flush then fails.
   bool open(const QString& fileName);
+  // The same for the file named NativeName, its bytes as the system has
+  // them (a name that is no UTF-8 keeps them); messages name it ShownName.
+  bool open(const QByteArray& nativeName, const QString& shownName);
   // Writes the changes made since open; false when the file could not be
   // written, and (writing nothing) when its attributes changed meanwhile.
   // With Copy, the changes go into that file instead, a copy of the one
   // open, made to be put in its place when whole: TagLib saves in place and
   // does not tell a write that failed.
   bool flush(const QString& copy = QString());
+  // The same with the copy's native name (empty: the file open).
+  bool flushNative(const QByteArray& nativeCopy);
   // Drops unflushed changes.
   void close();
   bool isOpen() const;
@@ -86,7 +91,7 @@ class MetadataEditor {
 
  private:
   struct State;
-  bool read(const QString& fileName);
+  bool read(const QByteArray& nativeName, const QString& shownName);
 
   std::unique_ptr<State> state_;
   QString error_;

@@ -1,7 +1,9 @@
 #include "core/picture_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/folder_cache.h"
+#include "core/native_names.h"
 #include "platform/image/image_codec.h"
 #include "tests/platform/image/image_peers.h"
 
@@ -368,6 +371,65 @@ TEST_F(PictureFilesTest, WorkersShareTheMemoryAndTheCache) {
   }
   for (auto& worker : workers) worker.join();
   EXPECT_EQ(wrong, 0);
+}
+
+// An album folder whose name is no UTF-8 ("caf\xE9/", from an old disk):
+// its pictures are found, on the main thread (through the wait thread) and
+// on a worker (the scan's), by fixed name and by the search, their type is
+// read, and a wrong extension is put right.
+TEST_F(PictureFilesTest, FoldersWhoseNamesAreNoUtf8AreSearched) {
+  // The program's check, by the native name.
+  SetPictureDecodeCheck(
+      [](const QString& path) { return !platform::image::DecodeImageFile(EncodeFileName(path)).isNull(); });
+  const QString folder = DecodeFileName(EncodeFileName(root_) + "caf\xE9/");
+  // QTemporaryDir cannot remove names that are no UTF-8.
+  struct RemovedAtEnd {
+    QByteArray folder;
+    ~RemovedAtEnd() {
+      for (const QString& name : FolderEntryNames(DecodeFileName(folder)))
+        ::unlink((folder + EncodeFileName(name)).constData());
+      ::rmdir(folder.constData());
+    }
+  } removed{EncodeFileName(folder)};
+  ASSERT_EQ(::mkdir(EncodeFileName(folder).constData(), 0755), 0);
+  const auto write = [&](const QByteArray& name, const QByteArray& bytes) {
+    const QByteArray native = EncodeFileName(folder) + name;
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+  };
+  write("Gold - front.jpg", pictures().jpeg);
+  write("\xE9t\xE9 back.png", pictures().png);
+  write("Folder.jpg", pictures().png);  // a PNG under a JPEG's name
+  const QString front = folder + "Gold - front.jpg";
+  const QString back = folder + DecodeFileName("\xE9t\xE9 back.png");
+  for (const bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "on a worker" : "on the main thread");
+    ClearFolderCache();
+    QString fixed;
+    QStringList found;
+    const auto search = [&] {
+      fixed = FindAlbumArtFile(false, false, folder, "Band", "Gold", "");
+      found = SearchAlbumArtFiles(false, false, true, folder, "Band", "Gold", "");
+    };
+    if (worker) {
+      std::thread thread(search);
+      thread.join();
+    } else {
+      search();
+    }
+    EXPECT_EQ(fixed, front);
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found.first(), front);
+    EXPECT_TRUE(found.contains(back));
+  }
+  EXPECT_EQ(DetectImageType(front), kPictureJpeg);
+  EXPECT_EQ(DetectImageType(back), kPicturePng);
+  QString wrong = folder + "Folder.jpg";
+  EXPECT_TRUE(FixImageExtension(wrong));
+  EXPECT_EQ(wrong, folder + "Folder.png");
+  EXPECT_TRUE(IsRegularFilePath(folder + "Folder.png"));
 }
 
 }  // namespace

@@ -23,17 +23,22 @@ inline constexpr const char* kInsideNamespace = "ORBELANTO_TEST_IN_NAMESPACE";
 inline bool InsideNamespace() { return qEnvironmentVariableIsSet(kInsideNamespace); }
 
 // Runs the current test again in a new user and mount namespace. Skips the
-// test when the namespace is refused or the inner run skipped.
-inline void RunInsideNamespace() {
+// test when the namespace is refused or the inner run skipped. Unshare's
+// options may be given: {"-m"} keeps every user id as it is (a mount
+// namespace only, root only), for tests that need the files of other users.
+// Environment holds variables the inner run gets in addition.
+inline void RunInsideNamespace(const QStringList& unshareOptions = {QStringLiteral("-rm")},
+                               const QProcessEnvironment& environment = {}) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   const QString filter = QString("%1.%2").arg(info->test_suite_name(), info->name());
   const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
   QProcess run;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kInsideNamespace, "1");
+  for (const QString& name : environment.keys()) env.insert(name, environment.value(name));
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start("unshare", {"-rm", "--", self, "--gtest_filter=" + filter});
+  run.start("unshare", unshareOptions + QStringList{"--", self, "--gtest_filter=" + filter});
   ASSERT_TRUE(run.waitForStarted()) << "unshare cannot be started";
   ASSERT_TRUE(run.waitForFinished(120000));
   const QString out = QString::fromLocal8Bit(run.readAll());
@@ -43,10 +48,12 @@ inline void RunInsideNamespace() {
   EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
-// A tmpfs of Size ("1m") at Folder; inside the namespace only.
-inline bool MountTmpfs(const QString& folder, const char* size) {
+// A tmpfs of Size ("1m") at Folder, with further mount options ("mode=1777")
+// when given; inside the namespace only.
+inline bool MountTmpfs(const QString& folder, const char* size, const char* more = nullptr) {
   QDir().mkpath(folder);
-  const QByteArray options = QByteArray("size=") + size;
+  QByteArray options = QByteArray("size=") + size;
+  if (more) options += QByteArray(",") + more;
   return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
 }
 

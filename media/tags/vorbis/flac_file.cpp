@@ -1,10 +1,10 @@
 #include "media/tags/vorbis/flac_file.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <exception>
 
+#include "core/native_names.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
@@ -586,7 +586,8 @@ bool TFLACfile::SaveToFile(const QString& sFile) {
   if (!Valid()) return Fail(QStringLiteral("%1: not a FLAC file").arg(sFile));
   if (!FMetadataWhole) return Fail(QStringLiteral("%1: the metadata blocks run past the end of the file").arg(sFile));
   // The rewrite could replace a read-only file through its folder: refuse it as an in-place write would.
-  if (!QFileInfo(sFile).isWritable()) return Fail(QStringLiteral("%1: the file is read-only").arg(sFile));
+  if (!core::IsWritableFilePath(sFile))
+    return Fail(QStringLiteral("%1: the file is read-only").arg(core::ShownFileName(sFile)));
 
   // A writer that did not read this file first still keeps what the block holds
   // beyond the fields it sets.

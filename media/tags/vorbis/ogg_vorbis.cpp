@@ -1,9 +1,9 @@
 #include "media/tags/vorbis/ogg_vorbis.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 #include <exception>
 
+#include "core/native_names.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/headers/tag_extents.h"
@@ -401,7 +401,8 @@ bool TOggVorbis::SaveTag(const QString& FileName) {
   }
   if (!info.headersWhole)
     return Fail(QStringLiteral("%1: the Vorbis headers are not laid out as expected").arg(FileName));
-  if (!QFileInfo(FileName).isWritable()) return Fail(QStringLiteral("%1: the file is read-only").arg(FileName));
+  if (!core::IsWritableFilePath(FileName))
+    return Fail(QStringLiteral("%1: the file is read-only").arg(core::ShownFileName(FileName)));
 
   // What a read of the file shows, to tell the fields this save changes.
   const std::array<QString, kKeyCount + 1> read = info.FieldData;

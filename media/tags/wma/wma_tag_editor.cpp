@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/native_names.h"
 #include "core/text_helpers.h"
 #include "core/value_helpers.h"
 #include "media/tags/copy_edit.h"
@@ -166,7 +167,7 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
   lastError_.clear();
   TagsData = TTagsData();
   MetadataEditor editor;
-  const bool opened = editor.open(FileName);
+  const bool opened = editor.open(core::EncodeFileName(FileName), core::ShownFileName(FileName));
   Format = editor.streamFormat();
   if (!opened) {
     lastError_ = editor.errorText();
@@ -231,7 +232,7 @@ bool TWMATagEditor::LoadFromFile(const QString& FileName) {
 bool TWMATagEditor::SaveToFile(const QString& FileName) {
   lastError_.clear();
   MetadataEditor editor;
-  if (!editor.open(FileName)) {
+  if (!editor.open(core::EncodeFileName(FileName), core::ShownFileName(FileName))) {
     lastError_ = editor.errorText();
     return false;
   }
@@ -286,7 +287,7 @@ bool TWMATagEditor::SaveToFile(const QString& FileName) {
   const bool flushed = EditThroughCopy(
       FileName, Container::Asf,
       [&](const QString& copy) {
-        if (editor.flush(copy)) return true;
+        if (editor.flushNative(core::EncodeFileName(copy))) return true;
         error = editor.errorText();
         return false;
       },
@@ -295,7 +296,7 @@ bool TWMATagEditor::SaveToFile(const QString& FileName) {
     lastError_ = error;
     ok = false;
   } else if (!ok) {
-    lastError_ = QStringLiteral("Some attributes of %1 could not be changed").arg(FileName);
+    lastError_ = QStringLiteral("Some attributes of %1 could not be changed").arg(core::ShownFileName(FileName));
   }
   editor.close();
   return ok;

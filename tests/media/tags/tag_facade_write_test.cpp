@@ -1,8 +1,6 @@
-#include "media/tags/tag_facade.h"
-
 #include <gtest/gtest.h>
-
-#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +8,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
+#include <iostream>
 
+#include "core/native_names.h"
+#include "media/tags/tag_facade.h"
 #include "tests/media/tags/tag_facade_fixtures.h"
 #include "tests/support/peer_tools.h"
 
@@ -221,10 +222,13 @@ TEST_F(TagFacadeWrite, ADashTrackIsNotStored) {
 
 TEST_F(TagFacadeWrite, RemoveUnusedClearsHiddenFields) {
   const QString path = Make("flac");
-  TagWith(path, "vorbis",
-          {{"title", "T"}, {"albumartist", "Band"}, {"composer", "C"},
-           {"raw", QJsonObject{{"REPLAYGAIN_ALBUM_GAIN", "-3.00 dB"}, {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"},
-                               {"MOOD", "calm"}}}});
+  TagWith(
+      path, "vorbis",
+      {{"title", "T"},
+       {"albumartist", "Band"},
+       {"composer", "C"},
+       {"raw",
+        QJsonObject{{"REPLAYGAIN_ALBUM_GAIN", "-3.00 dB"}, {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"}, {"MOOD", "calm"}}}});
   TVELQTag facade;
   facade.SetTagVersions2(QStringLiteral("00000000000000"));
   facade.SetRemoveUnUsed(true);
@@ -298,6 +302,54 @@ TEST_F(TagFacadeWrite, ARewriteWorksBesideTheLongestNamesAndKeepsUserAttributes)
     else
       std::cerr << "user attributes not checked: " << refused.toStdString() << "\n";
     QFile::remove(path);
+  }
+}
+
+// A song whose folder and name are no UTF-8 ("caf\xE9/\xE9t\xE9.mp3", as
+// copied from an old disk) is written in every format, in place and through
+// a temporary file (a title that outgrows the tag's room), and read back by
+// mutagen through a link of a plain name. Nothing else is left in the folder.
+TEST_F(TagFacadeWrite, NamesThatAreNoUtf8AreWrittenInEveryFormat) {
+  const struct {
+    const char* ext;
+    const char* kind;
+  } cases[] = {{"mp3", "id3v2"}, {"ogg", "vorbis"}, {"flac", "vorbis"}, {"wv", "ape"}, {"m4a", "mp4"}, {"wma", "asf"}};
+  const QByteArray folder = core::EncodeFileName(dir_.path()) + "/caf\xE9";
+  // QTemporaryDir cannot remove names that are no UTF-8: whatever a failed
+  // case left there goes at the end.
+  struct RemovedAtEnd {
+    QByteArray folder;
+    ~RemovedAtEnd() {
+      for (const QString& name : core::FolderEntryNames(core::DecodeFileName(folder)))
+        ::unlink((folder + '/' + core::EncodeFileName(name)).constData());
+      ::rmdir(folder.constData());
+    }
+  } removed{folder};
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  for (const auto& c : cases) {
+    for (const QString& title : {QStringLiteral("New"), QString(20000, u'T')}) {
+      SCOPED_TRACE(std::string(c.ext) + " title of " + std::to_string(title.size()));
+      const QString plain = Make(QString::fromLatin1(c.ext));
+      TagWith(plain, c.kind, {{"title", "Old"}, {"album", "Kept"}});
+      const QByteArray native = folder + "/\xE9t\xE9." + c.ext;
+      ASSERT_EQ(::rename(core::EncodeFileName(plain).constData(), native.constData()), 0);
+      const QString path = core::DecodeFileName(native);
+      TVELQTag facade;
+      facade.SetFilename(path);
+      EXPECT_EQ(facade.TAG().title, u"Old");
+      auto rec = facade.TAG();
+      rec.title = title;
+      EXPECT_TRUE(facade.WriteTAG(rec));
+      EXPECT_EQ(facade.TAG().title, title);
+      ASSERT_EQ(::symlink(native.constData(), core::EncodeFileName(plain).constData()), 0);
+      const QJsonObject read = ReadWith(plain, c.kind);
+      EXPECT_EQ(read["title"].toString(), title);
+      EXPECT_EQ(read["album"].toString(), u"Kept");
+      EXPECT_EQ(core::FolderEntryNames(core::DecodeFileName(folder)),
+                QStringList{core::DecodeFileName(QByteArray("\xE9t\xE9.") + c.ext)});
+      ::unlink(core::EncodeFileName(plain).constData());
+      ::unlink(native.constData());
+    }
   }
 }
 

@@ -147,8 +147,9 @@ void TForm1::ImagePopupRenameClick(QAction* item) {
 void TForm1::ImagePopupDeleteClick() {
   const QString file = SelectedAlbumPicture();
   if (file.isEmpty()) return;
-  if (!core::RecyclePath(file)) {
-    Tell(file, QStringLiteral("the picture could not go to the Trash"));
+  QString why;
+  if (!core::RecyclePath(file, &why)) {
+    Tell(file, QStringLiteral("the picture could not go to the Trash: ") + why);
     return;
   }
   AfterAlbumPictureAction();
@@ -223,7 +224,7 @@ void TForm1::PanelAlbumImageListboxClick(int row) {
   PanelAlbumImageListbox->setCurrentRow(row);
   PanelAlbumImageListbox->hide();
   PanelAlbumResize();
-  const QImage picture = platform::image::DecodeImageFile(item->text());
+  const QImage picture = platform::image::DecodeImageFile(core::EncodeFileName(item->text()));
   if (picture.isNull()) {
     PanelAlbumImage->clear();
     MainMenuAlbumBrowseClick();

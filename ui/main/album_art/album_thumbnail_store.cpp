@@ -1,10 +1,9 @@
 // The current album's stored thumbnail and its folder's two derived
 // pictures, made from one picture file of the album.
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
 
+#include "core/byte_stream.h"
 #include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/picture_files.h"
@@ -38,15 +37,18 @@ bool DerivedPictureMissing(const Table& albums, const QString& setting, const QS
   if (!SettingsValues::Instance().Boolean(setting)) return false;
   const QString folder = AlbumFolder(albums);
   if (folder.isEmpty()) return false;
-  return !QFileInfo(album_art::FindFileIgnoringCase(folder, name)).isFile();
+  return !core::IsRegularFilePath(album_art::FindFileIgnoringCase(folder, name));
 }
 
 // The extension of File fits the picture type its first bytes show.
 bool NameFitsContent(const QString& file) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const platform::image::ImageType type =
-      platform::image::DetectImageType(in.read(platform::image::kImageHeadBytes), in.size());
+  core::FileStream in;
+  if (!in.Open(file, core::FileStream::Mode::ReadOnly)) return false;
+  QByteArray head(platform::image::kImageHeadBytes, Qt::Uninitialized);
+  const qint64 got = in.Read(head.data(), head.size());
+  if (got < 0) return false;
+  head.truncate(got);
+  const platform::image::ImageType type = platform::image::DetectImageType(head, in.Size());
   return type != platform::image::ImageType::None &&
          platform::image::ExtensionFitsImageType(core::ExtractLowerExt(file), type);
 }
@@ -57,12 +59,12 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
   Table& albums = Data.ACRTable1;
   bool stored = false;
   IgnoringErrors([&] {
-    if (file.isEmpty() || !albums.Active() || albums.RecNo() <= 0 || !QFileInfo(file).isFile()) return;
+    if (file.isEmpty() || !albums.Active() || albums.RecNo() <= 0 || !core::IsRegularFilePath(file)) return;
     QString picture = file;
     // The name takes the extension of the content; a name that fits it
     // already is not read twice for that.
     if (!NameFitsContent(picture)) core::FixImageExtension(picture);
-    const QImage image = platform::image::DecodeImageFile(picture);
+    const QImage image = platform::image::DecodeImageFile(core::EncodeFileName(picture));
     if (image.isNull()) {
       // The thumbnail and the folder's pictures stay as they are.
       qWarning("Album picture not taken: \"%s\" holds no picture", qPrintable(core::ShownFileName(picture)));
@@ -96,7 +98,7 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
       album_art::FolderPictureSizes sizes = album_art::FolderPictureSettings(LMDIniCtrl1);
       sizes.replace = always;
       const bool folderMissing =
-          !QFileInfo(album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName)).isFile();
+          !core::IsRegularFilePath(album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName));
       const QStringList failed = album_art::WriteFolderPictures(folder, picture, image, sizes);
       folderFromImage = sizes.folder && (always || folderMissing) &&
                         failed.filter(QLatin1String(album_art::kFolderPictureName)).isEmpty();
@@ -111,7 +113,8 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
     }
     if (PanelPlaylistImage && (derived || !folder.isEmpty())) {
       const QString shown = derived ? picture : album_art::FindFileIgnoringCase(folder, album_art::kFolderImageName);
-      const QImage folderImage = derived || folderFromImage ? image : platform::image::DecodeImageFile(shown);
+      const QImage folderImage =
+          derived || folderFromImage ? image : platform::image::DecodeImageFile(core::EncodeFileName(shown));
       if (!folderImage.isNull()) PanelPlaylistImage->setPixmap(QPixmap::fromImage(folderImage));
     }
   });

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QFileInfo>
 
 #include "core/folder_cache.h"
 #include "core/native_names.h"
@@ -31,7 +30,7 @@ QImage SquarePicture(const QImage& picture, int side) {
 }
 
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const FolderPictureSizes& sizes) {
-  return WriteFolderPictures(folder, source, platform::image::DecodeImageFile(source), sizes);
+  return WriteFolderPictures(folder, source, platform::image::DecodeImageFile(core::EncodeFileName(source)), sizes);
 }
 
 QStringList WriteFolderPictures(const QString& folder, const QString& source, const QImage& picture,
@@ -41,7 +40,7 @@ QStringList WriteFolderPictures(const QString& folder, const QString& source, co
   const auto write = [&](const char* name, int width) {
     const QString path = FindFileIgnoringCase(folder, QLatin1String(name));
     if (SameFile(path, source)) return;
-    if (!sizes.replace && QFileInfo(path).isFile()) return;
+    if (!sizes.replace && core::IsRegularFilePath(path)) return;
     if (width <= 0) width = picture.width();
     const QImage square = SquarePicture(picture, width);
     const QByteArray jpeg = platform::image::EncodeJpeg(square, 75);

@@ -1,11 +1,10 @@
 #include "ui/main/album_art/picture_placing.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cstdlib>
 
 #include "core/file_operations.h"
 #include "core/folder_cache.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/picture_files.h"
 #include "core/templates.h"
@@ -25,10 +24,9 @@ QString Failure(const core::FileResult& result) { return core::FileOutcomeText(r
 QStringList FrontPictures(const QString& folder, const QString& album) {
   const QString stem = PictureFileName(album, PictureRole::Front, QString()) + u'.';
   QStringList found;
-  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& entry : entries) {
+  for (const QString& entry : core::FolderEntryNames(folder)) {
     if (entry.size() > stem.size() && entry.startsWith(stem, Qt::CaseInsensitive) &&
-        entry.indexOf(u'.', stem.size()) < 0)
+        entry.indexOf(u'.', stem.size()) < 0 && core::IsRegularFilePath(WithSlash(folder) + entry))
       found << WithSlash(folder) + entry;
   }
   return found;
@@ -41,7 +39,7 @@ PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const
     result.why = QStringLiteral("the file holds no picture");
     return result;
   }
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  if (folder.isEmpty() || !core::IsFolderPath(folder)) {
     result.why = QStringLiteral("the album's folder is not there");
     return result;
   }
@@ -65,9 +63,10 @@ PlaceResult PlaceFrontPicture(const QString& folder, const QString& album, const
     return result;
   }
   for (const QString& old : FrontPictures(folder, album)) {
-    if (old == incoming || core::RecyclePath(old)) continue;
+    QString why;
+    if (old == incoming || core::RecyclePath(old, &why)) continue;
     core::RemoveFile(incoming);
-    result.why = QStringLiteral("the old picture could not go to the Trash");
+    result.why = QStringLiteral("the old picture could not go to the Trash: ") + why;
     return result;
   }
   const core::FileResult named = core::RenameFileChecked(incoming, result.target);
@@ -105,7 +104,7 @@ PlaceResult SavePastedPicture(const QString& folder, const QString& album, const
     result.why = QStringLiteral("the clipboard holds no picture");
     return result;
   }
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  if (folder.isEmpty() || !core::IsFolderPath(folder)) {
     result.why = QStringLiteral("the album's folder is not there");
     return result;
   }

@@ -4,9 +4,10 @@
 // picture pane's width. Errors of table moves and picture loading are
 // ignored; the locks and redraw switches taken are released.
 
+#include <unistd.h>
+
 #include <QCursor>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "core/message_pump.h"
+#include "core/native_names.h"
 #include "core/path_text.h"
 #include "core/picture_files.h"
 #include "core/program_flags.h"
@@ -47,10 +49,8 @@ const QString kImage = QStringLiteral("image");
 // the album has none. A missing folder (an unmounted drive) or one that
 // cannot be read says nothing about its pictures.
 bool FolderListable(const QString& folder) {
-  const QFileInfo info(folder);
-  if (folder.isEmpty() || !info.isDir() || !info.isReadable()) return false;
-  QDir dir(folder);
-  return dir.exists() && dir.isReadable();
+  return !folder.isEmpty() && core::IsFolderPath(folder) &&
+         ::access(core::EncodeFileName(folder).constData(), R_OK | X_OK) == 0;
 }
 
 void SetRedraw(QWidget* w, bool on) {
@@ -163,7 +163,7 @@ void TForm1::AfterScrollDatabase(bool always) {
       }
       const QString first = pictures.first();
       if (always || first.compare(AlbumPaneArtFilename, Qt::CaseInsensitive) != 0)
-        PanelAlbumImage->setPixmap(QPixmap::fromImage(platform::image::DecodeImageFile(first)));
+        PanelAlbumImage->setPixmap(QPixmap::fromImage(platform::image::DecodeImageFile(core::EncodeFileName(first))));
       if (albums.AsBytes(kImage).isEmpty() || CheckFolderImage() || (always && CheckAlbumartSmall()))
         LoadImageToDatabase(first, false);
     });

@@ -1,8 +1,8 @@
 #include "ui/main/library/album_thumbnail.h"
 
-#include <QFileInfo>
 #include <QImage>
 
+#include "core/native_names.h"
 #include "core/picture_files.h"
 #include "core/value_helpers.h"
 #include "media/tags/embedded_picture.h"
@@ -26,11 +26,11 @@ QImage EmbeddedPicture(const core::TTAGRec& tag) {
 QImage FolderPicture(const QString& folder, const core::TTAGRec& tag) {
   QString file = core::FindAlbumArtFile(false, true, folder, core::ValueOrFallback(tag.albumartist, tag.artist),
                                         tag.album, tag.year);
-  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+  if (file.isEmpty() || !core::IsRegularFilePath(file)) return {};
   // A picture saved under the wrong extension is renamed to its content's;
   // a file that holds no picture at all is passed over.
   if (!core::FixImageExtension(file) || core::DetectImageType(file) <= 0) return {};
-  return platform::image::DecodeImageFile(file);
+  return platform::image::DecodeImageFile(core::EncodeFileName(file));
 }
 
 }  // namespace

@@ -107,16 +107,18 @@ void TForm1::MainMenuAlbumDeleteClick() {
                                   .arg(core::ShownFileName(removal.folder)),
                               core::kConfirmYesNo) == core::kResultYes;
         if (trash) {
-          if (!core::RecycleFolder(removal.folder))
-            OrganizeNotDone << Line(removal.folder, QStringLiteral("the folder could not go to the Trash"));
+          QString why;
+          if (!core::RecycleFolder(removal.folder, &why))
+            OrganizeNotDone << Line(removal.folder, QStringLiteral("the folder could not go to the Trash: ") + why);
           continue;
         }
       } else if (removal.action == org::AlbumFolderRemoval::Action::Nothing) {
         continue;
       }
       for (const QString& picture : pictures) {
-        if (!core::RecyclePath(picture))
-          OrganizeNotDone << Line(picture, QStringLiteral("the picture could not go to the Trash"));
+        QString why;
+        if (!core::RecyclePath(picture, &why))
+          OrganizeNotDone << Line(picture, QStringLiteral("the picture could not go to the Trash: ") + why);
       }
     }
     rows.Commit(OrganizeNotDone);

@@ -240,8 +240,9 @@ bool TForm1::OrganizeOneAlbum(int index, bool copy, const QString& root, bool re
                                    album.Years(), copy);
     }
     if (!copy && targets.moving && MoveFolderRest(oldFolder, targets.targetFolder, album.Organized())) {
-      if (!core::RecycleFolder(oldFolder))
-        OrganizeNotDone << Line(oldFolder, QStringLiteral("the emptied folder could not go to the Trash"));
+      QString why;
+      if (!core::RecycleFolder(oldFolder, &why))
+        OrganizeNotDone << Line(oldFolder, QStringLiteral("the emptied folder could not go to the Trash: ") + why);
     }
     // A folder this album's run made holds only its songs and the pictures
     // that came along: without those there is nothing to make pictures from.

@@ -1,12 +1,15 @@
 // The header follows the player: a song or station starts, the song ends,
 // and the time and progress bar move while it plays.
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
 
 #include "core/directory_lookups.h"
+#include "core/native_names.h"
 #include "core/picture_files.h"
 #include "core/program_flags.h"
 #include "core/templates.h"
@@ -94,10 +97,11 @@ void TPlayerInfo::ShowAlbumArt(const QString& file) {
   TLabel* image = form_.PanelPlaylistImage;
   if (!image) return;
   QImage picture;
-  const QFileInfo info(file);
+  struct stat info {};
   // Decoded by content with a size limit: a bad or huge picture shows none.
-  if (!file.isEmpty() && info.isFile() && info.size() <= kMaxArtBytes) {
-    picture = platform::image::DecodeImageFile(file, kMaxArtDecodeMb);
+  if (!file.isEmpty() && ::stat(core::EncodeFileName(file).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size <= kMaxArtBytes) {
+    picture = platform::image::DecodeImageFile(core::EncodeFileName(file), kMaxArtDecodeMb);
   }
   AlbumArtFilename = picture.isNull() ? QString() : file;
   AlbumArtPicture = picture;

@@ -9,6 +9,7 @@
 #include "core/file_kinds.h"
 #include "core/folders.h"
 #include "core/mp4_library.h"
+#include "core/native_names.h"
 #include "core/picture_files.h"
 #include "core/program_flags.h"
 #include "media/cddb/cddb_info.h"
@@ -50,7 +51,8 @@ void TForm1::FormCreate() {
   GuardedStep("audio player",
               [this] { AudioPlayer = std::make_unique<media::playback::TBassPlayer>(AudioOutputFactory); });
   // A picture file counts only when it decodes; the core cannot decode it itself.
-  core::SetPictureDecodeCheck(platform::image::ImageFileDecodes);
+  core::SetPictureDecodeCheck(
+      [](const QString& path) { return !platform::image::DecodeImageFile(core::EncodeFileName(path)).isNull(); });
   GuardedStep("MP4 library", [] {
     // MP4-family files count as audio only while the plug-in is loaded.
     core::SetMp4LibraryProbe(core::LoadMp4ReadLibrary);

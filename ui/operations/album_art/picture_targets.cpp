@@ -1,8 +1,8 @@
 #include "ui/operations/album_art/picture_targets.h"
 
-#include <QDir>
 #include <QFileInfo>
 
+#include "core/native_names.h"
 #include "core/path_text.h"
 
 namespace ui::album_art {
@@ -60,10 +60,9 @@ bool IsDerivedPictureName(const QString& name) {
 
 QString FindFileIgnoringCase(const QString& folder, const QString& name) {
   const QString base = withSlash(folder);
-  if (QFileInfo(base + name).isFile()) return base + name;
-  const QStringList entries = QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& entry : entries) {
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return base + entry;
+  if (core::IsRegularFilePath(base + name)) return base + name;
+  for (const QString& entry : core::FolderEntryNames(base)) {
+    if (entry.compare(name, Qt::CaseInsensitive) == 0 && core::IsRegularFilePath(base + entry)) return base + entry;
   }
   return base + name;
 }

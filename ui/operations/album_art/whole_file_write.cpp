@@ -33,6 +33,16 @@ bool exists(const QString& path) {
   return ::lstat(core::EncodeFileName(path).constData(), &info) == 0;
 }
 
+// What the entry at Path is when it is no regular file (the entry itself:
+// a link is a link); empty for a regular file.
+QString notARegularFile(const QString& path) {
+  struct stat info;
+  if (::lstat(core::EncodeFileName(path).constData(), &info) != 0 || S_ISREG(info.st_mode)) return QString();
+  if (S_ISDIR(info.st_mode)) return QStringLiteral("a folder of that name is there");
+  if (S_ISLNK(info.st_mode)) return QStringLiteral("a symbolic link of that name is there");
+  return QStringLiteral("something of that name is there that is no file");
+}
+
 // The file at Path holds exactly Bytes.
 bool holds(const QString& path, const QByteArray& bytes) {
   const QByteArray native = core::EncodeFileName(path);
@@ -88,6 +98,12 @@ bool WritePictureFile(const QString& path, const QByteArray& bytes, QString* err
   if (!exists(path)) return WriteFileWhole(path, bytes, error);
   // The same picture again changes nothing.
   if (holds(path, bytes)) return true;
+  // Only a picture file is ever replaced: a folder, a link or a FIFO under
+  // the picture's name is the user's, not ours to send to the Trash.
+  if (const QString kind = notARegularFile(path); !kind.isEmpty()) {
+    if (error) *error = QStringLiteral("not written: ") + kind;
+    return false;
+  }
   if (refusedAsReadOnly(path, error)) return false;
   // The new picture whole beside the old one first.
   const QString incoming = IncomingPictureName(core::ExtractCleanPath(path), core::ExtractLowerExt(path));
@@ -95,9 +111,10 @@ bool WritePictureFile(const QString& path, const QByteArray& bytes, QString* err
   // It takes the old one's permissions.
   if (struct stat old; ::stat(core::EncodeFileName(path).constData(), &old) == 0)
     ::chmod(core::EncodeFileName(incoming).constData(), old.st_mode & 07777);
-  if (!core::RecyclePath(path)) {
+  QString why;
+  if (!core::RecyclePath(path, &why)) {
     core::RemoveFile(incoming);
-    if (error) *error = QStringLiteral("the old picture could not go to the Trash");
+    if (error) *error = QStringLiteral("the old picture could not go to the Trash: ") + why;
     return false;
   }
   const core::FileResult named = core::RenameFileChecked(incoming, path);

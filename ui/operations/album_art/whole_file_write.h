@@ -18,7 +18,9 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 // WriteFileWhole does; a picture already at Path is the user's, so it goes
 // to the Trash (once the new one is whole beside it) instead of being
 // written over, and a read-only one stays. A file that holds Bytes already
-// is left as it is. Main thread (the Trash processes pending messages).
+// is left as it is. Only a regular file is ever replaced: anything else at
+// Path (a folder, a link, a FIFO) stays and the picture is not written.
+// Main thread (the Trash processes pending messages).
 bool WritePictureFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // A hidden name in Folder that no file has, for a picture on its way in.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/byte_stream.h"
 #include "core/file_operations.h"
+#include "core/native_names.h"
 #include "core/user_prompts.h"
 #include "platform/image/image_codec.h"
 #include "ui/operations/album_art/picture_edit.h"
@@ -41,12 +42,15 @@ QToolButton* ToolButton(const char* name, const char* caption, const char* hint,
 }
 
 ImageType TypeOfFile(const QString& path, QString* why = nullptr) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (why) *why = QStringLiteral("the file cannot be read: ") + file.errorString();
+  core::FileStream file;
+  QByteArray head(platform::image::kImageHeadBytes, Qt::Uninitialized);
+  const qint64 got = file.Open(path, core::FileStream::Mode::ReadOnly) ? file.Read(head.data(), head.size()) : -1;
+  if (got < 0) {
+    if (why) *why = QStringLiteral("the file cannot be read: ") + file.ErrorText();
     return ImageType::None;
   }
-  const ImageType type = platform::image::DetectImageType(file.read(platform::image::kImageHeadBytes), file.size());
+  head.truncate(got);
+  const ImageType type = platform::image::DetectImageType(head, file.Size());
   if (why && type == ImageType::None) *why = QStringLiteral("the file holds no picture");
   if (why && type == ImageType::Gif)
     *why = QStringLiteral("the picture editor opens JPEG, PNG and BMP pictures, and this is a GIF picture");
@@ -165,7 +169,7 @@ bool TEditImage1::LoadWorkBitmap() {
   LoadFailure.clear();
   const ImageType type = TypeOfFile(FileName, &LoadFailure);
   if (!LoadFailure.isEmpty()) return false;
-  const QImage picture = platform::image::DecodeImageFile(FileName);
+  const QImage picture = platform::image::DecodeImageFile(core::EncodeFileName(FileName));
   if (picture.isNull()) {
     LoadFailure = QStringLiteral("the picture could not be read: it is damaged or too large");
     return false;

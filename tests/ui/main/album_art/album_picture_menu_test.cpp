@@ -345,6 +345,41 @@ TEST_F(AlbumPictureMenuTest, ReplacedPicturesGoToTheTrashAndReadOnlyOnesStay) {
   EXPECT_EQ(Trashed(folder).size(), 5);
 }
 
+// Only a regular file is ever replaced by a folder picture: a folder named
+// "albumartsmall.jpg" and a FIFO named "folder.jpg" stay as they are (none
+// goes to the Trash) when a new front picture is taken, and the user hears
+// that the two were not written. The front picture itself is placed.
+TEST_F(AlbumPictureMenuTest, AFolderOrFifoUnderAFolderPictureNameIsNeverReplaced) {
+  const QString folder = root + "X/Album/";
+  const QString small = folder + "albumartsmall.jpg";
+  const QString big = folder + "folder.jpg";
+  ASSERT_TRUE(QDir().mkpath(small));
+  MakePicture(small + "/inside.jpg", QSize(10, 10), Qt::red, "JPG");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(big).constData(), 0644), 0);
+  AddAlbum(1, "Album", "Band", folder, true);
+  Select("Album");
+  const auto kind = [](const QString& path) {
+    return test_support::RunTool("stat", {"-c", "%F %a", path}).out.trimmed();
+  };
+  EXPECT_EQ(kind(small), "directory 755");
+  messages.clear();
+
+  art->answers = {Picked("new.png", QSize(90, 90), Qt::blue, "PNG")};
+  form->MainMenuSongsAlbumArt->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("albumartsmall.jpg: not written: a folder of that name is there"))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("folder.jpg: not written: something of that name is there that is no file"))
+      << messages[0].toStdString();
+  EXPECT_EQ(kind(small), "directory 755");
+  EXPECT_EQ(kind(big), "fifo 644");
+  EXPECT_EQ(Tree(root + "X"),
+            QStringList({"Album/", "Album/Album - front.png", "Album/albumartsmall.jpg/",
+                         "Album/albumartsmall.jpg/inside.jpg", "Album/folder.jpg"}));
+  EXPECT_TRUE(Trashed(root + "X").isEmpty()) << Trashed(root + "X").join(", ").toStdString();
+  EXPECT_TRUE(Near(Middle(Bytes(folder + "Album - front.png")), Qt::blue));
+}
+
 // Browse: the picker is asked for the current song's album and artist; the
 // picture becomes "<album> - front" with the extension of its content; a
 // second pick replaces the first, which goes to the Trash; the wider search

@@ -7,6 +7,7 @@
 
 #include <QUrl>
 
+#include "tests/support/namespace_run.h"
 #include "tests/ui/main/organize/organize_fixture.h"
 
 namespace {
@@ -122,16 +123,16 @@ TEST_F(DeleteSongsTest, AnAlbumFolderOnTmpfsGoesToThatFileSystemsTrash) {
   SelectAlbum("Shm");
   form->MainMenuAlbumDeleteClick();
   EXPECT_FALSE(QFileInfo::exists(folder));
-  // Qt's Trash on another volume: $topdir/.Trash-$uid, here /dev/shm's.
-  const QString trash = QStringLiteral("/dev/shm/.Trash-%1/").arg(::getuid());
+  // The Trash of another mount: $topdir/.Trash-$uid, here /dev/shm's, its
+  // Path relative to /dev/shm.
+  const QString trash = QStringLiteral("/dev/shm/.Trash-%1/").arg(::geteuid());
+  const QString relative = folder.mid(QStringLiteral("/dev/shm/").size());
   QString trashed;
   for (const QString& name : QDir(trash + "files").entryList({"Shm album*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile info(trash + "info/" + name + ".trashinfo");
     if (!info.open(QIODevice::ReadOnly)) continue;
     const QByteArray text = info.readAll();
-    if (text.contains("Path=" + folder.toUtf8() + '\n') ||
-        text.contains("Path=" + QUrl::toPercentEncoding(folder, "/") + '\n'))
-      trashed = name;
+    if (text.contains("Path=" + QUrl::toPercentEncoding(relative, "/") + '\n')) trashed = name;
   }
   EXPECT_FALSE(trashed.isEmpty()) << "not in " << trash.toStdString();
   if (trashed.isEmpty()) return;
@@ -140,6 +141,41 @@ TEST_F(DeleteSongsTest, AnAlbumFolderOnTmpfsGoesToThatFileSystemsTrash) {
   // The shared Trash keeps nothing of the test.
   QDir(trash + "files/" + trashed).removeRecursively();
   QFile::remove(trash + "info/" + trashed + ".trashinfo");
+}
+
+// A drive whose .Trash-$uid is a link (here one the user made, to a folder
+// open to all): the Trash refuses it, so the album's folder stays where it
+// was with its picture, and the user hears why among what was not deleted.
+// The songs themselves are deleted, as they always are.
+TEST_F(DeleteSongsTest, AFolderTheTrashRefusesStaysAndTheReasonIsNamed) {
+  if (!test_support::InsideNamespace()) return test_support::RunInsideNamespace();
+  MakeSongs({{"drive/1.mp3", Tags("Drive", "One", 1)}});
+  MakePicture(music + "drive/folder.jpg");
+  const QString top = dir.filePath("top");
+  if (!test_support::MountTmpfs(top, "16m", "mode=1777")) GTEST_SKIP() << "tmpfs refused: " << strerror(errno);
+  const test_support::Unmount unmount(top);
+  const QString folder = top + "/Drive album";
+  ASSERT_EQ(test_support::RunTool("mv", {music + "drive", folder}).exitCode, 0);
+  const QString trash = top + QStringLiteral("/.Trash-%1").arg(::geteuid());
+  ASSERT_TRUE(QDir().mkpath(top + "/open/files") && QDir().mkpath(top + "/open/info"));
+  ASSERT_EQ(test_support::RunTool("chmod", {"-R", "777", top + "/open"}).exitCode, 0);
+  ASSERT_TRUE(QFile::link(top + "/open", trash));
+  form->AddLibraryFolder(folder + "/", false);
+  asked.clear();
+  Answer(core::kResultYes);
+  SelectAlbum("Drive");
+  form->MainMenuAlbumDeleteClick();
+  EXPECT_EQ(Count("songs"), "0");
+  EXPECT_FALSE(QFileInfo::exists(folder + "/1.mp3"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "/folder.jpg"));
+  EXPECT_EQ(test_support::RunTool("find", {top + "/open", "-mindepth", "2"}).out, "");
+  ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
+  EXPECT_TRUE(asked[1].startsWith("These files were not deleted:")) << asked[1].toStdString();
+  EXPECT_TRUE(
+      asked[1].contains("Drive album/: the folder could not go to the Trash: no safe Trash on its file "
+                        "system: \"" +
+                        trash + "\" is a symbolic link"))
+      << asked[1].toStdString();
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 // library by sqlite3 against our tag reader's keys, the old folder by
 // trash-list and the folder pictures by identify.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QTimer>
+#include <QUrl>
 
+#include "core/native_names.h"
 #include "tests/ui/main/organize/organize_fixture.h"
 
 namespace {
@@ -227,6 +233,51 @@ TEST_F(OrganizeWindowTest, OrganizeRemoveTakesTheMovedSongsOutOfTheLibrary) {
   EXPECT_EQ(Query("SELECT filename FROM songs"), music + "stay/1.mp3");
   EXPECT_EQ(FilesBelow(root).filter(".mp3").size(), 2) << "the files moved; only their rows went";
   EXPECT_TRUE(form->LMDIniCtrl1.ReadBool("Settings", "Organize remove", false));
+}
+
+// An album in a folder whose name, like its song's, is no UTF-8
+// ("caf\xE9/\xE9t\xE9.mp3", from an old disk): the song moves whole, its
+// picture comes along, and the emptied folder goes to the Trash with its
+// name's bytes kept (its Path percent-encoded byte by byte).
+TEST_F(OrganizeWindowTest, AnAlbumWhoseNamesAreNoUtf8MovesWholeAndItsFolderGoesToTheTrash) {
+  // QTemporaryDir cannot remove names that are no UTF-8; rm can.
+  struct RemovedAtEnd {
+    QStringList folders;
+    ~RemovedAtEnd() { RunTool("rm", QStringList{"-rf", "--"} + folders); }
+  } removed{{music, dir.filePath("xdg")}};
+  MakeSongs({{"cafe/ete.mp3", Tags("Band", "Summer", "Ete", 1)}});
+  MakePicture(music + "cafe/cover.jpg");
+  const QString song = Sha256(music + "cafe/ete.mp3"), cover = Sha256(music + "cafe/cover.jpg");
+  const QByteArray folder = core::EncodeFileName(music) + "caf\xE9";
+  ASSERT_EQ(::rename(core::EncodeFileName(music + "cafe").constData(), folder.constData()), 0);
+  ASSERT_EQ(::rename((folder + "/ete.mp3").constData(), (folder + "/\xE9t\xE9.mp3").constData()), 0);
+  Scan();
+  ASSERT_EQ(Query("SELECT count(*) FROM songs NOT INDEXED"), "1");
+
+  const QString root = dir.filePath("Sorted");
+  QDir().mkpath(root);
+  organizeForm->root = root;
+  SelectAlbum("Summer");
+  form->MainMenuAlbumOrganizeClick();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+  const QStringList songs = FilesBelow(root).filter(".mp3");
+  ASSERT_EQ(songs.size(), 1);
+  EXPECT_EQ(Sha256(songs.first()), song);
+  EXPECT_EQ(Sha256(QFileInfo(songs.first()).path() + "/cover.jpg"), cover);
+  CheckRowsFollowFiles();
+  struct stat gone;
+  EXPECT_NE(::lstat(folder.constData(), &gone), 0) << "the old folder is gone";
+  const QByteArray trash = core::EncodeFileName(dir.filePath("xdg/Trash/"));
+  EXPECT_TRUE(core::IsFolderPath(core::DecodeFileName(trash + "files/caf\xE9")));
+  const QByteArray text = [&] {
+    const int fd = ::open((trash + "info/caf\xE9.trashinfo").constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray bytes(4096, Qt::Uninitialized);
+    const ssize_t got = fd < 0 ? 0 : ::read(fd, bytes.data(), size_t(bytes.size()));
+    if (fd >= 0) ::close(fd);
+    return bytes.left(got > 0 ? got : 0);
+  }();
+  EXPECT_TRUE(text.contains("\nPath=" + QUrl::toPercentEncoding(RealPath(music), "/") + "/caf%E9\n"))
+      << text.toStdString();
 }
 
 TEST_F(OrganizeWindowTest, AnAlbumWithoutTrackNumbersOrARootThatCannotBeWrittenMovesNothing) {

@@ -1,9 +1,13 @@
 // Tag edits through the window's command over a scanned library: the files
 // as mutagen reads them, the album and song rows as sqlite3 reads them.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTimer>
 
 #include "core/file_search.h"
+#include "core/native_names.h"
 #include "tests/ui/main/tag_edit/tag_edit_fixture.h"
 #include "ui/operations/dialogs/edit_songs_input.h"
 
@@ -229,6 +233,45 @@ TEST_F(TagEditLibraryTest, TheSongRowIsFoundByItsNameNotByWhereTheTableStands) {
   EXPECT_EQ(Query("SELECT substr(filename, length(filename) - 4), years FROM songs ORDER BY filename COLLATE BINARY"),
             "1.mp3|2001\n2.mp3|2001\n3.mp3|1977");
   EXPECT_TRUE(form->TagEditNotWritten.isEmpty()) << form->TagEditNotWritten.join('|').toStdString();
+}
+
+// A song whose folder and name are no UTF-8 ("caf\xE9/\xE9t\xE9.mp3", as
+// copied from an old disk): the edit reaches its file (mutagen reads it
+// through a link of a plain name), its row follows, and the album's front
+// picture in that folder takes the new album name. Nothing is refused.
+TEST_F(TagEditLibraryTest, ASongWhoseNamesAreNoUtf8IsTaggedAndItsPictureFollows) {
+  // QTemporaryDir cannot remove names that are no UTF-8; rm can.
+  struct RemovedAtEnd {
+    QString folder;
+    ~RemovedAtEnd() { test_support::RunTool("rm", {"-rf", "--", folder}); }
+  } removed{music};
+  MakeSongs({{"cafe/ete.mp3", Tags("Old", "First")}});
+  MakePicture(File("cafe/Old - front.jpg"));
+  const QByteArray folder = core::EncodeFileName(music) + "caf\xE9";
+  ASSERT_EQ(::rename(core::EncodeFileName(File("cafe")).constData(), folder.constData()), 0);
+  const QByteArray song = folder + "/\xE9t\xE9.mp3";
+  ASSERT_EQ(::rename((folder + "/ete.mp3").constData(), song.constData()), 0);
+  Scan();
+  ASSERT_EQ(Query("SELECT count(*) FROM songs NOT INDEXED"), "1");
+
+  SelectSongs("Old", {});
+  form->answer = SaveAfter([](ui::TEditSongs1& e) {
+    Type(e.ID3Title, "Été");
+    Type(e.ID3Album, "Gold");
+  });
+  form->MainMenuAlbumEditClick();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+  const QString link = File("link.mp3");
+  ASSERT_EQ(::symlink(song.constData(), core::EncodeFileName(link).constData()), 0);
+  EXPECT_EQ(Tag(link, "title"), "Été");
+  EXPECT_EQ(Tag(link, "album"), "Gold");
+  EXPECT_EQ(Query("SELECT album, title FROM songs"), "Gold|Été");
+  EXPECT_EQ(Query("SELECT album FROM master"), "Gold");
+  QStringList names{QStringLiteral("Gold - front.jpg"), core::DecodeFileName("\xE9t\xE9.mp3")};
+  core::SortEntryNames(names);
+  EXPECT_EQ(core::FolderEntryNames(core::DecodeFileName(folder)), names);
 }
 
 }  // namespace
