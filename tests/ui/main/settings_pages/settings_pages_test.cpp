@@ -291,13 +291,14 @@ TEST_F(SettingsPagesTest, TheLibraryMarginsReachThePreviewAndTheAlbumGrid) {
   form->SettingsLibraryPageControl->SetActivePageIndex(0);
   // The preview's panel stands Width from its left and Height from its top;
   // the album grid leaves Width free at its right.
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
   const auto check = [&](int width, int height) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     const QColor face = values().Colour(S("SettingsLibraryPanelColor1"));
     QApplication::processEvents();
     const QImage preview = form->SettingsLibraryLibraryExample->grab().toImage();
-    EXPECT_TRUE(preview.save(
-        QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/library_preview_%1.png").arg(width)));
+    EXPECT_TRUE(preview.save(shots + QStringLiteral("library_preview_%1.png").arg(width)));
     const QColor ground = preview.pixelColor(preview.width() - 1, preview.height() - 1);
     ASSERT_NE(ground, face);
     const int middle = height + 30;
