@@ -90,8 +90,8 @@ QImage DecodeImage(const QByteArray& data, int allocationLimitMb, QString* refus
   return Decode(data, allocationLimitMb, QSize(), nullptr, refusal);
 }
 
-QImage DecodeImageToShow(const QByteArray& data, QSize size, QSize* ownSize, QString* refusal) {
-  return Decode(data, kDefaultAllocationLimitMb, size, ownSize, refusal);
+QImage DecodeImageToShow(const QByteArray& data, QSize size, int allocationLimitMb, QSize* ownSize, QString* refusal) {
+  return Decode(data, allocationLimitMb, size, ownSize, refusal);
 }
 
 namespace {

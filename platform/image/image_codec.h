@@ -35,7 +35,8 @@ bool ImageFileDecodes(const QString& path);
 // three pixels for every pixel of Size along each side, at a fraction of the
 // work and memory; other types come whole. OwnSize receives the picture's
 // own size.
-QImage DecodeImageToShow(const QByteArray& data, QSize size, QSize* ownSize = nullptr, QString* refusal = nullptr);
+QImage DecodeImageToShow(const QByteArray& data, QSize size, int allocationLimitMb = kDefaultAllocationLimitMb,
+                         QSize* ownSize = nullptr, QString* refusal = nullptr);
 QImage DecodeImageFileToShow(const QString& path, QSize size);
 
 // A baseline (not progressive) JPEG of Image at Quality (0..100); empty when

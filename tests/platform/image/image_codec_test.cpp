@@ -167,7 +167,7 @@ TEST(ImageCodec, AJpegToShowSmallIsDecodedAtAFractionOfItsSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown.width());
     QSize own;
-    const QImage small = DecodeImageToShow(jpeg, c.shown, &own);
+    const QImage small = DecodeImageToShow(jpeg, c.shown, kDefaultAllocationLimitMb, &own);
     EXPECT_EQ(own, QSize(1600, 1200));
     ASSERT_EQ(small.size(), c.decoded);
     const QImage a = ResampleLanczos3(small, c.shown), b = ResampleLanczos3(whole, c.shown);
