@@ -57,10 +57,14 @@ class MetadataEditor {
   bool open(const QString& fileName);
   // Writes the changes made since open; false when the file could not be
   // written, and (writing nothing) when its attributes changed meanwhile.
+  // Without a change (a value set to the one it had is none) nothing is
+  // written and the file keeps every byte.
   // With Copy, the changes go into that file instead, a copy of the one
   // open, made to be put in its place when whole: TagLib saves in place and
   // does not tell a write that failed.
   bool flush(const QString& copy = QString());
+  // Whether a value was added, deleted or given another value since open.
+  bool hasChanges() const;
   // Drops unflushed changes.
   void close();
   bool isOpen() const;
