@@ -124,25 +124,39 @@ std::vector<QRgb> PremultipliedTable(const QImage& source) {
   return std::vector<QRgb>(line, line + entries);
 }
 
-void Add(std::uint64_t* sum, QRgb pixel) {
-  sum[0] += qBlue(pixel);
-  sum[1] += qGreen(pixel);
-  sum[2] += qRed(pixel);
-  sum[3] += qAlpha(pixel);
+// Blocks of at most this many pixels are summed two channels to a 32-bit
+// word (B and R, G and A, 16 bits each): 257 x 255 still fits 16 bits.
+constexpr int kPackedBlock = 257;
+
+// Adds row Line (Width pixels, Pixel(x) the premultiplied colour of pixel x)
+// to the sums of its blocks of FactorX pixels: four sums a block, of
+// premultiplied B, G, R and A.
+template <typename Pixel>
+void AddRow(int width, int factorX, std::uint64_t* sums, Pixel pixel) {
+  for (int x = 0; x < width; sums += 4) {
+    const int end = std::min(x + factorX, width);
+    while (x < end) {
+      std::uint32_t blueRed = 0, greenAlpha = 0;
+      for (const int part = std::min(x + kPackedBlock, end); x < part; ++x) {
+        const QRgb p = pixel(x);
+        blueRed += p & 0x00FF00FFu;
+        greenAlpha += (p >> 8) & 0x00FF00FFu;
+      }
+      sums[0] += blueRed & 0xFFFFu;
+      sums[1] += greenAlpha & 0xFFFFu;
+      sums[2] += blueRed >> 16;
+      sums[3] += greenAlpha >> 16;
+    }
+  }
 }
 
-// Adds row Line (Width pixels) of a picture to the sums of its blocks of
-// FactorX pixels: four sums a block, of premultiplied B, G, R and A.
 void AddPixels(const QRgb* line, int width, int factorX, std::uint64_t* sums) {
-  for (int x = 0; x < width; sums += 4) {
-    for (const int end = std::min(x + factorX, width); x < end; ++x) Add(sums, line[x]);
-  }
+  AddRow(width, factorX, sums, [line](int x) { return line[x]; });
 }
 
 void AddIndexed(const uchar* line, int width, int factorX, const std::vector<QRgb>& table, std::uint64_t* sums) {
-  for (int x = 0; x < width; sums += 4) {
-    for (const int end = std::min(x + factorX, width); x < end; ++x) Add(sums, table[line[x]]);
-  }
+  const QRgb* colours = table.data();
+  AddRow(width, factorX, sums, [line, colours](int x) { return colours[line[x]]; });
 }
 
 // One bit a pixel: the set bits of each block are counted a byte at a time.

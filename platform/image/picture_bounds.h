@@ -5,8 +5,11 @@
 // megabytes to decode and make small. A picture is refused when it is larger
 // than any cover (a side past 16,384 pixels, more than 64 megapixels), when
 // it declares more pixels than its bytes can hold (what each type can pack
-// into a byte), or when, decoded whole, it would take more than 64 MB (a
-// JPEG is exempt: it is decoded at a fraction of its size to be shown small).
+// into a byte), or when, decoded whole, it would take more than 64 MB or more
+// than 48 megapixels of a byte or more each (a one-bit picture decodes at a
+// fraction of that cost; a JPEG is exempt: it is decoded at a fraction of its
+// size to be shown small). Either keeps a thumbnail of it within a quarter of
+// a second.
 
 #include <QByteArray>
 #include <QImage>
@@ -20,6 +23,7 @@ namespace platform::image {
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr qint64 kMaxPicturePixels = 64'000'000;
 inline constexpr qint64 kMaxWholeDecodeBytes = 64LL * 1024 * 1024;
+inline constexpr qint64 kMaxWholeDecodePixels = 48'000'000;
 
 // Why the picture in Data, of Type, whose header declares Declared pixels
 // and which its reader decodes into Format (Format_Invalid: not known), is
