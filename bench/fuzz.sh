@@ -7,6 +7,9 @@
 # target keeps its corpus in build-fuzz/corpus/<target>/ between runs. A
 # crash leaves its input as build-fuzz/findings/<target>/crash-* (or leak-,
 # timeout-, oom-) and its log beside it; the script ends non-zero then.
+# Needs Debian's clang and libclang-rt-14-dev (libFuzzer and the sanitizers'
+# runtimes for clang); the tests do not, so deps/debian-packages.txt leaves
+# them out. The seeds are made with ffmpeg, lame, flac, oggenc and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,12 +64,50 @@ if [ ! -d "$seeds" ]; then
     seed ini settings
   printf 'ARTIST - ALBUM (YEAR) TRACK. TITLE ACCESSED CREATED RATING\000\000Band\000\001\177\377\377\377\377\377\377\377\002\177\360\000\000\000\000\000\001' |
     seed templates row
+  # The image target's first byte: bit 7 decodes the picture to be shown
+  # small (as thumbnails do) rather than whole; the rest, the target's side.
   if quiet ffmpeg -hide_banner -f lavfi -i testsrc2=size=24x16:rate=1 -frames:v 1 "$tmp/p.png"; then
     prefixed image png 64 "$tmp/p.png"
     for ext in jpg bmp gif; do
       quiet ffmpeg -hide_banner -y -i "$tmp/p.png" "$tmp/p.$ext" && prefixed image "$ext" 64 "$tmp/p.$ext"
     done
+    [ -s "$tmp/p.jpg" ] && prefixed image jpg-shown 192 "$tmp/p.jpg"
   fi
+  # Pictures that cost far more than their bytes: BMP headers declaring more
+  # pixels than the bytes behind them hold, and one-bit and palette PNGs of
+  # 7,900 x 7,900 and 6,900 x 6,900 packed by deflate.
+  python3 - "$tmp" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+def bmp(name, width, height, bits, compression, size):
+    colours = 1 << bits if bits <= 8 else 0
+    offset = 14 + 40 + 4 * colours
+    data = b"BM" + struct.pack("<IIII", size, 0, offset, 40) + struct.pack("<iiHHIIiiII", width, height, 1, bits,
+                                                                            compression, 0, 2835, 2835, colours, 0)
+    data += b"".join(struct.pack("<I", (i * 255 // max(colours - 1, 1)) * 0x010101) for i in range(colours))
+    open(f"{out}/{name}", "wb").write(data.ljust(size, b"\0")[:size])
+def png(name, side, bits, palette):
+    chunk = lambda kind, body: struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    row = (side * bits + 7) // 8
+    stripe = b"\x01" if palette else b"\x55"
+    lines = [b"\0" + (stripe if i % 50 == 0 else b"\0") * row for i in range(side)]
+    body = chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, bits, 3 if palette else 0, 0, 0, 0))
+    if palette:
+        body += chunk(b"PLTE", bytes([255, 165, 0, 0, 0, 255]))
+    body += chunk(b"IDAT", zlib.compress(b"".join(lines), 9)) + chunk(b"IEND", b"")
+    open(f"{out}/{name}", "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+bmp("rle-53x182016.bmp", 53, 182016, 8, 1, 631)
+bmp("rle-7900x7900.bmp", 7900, 7900, 8, 1, 4105)
+bmp("24bit-7900x7900.bmp", 7900, 7900, 24, 0, 4105)
+png("1bit-7900.png", 7900, 1, False)
+png("palette8-7900.png", 7900, 8, True)
+png("palette8-6900.png", 6900, 8, True)
+PY
+  for f in rle-53x182016.bmp rle-7900x7900.bmp 24bit-7900x7900.bmp 1bit-7900.png palette8-7900.png palette8-6900.png; do
+    [ -s "$tmp/$f" ] && [ "$(stat -c %s "$tmp/$f")" -lt 65536 ] || continue
+    prefixed image "$f" 64 "$tmp/$f"
+    prefixed image "shown-$f" 192 "$tmp/$f"
+  done
   # Short sounds in each format, for the tag readers.
   if quiet ffmpeg -hide_banner -f lavfi -i sine=frequency=440:duration=0.2 -ac 2 "$tmp/s.wav"; then
     quiet lame --quiet --tt Title --ta Artist --tl Album --ty 1999 --tn 3/9 --ti "$tmp/p.png" "$tmp/s.wav" "$tmp/s.mp3" || true

@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <cstring>
 
 #include "platform/image/image_codec.h"
+#include "tests/platform/image/hostile_pictures.h"
 
 namespace {
 
@@ -66,6 +68,81 @@ void BM_DamagedCoverThumbnail(benchmark::State& state, int width, int height, co
 }
 BENCHMARK_CAPTURE(BM_DamagedCoverThumbnail, jpeg_16x63500, 16, 63'500, "JPEG")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DamagedCoverThumbnail, png_1x1000000, 1, 1'000'000, "PNG")->Unit(benchmark::kMillisecond);
+
+// Pictures whose cost has no bound of their own: headers declaring far more
+// pixels than their bytes hold (refused, so their cost is the refusal's), and
+// genuine pictures of the largest sizes accepted. Each is decoded to be shown
+// at 150 x 150, as the scan's thumbnail is, then resampled and encoded.
+// The counters: peak_MB, the resident peak while the picture was decoded
+// (its bytes and the program included); added_MB, that peak less what was
+// resident before, the decode's own cost. Linux's /proc/self gives both.
+void ResetResidentPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+double ResidentMb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+QByteArray Hostile(const char* name) {
+  using namespace hostile_pictures;
+  const std::string which(name);
+  if (which == "bmp_rle_53x182016_631B") return DeclaringBmp(53, 182'016, 8, 1, 631);
+  if (which == "bmp_rle_7900x7900_4105B") return DeclaringBmp(7900, 7900, 8, 1, 4105);
+  if (which == "bmp_7900x7900_4105B") return DeclaringBmp(7900, 7900, 24, 0, 4105);
+  if (which == "bmp_24bit_4096x4096_whole") return DeclaringBmp(4096, 4096, 24, 0, WholeBmpBytes(4096, 4096, 24));
+  if (which == "png_1bit_7900x7900") return platform::image::EncodePng(OneBitRing(7900, 7900));
+  if (which == "png_palette_7900x7900") return platform::image::EncodePng(PaletteStripes(7900));
+  if (which == "png_palette_6900x6900") return platform::image::EncodePng(PaletteStripes(6900));
+  if (which == "png_rgb_4096x4096") return platform::image::EncodePng(cover(4096));
+  if (which == "jpeg_7900x7900") return platform::image::EncodeJpeg(cover(7900), 75);
+  qFatal("no such picture");
+}
+
+void ResidentCounters(benchmark::State& state, double before) {
+  const double peak = ResidentMb("VmHWM:");
+  state.counters["peak_MB"] = peak;
+  state.counters["added_MB"] = peak - before;
+}
+
+void BM_HostileDecode(benchmark::State& state, const char* name) {
+  const QByteArray bytes = Hostile(name);
+  ResetResidentPeak();
+  const double before = ResidentMb("VmRSS:");
+  for (auto _ : state) benchmark::DoNotOptimize(platform::image::DecodeImageToShow(bytes, QSize(150, 150)));
+  state.counters["bytes"] = double(bytes.size());
+  ResidentCounters(state, before);
+}
+
+void BM_HostileThumbnail(benchmark::State& state, const char* name) {
+  const QByteArray bytes = Hostile(name);
+  ResetResidentPeak();
+  const double before = ResidentMb("VmRSS:");
+  for (auto _ : state) {
+    const QImage picture = platform::image::DecodeImageToShow(bytes, QSize(150, 150));
+    const QImage thumbnail = picture.isNull() ? QImage() : platform::image::ResampleLanczos3(picture, QSize(150, 150));
+    benchmark::DoNotOptimize(thumbnail.isNull() ? QByteArray() : platform::image::EncodeJpeg(thumbnail, 75));
+  }
+  ResidentCounters(state, before);
+}
+
+#define HOSTILE(name)                                                              \
+  BENCHMARK_CAPTURE(BM_HostileDecode, name, #name)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_HostileThumbnail, name, #name)->Unit(benchmark::kMillisecond)
+HOSTILE(bmp_rle_53x182016_631B);
+HOSTILE(bmp_rle_7900x7900_4105B);
+HOSTILE(bmp_7900x7900_4105B);
+HOSTILE(bmp_24bit_4096x4096_whole);
+HOSTILE(png_1bit_7900x7900);
+HOSTILE(png_palette_7900x7900);
+HOSTILE(png_palette_6900x6900);
+HOSTILE(png_rgb_4096x4096);
+HOSTILE(jpeg_7900x7900);
+#undef HOSTILE
 
 void BM_EncodeThumbnail(benchmark::State& state) {
   const QImage thumbnail = cover(150);

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtMath>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+
+#include "platform/image/picture_bounds.h"
 
 namespace platform::image {
 
@@ -32,21 +35,20 @@ const char* readerFormat(ImageType type) {
   return nullptr;
 }
 
-// A header may declare far more pixels than the bytes behind it can hold (a
-// 200-byte JPEG declaring 4112 x 3080): the decoder fills what is missing,
-// and the scan's thumbnail workers pay a whole decode for nothing. Real
-// pictures pack less: Huffman-coded JPEG spends at least a bit on every 8 x 8
-// block (512 pixels a byte), deflate at most about 1,032:1 on rows of one bit
-// a pixel (some 8,300 pixels a byte); the limits leave room over both.
-qint64 maxPixelsFor(ImageType type, qint64 bytes) {
-  constexpr qint64 kAlwaysDecodedPixels = 1024 * 1024;
-  const qint64 perByte = type == ImageType::Jpeg ? 2048 : 16384;
-  return std::max(kAlwaysDecodedPixels, bytes * perByte);
+// The libjpeg scale (in eighths) that decodes Declared no smaller than
+// kLanczosSpan times Size along either side: ResampleLanczos3 averages
+// anything larger down anyway. 8 when it must be whole.
+int JpegEighths(QSize declared, QSize size) {
+  constexpr int kLanczosSpan = 3;
+  for (int eighths = 1; eighths < 8; ++eighths) {
+    const qint64 width = (qint64(declared.width()) * eighths + 7) / 8;
+    const qint64 height = (qint64(declared.height()) * eighths + 7) / 8;
+    if (width >= qint64(kLanczosSpan) * size.width() && height >= qint64(kLanczosSpan) * size.height()) return eighths;
+  }
+  return 8;
 }
 
-}  // namespace
-
-QImage DecodeImage(const QByteArray& data, int allocationLimitMb) {
+QImage Decode(const QByteArray& data, int allocationLimitMb, QSize showAt, QSize* ownSize, QString* refusal) {
   const ImageType type = DetectImageType(data.left(kImageHeadBytes), data.size());
   const char* format = readerFormat(type);
   if (!format) return QImage();
@@ -58,25 +60,53 @@ QImage DecodeImage(const QByteArray& data, int allocationLimitMb) {
   reader.setDecideFormatFromContent(false);
   reader.setAllocationLimit(allocationLimitMb);
   const QSize declared = reader.size();
-  if (declared.isValid() && qint64(declared.width()) * declared.height() > maxPixelsFor(type, data.size())) {
-    qWarning("picture of %lld bytes declares %dx%d pixels: not decoded", qlonglong(data.size()), declared.width(),
-             declared.height());
+  const QString why = PictureRefusal(type, data, declared, reader.imageFormat());
+  if (!why.isEmpty()) {
+    qWarning("picture of %lld bytes not decoded: %s", qlonglong(data.size()), qPrintable(why));
+    if (refusal) *refusal = why;
     return QImage();
+  }
+  // libjpeg decodes at a whole number of eighths of the size, at a fraction
+  // of the work and memory. Qt takes the eighths from the size asked for
+  // (the factor rounded up), and scales what libjpeg gives to that size: the
+  // size asked for is the one that makes Qt take these eighths, and libjpeg's
+  // rounding costs at most a pixel.
+  if (type == ImageType::Jpeg && showAt.isValid() && !showAt.isEmpty() && declared.isValid()) {
+    const int eighths = JpegEighths(declared, showAt);
+    QSize asked(int(qint64(declared.width()) * eighths / 8), int(qint64(declared.height()) * eighths / 8));
+    for (int tries = 0; eighths < 8 && tries < 3 && !asked.isEmpty(); ++tries, asked -= QSize(1, 1)) {
+      const double factor =
+          std::min(double(declared.width()) / asked.width(), double(declared.height()) / asked.height());
+      if (qBound(1, qCeil(8 / factor), 8) != eighths) continue;
+      reader.setScaledSize(asked);
+      break;
+    }
   }
   QImage image;
   if (!reader.read(&image)) return QImage();
+  if (ownSize) *ownSize = declared.isValid() ? declared : image.size();
   return image;
 }
 
-QImage DecodeImageFile(const QString& path, int allocationLimitMb) {
-  return DecodeImageFile(QFile::encodeName(path), allocationLimitMb);
+}  // namespace
+
+QImage DecodeImage(const QByteArray& data, int allocationLimitMb, QString* refusal) {
+  return Decode(data, allocationLimitMb, QSize(), nullptr, refusal);
 }
 
-QImage DecodeImageFile(const QByteArray& nativeName, int allocationLimitMb) {
+QImage DecodeImageToShow(const QByteArray& data, QSize size, int allocationLimitMb, QSize* ownSize, QString* refusal) {
+  return Decode(data, allocationLimitMb, size, ownSize, refusal);
+}
+
+namespace {
+
+// The bytes of the picture file named NativeName; empty when it is missing,
+// unreadable, not a regular file or larger than kMaxImageFileBytes.
+QByteArray PictureFileBytes(const QByteArray& nativeName) {
   // Non-blocking, so a FIFO under the name cannot stall the open; it is
   // refused with every other file that is not regular.
   const int fd = ::open(nativeName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return QImage();
+  if (fd < 0) return {};
   struct stat info {};
   QByteArray data;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxImageFileBytes) {
@@ -92,8 +122,25 @@ QImage DecodeImageFile(const QByteArray& nativeName, int allocationLimitMb) {
     data.truncate(got);
   }
   ::close(fd);
-  if (data.isEmpty() || data.size() > kMaxImageFileBytes) return QImage();
-  return DecodeImage(data, allocationLimitMb);
+  return data.size() > kMaxImageFileBytes ? QByteArray() : data;
+}
+
+}  // namespace
+
+QImage DecodeImageFile(const QString& path, int allocationLimitMb, QString* refusal) {
+  return DecodeImageFile(QFile::encodeName(path), allocationLimitMb, refusal);
+}
+
+QImage DecodeImageFile(const QByteArray& nativeName, int allocationLimitMb, QString* refusal) {
+  return DecodeImage(PictureFileBytes(nativeName), allocationLimitMb, refusal);
+}
+
+QImage DecodeImageFileToShow(const QString& path, QSize size) {
+  return DecodeImageFileToShow(QFile::encodeName(path), size);
+}
+
+QImage DecodeImageFileToShow(const QByteArray& nativeName, QSize size) {
+  return DecodeImageToShow(PictureFileBytes(nativeName), size);
 }
 
 bool ImageFileDecodes(const QString& path) { return !DecodeImageFile(path).isNull(); }

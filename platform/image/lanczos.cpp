@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -100,28 +101,125 @@ void filterLines(Order order, int lines, const Taps& taps, Read read, Write writ
 // about what its pixels take to read once.
 constexpr std::size_t kLanczosSpan = 3;
 
-// The premultiplied Source with every FactorX x FactorY block of pixels
-// replaced by its average (the last blocks of a line may be shorter).
+// The premultiplied colours a palette, grey or one-bit picture's indices
+// stand for, as Qt's own conversion gives them (a missing colour table or
+// missing entries included); empty for other formats.
+std::vector<QRgb> PremultipliedTable(const QImage& source) {
+  const QImage::Format format = source.format();
+  const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+  if (!mono && format != QImage::Format_Indexed8 && format != QImage::Format_Grayscale8) return {};
+  const int entries = mono ? 2 : 256;
+  QImage indices(entries, 1, format);
+  if (indices.isNull()) return {};
+  if (format != QImage::Format_Grayscale8) indices.setColorTable(source.colorTable());
+  if (mono) {
+    indices.setPixel(0, 0, 0);
+    indices.setPixel(1, 0, 1);
+  } else {
+    for (int i = 0; i < entries; ++i) indices.scanLine(0)[i] = static_cast<uchar>(i);
+  }
+  const QImage colours = indices.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (colours.isNull()) return {};
+  const QRgb* line = reinterpret_cast<const QRgb*>(colours.constScanLine(0));
+  return std::vector<QRgb>(line, line + entries);
+}
+
+// Blocks of at most this many pixels are summed two channels to a 32-bit
+// word (B and R, G and A, 16 bits each): 257 x 255 still fits 16 bits.
+constexpr int kPackedBlock = 257;
+
+// Adds row Line (Width pixels, Pixel(x) the premultiplied colour of pixel x)
+// to the sums of its blocks of FactorX pixels: four sums a block, of
+// premultiplied B, G, R and A.
+template <typename Pixel>
+void AddRow(int width, int factorX, std::uint64_t* sums, Pixel pixel) {
+  for (int x = 0; x < width; sums += 4) {
+    const int end = std::min(x + factorX, width);
+    while (x < end) {
+      std::uint32_t blueRed = 0, greenAlpha = 0;
+      for (const int part = std::min(x + kPackedBlock, end); x < part; ++x) {
+        const QRgb p = pixel(x);
+        blueRed += p & 0x00FF00FFu;
+        greenAlpha += (p >> 8) & 0x00FF00FFu;
+      }
+      sums[0] += blueRed & 0xFFFFu;
+      sums[1] += greenAlpha & 0xFFFFu;
+      sums[2] += blueRed >> 16;
+      sums[3] += greenAlpha >> 16;
+    }
+  }
+}
+
+void AddPixels(const QRgb* line, int width, int factorX, std::uint64_t* sums) {
+  AddRow(width, factorX, sums, [line](int x) { return line[x]; });
+}
+
+void AddIndexed(const uchar* line, int width, int factorX, const std::vector<QRgb>& table, std::uint64_t* sums) {
+  const QRgb* colours = table.data();
+  AddRow(width, factorX, sums, [line, colours](int x) { return colours[line[x]]; });
+}
+
+// One bit a pixel: the set bits of each block are counted a byte at a time.
+void AddBits(const uchar* line, int width, int factorX, bool lsbFirst, const std::vector<QRgb>& table,
+             std::uint64_t* sums) {
+  const auto bit = [&](int x) { return (line[x >> 3] >> (lsbFirst ? x & 7 : 7 - (x & 7))) & 1; };
+  for (int x = 0, block = 0; x < width; ++block) {
+    const int end = std::min(x + factorX, width);
+    std::uint64_t ones = 0;
+    const std::uint64_t count = std::uint64_t(end - x);
+    while (x < end) {
+      if ((x & 7) == 0 && end - x >= 8) {
+        ones += static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(line[x >> 3])));
+        x += 8;
+      } else {
+        ones += static_cast<std::uint64_t>(bit(x));
+        ++x;
+      }
+    }
+    std::uint64_t* sum = &sums[static_cast<std::size_t>(block) * 4];
+    const QRgb zero = table[0], one = table[1];
+    sum[0] += ones * qBlue(one) + (count - ones) * qBlue(zero);
+    sum[1] += ones * qGreen(one) + (count - ones) * qGreen(zero);
+    sum[2] += ones * qRed(one) + (count - ones) * qRed(zero);
+    sum[3] += ones * qAlpha(one) + (count - ones) * qAlpha(zero);
+  }
+}
+
+// Source with every FactorX x FactorY block of pixels replaced by its
+// premultiplied average (the last blocks of a line may be shorter). The
+// pixels are read in Source's own format: palette, grey and one-bit
+// pictures through their colours, opaque and premultiplied 32-bit ones as
+// they are, any other a band of rows converted at a time, so the picture is
+// never converted whole.
 QImage AverageDown(const QImage& source, int factorX, int factorY) {
   const int width = (source.width() + factorX - 1) / factorX;
   const int height = (source.height() + factorY - 1) / factorY;
   QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
   if (result.isNull()) return QImage();
+  const QImage::Format format = source.format();
+  const std::vector<QRgb> table = PremultipliedTable(source);
+  const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
   for (int y = 0; y < height; ++y) {
     std::fill(sums.begin(), sums.end(), 0);
     const int firstRow = y * factorY;
     const int rows = std::min(factorY, source.height() - firstRow);
-    for (int row = firstRow; row < firstRow + rows; ++row) {
-      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
-      for (int block = 0, x = 0; block < width; ++block) {
-        std::uint64_t* sum = &sums[static_cast<std::size_t>(block) * 4];
-        for (const int end = std::min(x + factorX, source.width()); x < end; ++x) {
-          sum[0] += qBlue(line[x]);
-          sum[1] += qGreen(line[x]);
-          sum[2] += qRed(line[x]);
-          sum[3] += qAlpha(line[x]);
-        }
+    QImage band;
+    if (!direct && table.empty()) {
+      band = source.copy(0, firstRow, source.width(), rows).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      if (band.isNull()) return QImage();
+    }
+    for (int row = 0; row < rows; ++row) {
+      if (!band.isNull()) {
+        AddPixels(reinterpret_cast<const QRgb*>(band.constScanLine(row)), source.width(), factorX, sums.data());
+      } else if (direct) {
+        AddPixels(reinterpret_cast<const QRgb*>(source.constScanLine(firstRow + row)), source.width(), factorX,
+                  sums.data());
+      } else if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+        AddBits(source.constScanLine(firstRow + row), source.width(), factorX, format == QImage::Format_MonoLSB, table,
+                sums.data());
+      } else {
+        AddIndexed(source.constScanLine(firstRow + row), source.width(), factorX, table, sums.data());
       }
     }
     QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
@@ -154,16 +252,8 @@ QImage ResampleLanczos3(const QImage& image, QSize size, int allocationLimitMb) 
   // filter's cost follows the target's size, not the picture's.
   const int factorX = AveragingFactor(std::size_t(image.width()), width);
   const int factorY = AveragingFactor(std::size_t(image.height()), height);
-  // Opaque 32-bit pixels are premultiplied already: averaged as they are.
-  const bool premultiplied =
-      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-  QImage source;
-  if (factorX > 1 || factorY > 1) {
-    source = AverageDown(premultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied), factorX,
-                         factorY);
-  } else {
-    source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  }
+  const QImage source = factorX > 1 || factorY > 1 ? AverageDown(image, factorX, factorY)
+                                                   : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (source.isNull()) return QImage();
   const std::size_t sourceWidth = static_cast<std::size_t>(source.width());
   const std::size_t sourceHeight = static_cast<std::size_t>(source.height());

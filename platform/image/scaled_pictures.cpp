@@ -88,7 +88,7 @@ QImage ScaledPictures::Scaled(const QByteArray& bytes, QSize size, int decodeLim
   entry.hash = hash;
   entry.bytes = bytes;
   entry.size = size;
-  entry.scaled = ScaleForShowing(DecodeImage(bytes, decodeLimitMb), size);
+  entry.scaled = ScaleForShowing(DecodeImageToShow(bytes, size, decodeLimitMb), size);
   return Keep(std::move(entry));
 }
 

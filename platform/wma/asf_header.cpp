@@ -145,6 +145,7 @@ bool ParseContentDescription(Reader r, AsfHeader& out) {
     const unsigned char* p = nullptr;
     if (!r.bytes(lengths[i], p)) return false;
     out.descriptions[i] = Units(p, lengths[i]);
+    out.descriptionStored[i] = lengths[i] > 0;
   }
   return true;
 }
@@ -289,6 +290,21 @@ AsfStatus ParseAsfHeader(const unsigned char* data, std::size_t size, AsfHeader&
       ForEachObject(data + kHeaderFixed, size - kHeaderFixed, static_cast<long long>(count),
                     [&out](const unsigned char* guid, Reader body) { return ParseObject(guid, body, out); });
   return ok ? AsfStatus::Ok : AsfStatus::Broken;
+}
+
+bool FindContentDescription(const unsigned char* data, std::size_t size, std::size_t& at, std::size_t& objectSize) {
+  if (size < kHeaderFixed || !IsAsfHeader(data, size) || Le(data + 16, 8) != size) return false;
+  bool found = false;
+  const unsigned char* objects = data + kHeaderFixed;
+  ForEachObject(objects, size - kHeaderFixed, static_cast<long long>(Le(data + 24, 4)),
+                [&](const unsigned char* guid, Reader body) {
+                  if (!Is(guid, kContentDescription)) return true;
+                  at = static_cast<std::size_t>(guid - data);
+                  objectSize = kObjectHead + body.left();
+                  found = true;
+                  return false;
+                });
+  return found;
 }
 
 }  // namespace platform::wma

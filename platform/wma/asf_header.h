@@ -37,6 +37,8 @@ struct AsfStoredValue {
 struct AsfHeader {
   // Title, Author, Copyright, Description, Rating: code units up to the first NUL.
   std::array<QString, 5> descriptions;
+  // Which of them the file stores, an empty one (a lone terminator) too.
+  std::array<bool, 5> descriptionStored{};
   bool hasFileProperties = false;
   bool hasStreamProperties = false;
   bool encrypted = false;
@@ -60,6 +62,11 @@ bool IsAsfHeader(const unsigned char* data, std::size_t size);
 // Parses the Header Object Data[0, Size), which must be the whole object as
 // its size field gives it. Out holds what was read up to a failure.
 AsfStatus ParseAsfHeader(const unsigned char* data, std::size_t size, AsfHeader& out);
+
+// Where the Content Description Object stands in the Header Object
+// Data[0, Size): its offset and its size. False when the header has none
+// before a failure or does not begin as a header.
+bool FindContentDescription(const unsigned char* data, std::size_t size, std::size_t& at, std::size_t& objectSize);
 
 enum class AsfFileStatus { Ok, Missing, Unreadable, NotAsf, Broken };
 

@@ -4,6 +4,8 @@
 
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/tfilestream.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wma/asf_empty_texts.h"
 #include "platform/wma/asf_header.h"
 
 namespace platform::wma {
@@ -23,6 +26,18 @@ constexpr std::array<const char*, 5> kDescriptionNames = {"Title", "Author", "Co
 
 enum class Derived { Duration, FileSize, Bitrate };
 constexpr std::array<const char*, 3> kDerivedNames = {"Duration", "FileSize", "Bitrate"};
+
+// Far above any real header (large pictures included), as the reader has it.
+constexpr long long kMaxHeaderSize = 512ll << 20;
+
+// The Header Object of Stream whole; empty when its size field does not fit the file.
+TagLib::ByteVector ReadHeaderObject(TagLib::FileStream& stream) {
+  stream.seek(16);
+  const long long size = stream.readBlock(8).toLongLong(false);
+  if (size < 30 || size > stream.length() || size > kMaxHeaderSize) return {};
+  stream.seek(0);
+  return stream.readBlock(static_cast<unsigned long>(size));
+}
 
 TagLib::String ToTagLib(const QString& text) { return TagLib::String(text.toStdString(), TagLib::String::UTF8); }
 QString FromTagLib(const TagLib::String& text) { return QString::fromStdString(text.to8Bit(true)); }
@@ -175,7 +190,11 @@ struct MetadataEditor::State {
   // The five texts as code units (empty: not set), and which ones Flush sets.
   std::array<QString, 5> descriptions;
   std::array<bool, 5> descriptionChanged{};
+  std::array<bool, 5> descriptionStored{};  // the file stores the text, maybe empty
   std::array<AttributeValue, 3> derived;
+  // Whether anything differs from the file: Flush writes nothing otherwise,
+  // since TagLib's save rewrites the header, the five texts always among it.
+  bool edited = false;
 
   struct Stored {
     QString key;   // the name's code units, as TagLib keys it
@@ -203,6 +222,7 @@ struct MetadataEditor::State {
 
   void load(const AsfHeader& header, std::int64_t fileSize) {
     descriptions = header.descriptions;
+    descriptionStored = header.descriptionStored;
     derived[0] = {AttributeType::QWord, QString::number(qint64(header.lengthMs) * 10000), {}};
     derived[1] = {AttributeType::QWord, QString::number(qint64(fileSize)), {}};
     derived[2] = {AttributeType::DWord, QString::number(qint64(header.bitrateKbps) * 1000), {}};
@@ -230,6 +250,13 @@ struct MetadataEditor::State {
   }
 
   void changed() const { listedValid = false; }
+
+  // The empty texts that stay stored as empty: those the file stored so, untouched.
+  std::array<bool, 5> keptEmpty() const {
+    std::array<bool, 5> keep{};
+    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = descriptionStored[i] && !descriptionChanged[i];
+    return keep;
+  }
 
   const std::vector<Entry>& entries(int stream) const {
     if (listedValid && listedStream == stream) return listed;
@@ -273,8 +300,11 @@ struct MetadataEditor::State {
   }
 
   void setDescription(std::size_t which, const QString& text) {
-    descriptions[which] = UnitsOf(ToTagLib(text));
+    const QString units = UnitsOf(ToTagLib(text));
+    if (units == descriptions[which]) return;
+    descriptions[which] = units;
     descriptionChanged[which] = true;
+    edited = true;
     changed();
   }
 
@@ -381,11 +411,18 @@ bool MetadataEditor::flush(const QString& copy) {
 
 bool MetadataEditor::flushNative(const QByteArray& nativeCopy) {
   if (!state_) return false;
+  if (!state_->edited) return true;
   const QString& fileName = state_->fileName;
   try {
     const QByteArray name = nativeCopy.isEmpty() ? state_->nativeName : nativeCopy;
-    TagLib::ASF::File file(name.constData(), false);
-    if (!file.isValid() || file.tag() == nullptr || file.readOnly()) {
+    // TagLib renders the new header from the old one in memory; it takes the
+    // old one's place once its empty texts are out.
+    TagLib::FileStream target(name.constData());
+    const TagLib::ByteVector header =
+        target.isOpen() && !target.readOnly() ? ReadHeaderObject(target) : TagLib::ByteVector();
+    TagLib::ByteVectorStream rendered(header);
+    TagLib::ASF::File file(&rendered, false);
+    if (header.isEmpty() || !file.isValid() || file.tag() == nullptr || file.readOnly()) {
       error_ = QStringLiteral("Unable to write to %1").arg(fileName);
       return false;
     }
@@ -397,6 +434,10 @@ bool MetadataEditor::flushNative(const QByteArray& nativeCopy) {
       error_ = QStringLiteral("Unable to write to %1").arg(fileName);
       return false;
     }
+    const TagLib::ByteVector& bytes = *rendered.data();
+    const QByteArray written =
+        WithoutEmptyTexts(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), state_->keptEmpty());
+    target.insert(TagLib::ByteVector(written.constData(), static_cast<unsigned int>(written.size())), 0, header.size());
     return true;
   } catch (const std::exception& e) {
     error_ = QString::fromLocal8Bit(e.what());
@@ -405,6 +446,8 @@ bool MetadataEditor::flushNative(const QByteArray& nativeCopy) {
 }
 
 void MetadataEditor::close() { state_.reset(); }
+
+bool MetadataEditor::hasChanges() const { return state_ && state_->edited; }
 
 bool MetadataEditor::isOpen() const { return state_ != nullptr; }
 
@@ -448,9 +491,13 @@ bool MetadataEditor::modifyAttribute(int stream, int index, const QString& text)
       if (!MakeAttribute(old.value.type, text, changed)) return false;
       changed.setStream(old.stream);
       changed.setLanguage(old.language);
-      old.value = ValueOf(changed);
+      const AttributeValue value = ValueOf(changed);
+      // The same value keeps the one stored, as it was stored.
+      if (value.type == old.value.type && value.text == old.value.text && value.bytes == old.value.bytes) return true;
+      old.value = value;
       old.fresh = changed;
       old.origin = -1;
+      state_->edited = true;
       state_->changed();
       return true;
     }
@@ -492,6 +539,7 @@ bool MetadataEditor::addAttribute(int stream, const QString& name, AttributeType
                              [](const QString& key, const State::Stored& s) { return key < s.key; });
   const QString listedName = value.name;
   stored.insert(at, std::move(value));
+  state_->edited = true;
   state_->changed();
   if (index != nullptr) {
     const QList<int> indices = attributeIndices(stream, listedName);
@@ -513,6 +561,7 @@ bool MetadataEditor::deleteAttribute(int stream, int index) {
       return true;
     case State::Entry::Kind::Stored:
       state_->stored.erase(state_->stored.begin() + static_cast<std::ptrdiff_t>(entry.which));
+      state_->edited = true;
       state_->changed();
       return true;
   }

@@ -60,12 +60,16 @@ class MetadataEditor {
   bool open(const QByteArray& nativeName, const QString& shownName);
   // Writes the changes made since open; false when the file could not be
   // written, and (writing nothing) when its attributes changed meanwhile.
+  // Without a change (a value set to the one it had is none) nothing is
+  // written and the file keeps every byte.
   // With Copy, the changes go into that file instead, a copy of the one
   // open, made to be put in its place when whole: TagLib saves in place and
   // does not tell a write that failed.
   bool flush(const QString& copy = QString());
   // The same with the copy's native name (empty: the file open).
   bool flushNative(const QByteArray& nativeCopy);
+  // Whether a value was added, deleted or given another value since open.
+  bool hasChanges() const;
   // Drops unflushed changes.
   void close();
   bool isOpen() const;

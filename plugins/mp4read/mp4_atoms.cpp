@@ -65,23 +65,6 @@ bool IsContainer(std::uint32_t type) {
   return std::find(std::begin(kContainers), std::end(kContainers), type) != std::end(kContainers);
 }
 
-bool CutIsReadable(Bytes held, const Box& box) {
-  constexpr int kDeepest = 16;
-  Box cut = box;
-  for (int depth = 0; cut.end > held.size && IsContainer(cut.type); ++depth) {
-    if (depth == kDeepest) return false;
-    // The children before the cut are whole; the one it falls in must be the last.
-    Box child;
-    for (std::size_t pos = ChildrenBegin(held, cut);; pos = child.end) {
-      if (!BoxAt(held, pos, cut.end, child)) return false;
-      if (child.end > held.size) break;
-    }
-    if (child.end != cut.end) return false;
-    cut = child;
-  }
-  return true;
-}
-
 std::size_t ChildrenBegin(Bytes held, const Box& parent) {
   if (parent.type == FourCc("stsd")) return parent.body + 8;
   if (parent.type != FourCc("meta")) return parent.body;
@@ -93,15 +76,55 @@ std::size_t ChildrenBegin(Bytes held, const Box& parent) {
   return parent.body + 4;
 }
 
-bool FindChild(Bytes held, const Box& parent, std::uint32_t type, Box& child) {
-  bool found = false;
-  ForEachChild(held, parent, [&](const Box& each) {
-    if (each.type != type) return true;
-    child = each;
-    found = true;
-    return false;
-  });
-  return found;
+bool ListedChildAt(Bytes held, std::size_t pos, const Box& parent, Box& child) {
+  return BoxAt(held, pos, parent.end, child) || BoxAt(held, pos, SIZE_MAX, child);
+}
+
+namespace {
+
+constexpr int kDeepestWalk = 16;
+
+struct WalkResult {
+  std::size_t end;
+  bool gaveUp;
+};
+
+WalkResult WalkAt(Bytes held, const Box& box, int depth) {
+  if (!IsContainer(box.type) || depth == kDeepestWalk) return {box.end, false};
+  // TagLib's position after the children. Past a child it cannot read it
+  // gives up on the rest of the file; here the child ends its parent.
+  WalkResult result{ChildrenBegin(held, box), false};
+  Box child;
+  while (result.end < box.end) {
+    if (!ListedChildAt(held, result.end, box, child)) {
+      result.gaveUp = true;
+      break;
+    }
+    const WalkResult inner = WalkAt(held, child, depth + 1);
+    result = {inner.end, result.gaveUp || inner.gaveUp};
+  }
+  result.end = std::max(result.end, box.end);
+  return result;
+}
+
+}  // namespace
+
+std::size_t WalkEnd(Bytes held, const Box& box) { return WalkAt(held, box, 0).end; }
+
+bool TagLibGivesUp(Bytes held, const Box& box) { return WalkAt(held, box, 0).gaveUp; }
+
+bool FindListedChild(Bytes held, const Box& parent, std::uint32_t type, Box& child) {
+  for (const Walk walk : {Walk::kAsTagLib, Walk::kBySize}) {
+    bool found = false;
+    ForEachListedChild(held, parent, walk, [&](const Box& each) {
+      if (each.type != type) return true;
+      child = each;
+      found = true;
+      return false;
+    });
+    if (found) return true;
+  }
+  return false;
 }
 
 }  // namespace mp4read

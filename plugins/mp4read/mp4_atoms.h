@@ -1,10 +1,11 @@
 #pragma once
 // Boxes ("atoms") of an MP4 file held in memory, and the numbers inside them.
 // Every read is bounded by the bytes held: a number that runs past the end is
-// made of the bytes there are (as TagLib reads it), a box never reaches past
-// the limit it is found within (its parent, but for the way to the items, see
-// mp4_items.h), and a broken size ends the walk of its parent. A file cut short
-// leaves boxes that end past the bytes held; they are read as far as they go.
+// made of the bytes there are (as TagLib reads it), a box is read no further
+// than the bytes held, and a broken size ends the walk of its parent. A box
+// whose size runs past its parent is listed as TagLib lists it (see below).
+// A file cut short leaves boxes that end past the bytes held; they are read
+// as far as they go.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,28 +62,50 @@ bool BoxAt(Bytes held, std::size_t pos, std::size_t limit, Box& box);
 // The boxes that hold boxes, as TagLib walks them.
 bool IsContainer(std::uint32_t type);
 
-// Whether a box cut short by the end of the bytes held can be read as TagLib
-// reads it: when the cut falls in its last box that holds no boxes, through
-// last children only, no box header is missing. A whole box can always be
-// read.
-bool CutIsReadable(Bytes held, const Box& box);
-
 // Where the children of Parent begin: after the version and flags of "meta"
 // (unless it lacks them, as some writers do) and after the entry count of
 // "stsd".
 std::size_t ChildrenBegin(Bytes held, const Box& parent);
 
-// The first child of Parent of Type; false when there is none.
-bool FindChild(Bytes held, const Box& parent, std::uint32_t type, Box& child);
+// ---- children, listed as TagLib lists them -----------------------------------------
+// TagLib walks a box's children while one starts before the box's end,
+// whatever its own size says: a child that runs past its parent is listed all
+// the same, as the parent's last, and the walk of the parent's parent goes on
+// where that child ended (WalkEnd), not where the parent's size says. That
+// is right where a box grew and its parents' sizes were left as they were,
+// and lands in rubbish where a size alone was grown; stepping by the sizes
+// is right in the second case. A search looks both ways (FindListedChild),
+// TagLib's first, so that it finds what TagLib finds, and more.
+enum class Walk { kAsTagLib, kBySize };
 
-// Calls Visit(child) for each child of Parent in order while it returns true.
+// The child of Parent at Pos: inside Parent, or running past its end (as far
+// as its size says); false when its header is not held in full or its size
+// is below its header's.
+bool ListedChildAt(Bytes held, std::size_t pos, const Box& parent, Box& child);
+
+// Where TagLib's walk goes on after Box: its end, or where the walk of its
+// children ended when that lies further (a child running past it, or a
+// "stsd" too short for its entry count). Followed 16 boxes deep at most.
+std::size_t WalkEnd(Bytes held, const Box& box);
+
+// Whether TagLib's walk through Box meets a child it cannot read: a header
+// not held in full where a child should start (as where a file was cut
+// short), or a size below a header's. TagLib refuses the whole file then.
+bool TagLibGivesUp(Bytes held, const Box& box);
+
+// Calls Visit(child) for each child of Parent as Walk lists them, while it
+// returns true.
 template <typename Visit>
-void ForEachChild(Bytes held, const Box& parent, Visit&& visit) {
+void ForEachListedChild(Bytes held, const Box& parent, Walk walk, Visit&& visit) {
   Box child;
-  for (std::size_t pos = ChildrenBegin(held, parent); pos < parent.end && BoxAt(held, pos, parent.end, child);
-       pos = child.end) {
+  for (std::size_t pos = ChildrenBegin(held, parent); pos < parent.end && ListedChildAt(held, pos, parent, child);
+       pos = walk == Walk::kAsTagLib ? WalkEnd(held, child) : child.end) {
     if (!visit(child)) return;
   }
 }
+
+// The first child of Parent of Type as TagLib lists them, else as the sizes
+// list them; false when neither walk meets one.
+bool FindListedChild(Bytes held, const Box& parent, std::uint32_t type, Box& child);
 
 }  // namespace mp4read

@@ -12,10 +12,9 @@ namespace {
 
 constexpr std::uint32_t kAnyType = 0xFFFFFFFFu;
 constexpr std::uint32_t kUtf8 = 1;
-const std::uint32_t kTextItems[] = {FourCc("\251nam"), FourCc("\251ART"), FourCc("\251alb"),
-                                    FourCc("aART"),    FourCc("\251grp"), FourCc("\251cmt"),
-                                    FourCc("\251wrt"), FourCc("\251gen"), FourCc("\251day"),
-                                    FourCc("\251lyr")};
+const std::uint32_t kTextItems[] = {FourCc("\251nam"), FourCc("\251ART"), FourCc("\251alb"), FourCc("aART"),
+                                    FourCc("\251grp"), FourCc("\251cmt"), FourCc("\251wrt"), FourCc("\251gen"),
+                                    FourCc("\251day"), FourCc("\251lyr")};
 
 struct Value {
   std::uint32_t type;
@@ -108,23 +107,6 @@ class ItemReader {
   bool covered_ = false;
 };
 
-// The first child of Parent of Type on the way to the items, found as TagLib
-// finds it: a child whose size runs past its parent is taken all the same, as
-// far as its size says, and ends the walk of its parent.
-bool FindOnItemPath(Bytes held, const Box& parent, std::uint32_t type, Box& child) {
-  Box each;
-  for (std::size_t pos = ChildrenBegin(held, parent); pos < parent.end; pos = each.end) {
-    const bool inside = BoxAt(held, pos, parent.end, each);
-    if (!inside && !BoxAt(held, pos, SIZE_MAX, each)) return false;
-    if (each.type == type) {
-      child = each;
-      return true;
-    }
-    if (!inside) return false;
-  }
-  return false;
-}
-
 // Where the whole value boxes ("mean", "name", "data") from Pos on end before
 // Limit: past a damaged item, the next one starts there.
 std::size_t ValuesEnd(Bytes held, std::size_t pos, std::size_t limit) {
@@ -160,8 +142,8 @@ const std::string* ItemList::Text(std::uint32_t type) const {
 ItemList ReadItems(Bytes held, const Box& movie) {
   ItemList list;
   Box udta, meta, ilst;
-  if (!FindOnItemPath(held, movie, FourCc("udta"), udta) || !FindOnItemPath(held, udta, FourCc("meta"), meta) ||
-      !FindOnItemPath(held, meta, FourCc("ilst"), ilst))
+  if (!FindListedChild(held, movie, FourCc("udta"), udta) || !FindListedChild(held, udta, FourCc("meta"), meta) ||
+      !FindListedChild(held, meta, FourCc("ilst"), ilst))
     return list;
   ItemReader reader(list);
   // As TagLib walks a list: while an item starts before its end, whether or

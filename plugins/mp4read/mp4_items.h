@@ -1,11 +1,12 @@
 #pragma once
 // The metadata items of a movie box ("moov/udta/meta/ilst"), as the getters
 // answer for them: each item's first value, and the first item of a key when
-// a key comes twice. The boxes are walked as TagLib walks them: a box on the
-// way to the list, or an item, whose size runs past its parent is read as far
-// as its size says. Past an item whose size is broken (past the list, 0, or
-// below its header's) the walk goes on after the values the item holds,
-// where TagLib ends it: damage never costs an item TagLib would read.
+// a key comes twice. The boxes on the way to the list are found as TagLib
+// finds them, and as their sizes say where TagLib's walk fails
+// (FindListedChild, mp4_atoms.h); an item whose size runs past the list is
+// read as far as its size says. Past an item whose size is broken (past the
+// list, 0, or below its header's) the walk goes on after the values the item
+// holds, where TagLib ends it: damage never costs an item TagLib would read.
 
 #include <cstdint>
 #include <optional>

@@ -18,6 +18,10 @@ namespace {
 constexpr std::uint64_t kHead = 4 * 1024;
 constexpr std::uint64_t kWindow = 16 * 1024;
 constexpr std::uint64_t kRestOfFile = 1024 * 1024;
+// What is held past the movie box's end: a box in it whose size was grown
+// with its contents, its parents' sizes left, runs on past the movie box,
+// and TagLib reads it there.
+constexpr std::uint64_t kPastMovie = 4 * 1024;
 
 // Reads Count bytes at Pos; false when the file ends first or fails.
 bool ReadAt(int fd, std::uint64_t pos, std::uint8_t* into, std::size_t count) {
@@ -49,9 +53,8 @@ bool MovieFile::Open(const char* fileName) {
   std::uint64_t pos = 0;
   TopBox movie;
   if (!Walk(pos, true, movie)) return false;
-  // A movie box cut short by the end of the file is read as far as it goes,
-  // when the cut spares every box header.
-  if (!Ensure(pos, std::min(movie.size, fileSize_ - pos), false)) return false;
+  const std::uint64_t rest = fileSize_ - pos;
+  if (!Ensure(pos, movie.size < rest ? std::min(movie.size + kPastMovie, rest) : rest, false)) return false;
   const std::size_t begin = static_cast<std::size_t>(pos - windowStart_);
   if (movie.size > SIZE_MAX - begin) return false;
   movieBytes_ = std::move(window_);
@@ -59,7 +62,9 @@ bool MovieFile::Open(const char* fileName) {
   windowSize_ = windowCapacity_ = 0;
   windowStart_ = 0;
   if (!BoxAt(Held(), begin, begin + static_cast<std::size_t>(movie.size), movie_)) return false;
-  if (!CutIsReadable(Held(), movie_)) return false;
+  // One cut short (or whose size runs past the end of the file) is read when
+  // TagLib reads it: as far as it goes, its box headers whole.
+  if (movie_.end > movieSize_ && TagLibGivesUp(Held(), movie_)) return false;
   afterMovie_ = movie.size < fileSize_ - pos ? pos + movie.size : fileSize_;
   return true;
 }

@@ -18,11 +18,11 @@ class MovieFile {
   ~MovieFile();
 
   // False when the file cannot be opened or read (or is no regular file), or
-  // holds no whole movie box.
+  // holds no movie box, or only one cut short where TagLib refuses the file.
   bool Open(const char* fileName);
 
   // The bytes read, which hold the first movie box as Movie() (as far as the
-  // file goes); they stay with this object until TakeBytes hands them on.
+  // file goes) and a few kilobytes after it; they stay with this object until TakeBytes hands them on.
   Bytes Held() const { return {movieBytes_.get(), movieSize_}; }
   const Box& Movie() const { return movie_; }
   std::unique_ptr<std::uint8_t[]> TakeBytes() { return std::move(movieBytes_); }

@@ -15,19 +15,24 @@ int ToInt(double value) {
 }
 
 // The sound track whose values the file gives: the first track whose handler
-// is "soun"; a track without a handler ends the search.
+// is "soun"; a track without a handler ends the search. The tracks are
+// listed as TagLib lists them, else as the sizes say (mp4_atoms.h).
 bool SoundTrack(Bytes held, const Box& movie, Box& track) {
-  bool found = false;
-  ForEachChild(held, movie, [&](const Box& trak) {
-    if (trak.type != FourCc("trak")) return true;
-    Box mdia, hdlr;
-    if (!FindChild(held, trak, FourCc("mdia"), mdia) || !FindChild(held, mdia, FourCc("hdlr"), hdlr)) return false;
-    if (!ContainsAt(hdlr.Whole(held), 16, "soun")) return true;
-    track = trak;
-    found = true;
-    return false;
-  });
-  return found;
+  for (const Walk walk : {Walk::kAsTagLib, Walk::kBySize}) {
+    bool found = false;
+    ForEachListedChild(held, movie, walk, [&](const Box& trak) {
+      if (trak.type != FourCc("trak")) return true;
+      Box mdia, hdlr;
+      if (!FindListedChild(held, trak, FourCc("mdia"), mdia) || !FindListedChild(held, mdia, FourCc("hdlr"), hdlr))
+        return false;
+      if (!ContainsAt(hdlr.Whole(held), 16, "soun")) return true;
+      track = trak;
+      found = true;
+      return false;
+    });
+    if (found) return true;
+  }
+  return false;
 }
 
 // The duration in milliseconds from the media header; false when it is
@@ -70,41 +75,46 @@ int KilobitsFromMediaData(std::int64_t milliseconds, const std::function<std::ui
 }
 
 // The first box along the Count types at Types below From, through every
-// branch.
-bool FirstOnPath(Bytes held, const Box& from, const std::uint32_t* types, std::size_t count, Box& found) {
+// branch listed by Walk.
+bool FirstOnPath(Bytes held, const Box& from, Walk walk, const std::uint32_t* types, std::size_t count, Box& found) {
   if (count == 0) {
     found = from;
     return true;
   }
   bool done = false;
-  ForEachChild(held, from, [&](const Box& child) {
-    if (child.type == types[0]) done = FirstOnPath(held, child, types + 1, count - 1, found);
+  ForEachListedChild(held, from, walk, [&](const Box& child) {
+    if (child.type == types[0]) done = FirstOnPath(held, child, walk, types + 1, count - 1, found);
     return !done;
   });
   return done;
 }
 
 // The channels of the first sound track's AAC decoder configuration, taken
-// from a whole movie box only.
-int ConfiguredChannels(Bytes held, const Box& movie) {
+// from a whole movie box only, its boxes listed by Walk.
+int ConfiguredChannels(Bytes held, const Box& movie, Walk walk) {
   constexpr std::size_t kLargest = 1 << 20;
   if (movie.end > held.size) return 0;
   int channels = 0;
-  ForEachChild(held, movie, [&](const Box& trak) {
+  ForEachListedChild(held, movie, walk, [&](const Box& trak) {
     if (trak.type != FourCc("trak")) return true;
     static const std::uint32_t kHandler[] = {FourCc("mdia"), FourCc("hdlr")};
     static const std::uint32_t kDescription[] = {FourCc("mdia"), FourCc("minf"), FourCc("stbl"), FourCc("stsd")};
     Box hdlr, stsd;
-    if (!FirstOnPath(held, trak, kHandler, 2, hdlr)) return true;
+    if (!FirstOnPath(held, trak, walk, kHandler, 2, hdlr)) return true;
     const Bytes handler = hdlr.Contents(held);
     if (handler.size > kLargest || !ContainsAt(handler, 8, "soun")) return true;
-    if (FirstOnPath(held, trak, kDescription, 4, stsd)) {
+    if (FirstOnPath(held, trak, walk, kDescription, 4, stsd)) {
       const Bytes entries = stsd.Contents(held);
       if (entries.size <= kLargest) channels = ChannelsOfSampleDescription(entries.data, entries.size);
     }
     return false;
   });
   return channels;
+}
+
+int ConfiguredChannels(Bytes held, const Box& movie) {
+  const int channels = ConfiguredChannels(held, movie, Walk::kAsTagLib);
+  return channels > 0 ? channels : ConfiguredChannels(held, movie, Walk::kBySize);
 }
 
 }  // namespace
@@ -114,11 +124,11 @@ StreamValues ReadStreamValues(Bytes held, const Box& movie, const std::function<
   const int configured = ConfiguredChannels(held, movie);
   values.channels = configured;
   Box trak, mdia, mdhd, minf, stbl, stsd;
-  if (!SoundTrack(held, movie, trak) || !FindChild(held, trak, FourCc("mdia"), mdia) ||
-      !FindChild(held, mdia, FourCc("mdhd"), mdhd) || !Duration(mdhd.Whole(held), values.milliseconds))
+  if (!SoundTrack(held, movie, trak) || !FindListedChild(held, trak, FourCc("mdia"), mdia) ||
+      !FindListedChild(held, mdia, FourCc("mdhd"), mdhd) || !Duration(mdhd.Whole(held), values.milliseconds))
     return values;
-  if (!FindChild(held, mdia, FourCc("minf"), minf) || !FindChild(held, minf, FourCc("stbl"), stbl) ||
-      !FindChild(held, stbl, FourCc("stsd"), stsd))
+  if (!FindListedChild(held, mdia, FourCc("minf"), minf) || !FindListedChild(held, minf, FourCc("stbl"), stbl) ||
+      !FindListedChild(held, stbl, FourCc("stsd"), stsd))
     return values;
   const Bytes d = stsd.Whole(held);
   int entryChannels = 0;

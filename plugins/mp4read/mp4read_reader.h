@@ -4,8 +4,9 @@
 // whole file it answers every getter as the TagLib-backed handle does for the
 // same file; on a damaged one it answers at least what that handle answers,
 // and alike, and reads on where a broken size makes TagLib stop or refuse the
-// file (mp4_items.h). It refuses every change, at a fraction of the cost: it
-// reads the movie box only, and only the boxes the getters need within it.
+// file (mp4_atoms.h, mp4_items.h). It refuses every change, at a fraction of
+// the cost: it reads the movie box only (and a little past it, where a grown
+// box may run on), and only the boxes the getters need within it.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,8 @@ namespace mp4read {
 
 class Mp4Reader final : public Handle {
  public:
-  // Null when the file cannot be read or holds no whole movie box.
+  // Null when the file cannot be read or holds no movie box TagLib would read
+  // (a movie box cut short reads as far as it goes where TagLib reads it).
   static std::unique_ptr<Mp4Reader> Open(const char* fileName);
 
   bool Commit() override { return true; }

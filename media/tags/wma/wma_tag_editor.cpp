@@ -283,6 +283,12 @@ bool TWMATagEditor::SaveToFile(const QString& FileName) {
       ok = editor.addAttribute(kFileStream, name, AttributeType::String, value) && ok;
     }
   }
+  // A save that changes no value leaves the file alone, every byte of it.
+  if (!editor.hasChanges()) {
+    if (!ok) lastError_ = QStringLiteral("Some attributes of %1 could not be changed").arg(FileName);
+    editor.close();
+    return ok;
+  }
   QString error;
   const bool flushed = EditThroughCopy(
       FileName, Container::Asf,

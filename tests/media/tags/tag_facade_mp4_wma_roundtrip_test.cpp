@@ -155,12 +155,8 @@ TEST_F(TagFacadeMp4WmaRoundTrip, WmaSaveWithoutEditsKeepsEveryValue) {
   EXPECT_EQ(rec.discs, "03");
 
   ASSERT_TRUE(Write(path, rec));
-  QJsonObject after = mp4wma_tests::MutagenAsf(path);
-  // TagLib writes a content description object into every file it saves;
-  // Copyright and Rating were not in this one and come back empty.
-  for (const char* name : {"Copyright", "Rating"})
-    if (Json(after[name]) == R"([[["ASFUnicodeAttribute",""]]])") after.remove(name);
-  ExpectSameItems(before, after);
+  // Copyright and Rating were not in this one and do not come back empty.
+  ExpectSameItems(before, mp4wma_tests::MutagenAsf(path));
   QString errors;
   EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path, &errors)) << errors.toStdString();
 }

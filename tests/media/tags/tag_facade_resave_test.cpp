@@ -1,6 +1,8 @@
 // Files tagged by mutagen in the ways other programs tag them, saved through
 // the facade without an edit under the default options: mutagen then reads
 // every value as before. An edit changes its own field and nothing else.
+// A WMA saved without an edit keeps every byte; an edit gives it no empty
+// text of those ASF keeps apart from the other attributes.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include "media/tags/tag_facade.h"
 #include "tests/media/tags/tag_facade_fixtures.h"
@@ -49,6 +53,12 @@ std::string Read(const QString& path) {
   const auto run = test_support::RunPython(QString::fromUtf8(kReadScript), {path});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   return run.out.trimmed().toStdString();
+}
+
+std::string Sha256(const QString& path) {
+  const auto run = test_support::RunTool(QStringLiteral("sha256sum"), {path});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  return run.out.section(u' ', 0, 0).toStdString();
 }
 
 QJsonArray List(std::initializer_list<const char*> texts) {
@@ -133,6 +143,46 @@ TEST_F(TagFacadeResave, Apev2TextsOfAnyLengthKeepTheirBytes) {
   EXPECT_EQ(rec.comment, u"A");
   ASSERT_TRUE(facade.WriteTAG(rec));
   EXPECT_EQ(Read(path), before);
+}
+
+TEST_F(TagFacadeResave, AWmaSavedWithoutAnEditKeepsEveryByteAndAnEditAddsNoEmptyText) {
+  // Untagged as the encoder left it; tagged by mutagen with the title alone
+  // (its other fixed texts absent, not empty); and tagged more fully.
+  const std::vector<QJsonObject> tags{
+      {},
+      {{"Title", List({"T"})}},
+      {{"Title", List({"T"})},
+       {"Author", List({"A"})},
+       {"WM/AlbumTitle", List({"Al"})},
+       {"WM/TrackNumber", List({"3"})},
+       {"WM/Genre", List({"Rock"})}},
+  };
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QString path = dir_.filePath(QStringLiteral("song%1.wma").arg(i));
+    facade_tests::CopyFixture(QStringLiteral("wma"), path);
+    if (!tags[i].isEmpty()) Tag(path, tags[i]);
+    const std::string before = Read(path);
+    const std::string sum = Sha256(path);
+
+    TVELQTag facade;
+    facade.SetFilename(path);
+    core::TTAGRec rec = facade.TAG();
+    ASSERT_TRUE(facade.WriteTAG(rec));
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(Sha256(path), sum);
+
+    // An edit adds its own value and no empty text beside it; a text cleared is gone.
+    rec.album = QStringLiteral("New");
+    ASSERT_TRUE(facade.WriteTAG(rec));
+    QJsonObject expected = QJsonDocument::fromJson(QByteArray::fromStdString(before)).object();
+    expected["WM/ALBUMTITLE"] = List({"New"});
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(Read(path))).object(), expected) << Read(path);
+    rec.title.clear();
+    ASSERT_TRUE(facade.WriteTAG(rec));
+    expected.remove("TITLE");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(Read(path))).object(), expected) << Read(path);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "tests/platform/image/hostile_pictures.h"
 #include "tests/platform/image/image_peers.h"
 
 namespace {
@@ -78,11 +79,113 @@ TEST(ImageCodec, HeadersDeclaringFarMorePixelsThanTheBytesHoldAreNotDecoded) {
   QImage flat(3000, 2000, QImage::Format_RGB32);
   flat.fill(Qt::white);
   EXPECT_EQ(DecodeImage(EncodeJpeg(flat)).size(), QSize(3000, 2000));
-  QImage strip(1, 1'000'000, QImage::Format_Mono);
+  QImage strip(1, 16'384, QImage::Format_Mono);
   strip.fill(0);
   const QByteArray png = pngOf(strip);
-  EXPECT_LT(png.size(), 4096);
-  EXPECT_EQ(DecodeImage(png).size(), QSize(1, 1'000'000));
+  EXPECT_LT(png.size(), 200);
+  EXPECT_EQ(DecodeImage(png).size(), QSize(1, 16'384));
+}
+
+// Found by fuzzing: headers that declare a picture no cover comes near, or
+// more pixels than the bytes behind them hold, cost seconds and hundreds of
+// megabytes to decode and make small. Each is refused, saying why; genuine
+// pictures of the sizes a cover may have decode.
+TEST(ImageCodec, PicturesLargerThanAnyCoverOrThanTheirBytesHoldAreRefusedSayingWhy) {
+  using hostile_pictures::DeclaringBmp;
+  using hostile_pictures::WholeBmpBytes;
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::darkCyan);
+  QImage wideStrip(20'000, 2, QImage::Format_Mono);
+  wideStrip.fill(1);
+  QImage truecolour(4097, 4097, QImage::Format_RGB32);  // just past 64 MB as decoded
+  truecolour.fill(qRgb(255, 165, 0));
+  QTemporaryDir dir;
+  const QString rlePath = dir.filePath("rle.bmp");
+  image_test::Convert({"-size", "2000x1000", "xc:orange", "-type", "palette", "-compress", "RLE", "BMP3:" + rlePath});
+  QFile rleFile(rlePath);
+  ASSERT_TRUE(rleFile.open(QIODevice::ReadOnly));
+  const QByteArray rleBmp = rleFile.readAll();
+  ASSERT_EQ(rleBmp.at(30), 1) << "RLE8";
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    const char* refusal;
+    QSize decodes;
+  } cases[] = {
+      {"a 631-byte RLE BMP declaring 53 x 182,016",
+       DeclaringBmp(53, 182'016, 8, 1, 631),
+       "the picture is 53 x 182016 pixels, larger than any cover",
+       {}},
+      {"a 4,105-byte BMP declaring 7,900 x 7,900",
+       DeclaringBmp(7900, 7900, 1, 0, 4105),
+       "the picture declares 7900 x 7900 pixels, more than its 4105 bytes hold",
+       {}},
+      {"a BMP a byte short of its rows",
+       DeclaringBmp(7900, 40, 1, 0, WholeBmpBytes(7900, 40, 1) - 5),
+       "the picture declares 7900 x 40 pixels, more than its 39577 bytes hold",
+       {}},
+      {"a BMP holding every row", DeclaringBmp(7900, 40, 1, 0, WholeBmpBytes(7900, 40, 1)), "", {7900, 40}},
+      {"an RLE BMP of one colour, by ImageMagick", rleBmp, "", {2000, 1000}},
+      {"a one-bit PNG of 7,900 x 7,900", pngOf(hostile_pictures::OneBitRing(7900, 7900)), "", {7900, 7900}},
+      {"a one-bit PNG of 8,200 x 8,200",
+       pngOf(hostile_pictures::OneBitRing(8200, 8200)),
+       "the picture is 8200 x 8200 pixels, larger than any cover",
+       {}},
+      {"a PNG 20,000 pixels wide", pngOf(wideStrip), "the picture is 20000 x 2 pixels, larger than any cover", {}},
+      {"a 32-bit PNG of 4,097 x 4,097", pngOf(truecolour), "the picture is 4097 x 4097 pixels, 65 MB decoded", {}},
+      {"a palette PNG of 7,000 x 7,000",
+       pngOf(hostile_pictures::PaletteStripes(7000)),
+       "the picture is 7000 x 7000 pixels, 49 megapixels to decode",
+       {}},
+      {"a JPEG declaring 100 x 17,000",
+       withFrameSize(EncodeJpeg(small), 100, 17'000),
+       "the picture is 100 x 17000 pixels, larger than any cover",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QString why;
+    const QImage picture = DecodeImage(c.bytes, kDefaultAllocationLimitMb, &why);
+    EXPECT_EQ(why.toStdString(), c.refusal);
+    EXPECT_EQ(picture.size(), c.decodes.isEmpty() ? QSize(0, 0) : c.decodes);
+  }
+}
+
+// A JPEG shown small is decoded at an eighth, a quarter or a half of its
+// size, never below three pixels for each one shown: what it shows stays
+// what the whole picture gives.
+TEST(ImageCodec, AJpegToShowSmallIsDecodedAtAFractionOfItsSize) {
+  QImage picture(1600, 1200, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(x * 255 / 1600, y * 255 / 1200, 90);
+  }
+  const QByteArray jpeg = EncodeJpeg(picture, 90);
+  const QImage whole = DecodeImage(jpeg);
+  ASSERT_EQ(whole.size(), QSize(1600, 1200));
+  const struct {
+    QSize shown;
+    QSize decoded;
+  } cases[] = {
+      {{150, 150}, {600, 450}}, {{100, 30}, {400, 300}}, {{300, 300}, {1200, 900}}, {{2000, 90}, {1600, 1200}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown.width());
+    QSize own;
+    const QImage small = DecodeImageToShow(jpeg, c.shown, kDefaultAllocationLimitMb, &own);
+    EXPECT_EQ(own, QSize(1600, 1200));
+    ASSERT_EQ(small.size(), c.decoded);
+    const QImage a = ResampleLanczos3(small, c.shown), b = ResampleLanczos3(whole, c.shown);
+    int worst = 0;
+    for (int y = 0; y < c.shown.height(); ++y)
+      for (int x = 0; x < c.shown.width(); ++x)
+        for (const int d : {qRed(a.pixel(x, y)) - qRed(b.pixel(x, y)), qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y)),
+                            qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y))})
+          worst = std::max(worst, std::abs(d));
+    EXPECT_LE(worst, 4);
+  }
+  // Other types come whole.
+  const QByteArray png = EncodePng(picture.scaled(400, 300));
+  EXPECT_EQ(DecodeImageToShow(png, {50, 50}).size(), QSize(400, 300));
 }
 
 TEST(ImageCodec, FilesThatAreNoPictures) {

@@ -36,8 +36,8 @@ void ExpectLikeFfmpeg(const char* source, std::initializer_list<QSize> sizes) {
   const QImage picture = platform::image::DecodeImageFile(file);
   ASSERT_FALSE(picture.isNull());
   for (const QSize& size : sizes) {
-    SCOPED_TRACE(QStringLiteral("%1 to %2x%3").arg(QLatin1String(source)).arg(size.width()).arg(size.height())
-                     .toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("%1 to %2x%3").arg(QLatin1String(source)).arg(size.width()).arg(size.height()).toStdString());
     const QString reference = dir.path() + QStringLiteral("/ref%1x%2.png").arg(size.width()).arg(size.height());
     image_test::Ffmpeg(
         {"-i", file, "-vf",
@@ -93,6 +93,71 @@ TEST(Lanczos3, ATallStripShrinksItsLongSideFirst) {
   ASSERT_EQ(wide.size(), QSize(40, 40));
   EXPECT_EQ(wide.pixel(0, 20), qRgb(0, 0, 250));
   EXPECT_EQ(wide.pixel(39, 20), qRgb(250, 0, 0));
+}
+
+// Palette, grey and one-bit pictures are averaged from their own pixels, and
+// other formats a band of rows at a time, never converted to 32 bits whole
+// (a one-bit 7,900 x 7,900 cover takes 8 MB as it is, 250 MB in 32 bits):
+// what shows is what the picture converted first gives, to the last bit.
+TEST(Lanczos3, EveryPixelFormatIsAveragedAsItsConvertedPixelsAre) {
+  const int width = 499, height = 301;
+  const auto indexed = [&](QImage::Format format, const QList<QRgb>& table, int colours) {
+    QImage picture(width, height, format);
+    if (!table.isEmpty()) picture.setColorTable(table);
+    const bool bits = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int index = (x / 7 + y / 5 + x * y % 3) % colours;
+        if (bits)
+          picture.setPixel(x, y, uint(index));
+        else
+          picture.scanLine(y)[x] = uchar(index);  // past the table too
+      }
+    }
+    return picture;
+  };
+  QImage grey(width, height, QImage::Format_Grayscale8);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) grey.scanLine(y)[x] = uchar((x * 3 + y) & 255);
+  QImage rgb888(width, height, QImage::Format_RGB888);
+  QImage straight(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      rgb888.setPixel(x, y, qRgb(x & 255, y & 255, (x ^ y) & 255));
+      straight.setPixel(x, y, qRgba(x & 255, 200, y & 255, (x + y) & 255));
+    }
+  }
+  const QRgb orange = qRgb(255, 165, 0), blue = qRgb(0, 0, 255), glass = qRgba(10, 200, 30, 90);
+  const struct {
+    const char* label;
+    QImage picture;
+  } cases[] = {
+      {"one bit, first pixel in the high bit", indexed(QImage::Format_Mono, {orange, blue}, 2)},
+      {"one bit, first pixel in the low bit, a see-through colour",
+       indexed(QImage::Format_MonoLSB, {glass, orange}, 2)},
+      {"a palette with a see-through colour", indexed(QImage::Format_Indexed8, {orange, blue, glass}, 3)},
+      {"a palette shorter than its indices", indexed(QImage::Format_Indexed8, {orange, glass}, 4)},
+      {"grey levels", grey},
+      {"24-bit colour", rgb888},
+      {"32-bit colour, alpha not premultiplied", straight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_FALSE(c.picture.isNull());
+    for (const QSize size : {QSize(37, 23), QSize(20, 100), QSize(499, 12)}) {
+      const QImage ours = ResampleLanczos3(c.picture, size);
+      const QImage converted = ResampleLanczos3(c.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), size);
+      ASSERT_EQ(ours.size(), size);
+      int differing = 0;
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) differing += ours.pixel(x, y) == converted.pixel(x, y) ? 0 : 1;
+      EXPECT_EQ(differing, 0) << size.width() << "x" << size.height();
+    }
+  }
+  // One colour of a palette stays that colour.
+  const QImage square = ResampleLanczos3(indexed(QImage::Format_Mono, {orange, orange}, 2), {40, 40});
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(square.pixel(x, y), orange) << x << "," << y;
 }
 
 TEST(Lanczos3, WorkThatCannotFitTheLimitIsRefused) {

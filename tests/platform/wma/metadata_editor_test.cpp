@@ -160,11 +160,12 @@ TEST_F(MetadataEditorTest, ChangesKeepTypesAndReachMutagen) {
       {"Title", R"([[["ASFUnicodeAttribute","New"]]])"},
       {"WM/Genre", R"([[["ASFUnicodeAttribute","Pop"],["ASFUnicodeAttribute","Jazz"]]])"},
       {"WM/Mood", R"([[["ASFUnicodeAttribute","calm"],["ASFUnicodeAttribute","dark"]]])"},
-      // ASF keeps the five description texts in one object: a deleted one
-      // stays behind as an empty text.
-      {"Author", R"([[["ASFUnicodeAttribute",""]]])"},
   };
   for (const auto& e : expected) EXPECT_EQ(Json(after[e.key]).toStdString(), e.json) << e.key;
+  // A deleted description text is gone, not left behind empty, and none of the
+  // others the file did not have is added empty.
+  for (const char* key : {"Author", "Copyright", "Description", "Rating"})
+    EXPECT_FALSE(after.contains(key)) << key << " " << Json(after[key]).toStdString();
   // Everything else is as mutagen left it.
   for (const QString& key : before.keys()) {
     if (QStringList{"WM/TrackNumber", "WM/Compilation", "WM/BeatsPerMinute", "Title", "WM/Genre", "Author"}.contains(
@@ -172,6 +173,43 @@ TEST_F(MetadataEditorTest, ChangesKeepTypesAndReachMutagen) {
       continue;
     EXPECT_EQ(after[key], before[key]) << key.toStdString();
   }
+  QString errors;
+  EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path_, &errors)) << errors.toStdString();
+}
+
+TEST_F(MetadataEditorTest, WritesNothingWithoutAChangeAndKeepsAnEmptyTextTheFileHad) {
+  // Mutagen stores an empty text with its terminator: a text that is there, empty.
+  mp4wma_tests::RunMutagen(
+      "import sys\nfrom mutagen.asf import ASF\nf = ASF(sys.argv[1])\nf['Copyright'] = ['']\nf.save()\n", path_);
+  const QJsonObject before = mp4wma_tests::MutagenAsf(path_);
+  ASSERT_TRUE(before.contains("Copyright"));
+  auto bytes = [this] {
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray original = bytes();
+  {
+    // Values set to the ones they have are no change.
+    MetadataEditor editor;
+    ASSERT_TRUE(editor.open(path_));
+    EXPECT_TRUE(editor.modifyAttribute(0, editor.attributeIndices(0, "Title")[0], QString::fromUtf8("T\u00edtulo")));
+    EXPECT_TRUE(editor.modifyAttribute(0, editor.attributeIndices(0, "WM/TrackNumber")[0], "5"));
+    EXPECT_TRUE(editor.modifyAttribute(0, editor.attributeIndices(0, "WM/Genre")[1], "Pop"));
+    EXPECT_FALSE(editor.hasChanges());
+    EXPECT_TRUE(editor.flush()) << editor.errorText().toStdString();
+  }
+  EXPECT_EQ(bytes(), original);
+  {
+    MetadataEditor editor;
+    ASSERT_TRUE(editor.open(path_));
+    EXPECT_TRUE(editor.modifyAttribute(0, editor.attributeIndices(0, "WM/AlbumTitle")[0], "Other"));
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_TRUE(editor.flush()) << editor.errorText().toStdString();
+  }
+  QJsonObject expected = before;
+  expected["WM/AlbumTitle"] = mp4wma_tests::MutagenAsf(path_)["WM/AlbumTitle"];
+  EXPECT_EQ(Json(expected["WM/AlbumTitle"]).toStdString(), R"([[["ASFUnicodeAttribute","Other"]]])");
+  EXPECT_EQ(mp4wma_tests::MutagenAsf(path_), expected);
   QString errors;
   EXPECT_TRUE(mp4wma_tests::DecodesCleanly(path_, &errors)) << errors.toStdString();
 }

@@ -94,13 +94,13 @@ TEST(Mp4Atoms, MetaChildrenFollowTheVersionUnlessItIsMissing) {
     Box meta, ilst;
     ASSERT_TRUE(BoxAt(held.View(), 0, held.data.size(), meta));
     EXPECT_EQ(ChildrenBegin(held.View(), meta), full ? 12u : 8u);
-    EXPECT_TRUE(FindChild(held.View(), meta, FourCc("ilst"), ilst));
+    EXPECT_TRUE(FindListedChild(held.View(), meta, FourCc("ilst"), ilst));
   }
   // An empty meta box has no children, and nothing is read past it.
   const Held empty(mp4_boxes::Box("meta"));
   Box meta, child;
   ASSERT_TRUE(BoxAt(empty.View(), 0, 8, meta));
-  EXPECT_FALSE(FindChild(empty.View(), meta, FourCc("ilst"), child));
+  EXPECT_FALSE(FindListedChild(empty.View(), meta, FourCc("ilst"), child));
 }
 
 TEST(Mp4Atoms, GenreNumbersNameWhatTagLibNames) {

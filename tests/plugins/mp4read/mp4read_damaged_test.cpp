@@ -1,7 +1,7 @@
 // Damaged copies of real files (made by ffmpeg, tagged by mutagen): whatever
-// TagLib still reads of a file, read through its own API, the read handle
-// answers alike. It may read more than TagLib, never less: a scan must not
-// lose a tag another program shows.
+// TagLib still reads of a file, read through its own API (items and stream
+// values), the read handle answers alike. It may read more than TagLib, never
+// less: a scan must not lose a tag another program shows.
 
 #include <gtest/gtest.h>
 #include <taglib/mp4file.h>
@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "tests/plugins/mp4read/mp4_box_builder.h"
 #include "tests/plugins/mp4read/mp4read_answers.h"
 #include "tests/plugins/mp4read/mp4read_test_files.h"
 
@@ -64,12 +65,52 @@ QList<Header> ItemHeaders(const QByteArray& b, qsizetype& ilst) {
   return headers;
 }
 
+// A box of the movie and the boxes it lies in, innermost first.
+struct PathBox {
+  qsizetype at;
+  quint32 size;
+  QList<qsizetype> parents;
+};
+
+// Every box on the ways to the stream values and to the items, down to the
+// item list and the sample entry: the movie box, its tracks and everything
+// in them, the user data with its meta box, and what lies beside them.
+QList<PathBox> MovieBoxes(const QByteArray& b) {
+  QList<PathBox> boxes;
+  const auto walk = [&](const auto& self, qsizetype begin, qsizetype end, const QList<qsizetype>& parents) -> void {
+    for (qsizetype pos = begin; pos + 8 <= end;) {
+      const quint32 size = SizeAt(b, pos);
+      if (size < 8) return;
+      const QByteArray type = b.mid(pos + 4, 4);
+      boxes.append({pos, size, parents});
+      const qsizetype skip = type == "meta" ? 4 : type == "stsd" ? 8 : 0;
+      if (QList<QByteArray>{"moov", "trak", "edts", "mdia", "minf", "dinf", "stbl", "stsd", "udta", "meta"}.contains(
+              type))
+        self(self, pos + 8 + skip, pos + size, QList<qsizetype>{pos} + parents);
+      pos += size;
+    }
+  };
+  const qsizetype moov = FindBox(b, 0, b.size(), "moov");
+  if (moov >= 0) walk(walk, moov, moov + SizeAt(b, moov), {});
+  return boxes;
+}
+
 // What TagLib reads of a file, as the getters ask for it: "key: value" per
-// answer, the pictures one by one; empty when TagLib refuses the file.
+// answer, the pictures one by one, then the stream values it knows
+// ("duration: <ms>", "bit rate: <kb/s>", "sample rate: <Hz>", "channels:
+// <n>"); empty when TagLib refuses the file.
 QStringList TagLibItems(const QString& path) {
-  TagLib::MP4::File file(QFile::encodeName(path).constData(), false);
+  TagLib::MP4::File file(QFile::encodeName(path).constData(), true, TagLib::AudioProperties::Average);
   QStringList items;
   if (!file.isValid() || file.tag() == nullptr) return items;
+  if (const TagLib::MP4::Properties* stream = file.audioProperties()) {
+    const std::pair<const char*, int> values[] = {{"duration", stream->lengthInMilliseconds()},
+                                                  {"bit rate", stream->bitrate()},
+                                                  {"sample rate", stream->sampleRate()},
+                                                  {"channels", stream->channels()}};
+    for (const auto& [label, value] : values)
+      if (value > 0) items << QStringLiteral("%1: %2").arg(QLatin1String(label)).arg(value);
+  }
   static const char* const kTexts[] = {"\u00a9nam", "\u00a9ART", "\u00a9alb", "aART",      "\u00a9grp",
                                        "\u00a9cmt", "\u00a9wrt", "\u00a9lyr", "\u00a9gen", "\u00a9day"};
   const TagLib::MP4::ItemMap map = file.tag()->itemMap();
@@ -108,11 +149,19 @@ QStringList TagLibItems(const QString& path) {
   return items;
 }
 
-// Whether the read handle gives the answer TagLib's item stands for.
-bool OursAnswer(MP4FileHandle h, const QString& line) {
+// Whether the read handle gives the answer TagLib's line stands for. The
+// channels may be those of the AAC decoder configuration instead, which the
+// read handle prefers to the sample entry's template value, as the modify
+// handle does (Configured: what the whole file's configuration says).
+bool OursAnswer(MP4FileHandle h, const QString& line, int configured) {
   const core::Mp4ReadFunctions& f = Plugin();
   const QByteArray key = line.section(QStringLiteral(": "), 0, 0).toUtf8();
   const QString want = line.section(QStringLiteral(": "), 1);
+  if (key == "duration") return f.MP4GetDuration(h) == want.toULongLong() && f.MP4GetTimeScale(h) == 1000;
+  if (key == "bit rate") return f.MP4GetTrackBitRate(h, 1) == want.toUInt() * 1000;
+  if (key == "sample rate") return f.MP4GetTrackTimeScale(h, 1) == want.toUInt();
+  if (key == "channels")
+    return f.MP4GetTrackAudioChannels(h, 1) == want.toInt() || f.MP4GetTrackAudioChannels(h, 1) == configured;
   const QList<QPair<QByteArray, bool (*)(MP4FileHandle, char**)>> texts = {
       {"\u00a9nam", f.MP4GetMetadataName},     {"\u00a9ART", f.MP4GetMetadataArtist},
       {"\u00a9alb", f.MP4GetMetadataAlbum},    {"aART", f.MP4GetMetadataAlbumArtist},
@@ -168,20 +217,33 @@ class Mp4ReadDamaged : public ::testing::Test {
     if (h == nullptr) return "no handle";
     QStringList missed;
     for (const QString& line : taglib) {
-      if (OursAnswer(h, line)) continue;
+      if (OursAnswer(h, line, configured_)) continue;
       missed << line;
     }
     Plugin().MP4Close(h);
     return missed.join(u'\n').toStdString();
   }
+  // The whole file (stereo, or mono with the movie box first), and the
+  // channels its decoder configuration gives.
   QByteArray Original(bool faststart) {
     Generated(faststart ? mp4read_tests::kAacMutagenFaststart : mp4read_tests::kAacMutagen, path_);
+    configured_ = faststart ? 1 : 2;
     QFile file(path_);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
   }
+  // One damaged copy: nothing of what TagLib reads may be missed, and the
+  // copies TagLib reads anything of are counted.
+  void Check(const QString& label, const QByteArray& bytes) {
+    ++tried_;
+    bool read = false;
+    EXPECT_EQ(Missed(bytes, &read), "") << label.toStdString();
+    readByTagLib_ += read ? 1 : 0;
+  }
   QTemporaryDir dir_;
   QString path_;
+  int configured_ = 0;
+  int tried_ = 0, readByTagLib_ = 0;
 };
 
 TEST_F(Mp4ReadDamaged, AnItemRunningPastTheListIsReadAndSoAreTheItemsAfterIt) {
@@ -230,19 +292,12 @@ TEST_F(Mp4ReadDamaged, AnItemRunningPastTheListIsReadAndSoAreTheItemsAfterIt) {
 }
 
 TEST_F(Mp4ReadDamaged, EveryItemTagLibReadsOfADamagedFileIsReadAlike) {
-  int readByTagLib = 0, tried = 0;
   for (const bool faststart : {false, true}) {
     SCOPED_TRACE(faststart ? "movie first" : "movie last");
     const QByteArray whole = Original(faststart);
     qsizetype ilst = -1;
     const QList<Header> headers = ItemHeaders(whole, ilst);
     ASSERT_GT(headers.size(), 20);
-    const auto check = [&](const QString& label, const QByteArray& bytes) {
-      ++tried;
-      bool read = false;
-      EXPECT_EQ(Missed(bytes, &read), "") << label.toStdString();
-      readByTagLib += read ? 1 : 0;
-    };
     // Sizes that say too little, too much, nothing or a 64-bit size follows.
     for (const Header& h : headers) {
       const quint32 rest = quint32(whole.size() - h.at);
@@ -250,7 +305,7 @@ TEST_F(Mp4ReadDamaged, EveryItemTagLibReadsOfADamagedFileIsReadAlike) {
                                  rest, rest + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         QByteArray bytes = whole;
         PutSize(bytes, h.at, size);
-        check(QStringLiteral("size %1 at %2").arg(size).arg(h.at), bytes);
+        Check(QStringLiteral("size %1 at %2").arg(size).arg(h.at), bytes);
       }
     }
     // Each of the first 16 bytes of every box (size, type, and a value's
@@ -259,7 +314,7 @@ TEST_F(Mp4ReadDamaged, EveryItemTagLibReadsOfADamagedFileIsReadAlike) {
       for (qsizetype at = h.at; at < h.at + 16; ++at) {
         QByteArray bytes = whole;
         bytes[at] = char(~bytes[at]);
-        check(QStringLiteral("byte %1 turned").arg(at), bytes);
+        Check(QStringLiteral("byte %1 turned").arg(at), bytes);
       }
     }
     // Bytes written at random from the user data box to the end of the item
@@ -274,11 +329,121 @@ TEST_F(Mp4ReadDamaged, EveryItemTagLibReadsOfADamagedFileIsReadAlike) {
         bytes[at] = char(random.bounded(256));
         where << QString::number(at);
       }
-      check(QStringLiteral("random bytes at ") + where.join(u','), bytes);
+      Check(QStringLiteral("random bytes at ") + where.join(u','), bytes);
     }
   }
   // Not a vacuous pass: TagLib keeps reading most of these files.
-  EXPECT_GT(readByTagLib, tried / 4);
+  EXPECT_GT(readByTagLib_, tried_ / 4);
+}
+
+TEST_F(Mp4ReadDamaged, ABoxGrownDeepInTheTrackKeepsEveryTagAndStreamValue) {
+  // The last box of the sample table and the three boxes around it grew by a
+  // byte; the track and the movie kept their sizes. TagLib goes on where the
+  // grown boxes end, and reads everything.
+  for (const bool faststart : {false, true}) {
+    SCOPED_TRACE(faststart ? "movie first" : "movie last");
+    QByteArray bytes = Original(faststart);
+    QList<qsizetype> grown;
+    qsizetype sbgp = -1;
+    for (const PathBox& box : MovieBoxes(bytes))
+      if (bytes.mid(box.at + 4, 4) == "sbgp") {
+        sbgp = box.at;
+        grown = {box.at, box.parents[0], box.parents[1], box.parents[2]};  // sbgp, stbl, minf, mdia
+      }
+    ASSERT_GE(sbgp, 0);
+    for (const qsizetype at : grown) PutSize(bytes, at, SizeAt(bytes, at) + 1);
+    bytes.insert(sbgp + SizeAt(bytes, sbgp) - 1, '\0');
+    bool tagLibRead = false;
+    EXPECT_EQ(Missed(bytes, &tagLibRead), "");
+    const QStringList taglib = TagLibItems(path_);
+    EXPECT_TRUE(taglib.contains(QStringLiteral("\u00a9alb: ") + QString::fromLatin1(QByteArray("Album").toHex())));
+    EXPECT_TRUE(taglib.contains(QStringLiteral("duration: 2023"))) << taglib.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(Mp4ReadDamaged, ATrackOrSampleTableRunningPastItsParentKeepsItsStreamValues) {
+  using namespace mp4_boxes;
+  const QByteArray title = Udta(Item("\251nam", {Data("Title")}));
+  const QByteArray table = Box("stbl", Stsd(Mp4a(2, 44100, 6000)));
+  const QByteArray track = Trak(Mp4a(2, 44100, 6000), 1000, 286);
+  const struct {
+    const char* label;
+    QByteArray bytes;
+  } files[] = {
+      // The track's size takes in the header of the media data after the movie.
+      {"a track past the movie", Movie(Mvhd(1000, 286) + BoxSized(quint32(track.size() + 8), "trak", track.mid(8)))},
+      {"a sample table 19 bytes past its media information",
+       Movie(Mvhd(1000, 2000) +
+             Box("trak", Box("mdia", Mdhd(44100, 88200) + Hdlr("soun") +
+                                         Box("minf", BoxSized(quint32(table.size() + 19), "stbl", table.mid(8))))) +
+             title)},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.label);
+    bool tagLibRead = false;
+    EXPECT_EQ(Missed(file.bytes, &tagLibRead), "");
+    EXPECT_TRUE(TagLibItems(path_).contains(QStringLiteral("channels: 2")))
+        << TagLibItems(path_).join(u'\n').toStdString();
+    const std::string ours = mp4read_tests::ReadAnswers(path_);
+    EXPECT_TRUE(mp4read_tests::Holds(ours, "bit rate 7000, sample rate 44100, channels 2")) << ours;
+  }
+}
+
+TEST_F(Mp4ReadDamaged, EveryBoxOfTheMovieGrownOrShrunkIsReadAsFarAsTagLibReadsIt) {
+  for (const bool faststart : {false, true}) {
+    SCOPED_TRACE(faststart ? "movie first" : "movie last");
+    const QByteArray whole = Original(faststart);
+    const QList<PathBox> boxes = MovieBoxes(whole);
+    ASSERT_GT(boxes.size(), 20);
+    for (const PathBox& box : boxes) {
+      for (const int delta : {-8, -3, -1, 1, 2, 5}) {
+        // The box and its first Grown parents: sizes alone, or with the
+        // bytes themselves put in (or taken out) at the box's end.
+        for (qsizetype grown = 0; grown <= box.parents.size(); ++grown) {
+          QByteArray sizes = whole;
+          PutSize(sizes, box.at, box.size + delta);
+          for (qsizetype i = 0; i < grown; ++i) PutSize(sizes, box.parents[i], SizeAt(whole, box.parents[i]) + delta);
+          const QString label = QStringLiteral("%1 at %2 and %3 parents by %4")
+                                    .arg(QString::fromLatin1(whole.mid(box.at + 4, 4)))
+                                    .arg(box.at)
+                                    .arg(grown)
+                                    .arg(delta);
+          Check(QStringLiteral("sizes of ") + label, sizes);
+          if (delta < 0 && box.size < 8 - delta) continue;
+          QByteArray bytes = sizes;
+          const qsizetype end = box.at + box.size;
+          if (delta > 0)
+            bytes.insert(end, QByteArray(delta, '\0'));
+          else
+            bytes.remove(end + delta, -delta);
+          Check(QStringLiteral("bytes of ") + label, bytes);
+        }
+      }
+    }
+    // Two boxes at once, each alone in its size: every box with the track,
+    // the user data and the sample table beside it.
+    for (const char* other : {"trak", "udta", "stbl"}) {
+      for (const PathBox& box : boxes) {
+        const qsizetype second = std::find_if(boxes.begin(), boxes.end(), [&](const PathBox& b) {
+                                   return whole.mid(b.at + 4, 4) == other;
+                                 })->at;
+        if (second == box.at) continue;
+        for (const int delta : {-2, 1, 4}) {
+          QByteArray bytes = whole;
+          PutSize(bytes, box.at, box.size + delta);
+          PutSize(bytes, second, SizeAt(whole, second) - delta);
+          Check(QStringLiteral("%1 at %2 by %3 and %4 against")
+                    .arg(QString::fromLatin1(whole.mid(box.at + 4, 4)))
+                    .arg(box.at)
+                    .arg(delta)
+                    .arg(other),
+                bytes);
+        }
+      }
+    }
+  }
+  // Not a vacuous pass: TagLib keeps reading most of these files.
+  EXPECT_GT(readByTagLib_, tried_ / 2) << tried_;
 }
 
 }  // namespace

@@ -167,6 +167,46 @@ TEST_F(AlbumArtPickersTest, APictureThatTricklesIsGivenUpAndSaysWhy) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
+// Palette pictures keep their colour in the slots: a solid orange PNG of one,
+// four and eight bits a pixel (made by ImageMagick) shows orange in every
+// pixel of its slot, as it does in the web pane, not black-and-white dots.
+TEST_F(AlbumArtPickersTest, PalettePicturesShowTheirColourInTheSlots) {
+  const int depths[] = {1, 4, 8};
+  QStringList names;
+  for (const int depth : depths) {
+    const QString name = QStringLiteral("palette%1.png").arg(depth);
+    const test_support::ToolResult made = test_support::RunTool(
+        QStringLiteral("/usr/bin/convert"),
+        {"-size", "640x480", "xc:orange", "-type", "palette", "-define", QStringLiteral("png:bit-depth=%1").arg(depth),
+         (depth == 8 ? "png8:" : "") + server.fixture(name)});
+    ASSERT_TRUE(made.started && made.exitCode == 0) << made.err.toStdString();
+    QFile file(server.fixture(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(26);
+    ASSERT_EQ(int(head.at(24)), depth) << "bit depth";
+    ASSERT_EQ(int(head.at(25)), 3) << "a palette";
+    names << name;
+  }
+  auto picker = Picker(names.join(u','));
+  ASSERT_TRUE(RunSearch(*picker));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    ASSERT_FALSE(picker->ImgGoogle[i]->isHidden());
+    EXPECT_EQ(picker->lGoogle[i]->text(), PictureLabel(names[i], 640, 480));
+    const QImage shown = picker->ImgGoogle[i]->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb pixel = shown.pixel(x, y);
+        wrong += std::abs(qRed(pixel) - 255) > 2 || std::abs(qGreen(pixel) - 165) > 2 || qBlue(pixel) > 2 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << shown.width() * shown.height() << " pixels";
+  }
+  test_support::GrabDialog(*picker, "select_albumarts_palette.png");
+}
+
 // Three results: slots 1 to 3 show pictures, 4 to 8 "no image", and only the
 // three linked pictures are asked for. At the end the picker's own folder
 // goes, and nothing else of the temp folder.

@@ -1,13 +1,14 @@
 #include "ui/operations/album_art/slot_fetch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QUrl>
 #include <filesystem>
 
 #include "core/web_transfer.h"
 #include "platform/image/image_codec.h"
+#include "platform/image/scaled_pictures.h"
 #include "platform/net/fetch_address.h"
 #include "ui/operations/album_art/result_page.h"
 
@@ -69,9 +70,17 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
   if (file.open(QIODevice::ReadOnly) && file.size() <= request.maxBytes) bytes = file.readAll();
   file.close();
   const platform::image::ImageType type = platform::image::DetectImageType(bytes.left(64), bytes.size());
-  const QImage image = type == platform::image::ImageType::None ? QImage() : platform::image::DecodeImage(bytes);
+  // Made to the slot's size by the image layer, as every picture shown
+  // small: palette and one-bit pictures keep their colours.
+  QSize own;
+  QString refusal;
+  const QImage image = type == platform::image::ImageType::None
+                           ? QImage()
+                           : platform::image::DecodeImageToShow(
+                                 bytes, request.slotSize, platform::image::kDefaultAllocationLimitMb, &own, &refusal);
   if (image.isNull() || stopped()) {
     RemoveQuietly(part);
+    if (!refusal.isEmpty()) return failed(refusal);
     if (type != platform::image::ImageType::None) return failed(QStringLiteral("the picture could not be read"));
     if (response.contentType.toLower().contains("html") || bytes.trimmed().startsWith('<'))
       return failed(QStringLiteral("the link gave a web page, not a picture"));
@@ -85,11 +94,9 @@ SlotPicture FetchSlotPicture(const SlotRequest& request, const std::function<voi
     RemoveQuietly(part);
     return failed(QStringLiteral("the picture could not be stored: %1").arg(QString::fromStdString(error.message())));
   }
-  picture.size = image.size();
+  picture.size = own;
   picture.bytes = bytes.size();
-  picture.shown = request.slotSize.isEmpty()
-                      ? image
-                      : image.scaled(request.slotSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  picture.shown = request.slotSize.isEmpty() ? image : platform::image::ScaleForShowing(image, request.slotSize);
   return picture;
 }
 

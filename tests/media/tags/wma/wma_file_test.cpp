@@ -167,14 +167,6 @@ for name, (kind, value) in json.loads(sys.argv[2]).items():
 f.save()
 )";
 
-// TagLib writes a content description object into every file it saves, so
-// a file that had none shows its five texts as empty afterwards.
-QJsonObject WithoutEmptyDescription(QJsonObject tags) {
-  for (const char* name : {"Title", "Author", "Copyright", "Description", "Rating"})
-    if (Json(tags[name]) == R"([[["ASFUnicodeAttribute",""]]])") tags.remove(name);
-  return tags;
-}
-
 TEST_F(WmaFileTest, TotalsInNumberTextsAreReadAndKeptBySavingUnchanged) {
   const struct {
     const char* attributes;
@@ -205,7 +197,7 @@ TEST_F(WmaFileTest, TotalsInNumberTextsAreReadAndKeptBySavingUnchanged) {
     EXPECT_EQ(wma.Disc, c.disc);
     EXPECT_EQ(wma.Discs, c.discs);
     ASSERT_TRUE(wma.SaveToFile(path_)) << wma.LastError().toStdString();
-    EXPECT_EQ(Json(WithoutEmptyDescription(mp4wma_tests::MutagenAsf(path_))), Json(before));
+    EXPECT_EQ(Json(mp4wma_tests::MutagenAsf(path_)), Json(before));
   }
 }
 
