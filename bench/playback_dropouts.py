@@ -24,9 +24,10 @@ Then, for example:
     bench/playback_dropouts.py --transport               # the delay from Pause and Stop to silence
 
 Options: --build DIR (default build-bench), --seconds S (recorded length,
-default 180), --song-seconds S (default 20), --stress (stress-ng --cpu
-$(nproc) for the recorded time only), --switch-at S, --transport, --keep DIR
-(keep the songs and the recordings there).
+default 180), --songs N (default 6), --song-seconds S (default 20), --stress
+(stress-ng --cpu $(nproc) for the recorded time only), --switch-at S,
+--transport, --keep DIR (keep the songs and the recordings, raw s16le stereo
+44.1 kHz, there).
 
 The report: every silence of 0.5 ms or more with its place (seconds into the
 recording and into its song), the longest inside a song and the count over
