@@ -49,6 +49,8 @@ bool PlaybackEngine::openOutput(std::unique_ptr<AudioOutput> output, int rate) {
   // No consumer runs yet: the ring can be rebuilt for the rate.
   ring_.allocate(std::int64_t(platform::audio::GetConfig(platform::audio::kConfigBuffer)) * rate_ / 1000, kChannels);
   flushTo_ = -1;
+  given_ = 0;
+  givenOffset_ = ring_.readPosition();
   songStart_ = songBase_ = 0;
   history_.clear();
   output_ = std::move(output);
@@ -71,6 +73,14 @@ void PlaybackEngine::markSongStart(std::int64_t base) {
   songBase_ = base;
 }
 
+void PlaybackEngine::dropQueued() {
+  // The output drops its queue and, before it can render again, the ring
+  // drops everything written so far.
+  auto dropRing = [this] { flushTo_ = ring_.writePosition(); };
+  if (output_) output_->flush(dropRing);
+  else dropRing();
+}
+
 void PlaybackEngine::setSource(std::unique_ptr<DecodeStream> source) {
   std::unique_ptr<DecodeStream> old;
   {
@@ -79,7 +89,7 @@ void PlaybackEngine::setSource(std::unique_ptr<DecodeStream> source) {
     source_ = std::move(source);
     ++sourceGeneration_;
     // From the engine thread the old song has just ended: keep its tail.
-    if (!onEngineThread()) flushTo_ = ring_.writePosition();
+    if (!onEngineThread()) dropQueued();
     markSongStart(0);
   }
   wake_.notify_all();
@@ -90,7 +100,7 @@ void PlaybackEngine::dropSource() {
   std::lock_guard<std::mutex> lock(mutex_);
   old = std::move(source_);
   ++sourceGeneration_;
-  flushTo_ = ring_.writePosition();
+  dropQueued();
   markSongStart(0);
 }
 
@@ -123,20 +133,22 @@ void PlaybackEngine::stop() {
   ++sourceGeneration_;
   flushTo_ = -1;
   ring_.clear();
+  givenOffset_ = ring_.readPosition() - given_;
   markSongStart(0);
   history_.clear();
 }
 
 bool PlaybackEngine::drained() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return !source_ && ring_.readable() == 0;
+  // The output may still be playing what it was given.
+  return !source_ && ring_.readable() == 0 && unheardFrames() == 0;
 }
 
 // ---- positions -------------------------------------------------------------------
 
 std::int64_t PlaybackEngine::heardFrames() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::int64_t heard = std::max<std::int64_t>(ring_.readPosition() - songStart_, 0) + songBase_;
+  std::int64_t heard = std::max<std::int64_t>(heardPosition() - songStart_, 0) + songBase_;
   if (source_) {
     std::int64_t length = source_->length();
     if (length >= 0) heard = std::min(heard, length / kFrameBytes);
@@ -159,7 +171,7 @@ bool PlaybackEngine::seek(std::int64_t frame) {
     if (length < 0) return false;  // a stream: nothing to seek in
     frame = std::clamp<std::int64_t>(frame, 0, length / kFrameBytes);
     if (!source_->setPosition(frame * kFrameBytes)) return false;
-    flushTo_ = ring_.writePosition();
+    dropQueued();
     markSongStart(frame);
   }
   wake_.notify_all();
@@ -171,17 +183,34 @@ void PlaybackEngine::setSongBase(std::int64_t frame) {
   songBase_ = frame;
 }
 
+std::int64_t PlaybackEngine::heardPosition() const {
+  const std::int64_t done = output_ ? output_->framesDone() : -1;
+  return done < 0 ? ring_.readPosition() : givenOffset_ + done;
+}
+
+std::int64_t PlaybackEngine::unheardFrames() const {
+  const std::int64_t done = output_ ? output_->framesDone() : -1;
+  return done < 0 ? 0 : std::max<std::int64_t>(given_ - done, 0);
+}
+
+void PlaybackEngine::latestAudio(float* out, int frames) const { history_.latest(out, frames, unheardFrames()); }
+
 // ---- the two threads -------------------------------------------------------------
 
 int PlaybackEngine::render(float* out, int frames) {
   std::int64_t flush = flushTo_.exchange(-1);
   if (flush >= 0) ring_.discardUntil(flush);
+  // Before the frames count as given: a reader between the two stores maps
+  // what the output has done through the new offset, which is still right.
+  const std::int64_t given = given_.load(std::memory_order_relaxed);
+  givenOffset_.store(ring_.readPosition() - given, std::memory_order_relaxed);
   const int got = int(ring_.read(out, frames));
   const float gain = gain_.load(std::memory_order_relaxed);
   if (gain != 1.0f) {
     for (int i = 0; i < got * kChannels; ++i) out[i] *= gain;
   }
   history_.push(out, got);
+  given_.store(given + got, std::memory_order_release);
   return got;
 }
 

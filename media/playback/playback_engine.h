@@ -4,7 +4,9 @@
 // the ring. When a source runs out, OnSourceEnded fires on the engine thread;
 // a source set from there joins the ring right behind the last frame of the
 // old one, so songs follow each other sample-exactly without touching the
-// output. A source set from any other thread replaces what is queued.
+// output. A source set from any other thread replaces what is queued, the
+// output's own queue included. Positions and the visualisation follow what
+// is heard, not what the output was given.
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/decode_stream.h"
@@ -74,13 +76,19 @@ class PlaybackEngine {
   // ---- volume and visualisation -------------------------------------------------
   void setGain(float gain) { gain_ = gain; }
   float gain() const { return gain_; }
-  // The newest Frames stereo frames played.
-  void latestAudio(float* out, int frames) const { history_.latest(out, frames); }
+  // The newest Frames stereo frames heard.
+  void latestAudio(float* out, int frames) const;
 
  private:
   int render(float* out, int frames);
   void run();
   void markSongStart(std::int64_t base);
+  // Drops what the ring and the output hold of the song; with mutex_ held.
+  void dropQueued();
+  // The ring position of the frame heard now, and how many given frames are
+  // not heard yet.
+  std::int64_t heardPosition() const;
+  std::int64_t unheardFrames() const;
 
   std::unique_ptr<platform::audio::AudioOutput> output_;
   int rate_ = 44100;
@@ -94,6 +102,12 @@ class PlaybackEngine {
 
   platform::audio::SampleRing<float> ring_;
   std::atomic<std::int64_t> flushTo_{-1};  // the callback drops frames before it
+  // Frames the callback gave the output since it opened, and the ring
+  // position of the first of them (ring position minus given, which moves
+  // only when the callback drops frames): the output's count of frames done
+  // maps to the ring through it.
+  std::atomic<std::int64_t> given_{0};
+  std::atomic<std::int64_t> givenOffset_{0};
   std::atomic<float> gain_{1.0f};
   platform::audio::OutputHistory history_;
 

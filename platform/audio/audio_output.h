@@ -3,6 +3,7 @@
 // interleaved float frames through the render callback on its own thread.
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,16 @@ class AudioOutput {
   // Holds and drops what the device has queued; the callback no longer runs.
   virtual void stop() = 0;
   virtual void close() = 0;
+  // Drops what the device queued and goes on playing (or stays held).
+  // Dropped runs where no frame rendered before it can still reach the
+  // device after it: a read position the caller moves there is where the
+  // device's audio goes on from.
+  virtual void flush(const std::function<void()>& dropped) { dropped(); }
+  // Of the frames the render callback gave since the output opened, how many
+  // it is done with: heard, or dropped by a flush or a stop. What is not done
+  // is what a device that buffers ahead still holds. -1 for an output that is
+  // done with each block as it takes it. Any thread.
+  virtual std::int64_t framesDone() const { return -1; }
   // The device's highest sample rate (for the "automatic" rate).
   virtual int maxRate() const { return 192000; }
 };

@@ -10,30 +10,33 @@ extern "C" {
 
 namespace platform::audio {
 
+OutputHistory::OutputHistory() : data_(new std::atomic<float>[std::size_t(kCapacity * kChannels)]) { clear(); }
+
 void OutputHistory::push(const float* frames, int count) {
   std::int64_t w = written_.load(std::memory_order_relaxed);
-  for (int i = std::max(0, count - kFrames); i < count; ++i) {
-    const std::size_t at = std::size_t((w + i) % kFrames) * kChannels;
+  for (int i = int(std::max<std::int64_t>(0, count - kCapacity)); i < count; ++i) {
+    const std::size_t at = std::size_t((w + i) % kCapacity) * kChannels;
     data_[at].store(frames[i * kChannels], std::memory_order_relaxed);
     data_[at + 1].store(frames[i * kChannels + 1], std::memory_order_relaxed);
   }
   written_.store(w + count, std::memory_order_release);
 }
 
-void OutputHistory::latest(float* out, int frames) const {
+void OutputHistory::latest(float* out, int frames, std::int64_t behind) const {
   frames = std::clamp(frames, 0, kFrames);
-  const std::int64_t w = written_.load(std::memory_order_acquire);
+  behind = std::clamp<std::int64_t>(behind, 0, kCapacity - kFrames);
+  const std::int64_t w = written_.load(std::memory_order_acquire) - behind;
   for (int i = 0; i < frames; ++i) {
     const std::int64_t position = w - frames + i;
     for (int c = 0; c < kChannels; ++c) {
       out[i * kChannels + c] =
-          position < 0 ? 0.0f : data_[std::size_t(position % kFrames) * kChannels + std::size_t(c)].load(std::memory_order_relaxed);
+          position < 0 ? 0.0f : data_[std::size_t(position % kCapacity) * kChannels + std::size_t(c)].load(std::memory_order_relaxed);
     }
   }
 }
 
 void OutputHistory::clear() {
-  for (auto& v : data_) v.store(0.0f, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < std::size_t(kCapacity * kChannels); ++i) data_[i].store(0.0f, std::memory_order_relaxed);
   written_.store(0);
 }
 

@@ -2,27 +2,33 @@
 // The newest audio an output played, kept for the visualisation: the output
 // thread pushes without locking, any thread reads the latest frames, and a
 // reader racing the writer sees an older or newer sample, never a torn one.
+// It keeps enough to read what is heard now from an output that buffers
+// ahead (the frames pushed last are still on their way to the speaker).
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace platform::audio {
 
 class OutputHistory {
  public:
-  static constexpr int kFrames = 4096;
+  static constexpr int kFrames = 4096;  // the most one read gives
   static constexpr int kChannels = 2;
+  // Frames kept: a read can reach this far back (3 s at 44.1 kHz).
+  static constexpr std::int64_t kCapacity = std::int64_t(1) << 17;
 
+  OutputHistory();
   // Output thread: Frames stereo frames just played.
   void push(const float* frames, int count);
-  // Any thread: the newest Frames frames (oldest first) into Out; frames
-  // not yet played are zeros. Frames is at most kFrames.
-  void latest(float* out, int frames) const;
+  // Any thread: Frames frames (oldest first) into Out, ending Behind frames
+  // before the newest (what is heard now when Behind are still buffered);
+  // frames not yet played are zeros. Frames is at most kFrames.
+  void latest(float* out, int frames, std::int64_t behind = 0) const;
   void clear();
 
  private:
-  std::array<std::atomic<float>, kFrames * kChannels> data_{};
+  std::unique_ptr<std::atomic<float>[]> data_;
   std::atomic<std::int64_t> written_{0};
 };
 

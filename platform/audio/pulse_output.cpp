@@ -2,11 +2,34 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace platform::audio {
 
 namespace {
+
+// How much of our audio the server keeps queued. Each request for more is
+// answered by this process's PulseAudio thread, which a loaded machine can
+// keep from running for a tenth of a second and more (a queue of 95 ms ran
+// dry that way); the queue outlasts such a wait several times over.
+constexpr pa_usec_t kQueueUsec = 400 * PA_USEC_PER_MSEC;
+// The server asks for more each time this much has played. With early
+// requests it is also all the sink buffers of its own: what still plays
+// after a Pause, a Stop or a flush on a sink that cannot take back what it
+// buffered (most can: their pause is immediate).
+constexpr pa_usec_t kRequestUsec = 25 * PA_USEC_PER_MSEC;
+// The stream plays (and plays on after a flush) once this much is queued.
+// When the render callback has less (a song just opened, the queue's end),
+// silence makes it up, so the stream never stops to wait for audio.
+constexpr pa_usec_t kFloorUsec = 2 * kRequestUsec;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // How long a question to the server may take. A server that accepts the
 // connection and then never answers (stopped, hung) would otherwise hold each
@@ -151,11 +174,13 @@ bool PulseOutput::open(OutputFormat& format, RenderCallback render) {
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(150 * 1000, &sampleFormat));
-    attr.prebuf = std::uint32_t(-1);
-    attr.minreq = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(kQueueUsec, &sampleFormat));
+    attr.prebuf = std::uint32_t(pa_usec_to_bytes(kFloorUsec, &sampleFormat));
+    attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestUsec, &sampleFormat));
     attr.fragsize = std::uint32_t(-1);
-    auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    // Early requests: the queue is ours and the sink's own buffer stays at one
+    // request, where adjusting the latency would split the queue with the sink.
+    auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
     ok = pa_stream_connect_playback(stream_, sinkName_.isEmpty() ? nullptr : sinkName_.constData(), &attr, flags,
                                     nullptr, nullptr) >= 0;
     while (ok) {
@@ -164,6 +189,20 @@ bool PulseOutput::open(OutputFormat& format, RenderCallback render) {
       if (!PA_STREAM_IS_GOOD(state) || c.timedOut()) ok = false;
       else pa_threaded_mainloop_wait(loop_);
     }
+  }
+  if (ok) {
+    // What the server granted (it may round or raise what was asked).
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+    const std::size_t frameBytes = std::size_t(format.channels) * sizeof(float);
+    queueBytes_ = granted ? granted->tlength : pa_usec_to_bytes(kQueueUsec, &sampleFormat);
+    floorBytes_ = granted ? std::max<std::size_t>(granted->prebuf, 2 * std::size_t(granted->minreq))
+                          : pa_usec_to_bytes(kFloorUsec, &sampleFormat);
+    floorBytes_ -= floorBytes_ % frameBytes;
+    requestNs_ = std::int64_t(pa_bytes_to_usec(granted ? granted->minreq : pa_usec_to_bytes(kRequestUsec, &sampleFormat),
+                                               &sampleFormat)) * 1000;
+    silenceSinceAudio_ = 0;
+    givenFrames_ = 0;
+    publish(0, false);
   }
   // Playing from now on: no deadline any more.
   c.keep();
@@ -183,34 +222,135 @@ void PulseOutput::onWrite(pa_stream*, std::size_t bytes, void* self) {
 // On the main loop's thread, or with its lock held.
 void PulseOutput::fill(std::size_t bytes) {
   const std::size_t frameBytes = std::size_t(format_.channels) * sizeof(float);
+  // The render callback's audio, as much as it has of what the server asked for.
   while (bytes >= frameBytes) {
     void* data = nullptr;
     std::size_t size = bytes;
-    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data || size < frameBytes) return;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data || size < frameBytes) break;
     const int frames = int(size / frameBytes);
-    int got = render_ ? render_(static_cast<float*>(data), frames) : 0;
-    if (got < 0) got = 0;
-    std::memset(static_cast<float*>(data) + std::size_t(got) * format_.channels, 0,
-                std::size_t(frames - got) * frameBytes);
-    pa_stream_write(stream_, data, std::size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-    bytes -= std::size_t(frames) * frameBytes;
+    const int got = render_ ? std::clamp(render_(static_cast<float*>(data), frames), 0, frames) : 0;
+    if (got == 0) {
+      pa_stream_cancel_write(stream_);
+      break;
+    }
+    pa_stream_write(stream_, data, std::size_t(got) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    givenFrames_ += got;
+    silenceSinceAudio_ = 0;
+    bytes -= std::size_t(got) * frameBytes;
+    if (got < frames) break;
   }
+  // A short render leaves the rest asked for to the next request while the
+  // server holds plenty; only a queue about to run dry is topped up with
+  // silence.
+  const std::size_t writable = pa_stream_writable_size(stream_);
+  std::size_t queued = writable == std::size_t(-1) || writable >= queueBytes_ ? 0 : queueBytes_ - writable;
+  std::size_t pad = queued < floorBytes_ ? std::min(floorBytes_ - queued, writable) : 0;
+  pad -= pad % frameBytes;
+  while (pad >= frameBytes) {
+    void* data = nullptr;
+    std::size_t size = pad;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data || size < frameBytes) break;
+    size -= size % frameBytes;
+    std::memset(data, 0, size);
+    pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE);
+    silenceSinceAudio_ += size;
+    queued += size;
+    pad -= size;
+  }
+  noteDelay(queued);
+}
+
+// With the loop's lock held: when the last audio written will be heard. Each
+// request says what the server consumed, so what it holds is known exactly
+// as a request is answered; the sink buffers one request's worth more. (The
+// server's own latency report interpolates from when the stream was started,
+// and runs ahead of a server that has not begun to consume.)
+void PulseOutput::noteDelay(std::size_t queuedBytes) {
+  const std::size_t frameBytes = std::size_t(format_.channels) * sizeof(float);
+  const std::int64_t audioBytes = std::int64_t(queuedBytes) - std::int64_t(silenceSinceAudio_);
+  const std::int64_t audioNs = std::max<std::int64_t>(audioBytes, 0) / std::int64_t(frameBytes) * 1000000000 /
+                               std::max(format_.rate, 1);
+  publish(audioNs > 0 ? audioNs + requestNs_ : 0, true);
+}
+
+void PulseOutput::publish(std::int64_t unheardNs, bool running) {
+  // Between two requests the server plays at most one request's worth and
+  // the sink its own buffer: until the next, no more counts as heard.
+  const std::int64_t leastNs = running ? std::max<std::int64_t>(unheardNs - 2 * requestNs_, 0) : unheardNs;
+  heardSeq_.fetch_add(1, std::memory_order_relaxed);  // odd: being written
+  std::atomic_thread_fence(std::memory_order_release);
+  heardGiven_.store(givenFrames_, std::memory_order_relaxed);
+  heardUnheardNs_.store(unheardNs, std::memory_order_relaxed);
+  heardLeastNs_.store(leastNs, std::memory_order_relaxed);
+  heardAtNs_.store(NowNs(), std::memory_order_relaxed);
+  heardRunning_.store(running, std::memory_order_relaxed);
+  heardSeq_.fetch_add(1, std::memory_order_release);
+}
+
+PulseOutput::Heard PulseOutput::heard() const {
+  for (;;) {
+    const std::uint32_t before = heardSeq_.load(std::memory_order_acquire);
+    if (before & 1) {
+      std::this_thread::yield();
+      continue;
+    }
+    Heard h;
+    h.given = heardGiven_.load(std::memory_order_relaxed);
+    h.unheardNs = heardUnheardNs_.load(std::memory_order_relaxed);
+    h.leastNs = heardLeastNs_.load(std::memory_order_relaxed);
+    h.atNs = heardAtNs_.load(std::memory_order_relaxed);
+    h.running = heardRunning_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (heardSeq_.load(std::memory_order_relaxed) == before) return h;
+  }
+}
+
+std::int64_t PulseOutput::unheardNsNow(const Heard& h) const {
+  if (!h.running) return h.unheardNs;
+  return std::max(h.unheardNs - (NowNs() - h.atNs), h.leastNs);
+}
+
+std::int64_t PulseOutput::framesDone() const {
+  const Heard h = heard();
+  const std::int64_t unheard = unheardNsNow(h) * format_.rate / 1000000000;
+  return std::clamp<std::int64_t>(h.given - unheard, 0, h.given);
 }
 
 void PulseOutput::cork(bool hold, bool drop) {
   if (!stream_) return;
   pa_threaded_mainloop_lock(loop_);
   running_ = !hold;
+  // Held, the audio queued waits: what is left of it stands still.
+  const std::int64_t unheardNs = drop ? 0 : unheardNsNow(heard());
   if (drop) {
     pa_operation* op = pa_stream_flush(stream_, &onSuccess, loop_);
     if (op) pa_operation_unref(op);
+    silenceSinceAudio_ = 0;
   }
   pa_operation* op = pa_stream_cork(stream_, hold ? 1 : 0, &onSuccess, loop_);
   if (op) pa_operation_unref(op);
+  publish(unheardNs, !hold);
   if (!hold) {
     std::size_t writable = pa_stream_writable_size(stream_);
     if (writable != std::size_t(-1)) fill(writable);
   }
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseOutput::flush(const std::function<void()>& dropped) {
+  if (!stream_) {
+    dropped();
+    return;
+  }
+  // The lock keeps the render callback out until Dropped has run: nothing
+  // rendered before it is written after the flush.
+  pa_threaded_mainloop_lock(loop_);
+  pa_operation* op = pa_stream_flush(stream_, &onSuccess, loop_);
+  if (op) pa_operation_unref(op);
+  silenceSinceAudio_ = 0;
+  publish(0, running_);
+  dropped();
+  // The server asks for the queue again; the next request fills it.
   pa_threaded_mainloop_unlock(loop_);
 }
 
