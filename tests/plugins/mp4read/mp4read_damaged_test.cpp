@@ -409,7 +409,7 @@ TEST_F(Mp4ReadDamaged, EveryBoxOfTheMovieGrownOrShrunkIsReadAsFarAsTagLibReadsIt
                                     .arg(grown)
                                     .arg(delta);
           Check(QStringLiteral("sizes of ") + label, sizes);
-          if (delta < 0 && box.size < 8 - delta) continue;
+          if (delta < 0 && box.size < quint32(8 - delta)) continue;
           QByteArray bytes = sizes;
           const qsizetype end = box.at + box.size;
           if (delta > 0)
