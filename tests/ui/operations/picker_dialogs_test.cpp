@@ -227,13 +227,20 @@ TEST_F(PickerDialogs, SaveDialogTakesANameTypedAsSoonAsItOpens) {
 // meanwhile (its timers run, a busy cursor shows, Cancel works), and the list
 // fills once the folder has been read.
 TEST_F(PickerDialogs, ASlowFolderLeavesThePickerAnswering) {
-  std::atomic<bool> reading{false};
-  std::atomic<bool> release{false};
-  core::SetListingHookForTests([&](const QString& listed) {
-    if (listed != folder) return;
-    reading = true;
+  // The hook runs on the listing worker, which may still be inside it after
+  // a cancelled picker has gone: what it reads lives as long as the hook.
+  struct Gate {
+    std::atomic<bool> reading{false};
+    std::atomic<bool> release{false};
+  };
+  const auto gate = std::make_shared<Gate>();
+  std::atomic<bool>& reading = gate->reading;
+  std::atomic<bool>& release = gate->release;
+  core::SetListingHookForTests([gate, slow = folder](const QString& listed) {
+    if (listed != slow) return;
+    gate->reading = true;
     QDeadlineTimer deadline(30000);
-    while (!release && !deadline.hasExpired()) QThread::msleep(2);
+    while (!gate->release && !deadline.hasExpired()) QThread::msleep(2);
   });
   struct Unhook {
     std::atomic<bool>& release;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QTimer>
 
-#include "core/message_pump.h"
 #include "platform/burn/drive_list.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/dialogs/burn_songs_dialog.h"
@@ -36,10 +35,11 @@ void TForm1::FinishBurnerProbe() {
     // would also open the first drive for its speeds.
     const auto drives = platform::burn::DriveList::Create();
     if (drives && drives->Count() > 0) BurnerFound = true;
+    // No pump here: this runs from a timer inside whatever event loop is
+    // running (a dialog's too), and the menus take the change at once.
     if (!BurnerFound) {
       MainMenuSongsBurn->setVisible(false);
       MainMenuAlbumBurn->setVisible(false);
-      core::ProcessPendingMessages();
     }
   } catch (const std::exception& e) {
     qWarning("burner probe: %s", e.what());

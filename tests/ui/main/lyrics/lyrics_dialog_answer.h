@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "core/message_pump.h"
 #include "ui/operations/dialogs/songs_lyrics_dialog.h"
 
 namespace test_support {
@@ -20,7 +21,8 @@ class LyricsDialogAnswer {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* dialog = dynamic_cast<ui::TSongsLyrics1*>(QApplication::activeModalWidget());
-      if (!dialog || dialog == answered_ || !dialog->Searched() || dialog->Working()) return;
+      if (!dialog || dialog == answered_ || !dialog->Searched() || dialog->Working() || core::RestrictedPumpRunning())
+        return;
       answered_ = dialog;
       ++opened;
       captions.clear();

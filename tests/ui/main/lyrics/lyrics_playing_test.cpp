@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/message_pump.h"
 #include "tests/ui/main/lyrics/lyrics_dialog_answer.h"
 #include "tests/ui/main/player/player_form.h"
 #include "tests/ui/operations/lyrics/lyrics_site_server.h"
@@ -146,8 +147,10 @@ TEST_F(LyricsPlayingTest, TheTagEditorTakesTheLyricsIntoItsLyricsBox) {
   QTimer editorWatch;
   editorWatch.setInterval(20);
   QObject::connect(&editorWatch, &QTimer::timeout, [&] {
+    // Clicks only once the editor's own loop runs: a click given inside a
+    // pump that holds input would come after the lyrics dialog has opened.
     auto* editor = dynamic_cast<ui::TEditSongs1*>(QApplication::activeModalWidget());
-    if (!editor || offered) return;
+    if (!editor || offered || core::RestrictedPumpRunning()) return;
     offered = true;
     editor->PageControl->setCurrentWidget(editor->LyricsPage);
     EXPECT_TRUE(editor->GetLyricsButton->isVisible());

@@ -30,8 +30,8 @@ class TagEditWindowTest : public PlayerFormTest {
   }
 
   // Each tag dialog that becomes the active modal window is handed to Answer once.
-  void AnswerTagDialogs(std::function<void(QDialog*)> answer) {
-    answer_ = std::move(answer);
+  void AnswerTagDialogs(std::function<void(QDialog*)> answerWith) {
+    answer_ = std::move(answerWith);
     watch_.setInterval(20);
     QObject::connect(&watch_, &QTimer::timeout, [this] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -29,10 +29,10 @@ class PaneLinksTest : public WebInfoTest {
     EXPECT_EQ(test_support::RunTool(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, mp3}).exitCode, 0);
     QFile f(mp3);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    auto server = std::make_unique<playback_test::IcyServer>(playback_test::IcyServer::Script{
+    auto station = std::make_unique<playback_test::IcyServer>(playback_test::IcyServer::Script{
         "icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", f.readAll(), "Live", 8192, 0, 0});
-    EXPECT_NE(server->port(), 0);
-    return server;
+    EXPECT_NE(station->port(), 0);
+    return station;
   }
   // The page of links the pane shows; link N is "link<N>".
   void ShowLinks(platform::web::WebPane* pane, const QStringList& links) {

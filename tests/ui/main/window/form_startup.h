@@ -140,8 +140,8 @@ class FormStartupTest : public ::testing::Test {
   // Each picker that becomes the active modal widget is handed to Answer
   // once (from a timer, inside the dialog's own loop), after its caption, the
   // folder it lists and its list (once the folder has been read) are noted.
-  void AnswerDialogs(std::function<void(ui::PickerDialog*)> answer) {
-    answerDialog_ = std::move(answer);
+  void AnswerDialogs(std::function<void(ui::PickerDialog*)> answerWith) {
+    answerDialog_ = std::move(answerWith);
     dialogWatch_.setInterval(20);
     QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
       auto* dialog = dynamic_cast<ui::PickerDialog*>(QApplication::activeModalWidget());
