@@ -325,6 +325,81 @@ TEST_F(SettingsPagesTest, TheLibraryMarginsReachThePreviewAndTheAlbumGrid) {
   check(20, 14);
 }
 
+// The panel width typed on the page (300 -> 240) gives the album grid
+// another column; the preview's sample panel takes the width the grid's
+// panels then have, while the grid is out of sight behind the settings, and
+// the top preview the height of a grid row.
+TEST_F(SettingsPagesTest, ThePreviewsFollowThePanelSizeTheAlbumGridTakes) {
+  form->resize(1024, 600);
+  const QColor face(0xF0, 0xE0, 0x10), top(0x20, 0xC0, 0xE0);
+  values().SetColour(S("SettingsLibraryPanelColor1"), ui::FromQColor(face));
+  values().SetColour(S("SettingsLibraryTopColor1"), ui::FromQColor(top));
+  form->ShowView(6);
+  QApplication::processEvents();
+  form->ShowView(0);
+  // The rightmost pixel of Colour on row Y of a grab, -1 when none.
+  const auto rightmost = [](const QImage& shot, int y, const QColor& colour) {
+    for (int x = shot.width() - 1; x >= 0; --x)
+      if (shot.pixelColor(x, y) == colour) return x;
+    return -1;
+  };
+  const auto lowest = [](const QImage& shot, int x, const QColor& colour) {
+    for (int y = shot.height() - 1; y >= 0; --y)
+      if (shot.pixelColor(x, y) == colour) return y;
+    return -1;
+  };
+  const auto type = [&](const char* control, const char* typed) {
+    auto* spin = Control<QSpinBox>(control);
+    Reveal(spin);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, S(typed));
+    QTest::keyClick(spin, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  // The previews and the grid's panel size, the grid looked at in its own view.
+  struct Seen {
+    int faceRight, headerBottom, width, height;
+  };
+  const auto look = [&](const QString& name) {
+    form->SettingsPageControl->SetActivePageIndex(2);
+    form->SettingsLibraryPageControl->SetActivePageIndex(0);
+    QApplication::processEvents();
+    const QImage library = form->SettingsLibraryLibraryExample->grab().toImage();
+    form->SettingsLibraryPageControl->SetActivePageIndex(1);
+    QApplication::processEvents();
+    const QImage header = form->SettingsLibraryTopExample->grab().toImage();
+    EXPECT_TRUE(library.save(
+        QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/library_preview_%1.png").arg(name)));
+    form->ShowView(6);
+    QApplication::processEvents();
+    Seen seen{rightmost(library, values().Integer(S("SettingsLibraryPanelBorderHeight")) + 20, face),
+              lowest(header, header.width() / 2, top), form->DBCtrlGrid1->PanelWidth(),
+              form->DBCtrlGrid1->PanelHeight()};
+    form->ShowView(0);
+    return seen;
+  };
+  // As shown with the grid laid out: the previews' edges for the grid's panels.
+  const Seen first = look(S("first"));
+  ASSERT_GT(first.faceRight, 0);
+  ASSERT_GT(first.headerBottom, 0);
+  struct Step {
+    const char* control;
+    const char* typed;
+  };
+  for (const Step& step : {Step{"SettingsLibraryPanelWidth", "240"}, Step{"SettingsLibraryPanelHeight", "120"}}) {
+    SCOPED_TRACE(step.control);
+    const int columns = form->DBCtrlGrid1->ColCount(), rows = form->DBCtrlGrid1->RowCount();
+    type(step.control, step.typed);
+    ASSERT_TRUE(form->DBCtrlGrid1->ColCount() != columns || form->DBCtrlGrid1->RowCount() != rows)
+        << "the grid's counts follow the panel size";
+    const Seen now = look(S(step.typed));
+    EXPECT_EQ(now.faceRight - first.faceRight, now.width - first.width) << "the grid's panels are " << now.width;
+    EXPECT_EQ(now.headerBottom - first.headerBottom, now.height - first.height)
+        << "the grid's rows are " << now.height;
+  }
+}
+
 TEST_F(SettingsPagesTest, EveryPageGrabs) {
   form->resize(1234, 850);
   values().SetColour(S("SettingsLibraryPanelColor1"), *platform::ini::ColorFromText(S("clYellow"), ui::ColourConstants()));
