@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -397,6 +399,40 @@ TEST_F(SettingsPagesTest, ThePreviewsFollowThePanelSizeTheAlbumGridTakes) {
     EXPECT_EQ(now.faceRight - first.faceRight, now.width - first.width) << "the grid's panels are " << now.width;
     EXPECT_EQ(now.headerBottom - first.headerBottom, now.height - first.height)
         << "the grid's rows are " << now.height;
+  }
+}
+
+// At the window's default size, 1024 x 600, every page shows whole: no
+// scroll bar, every control inside the page's view (the song panel page's
+// preview and fourth column of sizes lay past the right edge, and most pages
+// ran below the bottom). Each page is grabbed to PNG to look at.
+TEST_F(SettingsPagesTest, EveryPageFitsTheWindowsDefaultSize) {
+  form->resize(1024, 600);
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
+  int n = 0;
+  for (int page = 0; page < 4; ++page) {
+    form->SettingsPageControl->SetActivePageIndex(page);
+    for (int sub = 0; sub < (page == 2 ? 3 : 1); ++sub) {
+      if (page == 2) form->SettingsLibraryPageControl->SetActivePageIndex(sub);
+      QApplication::processEvents();
+      ++n;
+      SCOPED_TRACE(testing::Message() << "page " << n);
+      EXPECT_TRUE(form->grab().toImage().save(shots + QStringLiteral("default_size_page%1.png").arg(n)));
+      QScrollArea* shown = nullptr;
+      for (QScrollArea* area : form->MainSettingsTab->findChildren<QScrollArea*>())
+        if (area->isVisible()) shown = area;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_FALSE(shown->horizontalScrollBar()->isVisible()) << shown->objectName().toStdString();
+      EXPECT_FALSE(shown->verticalScrollBar()->isVisible()) << shown->objectName().toStdString();
+      const QRect view = shown->viewport()->rect();
+      for (QWidget* control : shown->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->objectName().isEmpty()) continue;
+        const QRect at(control->mapTo(shown->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(view.contains(at)) << control->objectName().toStdString() << " stands at " << at.x() << ","
+                                       << at.y() << " " << at.width() << "x" << at.height();
+      }
+    }
   }
 }
 
