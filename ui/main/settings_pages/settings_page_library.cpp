@@ -250,9 +250,9 @@ void TForm1::CreateSettingsLibraryPage() {
       auto* lines = TemplateLines<QGridLayout>(view);
       for (int n = 1; n <= 4; ++n) {
         const QString name = S("SettingsLibrarySong") + S(caption) + N("Detail%1", n);
-        lines->addWidget(b.Edit(name + S("Template"), view), n - 1, 1);
-        // Line 1 always shows; lines 2 to 4 have their switch.
+        // Line 1 always shows; lines 2 to 4 have their switch, left of the line and before it on Tab.
         if (n > 1) lines->addWidget(b.CheckBox(name + S("Check"), N("Line %1", n), view), n - 1, 0);
+        lines->addWidget(b.Edit(name + S("Template"), view), n - 1, 1);
       }
       lines->setColumnStretch(1, 1);
     }

@@ -83,12 +83,18 @@ inline void Row(QWidget* group, const QString& caption, std::initializer_list<QW
 }
 
 // A row whose caption is a check box: it switches what the controls after it hold.
+// Tab goes along the row: the caller's arguments may be made in any order.
 inline void CheckRow(QWidget* group, QWidget* box, std::initializer_list<QWidget*> controls) {
   QGridLayout* grid = GridOf(group);
   const int row = grid->rowCount();
   grid->addWidget(box, row, 0);
   int column = 1;
-  for (QWidget* control : controls) grid->addWidget(control, row, column++);
+  QWidget* before = box;
+  for (QWidget* control : controls) {
+    grid->addWidget(control, row, column++);
+    QWidget::setTabOrder(before, control);
+    before = control;
+  }
 }
 
 // Two controls in one row (check boxes with their own captions): the first
@@ -97,7 +103,9 @@ inline void PairRow(QWidget* group, QWidget* first, QWidget* second) {
   QGridLayout* grid = GridOf(group);
   const int row = grid->rowCount();
   grid->addWidget(first, row, 0, 1, 2);
-  if (second) grid->addWidget(second, row, 2, 1, -1);
+  if (!second) return;
+  grid->addWidget(second, row, 2, 1, -1);
+  QWidget::setTabOrder(first, second);
 }
 
 // A control across the whole row (a check box that has its own caption).

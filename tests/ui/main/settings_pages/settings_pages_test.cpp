@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -434,6 +436,41 @@ TEST_F(SettingsPagesTest, EveryPageFitsTheWindowsDefaultSize) {
       }
     }
   }
+}
+
+// Tab walks each group's rows as they read: left to right along a row, then
+// the next row down (a check box heading its row's fields came after them).
+TEST_F(SettingsPagesTest, TabWalksEachGroupsRowsAsTheyRead) {
+  form->resize(1024, 600);
+  // The window's focus chain once round, each widget with its place in it.
+  QHash<const QWidget*, int> chain;
+  QWidget* const window = form.get();
+  QWidget* w = window;
+  do {
+    chain.insert(w, chain.size());
+    w = w->nextInFocusChain();
+  } while (w && w != window && !chain.contains(w));
+  int grids = 0;
+  for (QGridLayout* grid : form->MainSettingsTab->findChildren<QGridLayout*>()) {
+    std::vector<QWidget*> reading;
+    for (int row = 0; row < grid->rowCount(); ++row)
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        QLayoutItem* item = grid->itemAtPosition(row, column);
+        QWidget* control = item ? item->widget() : nullptr;
+        // A control across several columns stands in each of them.
+        if (!control || (control->focusPolicy() & Qt::TabFocus) == 0 ||
+            (!reading.empty() && reading.back() == control))
+          continue;
+        reading.push_back(control);
+      }
+    if (reading.size() < 2) continue;
+    ++grids;
+    for (size_t i = 1; i < reading.size(); ++i) {
+      EXPECT_LT(chain.value(reading[i - 1], -1), chain.value(reading[i], -1))
+          << reading[i - 1]->objectName().toStdString() << " then " << reading[i]->objectName().toStdString();
+    }
+  }
+  EXPECT_GT(grids, 10);
 }
 
 TEST_F(SettingsPagesTest, EveryPageGrabs) {
