@@ -34,6 +34,18 @@ namespace {
 
 using test_support::RunDialog;
 
+// Types text into the picker's "Directory" field until its completion list
+// shows (the list completes from the folder's entries once they are read); the list.
+QWidget* TypeUntilTheListShows(QLineEdit* field, const QString& text) {
+  field->setFocus();
+  for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
+    field->clear();
+    QTest::keyClicks(field, text);
+    QTest::qWait(100);
+  }
+  return QApplication::activePopupWidget();
+}
+
 class PickerDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -317,14 +329,7 @@ TEST_F(PickerDialogs, EnterInTheFolderFieldSelectsTheFolderTyped) {
   const int result = RunDialog(picker, [&] {
     auto* field = picker.cxShellTreeView1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(field, nullptr);
-    field->setFocus();
-    // The list completes from the folder's entries once they are read.
-    for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
-      field->clear();
-      QTest::keyClicks(field, QStringLiteral("Sub"));
-      QTest::qWait(100);
-    }
-    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* popup = TypeUntilTheListShows(field, QStringLiteral("Sub"));
     popupShown = popup != nullptr;
     ASSERT_TRUE(popupShown);
     QTest::keyClicks(popup, QStringLiteral("1"));
@@ -354,14 +359,7 @@ TEST_F(PickerDialogs, SelectClickedWhileTheCompletionListShowsTakesTheFolderType
     const int result = RunDialog(picker, [&] {
       auto* field = picker.cxShellTreeView1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(field, nullptr);
-      field->setFocus();
-      // The list completes from the folder's entries once they are read.
-      for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
-        field->clear();
-        QTest::keyClicks(field, folder + QStringLiteral("Sub"));
-        QTest::qWait(100);
-      }
-      popup = QApplication::activePopupWidget();
+      popup = TypeUntilTheListShows(field, folder + QStringLiteral("Sub"));
       ASSERT_TRUE(popup);
       QTest::keyClicks(popup, QStringLiteral("2"));
       ASSERT_EQ(field->text(), folder + QStringLiteral("Sub2"));
