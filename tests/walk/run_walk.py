@@ -23,6 +23,7 @@ from mutagen.id3 import ID3
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import burn, look, panel_layout, probes, songs, sound_output, update, wait  # noqa: E402
+from walk import folder_picker, settings_view  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.cd_image import CdImage  # noqa: E402
 from walk import cd_image  # noqa: E402
@@ -134,9 +135,13 @@ class UserWalk:
         burn.burn_running_total(self, self.PASTED_RGB)
         self.burn_two_songs()
         self.convert_song()
+        settings_view.every_page_fits(self)
+        panel_layout.preview_follows_panel_width(self)
         look.change_look(self)
         self.rip_cd_image()
         sound_output.pick_headphones(self)
+        # After the rip, which rips into the folder the picker keeps.
+        folder_picker.select_typed_folder(self)
         panel_layout.set_on_page(self)
         self.close_while_playing()
         self.second_start()

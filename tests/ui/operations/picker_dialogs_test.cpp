@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,18 @@
 namespace {
 
 using test_support::RunDialog;
+
+// Types text into the picker's "Directory" field until its completion list
+// shows (the list completes from the folder's entries once they are read); the list.
+QWidget* TypeUntilTheListShows(QLineEdit* field, const QString& text) {
+  field->setFocus();
+  for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
+    field->clear();
+    QTest::keyClicks(field, text);
+    QTest::qWait(100);
+  }
+  return QApplication::activePopupWidget();
+}
 
 class PickerDialogs : public ::testing::Test {
  protected:
@@ -323,14 +336,7 @@ TEST_F(PickerDialogs, EnterInTheFolderFieldSelectsTheFolderTyped) {
   const int result = RunDialog(picker, [&] {
     auto* field = picker.cxShellTreeView1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(field, nullptr);
-    field->setFocus();
-    // The list completes from the folder's entries once they are read.
-    for (int attempt = 0; attempt < 50 && !QApplication::activePopupWidget(); ++attempt) {
-      field->clear();
-      QTest::keyClicks(field, QStringLiteral("Sub"));
-      QTest::qWait(100);
-    }
-    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* popup = TypeUntilTheListShows(field, QStringLiteral("Sub"));
     popupShown = popup != nullptr;
     ASSERT_TRUE(popupShown);
     QTest::keyClicks(popup, QStringLiteral("1"));
@@ -342,6 +348,43 @@ TEST_F(PickerDialogs, EnterInTheFolderFieldSelectsTheFolderTyped) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(QDir(picker.Path()), QDir(sub));
   EXPECT_FALSE(picker.cxShellTreeView1->isHidden());
+}
+
+// A click on Select while the "Directory" field's completion list shows: the
+// list, which holds the pointer, closes and the click reaches Select, which
+// takes the folder typed (the list used to swallow the click: nothing
+// happened). Either way the picker ends, its list ends with it: none is
+// left on screen to take the next key.
+TEST_F(PickerDialogs, SelectClickedWhileTheCompletionListShowsTakesTheFolderTyped) {
+  for (const char* name : {"Sub1", "Sub2"}) ASSERT_TRUE(QDir().mkpath(folder + QLatin1String(name)));
+  enum class Answer { Click, Return };
+  for (const Answer how : {Answer::Click, Answer::Return}) {
+    SCOPED_TRACE(how == Answer::Click ? "clicked" : "Return");
+    ui::TSelectfolder1 picker;
+    picker.SetPath(folder);
+    QPointer<QWidget> popup;
+    const int result = RunDialog(picker, [&] {
+      auto* field = picker.cxShellTreeView1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(field, nullptr);
+      popup = TypeUntilTheListShows(field, folder + QStringLiteral("Sub"));
+      ASSERT_TRUE(popup);
+      QTest::keyClicks(popup, QStringLiteral("2"));
+      ASSERT_EQ(field->text(), folder + QStringLiteral("Sub2"));
+      ASSERT_TRUE(popup->isVisible()) << "the list still shows";
+      if (how == Answer::Click) {
+        // Through the window system, as a real click comes: the list holds the pointer.
+        const QPoint select = picker.Button1->mapTo(&picker, picker.Button1->rect().center());
+        QTest::mouseClick(picker.windowHandle(), Qt::LeftButton, {}, select);
+      } else {
+        QTest::keyClick(popup, Qt::Key_Return);
+      }
+      QTest::qWait(50);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(QDir(picker.Path()), QDir(folder + QStringLiteral("Sub2")));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(!popup || popup->isHidden()) << "the list closes with its dialog";
+  }
 }
 
 // A new folder named in the picker: Enter ends the name, and the picker

@@ -12,19 +12,31 @@ FONT_DIALOG = "Font"
 
 def black_button(picture, top):
     """The box (top, bottom, x) of the first black button face in the right
-    half below Top: the header gradient's start colour as built."""
+    half below Top: the header gradient's start colour as built. The face is
+    found by its top rows, black across, and measured near its left edge,
+    clear of its caption."""
     w = picture.width
-    x = w // 2 + 90
-    y = top
-    while y < picture.height - 40:
-        if probes.near(picture.pixel(x, y), (0, 0, 0), 12):
-            bottom = y
-            while bottom < picture.height and probes.near(picture.pixel(x, bottom), (0, 0, 0), 12):
-                bottom += 1
-            if bottom - y >= 12:
-                return y, bottom, x
-            y = bottom
-        y += 1
+
+    def black(x, y):
+        return probes.near(picture.pixel(x, y), (0, 0, 0), 12)
+
+    for y in range(top, picture.height - 40):
+        x = w // 2
+        while x < w:
+            if not black(x, y):
+                x += 1
+                continue
+            end = x
+            while end < w and black(end, y):
+                end += 1
+            if end - x >= 100:
+                column = x + 4
+                bottom = y
+                while bottom < picture.height and black(column, bottom):
+                    bottom += 1
+                if bottom - y >= 12:
+                    return y, bottom, column
+            x = end
     return None
 
 

@@ -8,6 +8,9 @@ from walk.orbelanto import ACTIVE_TAB, HEADER_HEIGHT, OTHER_TAB, SETTINGS_VIEW
 # The pages in the order of their tabs, which share the tab bar's width.
 GENERAL, PLAY_AND_TAG, LIBRARY_PANELS, FORM = range(4)
 PAGES = 4
+# The library panels page's own tabs under the pages' ones, likewise.
+LIBRARY_PANEL, TOP_PANEL, SONG_PANEL = range(3)
+PANELS = 3
 
 
 def _tab_band(picture):
@@ -64,10 +67,38 @@ def tabs_row(picture):
     return (first + last) // 2
 
 
-def tab_point(picture, index, row):
-    """A point inside the page's tab, left of its caption."""
-    width = picture.width // PAGES
+def tab_point(picture, index, row, tabs=PAGES):
+    """A point inside the tab of index of a bar of tabs, left of its caption."""
+    width = picture.width // tabs
     return index * width + width // 8, row
+
+
+def panel_tabs_row(picture):
+    """A row through the captions of the library panels page's tabs (the
+    third line of captions from the window's tab bar down, with the tabs'
+    greys left of each caption), or None until they are drawn."""
+    band = _tab_band(picture)
+    if band is None:
+        return None
+    lines = _caption_lines(picture, band[0], min(picture.height, band[0] + 120))
+    if len(lines) < 3:
+        return None
+    row = (lines[2][0] + lines[2][1]) // 2
+    greys = [picture.pixel(*tab_point(picture, i, row, PANELS)) for i in range(PANELS)]
+    if not all(probes.near(c, OTHER_TAB, 6) or probes.near(c, ACTIVE_TAB, 6) for c in greys):
+        return None
+    return row
+
+
+def open_panel_tab(walk, index, shot):
+    """On the library panels page: opens the tab of index; the page's picture."""
+    app, user = walk.app, walk.user
+    row, picture = app.find_when_drawn(panel_tabs_row, 15, "the library panels page's tabs")
+    x, y = tab_point(picture, index, row, PANELS)
+    user.click(app.main, x, y)
+    wait.until(lambda: probes.near(app.look().pixel(x, y), ACTIVE_TAB, 6), 15, "the panel's tab active")
+    app.settle()
+    return app.look(shot)
 
 
 def open_page(walk, index, shot):
@@ -130,3 +161,53 @@ def save(walk):
     """Save, the button at the view's bottom right."""
     _, _, w, h = walk.app.geometry()
     walk.user.click(walk.app.main, w - 65, h - 41)
+
+
+# ---- every page fits the window ----------------------------------------------------------
+
+# The wheel's buttons as X numbers them.
+WHEEL_UP, WHEEL_DOWN, WHEEL_LEFT, WHEEL_RIGHT = 4, 5, 6, 7
+
+
+def _wheel_moves(walk, x, y):
+    """The ways the page moves when the wheel turns over its ground at x, y:
+    down and right, each turned back when it moved. A page that fits the
+    window moves neither way."""
+    app, user = walk.app, walk.user
+    moved = []
+    for turn, back, way in ((WHEEL_DOWN, WHEEL_UP, "down"), (WHEEL_RIGHT, WHEEL_LEFT, "right")):
+        before = app.page_now()
+        user.click(app.main, x, y, button=turn)
+        app.settle()
+        if app.page_now().differs(before) > 0:
+            moved.append(way)
+            for _ in range(20):
+                user.click(app.main, x, y, button=back)
+            app.settle()
+    return moved
+
+
+def every_page_fits(walk):
+    """Each settings page, and each tab of the library panels page, shows
+    whole in the window at its default size: the wheel over the page's
+    ground moves nothing (a page wider or higher than the window scrolls)."""
+    app = walk.app
+    with walk.step("every settings page fits the window at its default size") as s:
+        _, _, w, h = app.geometry()
+        s.require((w, h) == (1024, 600), "the window at its default size: %dx%d" % (w, h))
+        # The pages' left margin, half way down: no field or list there takes the wheel.
+        x, y = 2, (HEADER_HEIGHT + h) // 2
+        pages = [("general", GENERAL, None), ("play and tag", PLAY_AND_TAG, None),
+                 ("library panel", LIBRARY_PANELS, LIBRARY_PANEL), ("top panel", LIBRARY_PANELS, TOP_PANEL),
+                 ("song panel", LIBRARY_PANELS, SONG_PANEL), ("form", FORM, None)]
+        for name, page, panel in pages:
+            shot = "fits-" + name.replace(" ", "-")
+            if panel is None or panel == LIBRARY_PANEL:
+                open_page(walk, page, shot)
+            if panel is not None:
+                open_panel_tab(walk, panel, shot)
+            moved = _wheel_moves(walk, x, y)
+            s.check(not moved, "the %s page scrolls %s: it runs past the window" % (name, " and ".join(moved)))
+        # The library panels page is left on its first tab, as later steps find it.
+        open_page(walk, LIBRARY_PANELS, "fits-back")
+        open_panel_tab(walk, LIBRARY_PANEL, "fits-library-panel-again")

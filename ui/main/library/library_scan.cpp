@@ -180,6 +180,9 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
 
   if (core::AbortRequested) {
     core::AbortRequested = false;
+    // The footer behind the question counts what the library holds now, and
+    // Yes keeps exactly that: the labels otherwise follow only at the pump's pace.
+    ShowScanProgress(fullpath);
     SetScreenCursor(Qt::ArrowCursor);
     // Ending the program stops the scan without asking.
     const bool stop = Terminating() || core::DoConfirm(QStringLiteral("014"), core::kConfirmYesNo) == core::kResultYes;
@@ -196,14 +199,7 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   if (scan_ && (scan_->failed || scan_->cancelled)) return;
 
   // The labels follow at the pace of the pump that paints them.
-  if (pumped || !scan_) {
-    FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("306")) + QStringLiteral(": ") +
-                                 core::ShownFileName(fullpath));
-    FooterStatus1label2->setText(core::GetMessageText(QStringLiteral("307")) + QStringLiteral(": ") +
-                                 QString::number(Data.ACRTable1.RecordCount()));
-    FooterStatus1label3->setText(core::GetMessageText(QStringLiteral("308")) + QStringLiteral(": ") +
-                                 QString::number(Data.ACRTable2.RecordCount()));
-  }
+  if (pumped || !scan_) ShowScanProgress(fullpath);
 
   if (scan_ && scan_->pool) {
     if (scan_->knownFiles.contains(path)) return;
@@ -239,6 +235,15 @@ void TForm1::FileSearches1FileFind(const QString& fullpath, const core::FileEntr
   if (filtered) IgnoringErrors([&] { albums.SetFiltered(false); });
   ApplyScanResult(result);
   if (filtered) IgnoringErrors([&] { albums.SetFiltered(true); });
+}
+
+void TForm1::ShowScanProgress(const QString& folder) {
+  FooterStatus1label1->setText(core::GetMessageText(QStringLiteral("306")) + QStringLiteral(": ") +
+                               core::ShownFileName(folder));
+  FooterStatus1label2->setText(core::GetMessageText(QStringLiteral("307")) + QStringLiteral(": ") +
+                               QString::number(Data.ACRTable1.RecordCount()));
+  FooterStatus1label3->setText(core::GetMessageText(QStringLiteral("308")) + QStringLiteral(": ") +
+                               QString::number(Data.ACRTable2.RecordCount()));
 }
 
 bool TForm1::SkippedScanFolder(const QString& folder) {

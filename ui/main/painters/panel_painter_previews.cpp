@@ -3,13 +3,16 @@
 // the picture and a five-point rating, so the user sees the look while
 // changing it. They paint whatever box the page gives them.
 
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 #include "ui/main/painters/panel_painter_state.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
+#include "ui/main/window/page_control.h"
 
 namespace ui {
 
@@ -34,6 +37,24 @@ void RawTexts(DetailLines& lines) {
 
 void FillBox(TPaintBox* box, QPainter& canvas) { canvas.fillRect(box->rect(), box->palette().color(QPalette::Window)); }
 
+// One album grid panel as the grid shows it. Behind the settings the grid is
+// out of sight and keeps the panel size it last showed (a page out of sight
+// is not laid out), though its counts follow the page at once: its panels
+// are then worked out from the room it takes when its view shows again, the
+// room of the view shown now (the views share it) less the margins of the
+// panes around the grid.
+QSize AlbumGridPanelSize(const TForm1& form) {
+  const TDBCtrlGrid* grid = form.DBCtrlGrid1;
+  const QWidget* shown = form.MainPageControl ? form.MainPageControl->ActivePage() : nullptr;
+  if (grid->isVisible() || !shown) return {grid->PanelWidth(), grid->PanelHeight()};
+  QSize room = shown->size();
+  for (const QWidget* pane = grid->parentWidget(); pane && pane->parentWidget() != shown->parentWidget();
+       pane = pane->parentWidget()) {
+    if (pane->layout()) room = room.shrunkBy(pane->layout()->contentsMargins());
+  }
+  return {std::max(1, room.width() / grid->ColCount()), std::max(1, room.height() / grid->RowCount())};
+}
+
 }  // namespace
 
 void TForm1::SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas) {
@@ -56,8 +77,9 @@ void TForm1::SettingsLibraryLibraryExamplePaint(TPaintBox* box, QPainter& canvas
   RawTexts(look.lines);
   // The panel stands at the box's margins, as far from its corner as panels are apart in the grid.
   const QMargins margins = box->contentsMargins();
-  const Box outline{margins.left(), margins.top(), margins.left() + DBCtrlGrid1->PanelWidth() - LibraryBorderWidth(),
-                    margins.top() + DBCtrlGrid1->PanelHeight() - LibraryBorderHeight()};
+  const QSize panel = AlbumGridPanelSize(*this);
+  const Box outline{margins.left(), margins.top(), margins.left() + panel.width() - LibraryBorderWidth(),
+                    margins.top() + panel.height() - LibraryBorderHeight()};
   DrawPanel(canvas, look, outline, PictureFrame(look.pen), kFivePoints);
 }
 
@@ -75,7 +97,7 @@ void TForm1::SettingsLibrarySongExamplePaint(TPaintBox* box, QPainter& canvas) {
 void TForm1::SettingsLibraryTopExamplePaint(TPaintBox* box, QPainter& canvas) {
   TopLook look = ReadTopLook(TopTemplates::Album);
   RawTexts(look.panel.lines);
-  const int height = look.fixedHeight ? look.height : DBCtrlGrid1->PanelHeight();
+  const int height = look.fixedHeight ? look.height : AlbumGridPanelSize(*this).height();
   FillBox(box, canvas);
   DrawPanel(canvas, look.panel, TopOutline(look, QSize(box->width(), height)), PictureFrame(look.panel.pen),
             kFivePoints);

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/main/window/form_controls.h"
@@ -46,6 +49,34 @@ void ShowOnButton(TColourFontButton* button, const SettingsValues& values, const
       break;
   }
 }
+
+// A spin edit as wide as the numbers it holds, measured in its own font: the
+// texts of its limits, and room for four characters where a limit is
+// farther (the sizes and the panel width have none; Qt would make room for
+// "-2147483648" and give the pages a width no window has).
+class PageSpinEdit : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  QSize sizeHint() const override { return Measured(); }
+  QSize minimumSizeHint() const override { return Measured(); }
+
+ private:
+  static constexpr int kMostCharacters = 4;
+  QSize Measured() const {
+    const QFontMetrics metrics(font());
+    int width = 0;
+    for (const int limit : {minimum(), maximum()}) {
+      QString text = textFromValue(limit);
+      if (text.size() > kMostCharacters) text = limit < 0 ? QStringLiteral("-000") : QStringLiteral("0000");
+      width = std::max(width, metrics.horizontalAdvance(text + QLatin1Char(' ')));
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // 2: the cursor's room, as Qt's own measure leaves it.
+    const QSize text(width + 2, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+  }
+};
 
 }  // namespace
 
@@ -90,7 +121,7 @@ QWidget* SettingsPageBinding::Make(const QString& control, QWidget* parent, cons
 QSpinBox* SettingsPageBinding::SpinEdit(const QString& control, QWidget* parent) {
   const SettingsValues::Entry& e = values_.Get(control);
   if (e.kind != SettingKind::Integer) throw std::invalid_argument(control.toStdString() + " is no spin edit");
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new PageSpinEdit(parent);
   spin->setRange(e.minimum, e.maximum);
   spin->setAccelerated(true);
   // A typed value counts once its edit is finished (Enter, or the focus

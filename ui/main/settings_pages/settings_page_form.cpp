@@ -59,15 +59,35 @@ const FormControl kHeaderControls[] = {
     {"SettingsFormFooterFontColor", "Footer font", 1},
 };
 
+// The controls in two columns of one width, the first half down the left
+// one: a colour or font button across its column, a spin edit beside its
+// caption. So the page's thirty buttons fit the window's default height.
 void AddControls(SettingsPageBinding& b, QWidget* group, const FormControl* begin, const FormControl* end) {
-  for (const FormControl* c = begin; c != end; ++c) {
-    const QString control = S(c->control);
-    if (c->tag < 0) {
-      Row(group, S(c->caption), {b.SpinEdit(control, group)});
+  QGridLayout* grid = GridOf(group);
+  auto* halves = new QHBoxLayout;
+  halves->setSpacing(grid->horizontalSpacing());
+  grid->addLayout(halves, grid->rowCount(), 0, 1, -1);
+  const int count = int(end - begin);
+  const int perColumn = (count + 1) / 2;
+  QGridLayout* column = nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (i % perColumn == 0) {
+      column = new QGridLayout;
+      column->setHorizontalSpacing(grid->horizontalSpacing());
+      column->setVerticalSpacing(grid->verticalSpacing());
+      column->setColumnStretch(1, 1);
+      halves->addLayout(column, 1);
+    }
+    const FormControl& c = begin[i];
+    const QString control = S(c.control);
+    const int row = i % perColumn;
+    if (c.tag < 0) {
+      auto* label = new QLabel(S(c.caption), group);
+      label->setTextFormat(Qt::PlainText);
+      column->addWidget(label, row, 0);
+      column->addWidget(b.SpinEdit(control, group), row, 1);
     } else {
-      QWidget* button = b.ColourFontButton(control, S(c->caption), c->tag, group);
-      button->setMinimumWidth(220);
-      WideRow(group, button);
+      column->addWidget(b.ColourFontButton(control, S(c.caption), c.tag, group), row, 0, 1, 2);
     }
   }
 }

@@ -46,18 +46,27 @@ inline TPanel* Half(const char* name, QWidget* parent) {
 
 inline QVBoxLayout* ColumnOf(QWidget* w) { return static_cast<QVBoxLayout*>(w->layout()); }
 
-// A group with a grid of rows: caption in column 0, controls after it.
+// A group with a grid of rows: caption in column 0, controls after it. The
+// rows stand close: the fields' own frames part them, and every page fits
+// the window's default size.
 inline QGroupBox* Group(const QString& caption, const QString& name, QWidget* parent) {
   auto* group = new QGroupBox(caption, parent);
   group->setObjectName(name);
   auto* grid = new QGridLayout(group);
-  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setContentsMargins(4, 4, 4, 4);
   grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(3);
+  grid->setVerticalSpacing(2);
   return group;
 }
 
 inline QGridLayout* GridOf(QWidget* group) { return static_cast<QGridLayout*>(group->layout()); }
+
+// The group's controls keep their own widths, packed from the left: the room
+// left over gathers in one more column at the right. After the group's rows.
+inline void PackLeft(QWidget* group) {
+  QGridLayout* grid = GridOf(group);
+  grid->setColumnStretch(grid->columnCount(), 1);
+}
 
 // One row: a caption (none when empty) and the controls, each in its own column.
 inline void Row(QWidget* group, const QString& caption, std::initializer_list<QWidget*> controls) {
@@ -71,6 +80,32 @@ inline void Row(QWidget* group, const QString& caption, std::initializer_list<QW
   }
   ++column;
   for (QWidget* control : controls) grid->addWidget(control, row, column++);
+}
+
+// A row whose caption is a check box: it switches what the controls after it hold.
+// Tab goes along the row: the caller's arguments may be made in any order.
+inline void CheckRow(QWidget* group, QWidget* box, std::initializer_list<QWidget*> controls) {
+  QGridLayout* grid = GridOf(group);
+  const int row = grid->rowCount();
+  grid->addWidget(box, row, 0);
+  int column = 1;
+  QWidget* before = box;
+  for (QWidget* control : controls) {
+    grid->addWidget(control, row, column++);
+    QWidget::setTabOrder(before, control);
+    before = control;
+  }
+}
+
+// Two controls in one row (check boxes with their own captions): the first
+// across the caption's and the first control's columns, the second across the rest.
+inline void PairRow(QWidget* group, QWidget* first, QWidget* second) {
+  QGridLayout* grid = GridOf(group);
+  const int row = grid->rowCount();
+  grid->addWidget(first, row, 0, 1, 2);
+  if (!second) return;
+  grid->addWidget(second, row, 2, 1, -1);
+  QWidget::setTabOrder(first, second);
 }
 
 // A control across the whole row (a check box that has its own caption).

@@ -913,6 +913,8 @@ class TForm1 : public QWidget {
   void FileSearches1ChangeFolder(const QString& fullpath, const core::FileEntryInfo& info);
   // Folder lies in the system folder or in a trash or recycle folder.
   bool SkippedScanFolder(const QString& folder);
+  // The footer's "Adding from", album and song counts, as the library holds them now.
+  void ShowScanProgress(const QString& folder);
   // The common end of the library operations; Sender is FileSearches1 or the
   // selection grid.
   void FileSearches1Finish(const void* Sender);

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include "core/widgets/window_helpers.h"
 
@@ -47,8 +49,48 @@ void OperationDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void OperationDialog::hideEvent(QHideEvent* event) {
+  // A completion list is a window of its own, with no parent to take it
+  // along: left showing, it would hold the pointer and the keys of whatever
+  // comes next.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && IsOwnCompletionList(top)) top->hide();
+  QDialog::hideEvent(event);
+}
+
+bool OperationDialog::IsOwnCompletionList(const QWidget* widget) const {
+  if (!widget || !widget->isWindow() || widget->windowType() != Qt::Popup) return false;
+  if (!qobject_cast<const QAbstractItemView*>(widget)) return false;
+  const QWidget* field = widget->focusProxy();
+  return field && field->window() == this;
+}
+
+bool OperationDialog::PassPressOn(QWidget* list, const QMouseEvent& press) {
+  const QPoint global = press.globalPosition().toPoint();
+  if (list->rect().contains(list->mapFromGlobal(global))) return false;  // a pick in the list
+  // The list closes as it would; the press it would have swallowed is
+  // delivered at once, before the release that follows it, through the
+  // dialog's window as the window system's own would be.
+  list->setAttribute(Qt::WA_NoMouseReplay);  // Qt's own replay would press a second time
+  list->hide();
+  QWidget* target = QApplication::widgetAt(global);
+  QWindow* window = windowHandle();
+  if (!target || target->window() != this || !window) return true;
+  const QPointF local = window->mapFromGlobal(press.globalPosition());
+  QMouseEvent replay(QEvent::MouseButtonPress, local, local, press.globalPosition(), press.button(), press.buttons(),
+                     press.modifiers(), press.pointingDevice());
+  QCoreApplication::sendEvent(window, &replay);
+  return true;
+}
+
 bool OperationDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !isVisible()) return false;
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && isVisible()) {
+    auto* list = qobject_cast<QWidget*>(watched);
+    if (list && IsOwnCompletionList(list)) return PassPressOn(list, *static_cast<QMouseEvent*>(event));
+    return false;
+  }
+  if (type != QEvent::KeyPress || !isVisible()) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);

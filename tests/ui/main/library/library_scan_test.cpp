@@ -125,6 +125,7 @@ for i in range(0, len(a), 5):
   QStringList asked;
   int answer = core::kResultNo;
   int rowsWhenAsked = -1;
+  QString footerWhenAsked;
 };
 
 TEST_F(LibraryScanTest, AlbumsMergeAndSharedFoldersAreNotOrganized) {
@@ -219,7 +220,10 @@ TEST_F(LibraryScanTest, OneAndEightReadersWriteTheSameLibrary) {
 }
 
 // Escape during the scan asks "014": No goes on with every file, Yes keeps the
-// rows written before the question and writes none after it.
+// rows written before the question and writes none after it. The footer
+// behind the question counts the songs written when it asks, so the library
+// holds after Yes what the user saw counted (it used to show the count of
+// the last pump before, some files behind).
 TEST_F(LibraryScanTest, EscapeAsksToStop) {
   std::vector<Song> list;
   for (int i = 0; i < 40; ++i) {
@@ -231,6 +235,7 @@ TEST_F(LibraryScanTest, EscapeAsksToStop) {
   core::SetConfirmHandler([this](const QString& text, int) {
     asked << text;
     rowsWhenAsked = songs().RecordCount();
+    footerWhenAsked = form->FooterStatus1label3->text();
     return answer;
   });
   Show();
@@ -260,6 +265,7 @@ TEST_F(LibraryScanTest, EscapeAsksToStop) {
     } else {
       EXPECT_EQ(count, rowsWhenAsked);
       EXPECT_LT(count, 40);
+      EXPECT_EQ(footerWhenAsked, QStringLiteral("Songs: %1").arg(count));
     }
   }
   form->RemoveApplicationHooks();

@@ -144,17 +144,27 @@ TEST_F(PreviewTest, TheLibraryPreviewShowsTheGridsPanelAfterAnAlbumWasOpened) {
 }
 
 TEST_F(PreviewTest, LibraryPreviewShowsTheRawLinesAFrameAndFivePoints) {
+  // The panel the album grid takes in this window: its view shown once.
+  form->ShowView(6);
+  QTest::qWait(50);
+  const QSize panel(form->DBCtrlGrid1->PanelWidth(), form->DBCtrlGrid1->PanelHeight());
+  form->ShowView(0);
+  QTest::qWait(50);
   const QImage preview = PaintPreview(&ui::TForm1::SettingsLibraryLibraryExamplePaint);
   Save(preview, "library_preview.png");
-  // One album panel of 392 x 105 with its gaps at the right and below; the picture frame inside.
+  // One album panel of the grid's size with its gaps of 5 at the right and
+  // below; the picture frame inside, square, 3 in from the panel's top, left
+  // and bottom.
   const QColor pen = settings().Colour(QStringLiteral("SettingsLibraryPanelColor3"));
+  const int right = panel.width() - 5, bottom = panel.height() - 5, side = bottom - 3 - 3;
   EXPECT_EQ(preview.pixelColor(3, 50), pen);
-  EXPECT_EQ(preview.pixelColor(3 + 93, 50), pen);
+  EXPECT_EQ(preview.pixelColor(3 + side - 1, 50), pen);
+  EXPECT_EQ(preview.pixelColor(right - 1, 50), pen) << "the outline's right edge";
   EXPECT_EQ(preview.pixelColor(50, 50), settings().Colour(QStringLiteral("SettingsLibraryPanelColor1")));
   EXPECT_GT(Count(preview, QRect(100, 0, 280, 40), Ink('r')), 0) << "the raw template";
   const QFontMetrics metrics(ui::panel::RatingFont(12));
   const int w = metrics.horizontalAdvance(ui::panel::RatingMarkText(1, QStringLiteral("5")));
-  const QRect mark(387 - w - 3, 100 - metrics.height() - 1, w, metrics.height());
+  const QRect mark(right - w - 3, bottom - metrics.height() - 1, w, metrics.height());
   EXPECT_GT(Count(preview, mark, Ink('g')), 40);
   EXPECT_EQ(Count(preview, preview.rect(), Ink('g')), Count(preview, mark, Ink('g')));
 }

@@ -5,8 +5,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -324,6 +328,150 @@ TEST_F(SettingsPagesTest, TheLibraryMarginsReachThePreviewAndTheAlbumGrid) {
   form->SettingsPageControl->SetActivePageIndex(2);
   form->SettingsLibraryPageControl->SetActivePageIndex(0);
   check(20, 14);
+}
+
+// The panel width typed on the page (300 -> 240) gives the album grid
+// another column; the preview's sample panel takes the width the grid's
+// panels then have, while the grid is out of sight behind the settings, and
+// the top preview the height of a grid row.
+TEST_F(SettingsPagesTest, ThePreviewsFollowThePanelSizeTheAlbumGridTakes) {
+  form->resize(1024, 600);
+  const QColor face(0xF0, 0xE0, 0x10), top(0x20, 0xC0, 0xE0);
+  values().SetColour(S("SettingsLibraryPanelColor1"), ui::FromQColor(face));
+  values().SetColour(S("SettingsLibraryTopColor1"), ui::FromQColor(top));
+  form->ShowView(6);
+  QApplication::processEvents();
+  form->ShowView(0);
+  // The rightmost pixel of Colour on row Y of a grab, -1 when none.
+  const auto rightmost = [](const QImage& shot, int y, const QColor& colour) {
+    for (int x = shot.width() - 1; x >= 0; --x)
+      if (shot.pixelColor(x, y) == colour) return x;
+    return -1;
+  };
+  const auto lowest = [](const QImage& shot, int x, const QColor& colour) {
+    for (int y = shot.height() - 1; y >= 0; --y)
+      if (shot.pixelColor(x, y) == colour) return y;
+    return -1;
+  };
+  const auto type = [&](const char* control, const char* typed) {
+    auto* spin = Control<QSpinBox>(control);
+    Reveal(spin);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, S(typed));
+    QTest::keyClick(spin, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  // The previews and the grid's panel size, the grid looked at in its own view.
+  struct Seen {
+    int faceRight, headerBottom, width, height;
+  };
+  const auto look = [&](const QString& name) {
+    form->SettingsPageControl->SetActivePageIndex(2);
+    form->SettingsLibraryPageControl->SetActivePageIndex(0);
+    QApplication::processEvents();
+    const QImage library = form->SettingsLibraryLibraryExample->grab().toImage();
+    form->SettingsLibraryPageControl->SetActivePageIndex(1);
+    QApplication::processEvents();
+    const QImage header = form->SettingsLibraryTopExample->grab().toImage();
+    EXPECT_TRUE(library.save(
+        QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/library_preview_%1.png").arg(name)));
+    form->ShowView(6);
+    QApplication::processEvents();
+    Seen seen{rightmost(library, values().Integer(S("SettingsLibraryPanelBorderHeight")) + 20, face),
+              lowest(header, header.width() / 2, top), form->DBCtrlGrid1->PanelWidth(),
+              form->DBCtrlGrid1->PanelHeight()};
+    form->ShowView(0);
+    return seen;
+  };
+  // As shown with the grid laid out: the previews' edges for the grid's panels.
+  const Seen first = look(S("first"));
+  ASSERT_GT(first.faceRight, 0);
+  ASSERT_GT(first.headerBottom, 0);
+  struct Step {
+    const char* control;
+    const char* typed;
+  };
+  for (const Step& step : {Step{"SettingsLibraryPanelWidth", "240"}, Step{"SettingsLibraryPanelHeight", "120"}}) {
+    SCOPED_TRACE(step.control);
+    const int columns = form->DBCtrlGrid1->ColCount(), rows = form->DBCtrlGrid1->RowCount();
+    type(step.control, step.typed);
+    ASSERT_TRUE(form->DBCtrlGrid1->ColCount() != columns || form->DBCtrlGrid1->RowCount() != rows)
+        << "the grid's counts follow the panel size";
+    const Seen now = look(S(step.typed));
+    EXPECT_EQ(now.faceRight - first.faceRight, now.width - first.width) << "the grid's panels are " << now.width;
+    EXPECT_EQ(now.headerBottom - first.headerBottom, now.height - first.height)
+        << "the grid's rows are " << now.height;
+  }
+}
+
+// At the window's default size, 1024 x 600, every page shows whole: no
+// scroll bar, every control inside the page's view (the song panel page's
+// preview and fourth column of sizes lay past the right edge, and most pages
+// ran below the bottom). Each page is grabbed to PNG to look at.
+TEST_F(SettingsPagesTest, EveryPageFitsTheWindowsDefaultSize) {
+  form->resize(1024, 600);
+  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+  QDir().mkpath(shots);
+  int n = 0;
+  for (int page = 0; page < 4; ++page) {
+    form->SettingsPageControl->SetActivePageIndex(page);
+    for (int sub = 0; sub < (page == 2 ? 3 : 1); ++sub) {
+      if (page == 2) form->SettingsLibraryPageControl->SetActivePageIndex(sub);
+      QApplication::processEvents();
+      ++n;
+      SCOPED_TRACE(testing::Message() << "page " << n);
+      EXPECT_TRUE(form->grab().toImage().save(shots + QStringLiteral("default_size_page%1.png").arg(n)));
+      QScrollArea* shown = nullptr;
+      for (QScrollArea* area : form->MainSettingsTab->findChildren<QScrollArea*>())
+        if (area->isVisible()) shown = area;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_FALSE(shown->horizontalScrollBar()->isVisible()) << shown->objectName().toStdString();
+      EXPECT_FALSE(shown->verticalScrollBar()->isVisible()) << shown->objectName().toStdString();
+      const QRect view = shown->viewport()->rect();
+      for (QWidget* control : shown->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->objectName().isEmpty()) continue;
+        const QRect at(control->mapTo(shown->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(view.contains(at)) << control->objectName().toStdString() << " stands at " << at.x() << ","
+                                       << at.y() << " " << at.width() << "x" << at.height();
+      }
+    }
+  }
+}
+
+// Tab walks each group's rows as they read: left to right along a row, then
+// the next row down (a check box heading its row's fields came after them).
+TEST_F(SettingsPagesTest, TabWalksEachGroupsRowsAsTheyRead) {
+  form->resize(1024, 600);
+  // The window's focus chain once round, each widget with its place in it.
+  QHash<const QWidget*, int> chain;
+  QWidget* const window = form.get();
+  QWidget* w = window;
+  do {
+    chain.insert(w, chain.size());
+    w = w->nextInFocusChain();
+  } while (w && w != window && !chain.contains(w));
+  int grids = 0;
+  for (QGridLayout* grid : form->MainSettingsTab->findChildren<QGridLayout*>()) {
+    std::vector<QWidget*> reading;
+    for (int row = 0; row < grid->rowCount(); ++row)
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        QLayoutItem* item = grid->itemAtPosition(row, column);
+        QWidget* control = item ? item->widget() : nullptr;
+        // A control across several columns stands in each of them.
+        if (!control || (control->focusPolicy() & Qt::TabFocus) == 0 ||
+            (!reading.empty() && reading.back() == control))
+          continue;
+        reading.push_back(control);
+      }
+    if (reading.size() < 2) continue;
+    ++grids;
+    for (size_t i = 1; i < reading.size(); ++i) {
+      EXPECT_LT(chain.value(reading[i - 1], -1), chain.value(reading[i], -1))
+          << reading[i - 1]->objectName().toStdString() << " then " << reading[i]->objectName().toStdString();
+    }
+  }
+  EXPECT_GT(grids, 10);
 }
 
 TEST_F(SettingsPagesTest, EveryPageGrabs) {
