@@ -390,20 +390,20 @@ TEST_F(MainMenuTest, GrabsOfTheMenus) {
   if (qEnvironmentVariableIsEmpty("ORBELANTO_GRAB_DIR")) GTEST_SKIP() << "ORBELANTO_GRAB_DIR not set";
   Fill();
   Show();
-  const QString dir = qEnvironmentVariable("ORBELANTO_GRAB_DIR");
+  const QString grabs = qEnvironmentVariable("ORBELANTO_GRAB_DIR");
   for (int view : {1, 4, 5, 6, 7}) {
     form->ShowView(view);
     form->playsFile = true;
     form->MainToolbarMenuPopup->popup(form->mapToGlobal(QPoint(20, 60)));
     QTest::qWait(50);
-    form->MainToolbarMenuPopup->grab().save(dir + QStringLiteral("/main_menu_view%1.png").arg(view));
+    form->MainToolbarMenuPopup->grab().save(grabs + QStringLiteral("/main_menu_view%1.png").arg(view));
     form->MainToolbarMenuPopup->hide();
   }
   for (QMenu* sub : {form->MainMenuAlbum, form->MainMenuSongs, form->MainMenuRadios, form->MainMenuPlaylist,
                      form->MainMenuView, form->MainMenuRadio, form->MainMenuLibrary}) {
     sub->popup(form->mapToGlobal(QPoint(20, 60)));
     QTest::qWait(50);
-    sub->grab().save(dir + QLatin1Char('/') + sub->objectName() + QStringLiteral(".png"));
+    sub->grab().save(grabs + QLatin1Char('/') + sub->objectName() + QStringLiteral(".png"));
     sub->hide();
   }
 }
