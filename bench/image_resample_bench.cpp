@@ -71,7 +71,8 @@ BENCHMARK_CAPTURE(BM_DamagedCoverThumbnail, png_1x1000000, 1, 1'000'000, "PNG")-
 
 // Pictures whose cost has no bound of their own: headers declaring far more
 // pixels than their bytes hold (refused, so their cost is the refusal's), and
-// genuine pictures of the largest sizes accepted. Each is decoded to be shown
+// genuine pictures of the largest sizes accepted (3,547 a side at 32 bits,
+// 5,291 in a palette) and of sizes past them. Each is decoded to be shown
 // at 150 x 150, as the scan's thumbnail is, then resampled and encoded.
 // The counters: peak_MB, the resident peak while the picture was decoded
 // (its bytes and the program included); added_MB, that peak less what was
@@ -94,11 +95,13 @@ QByteArray Hostile(const char* name) {
   if (which == "bmp_rle_53x182016_631B") return DeclaringBmp(53, 182'016, 8, 1, 631);
   if (which == "bmp_rle_7900x7900_4105B") return DeclaringBmp(7900, 7900, 8, 1, 4105);
   if (which == "bmp_7900x7900_4105B") return DeclaringBmp(7900, 7900, 24, 0, 4105);
-  if (which == "bmp_24bit_4096x4096_whole") return DeclaringBmp(4096, 4096, 24, 0, WholeBmpBytes(4096, 4096, 24));
+  if (which == "bmp_24bit_3547x3547_whole") return DeclaringBmp(3547, 3547, 24, 0, WholeBmpBytes(3547, 3547, 24));
   if (which == "png_1bit_7900x7900") return platform::image::EncodePng(OneBitRing(7900, 7900));
   if (which == "png_palette_7900x7900") return platform::image::EncodePng(PaletteStripes(7900));
   if (which == "png_palette_6900x6900") return platform::image::EncodePng(PaletteStripes(6900));
+  if (which == "png_palette_5291x5291") return platform::image::EncodePng(PaletteStripes(5291));
   if (which == "png_rgb_4096x4096") return platform::image::EncodePng(cover(4096));
+  if (which == "png_rgb_3547x3547") return platform::image::EncodePng(cover(3547));
   if (which == "jpeg_7900x7900") return platform::image::EncodeJpeg(cover(7900), 75);
   qFatal("no such picture");
 }
@@ -136,11 +139,13 @@ void BM_HostileThumbnail(benchmark::State& state, const char* name) {
 HOSTILE(bmp_rle_53x182016_631B);
 HOSTILE(bmp_rle_7900x7900_4105B);
 HOSTILE(bmp_7900x7900_4105B);
-HOSTILE(bmp_24bit_4096x4096_whole);
+HOSTILE(bmp_24bit_3547x3547_whole);
 HOSTILE(png_1bit_7900x7900);
 HOSTILE(png_palette_7900x7900);
 HOSTILE(png_palette_6900x6900);
+HOSTILE(png_palette_5291x5291);
 HOSTILE(png_rgb_4096x4096);
+HOSTILE(png_rgb_3547x3547);
 HOSTILE(jpeg_7900x7900);
 #undef HOSTILE
 

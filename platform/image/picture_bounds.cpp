@@ -88,7 +88,7 @@ QString PictureRefusal(ImageType type, const QByteArray& data, QSize declared, Q
     if (decoded > kMaxWholeDecodeBytes)
       return QStringLiteral("the picture is %1, %2 MB decoded").arg(size).arg((decoded + (1 << 20) - 1) >> 20);
     // Decoders spend on each pixel of a byte or more as much as on a few of
-    // their bytes: a palette picture of 62 megapixels takes longer than a
+    // their bytes: a palette picture of 48 megapixels takes longer than a
     // 32-bit one of 16.
     if (bits >= 8 && pixels > kMaxWholeDecodePixels)
       return QStringLiteral("the picture is %1, %2 megapixels to decode").arg(size).arg((pixels + 999'999) / 1'000'000);

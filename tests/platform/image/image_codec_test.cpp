@@ -97,7 +97,7 @@ TEST(ImageCodec, PicturesLargerThanAnyCoverOrThanTheirBytesHoldAreRefusedSayingW
   small.fill(Qt::darkCyan);
   QImage wideStrip(20'000, 2, QImage::Format_Mono);
   wideStrip.fill(1);
-  QImage truecolour(4097, 4097, QImage::Format_RGB32);  // just past 64 MB as decoded
+  QImage truecolour(3548, 3548, QImage::Format_RGB32);  // just past 48 MB as decoded
   truecolour.fill(qRgb(255, 165, 0));
   QTemporaryDir dir;
   const QString rlePath = dir.filePath("rle.bmp");
@@ -132,10 +132,10 @@ TEST(ImageCodec, PicturesLargerThanAnyCoverOrThanTheirBytesHoldAreRefusedSayingW
        "the picture is 8200 x 8200 pixels, larger than any cover",
        {}},
       {"a PNG 20,000 pixels wide", pngOf(wideStrip), "the picture is 20000 x 2 pixels, larger than any cover", {}},
-      {"a 32-bit PNG of 4,097 x 4,097", pngOf(truecolour), "the picture is 4097 x 4097 pixels, 65 MB decoded", {}},
-      {"a palette PNG of 7,000 x 7,000",
-       pngOf(hostile_pictures::PaletteStripes(7000)),
-       "the picture is 7000 x 7000 pixels, 49 megapixels to decode",
+      {"a 32-bit PNG of 3,548 x 3,548", pngOf(truecolour), "the picture is 3548 x 3548 pixels, 49 MB decoded", {}},
+      {"a palette PNG of 5,300 x 5,300",
+       pngOf(hostile_pictures::PaletteStripes(5300)),
+       "the picture is 5300 x 5300 pixels, 29 megapixels to decode",
        {}},
       {"a JPEG declaring 100 x 17,000",
        withFrameSize(EncodeJpeg(small), 100, 17'000),
