@@ -70,8 +70,11 @@ void SetAlbumRowValues(Table& albums, const core::TTAGRec& tag, const QString& k
   albums.SetValue(QStringLiteral("released"), tag.released);
 }
 
-void SetSongRowValues(Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path) {
-  const QVariantList values{key,
+namespace {
+
+// The song fields in the library's order, as the songs table holds them.
+QVariantList SongRowValues(const core::TTAGRec& tag, const QString& key, const QString& path) {
+  return {key,
                             path,
                             tag.album,
                             tag.artist,
@@ -108,7 +111,22 @@ void SetSongRowValues(Table& songs, const core::TTAGRec& tag, const QString& key
                             tag.performer,
                             tag.released,
                             tag.bpm};
-  for (int i = 0; i < values.size(); ++i) songs.SetValue(i, values[i]);
+}
+
+// The song fields into Table from field First on, as far as it has fields.
+void SetSongFields(Table& table, int first, const core::TTAGRec& tag, const QString& key, const QString& path) {
+  const QVariantList values = SongRowValues(tag, key, path);
+  for (int i = 0; i < values.size() && first + i < table.FieldCount(); ++i) table.SetValue(first + i, values[i]);
+}
+
+}  // namespace
+
+void SetSongRowValues(Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path) {
+  SetSongFields(songs, 0, tag, key, path);
+}
+
+void SetQueueRowSongValues(Table& queue, const core::TTAGRec& tag, const QString& key, const QString& path) {
+  SetSongFields(queue, 1, tag, key, path);  // after "position"
 }
 
 void TForm1::WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name) {

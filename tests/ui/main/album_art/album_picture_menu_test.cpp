@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "tests/ui/main/album_art/album_art_fixture.h"
 #include "ui/operations/album_art/search_addresses.h"
@@ -235,10 +237,58 @@ TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
   EXPECT_EQ(StripFiles().value(0), folder + "AC-DC - front.jpg");
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-  // Nothing on the clipboard: nothing happens.
+  // No picture on the clipboard (nothing, text, a file's name): nothing is
+  // written, and the user hears why.
   QApplication::clipboard()->clear();
   form->ImagePopupPasteClick();
+  QApplication::clipboard()->setText(QStringLiteral("just some words"));
+  form->ImagePopupPasteClick();
+  auto* file = new QMimeData;
+  file->setUrls({QUrl::fromLocalFile(root + "X/Album/AC-DC - front.jpg")});
+  QApplication::clipboard()->setMimeData(file);
+  form->ImagePopupPasteClick();
   EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(messages, QStringList(3, QStringLiteral("The clipboard holds no picture.")));
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::green));
+}
+
+// The album's header shows a pasted picture at once, as the picture pane and
+// the grid do, also when folder.jpg is read-only and stays (before, the
+// header kept the old picture until the album was opened again). Judged by
+// what the window shows: its backing store, not a new paint.
+TEST_F(AlbumPictureMenuTest, AfterAPasteTheAlbumHeaderShowsThePastedPicture) {
+  const QString folder = root + "X/Album/";
+  MakePicture(folder + "Album - front.jpg", QSize(100, 100), Qt::red, "JPG");
+  AddAlbum(1, "Album", "Band", folder, true);
+  form->resize(1200, 800);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+  form->ShowView(7);
+  Select("Album");
+  ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "folder.jpg").constData(), 0444), 0);
+  const auto headerShows = [&](QColor colour) {
+    const QImage window = form->screen()->grabWindow(form->winId()).toImage();
+    const ui::TPaintBox* header = form->PanelAlbumAlbumPaint;
+    const QRect area(header->mapTo(form.get(), QPoint(0, 0)), header->size());
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+      for (int x = area.left(); x <= area.right(); x += 2) near += Near(window.pixelColor(x, y), colour) ? 1 : 0;
+    return near > 400;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return headerShows(Qt::red); }, 10000)) << "the header before";
+  for (const QColor colour : {QColor(Qt::blue), QColor(Qt::green)}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    QApplication::clipboard()->setImage(picture);
+    messages.clear();
+    form->ImagePopupPasteClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("folder.jpg: read-only")) << messages[0].toStdString();
+    EXPECT_TRUE(Near(Middle(Thumbnail()), colour));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerShows(colour); }, 10000)) << "the header kept the old picture";
+  }
 }
 
 // A key given while the paste works is not delivered under its wait cursor,

@@ -135,6 +135,65 @@ TEST_F(PlayerStationTest, APlaylistAddressPlaysTheFirstEntryThatAnswersAlsoWhenP
   EXPECT_TRUE(WaitForStop());
 }
 
+// The "Playlist" view shows the pane of what plays: the queue; the playing
+// station for a station started from the station list; the web pane for a
+// station started from its page (a link to its stream followed in a web
+// pane) or played again from the playing station's page. The View menu's
+// "Playlist" and the page's tab agree.
+TEST_F(PlayerStationTest, ThePlaylistViewShowsThePaneOfWhatPlays) {
+  const QByteArray body = Mp3Body(60.0);
+  ASSERT_FALSE(body.isEmpty());
+  playback_test::IcyServer server({"icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", body, "Live", 8192, 0, 0});
+  ASSERT_NE(server.port(), 0);
+  StartWith(NoDevice(), {{1}});
+  const QString url = QStringLiteral("http://127.0.0.1:%1/stream").arg(server.port());
+  AddStation(QStringLiteral("Loopback FM"), url);
+  const auto byMenu = [this] {
+    form->ShowView(6);
+    form->MainMenuViewPlaylistClick();
+    return form->CurrentView();
+  };
+  const auto byTab = [this] {
+    form->ShowView(6);
+    form->MainPageControl->SetActivePageIndex(1);
+    return form->CurrentView();
+  };
+  const auto playing = [this] {
+    return WaitFor([this] { return player().Status == daPlaying && player().PlayType == daUrl; });
+  };
+
+  EXPECT_EQ(byMenu(), 1) << "nothing plays: the queue";
+  EXPECT_EQ(byTab(), 1);
+
+  form->ShowView(4);
+  ASSERT_TRUE(form->Data.ACRTable4.Locate(QStringLiteral("Name"), QStringLiteral("Loopback FM")));
+  form->DBCtrlGrid4->FullInvalidate();
+  Click(form->DBCtrlGrid4, form->DBCtrlGrid4->CellRect(form->DBCtrlGrid4->PanelIndex()).center());
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(playing());
+  EXPECT_FALSE(info().DirectWebURL);
+  EXPECT_EQ(byMenu(), 2) << "from the station list: the playing station";
+  EXPECT_EQ(byTab(), 2);
+
+  form->PlayPaneLinkEntries(url, {url});
+  ASSERT_TRUE(playing());
+  EXPECT_TRUE(info().DirectWebURL);
+  EXPECT_EQ(byMenu(), 3) << "from its page: the web pane";
+  EXPECT_EQ(byTab(), 3);
+
+  Click(form->HeaderPlayerStop);
+  ASSERT_TRUE(WaitForStop());
+  EXPECT_EQ(byMenu(), 1) << "stopped: the queue again";
+
+  form->ShowView(2);
+  ASSERT_EQ(form->CurrentView(), 2);
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(playing());
+  EXPECT_EQ(byMenu(), 3) << "played again from the playing station's page: the web pane";
+  Click(form->HeaderPlayerStop);
+  EXPECT_TRUE(WaitForStop());
+}
+
 TEST_F(PlayerStationTest, AStationThatPlaysNothingSaysSoWithTheReason) {
   // A loopback port nobody listens on: every connection is refused.
   quint16 dead = 0;
