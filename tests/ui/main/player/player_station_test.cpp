@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QUrl>
 
 #include "platform/audio/audio_errors.h"
 #include "tests/media/playback/icy_server.h"
@@ -175,9 +176,13 @@ TEST_F(PlayerStationTest, ThePlaylistViewShowsThePaneOfWhatPlays) {
   EXPECT_EQ(byMenu(), 2) << "from the station list: the playing station";
   EXPECT_EQ(byTab(), 2);
 
-  form->PlayPaneLinkEntries(url, {url});
-  ASSERT_TRUE(playing());
-  EXPECT_TRUE(info().DirectWebURL);
+  // The station's page links its stream (served apart: a server takes one
+  // listener at a time); the link is followed as the pane asks.
+  playback_test::IcyServer linked({"icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", body, "Live", 8192, 0, 0});
+  ASSERT_NE(linked.port(), 0);
+  EXPECT_FALSE(form->BrowserBeforeNavigate2(form->PanelPlayRadioPanelBrowser,
+                                            QUrl(QStringLiteral("http://127.0.0.1:%1/stream").arg(linked.port()))));
+  ASSERT_TRUE(WaitFor([this] { return info().DirectWebURL && player().Status == daPlaying; }));
   EXPECT_EQ(byMenu(), 3) << "from its page: the web pane";
   EXPECT_EQ(byTab(), 3);
 

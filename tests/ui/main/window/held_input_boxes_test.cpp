@@ -127,13 +127,13 @@ class HeldInputBoxTest : public ::testing::Test {
   // gives it. A box still showing long after is closed, so that a box deaf
   // to its user fails the test instead of hanging it.
   void AnswerTheBox(Answer answer, const QString& clickButton) {
-    auto* watch = new QTimer(form.get());
-    watch->setInterval(10);
-    QObject::connect(watch, &QTimer::timeout, form.get(), [this, watch, answer, clickButton] {
+    watch.disconnect();
+    guard.disconnect();
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, form.get(), [this, answer, clickButton] {
       QWidget* box = QApplication::activeModalWidget();
       if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
-      watch->stop();
-      watch->deleteLater();
+      watch.stop();
       QWindow* window = box->windowHandle();
       switch (answer) {
         case Answer::Return:
@@ -150,18 +150,26 @@ class HeldInputBoxTest : public ::testing::Test {
           }
           break;
       }
-      // The answer is taken in the box's own loop, now or at its next turn.
-      QTimer::singleShot(20000, box, [this, box] {
-        deaf = true;
-        if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
-      });
     });
-    watch->start();
+    // The answer is taken in the box's own loop, now or at one of its next
+    // turns; a box that is still there much later did not hear it.
+    guard.setInterval(20000);
+    QObject::connect(&guard, &QTimer::timeout, form.get(), [this] {
+      deaf = true;
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    watch.start();
+    guard.start();
+  }
+  void StopAnswering() {
+    watch.stop();
+    guard.stop();
   }
 
   QTemporaryDir dir;
   std::unique_ptr<ui::TForm1> form;
   QLineEdit* edit = nullptr;
+  QTimer watch, guard;
   bool deaf = false;
 };
 
@@ -188,6 +196,7 @@ TEST_F(HeldInputBoxTest, ABoxAnswersReturnEscapeAndAClickWhateverHoldsTheInput) 
         int result = -1;
         AnswerTheBox(answer, box.clickButton);
         scope.run([&] { result = box.show(); });
+        StopAnswering();
         EXPECT_FALSE(deaf) << "the box took no " << AnswerName(answer);
         if (deaf) continue;
         const int wanted = answer == Answer::Return ? box.byReturn : answer == Answer::Escape ? box.byEscape : box.byClick;
