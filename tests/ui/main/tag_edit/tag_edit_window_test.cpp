@@ -139,10 +139,9 @@ TEST_F(TagEditWindowTest, TheQueueRowsOfAnEditedSongShowItsNewTags) {
       row << QFileInfo(queue.AsString(QStringLiteral("filename"))).fileName();
       shown << row.join(u'|');
     }
-    return shown;
+    return shown.join(QStringLiteral(" / ")).toStdString();
   };
-  ASSERT_EQ(rows(), QStringList({"1|Song 1.1|Sine Band||1.flac", "2|Song 1.2|Sine Band||2.flac",
-                                 "3|Song 1.1|Sine Band||1.flac"}));
+  ASSERT_EQ(rows(), "1|Song 1.1|Sine Band||1.flac / 2|Song 1.2|Sine Band||2.flac / 3|Song 1.1|Sine Band||1.flac");
 
   form->ShowView(7);
   form->DBCtrlGrid2->SelectedItems().Add(1);
@@ -160,8 +159,8 @@ TEST_F(TagEditWindowTest, TheQueueRowsOfAnEditedSongShowItsNewTags) {
   form->MainMenuSongsEdit->trigger();
   ASSERT_EQ(shown, QStringList{"Edit TAG properties"});
   EXPECT_EQ(FlacTitle(songFiles[0]), "New Title");
-  EXPECT_EQ(rows(), QStringList({"1|New Title|Other Band|1999|1.flac", "2|Song 1.2|Sine Band||2.flac",
-                                 "3|New Title|Other Band|1999|1.flac"}));
+  EXPECT_EQ(rows(),
+            "1|New Title|Other Band|1999|1.flac / 2|Song 1.2|Sine Band||2.flac / 3|New Title|Other Band|1999|1.flac");
   EXPECT_TRUE(form->TagEditNotWritten.isEmpty()) << form->TagEditNotWritten.join('|').toStdString();
 }
 
