@@ -23,6 +23,7 @@ from mutagen.id3 import ID3
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import burn, look, panel_layout, probes, songs, sound_output, update, wait  # noqa: E402
+from walk import album_paste  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.cd_image import CdImage  # noqa: E402
 from walk import cd_image  # noqa: E402
@@ -127,6 +128,8 @@ class UserWalk:
         self.lyrics_of_playing_song()
         self.edit_song_title()
         self.paste_album_picture()
+        album_paste.paste_over_read_only_folder_picture(self)
+        album_paste.paste_text(self)
         self.browse_album_picture()
         self.delete_song_with_file()
         self.organize_album()

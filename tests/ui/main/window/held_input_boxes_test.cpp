@@ -156,10 +156,17 @@ class HeldInputBoxTest : public ::testing::Test {
     guard.setInterval(20000);
     QObject::connect(&guard, &QTimer::timeout, form.get(), [this] {
       deaf = true;
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+      CloseTheBox(QDialog::Rejected);
     });
     watch.start();
     guard.start();
+  }
+  // Ends the box's loop, whatever the box would make of a close.
+  static void CloseTheBox(int result) {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialog->setResult(result);
+      dialog->hide();
+    }
   }
   void StopAnswering() {
     watch.stop();
@@ -235,12 +242,12 @@ TEST_F(HeldInputBoxTest, AKeptCommandHandsBackOnlyWhatWasGivenToTheMainWindow) {
       typedIntoTheBox = field->text();
       QTest::keyClick(picker.windowHandle(), Qt::Key_Return);
     });
-    QTimer::singleShot(30000, &picker, [&] { picker.reject(); });
+    QTimer::singleShot(30000, &picker, [&] { CloseTheBox(QDialog::Rejected); });
     EXPECT_EQ(picker.exec(), QDialog::Accepted);
     EXPECT_EQ(edit->text(), QString()) << "the main window's keys wait for the command's end";
     ui::SetScreenCursor(Qt::ArrowCursor);
   });
-  EXPECT_EQ(typedIntoTheBox, QStringLiteral("xyz"));
+  EXPECT_EQ(typedIntoTheBox.toStdString(), "xyz");
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("ab"); }, 10000)) << edit->text().toStdString();
   EXPECT_EQ(core::HeldInputCount(), 0);
 }
@@ -261,7 +268,7 @@ TEST_F(HeldInputBoxTest, SigtermEndsTheProgramWhileAKeptCommandsBoxShows) {
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     deaf = true;
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(QDialog::Accepted);
+    CloseTheBox(QDialog::Accepted);
   });
   watchdog.start(60000);
   Scopes().front().run([] { core::ShowPlainMessage(QStringLiteral("folder.jpg: read-only, not replaced.")); });
