@@ -10,7 +10,8 @@ from walk.orbelanto import ALBUM_GRID, PLAY, STATION_LIST, STOP_OR_PAUSE
 from walk.probes import AUDIBLE, SILENT
 from walk.station_stream import StationStream
 
-NAME = "Walk Loopback FM"
+# First in the list by its name: the top left panel.
+NAME = "Aaa Loopback FM"
 
 
 def station_band(picture):
@@ -35,7 +36,7 @@ def play_station_from_its_page(walk):
     stream = StationStream(os.path.dirname(walk.music))
     try:
         with walk.step("a station of one's own (Alt+N in the station list: its name and address, Save) plays "
-                       "(F7)") as s:
+                       "(a click on it, F7)") as s:
             app.focus()
             app.press_and_see(STATION_LIST)
             user.press("alt+n")
@@ -49,12 +50,15 @@ def play_station_from_its_page(walk):
             user.look_at(editor, "station-editor")
             user.press("Return")
             user.wait_gone(editor)
+            app.settle()
+            user.click(app.main, 190, 150)
+            app.settle()
             user.press(PLAY)
             try:
                 wait.until(lambda: stream.listeners() > 0, 30, "the station's stream asked for")
                 wait.until(lambda: walk.sink() > AUDIBLE, 30, "sound on the sink")
             except wait.Timeout as e:
-                s.require(False, str(e))
+                s.require(False, "%s (windows left: %s)" % (e, app.close_strays()))
 
         with walk.step("played again from the playing station's page (F7 there): the Playlist tab shows the web "
                        "pane of what plays, no longer the station's page") as s:
