@@ -190,7 +190,11 @@ TEST_F(HeldInputBoxTest, ABoxAnswersReturnEscapeAndAClickWhateverHoldsTheInput) 
     int byReturn, byEscape, byClick;
   };
   const std::vector<Box> boxes = {
-      {"message", [] { core::ShowPlainMessage(QStringLiteral("folder.jpg: read-only, not replaced.")); return 0; },
+      {"message",
+       [] {
+         core::ShowPlainMessage(QStringLiteral("folder.jpg: read-only, not replaced."));
+         return 0;
+       },
        QStringLiteral("OK"), 0, 0, 0},
       {"question", [] { return core::DoConfirm(QStringLiteral("014"), core::kConfirmYesNo); }, QStringLiteral("No"),
        core::kResultYes, core::kResultCancel, core::kResultNo},
@@ -206,7 +210,9 @@ TEST_F(HeldInputBoxTest, ABoxAnswersReturnEscapeAndAClickWhateverHoldsTheInput) 
         StopAnswering();
         EXPECT_FALSE(deaf) << "the box took no " << AnswerName(answer);
         if (deaf) continue;
-        const int wanted = answer == Answer::Return ? box.byReturn : answer == Answer::Escape ? box.byEscape : box.byClick;
+        const int wanted = answer == Answer::Return   ? box.byReturn
+                           : answer == Answer::Escape ? box.byEscape
+                                                      : box.byClick;
         EXPECT_EQ(result, wanted);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(core::AbortRequested) << "the box's Escape was taken as a stop of the command";
@@ -248,7 +254,8 @@ TEST_F(HeldInputBoxTest, AKeptCommandHandsBackOnlyWhatWasGivenToTheMainWindow) {
     ui::SetScreenCursor(Qt::ArrowCursor);
   });
   EXPECT_EQ(typedIntoTheBox.toStdString(), "xyz");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("ab"); }, 10000)) << edit->text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("ab"); }, 10000))
+      << edit->text().toStdString();
   EXPECT_EQ(core::HeldInputCount(), 0);
 }
 
