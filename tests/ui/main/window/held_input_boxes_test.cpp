@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +26,7 @@
 #include "core/program_flags.h"
 #include "core/termination_signals.h"
 #include "core/user_prompts.h"
+#include "tests/ui/main/window/box_answers.h"
 #include "tests/ui/main/window/shell_application.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/window/main_form.h"
@@ -94,8 +94,9 @@ void TypeInto(QWindow* window, const QString& text) {
   for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
 }
 
-enum class Answer { Return, Escape, Click };
-const char* AnswerName(Answer a) { return a == Answer::Return ? "Return" : a == Answer::Escape ? "Escape" : "a click"; }
+using test_support::BoxAnswer;
+using test_support::BoxAnswerer;
+using test_support::BoxAnswerName;
 
 class HeldInputBoxTest : public ::testing::Test {
  protected:
@@ -123,61 +124,10 @@ class HeldInputBoxTest : public ::testing::Test {
     form.reset();
   }
 
-  // Once a box shows: Answer given through the window system, as the user
-  // gives it. A box still showing long after is closed, so that a box deaf
-  // to its user fails the test instead of hanging it.
-  void AnswerTheBox(Answer answer, const QString& clickButton) {
-    watch.disconnect();
-    guard.disconnect();
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, form.get(), [this, answer, clickButton] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
-      watch.stop();
-      QWindow* window = box->windowHandle();
-      switch (answer) {
-        case Answer::Return:
-          QTest::keyClick(window, Qt::Key_Return);
-          break;
-        case Answer::Escape:
-          QTest::keyClick(window, Qt::Key_Escape);
-          break;
-        case Answer::Click:
-          for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
-            if (!button->isVisible() || button->text().remove(u'&') != clickButton) continue;
-            QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
-            break;
-          }
-          break;
-      }
-    });
-    // The answer is taken in the box's own loop, now or at one of its next
-    // turns; a box that is still there much later did not hear it.
-    guard.setInterval(20000);
-    QObject::connect(&guard, &QTimer::timeout, form.get(), [this] {
-      deaf = true;
-      CloseTheBox(QDialog::Rejected);
-    });
-    watch.start();
-    guard.start();
-  }
-  // Ends the box's loop, whatever the box would make of a close.
-  static void CloseTheBox(int result) {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      dialog->setResult(result);
-      dialog->hide();
-    }
-  }
-  void StopAnswering() {
-    watch.stop();
-    guard.stop();
-  }
-
   QTemporaryDir dir;
   std::unique_ptr<ui::TForm1> form;
   QLineEdit* edit = nullptr;
-  QTimer watch, guard;
-  bool deaf = false;
+  BoxAnswerer user;
 };
 
 // Every way a command holds input, with each box and each answer: the box
@@ -201,18 +151,17 @@ TEST_F(HeldInputBoxTest, ABoxAnswersReturnEscapeAndAClickWhateverHoldsTheInput) 
   };
   for (const Scope& scope : Scopes()) {
     for (const Box& box : boxes) {
-      for (Answer answer : {Answer::Return, Answer::Escape, Answer::Click}) {
-        SCOPED_TRACE(std::string(scope.name) + ", " + box.name + ", " + AnswerName(answer));
-        deaf = false;
+      for (BoxAnswer answer : {BoxAnswer::Return, BoxAnswer::Escape, BoxAnswer::Click}) {
+        SCOPED_TRACE(std::string(scope.name) + ", " + box.name + ", " + BoxAnswerName(answer));
         int result = -1;
-        AnswerTheBox(answer, box.clickButton);
+        user.Answer(answer, box.clickButton);
         scope.run([&] { result = box.show(); });
-        StopAnswering();
-        EXPECT_FALSE(deaf) << "the box took no " << AnswerName(answer);
-        if (deaf) continue;
-        const int wanted = answer == Answer::Return   ? box.byReturn
-                           : answer == Answer::Escape ? box.byEscape
-                                                      : box.byClick;
+        user.Stop();
+        EXPECT_FALSE(user.Deaf()) << "the box took no " << BoxAnswerName(answer);
+        if (user.Deaf()) continue;
+        const int wanted = answer == BoxAnswer::Return   ? box.byReturn
+                           : answer == BoxAnswer::Escape ? box.byEscape
+                                                         : box.byClick;
         EXPECT_EQ(result, wanted);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(core::AbortRequested) << "the box's Escape was taken as a stop of the command";
@@ -248,7 +197,7 @@ TEST_F(HeldInputBoxTest, AKeptCommandHandsBackOnlyWhatWasGivenToTheMainWindow) {
       typedIntoTheBox = field->text();
       QTest::keyClick(picker.windowHandle(), Qt::Key_Return);
     });
-    QTimer::singleShot(30000, &picker, [&] { CloseTheBox(QDialog::Rejected); });
+    QTimer::singleShot(30000, &picker, [&] { BoxAnswerer::CloseTheBox(QDialog::Rejected); });
     EXPECT_EQ(picker.exec(), QDialog::Accepted);
     EXPECT_EQ(edit->text(), QString()) << "the main window's keys wait for the command's end";
     ui::SetScreenCursor(Qt::ArrowCursor);
@@ -271,16 +220,17 @@ TEST_F(HeldInputBoxTest, SigtermEndsTheProgramWhileAKeptCommandsBoxShows) {
     boxShowed = QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 30000);
     ::kill(::getpid(), SIGTERM);
   });
+  bool stayed = false;
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    deaf = true;
-    CloseTheBox(QDialog::Accepted);
+    stayed = true;
+    BoxAnswerer::CloseTheBox(QDialog::Accepted);
   });
   watchdog.start(60000);
   Scopes().front().run([] { core::ShowPlainMessage(QStringLiteral("folder.jpg: read-only, not replaced.")); });
   EXPECT_TRUE(boxShowed);
-  EXPECT_FALSE(deaf) << "the box stayed through SIGTERM";
+  EXPECT_FALSE(stayed) << "the box stayed through SIGTERM";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 30000)) << "the window did not close";
 }
 
