@@ -86,7 +86,7 @@ def box_answers(walk, s, box, how, gone_within=20):
         walk.user.wait_gone(box, gone_within)
         return True
     except wait.Timeout:
-        s.check(False, "the box took no %s" % how)
+        s.check(False, "the box did not take %s" % how)
         walk.app.close_strays()
         return False
 

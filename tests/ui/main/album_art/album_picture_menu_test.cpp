@@ -330,7 +330,7 @@ TEST_F(AlbumPictureMenuTest, TheBoxOfAPasteOverAReadOnlyFolderPictureAnswersItsU
     form->ImagePopupPasteClick();
     user.Stop();
     EXPECT_TRUE(user.Answered().contains("folder.jpg: read-only")) << user.Answered().toStdString();
-    EXPECT_FALSE(user.Deaf()) << "the box took no " << test_support::BoxAnswerName(answer);
+    EXPECT_FALSE(user.Deaf()) << "the box did not take " << test_support::BoxAnswerName(answer);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(core::HeldInputCount(), 0);
     EXPECT_FALSE(core::KeepingInput());

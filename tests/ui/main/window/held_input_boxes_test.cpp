@@ -157,7 +157,7 @@ TEST_F(HeldInputBoxTest, ABoxAnswersReturnEscapeAndAClickWhateverHoldsTheInput) 
         user.Answer(answer, box.clickButton);
         scope.run([&] { result = box.show(); });
         user.Stop();
-        EXPECT_FALSE(user.Deaf()) << "the box took no " << BoxAnswerName(answer);
+        EXPECT_FALSE(user.Deaf()) << "the box did not take " << BoxAnswerName(answer);
         if (user.Deaf()) continue;
         const int wanted = answer == BoxAnswer::Return   ? box.byReturn
                            : answer == BoxAnswer::Escape ? box.byEscape
