@@ -15,10 +15,17 @@ def queue_row(app, index):
 
 
 def show_queue(walk):
+    """The queue's page with its rows: "Show playlist" (the first of the
+    buttons at the right end of the page's header) brings them back where
+    the lyrics of the song playing stand in their place."""
     app = walk.app
     app.focus()
     app.user.press(PLAY_QUEUE)
     wait.until(lambda: app.tab_shown("Playlist"), 20, "the play queue's page")
+    app.settle()
+    _, _, w, _ = app.geometry()
+    app.user.click(app.main, w - 25 - 4 * 32, 178)
+    wait.until(lambda: probes.ink(queue_row(app, 1)) > 300, 20, "the queue's rows")
     app.settle()
 
 
