@@ -67,6 +67,21 @@ class AlbumPictureMenuTest : public AlbumArtTest {
     return Choice{1, file, {}};
   }
 
+  // The window shown on the page of an album over Folder whose front
+  // picture is red, its folder.jpg (made from it) read-only.
+  void ShowAlbumWithReadOnlyFolderPicture(const QString& folder) {
+    MakePicture(folder + "Album - front.jpg", QSize(100, 100), Qt::red, "JPG");
+    AddAlbum(1, "Album", "Band", folder, true);
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
+    form->ShowView(7);
+    Select("Album");
+    ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "folder.jpg").constData(), 0444), 0);
+  }
+
   std::shared_ptr<test_support::FakeArtDialogs> art;
 };
 
@@ -267,15 +282,7 @@ TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
 // what the window shows: its backing store, not a new paint.
 TEST_F(AlbumPictureMenuTest, AfterAPasteTheAlbumHeaderShowsThePastedPicture) {
   const QString folder = root + "X/Album/";
-  MakePicture(folder + "Album - front.jpg", QSize(100, 100), Qt::red, "JPG");
-  AddAlbum(1, "Album", "Band", folder, true);
-  form->resize(1200, 800);
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
-  form->ShowView(7);
-  Select("Album");
-  ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
-  ASSERT_EQ(::chmod(QFile::encodeName(folder + "folder.jpg").constData(), 0444), 0);
+  ASSERT_NO_FATAL_FAILURE(ShowAlbumWithReadOnlyFolderPicture(folder));
   const auto headerShows = [&](QColor colour) {
     const QImage window = form->screen()->grabWindow(form->winId()).toImage();
     const ui::TPaintBox* header = form->PanelAlbumAlbumPaint;
@@ -306,15 +313,7 @@ TEST_F(AlbumPictureMenuTest, AfterAPasteTheAlbumHeaderShowsThePastedPicture) {
 // shows closes the box and then the window, as Exit does.
 TEST_F(AlbumPictureMenuTest, TheBoxOfAPasteOverAReadOnlyFolderPictureAnswersItsUser) {
   const QString folder = root + "X/Album/";
-  MakePicture(folder + "Album - front.jpg", QSize(100, 100), Qt::red, "JPG");
-  AddAlbum(1, "Album", "Band", folder, true);
-  form->show();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
-  form->ShowView(7);
-  Select("Album");
-  ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
-  ASSERT_EQ(::chmod(QFile::encodeName(folder + "folder.jpg").constData(), 0444), 0);
+  ASSERT_NO_FATAL_FAILURE(ShowAlbumWithReadOnlyFolderPicture(folder));
   const QByteArray kept = Bytes(folder + "folder.jpg");
   core::InstallModalInputRelease();  // as the program's application does at start
   form->InstallApplicationHooks();   // the program's own boxes
