@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace core {
 
@@ -65,13 +66,17 @@ class InputHolder : public QObject {
   bool event(QEvent* event) override;
 
   // Hands back every held event, or only those Which takes.
-  void Release(HeldInputRelease which = nullptr);
+  void Release(const std::function<bool(QObject*)>& which = {});
   bool Hold(QObject* target, QEvent* event);
+  // Input for Target goes to a window opened inside the RunKeepingInput
+  // scopes running: one that did not show when the outermost began.
+  bool ForWindowOpenedWhileKept(QObject* target) const;
 
   int restricting = 0;
   int keeping = 0;   // RunKeepingInput scopes: held whatever pumps run inside
   bool fed = false;  // the application hands events in itself
   std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+  std::vector<QPointer<QObject>> shownWhenKeepingBegan;
 };
 
 QMutex holderMutex;
@@ -80,6 +85,8 @@ InputHolder* holderInstance = nullptr;  // guarded by holderMutex
 // Main thread only, as the holder.
 HeldInputSpender heldInputSpender = nullptr;
 HeldInputRelease heldInputReleaseWhileLocked = nullptr;
+ShowingWindowsList showingWindows = nullptr;
+WindowOfTarget shownWindowOf = nullptr;
 
 void OnUIUnlocked() {
   QMutexLocker lock(&holderMutex);
@@ -107,8 +114,21 @@ InputHolder::~InputHolder() {
 
 bool InputHolder::eventFilter(QObject* target, QEvent* event) { return !fed && Hold(target, event); }
 
+bool InputHolder::ForWindowOpenedWhileKept(QObject* target) const {
+  if (keeping == 0 || !shownWindowOf || !target) return false;
+  const QObject* window = shownWindowOf(target);
+  if (!window) return false;
+  for (const QPointer<QObject>& shown : shownWhenKeepingBegan) {
+    if (shown == window) return false;
+  }
+  return true;
+}
+
 bool InputHolder::Hold(QObject* target, QEvent* event) {
   if ((restricting == 0 && keeping == 0) || target == this || !IsHeldInput(event)) return false;
+  // A box or dialog the kept command opened answers its user at once: the
+  // command waits for it. Only a restricted pump's wait holds its input.
+  if (restricting == 0 && ForWindowOpenedWhileKept(target)) return false;
   if (heldInputSpender && heldInputSpender(target, event)) return true;
   held.emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
   return true;
@@ -122,7 +142,7 @@ bool InputHolder::event(QEvent* event) {
   return QObject::event(event);
 }
 
-void InputHolder::Release(HeldInputRelease which) {
+void InputHolder::Release(const std::function<bool(QObject*)>& which) {
   // Re-posted ahead of the normal queue: whatever waits there came after them
   // (each restricted pump delivered everything else that was posted). A later
   // restricted pump holds them again, in the same order.
@@ -151,16 +171,20 @@ InputHolder* Holder() {
 }
 
 // Once no pump restricts and no command keeps the input, it goes back. Still
-// locked: the input waits for the lock's end, but for that of a window whose
-// own loop runs under the lock (a dialog opened inside it), which would
-// otherwise wait for it as long as the lock waits for the dialog.
+// kept or locked, the input waits for that to end, but for that of a window
+// whose own loop runs inside (a box or dialog the kept command opened, a
+// dialog opened under the lock), which would otherwise wait for it as long
+// as the command or the lock waits for the window.
 void ReleaseWhenFree(InputHolder* holder) {
-  if (holder->restricting != 0 || holder->keeping != 0) return;
-  if (!UILocked()) {
+  if (holder->restricting != 0) return;
+  if (holder->keeping == 0 && !UILocked()) {
     holder->Release();
-  } else if (heldInputReleaseWhileLocked) {
-    holder->Release(heldInputReleaseWhileLocked);
+    return;
   }
+  holder->Release([holder](QObject* target) {
+    if (holder->ForWindowOpenedWhileKept(target)) return true;
+    return holder->keeping == 0 && heldInputReleaseWhileLocked && heldInputReleaseWhileLocked(target);
+  });
 }
 
 // Runs Work with input held back (restricted) or with the held input handed
@@ -248,7 +272,12 @@ void RunHoldingInput(const std::function<void()>& work) { Pump(true, work); }
 
 void RunKeepingInput(const std::function<void()>& work) {
   InputHolder* holder = Holder();
-  if (holder) ++holder->keeping;
+  if (holder && holder->keeping++ == 0) {
+    holder->shownWhenKeepingBegan.clear();
+    if (showingWindows) {
+      for (QObject* window : showingWindows()) holder->shownWhenKeepingBegan.emplace_back(window);
+    }
+  }
   try {
     work();
   } catch (...) {
@@ -266,5 +295,10 @@ bool KeepingInput() {
 void SetHeldInputSpender(HeldInputSpender spender) { heldInputSpender = spender; }
 
 void SetHeldInputReleaseWhileLocked(HeldInputRelease release) { heldInputReleaseWhileLocked = release; }
+
+void SetInputWindows(ShowingWindowsList showing, WindowOfTarget windowOf) {
+  showingWindows = showing;
+  shownWindowOf = windowOf;
+}
 
 }  // namespace core

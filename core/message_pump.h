@@ -11,6 +11,7 @@
 // is caught by an application event filter installed on first use.
 
 #include <QElapsedTimer>
+#include <QList>
 
 #include <functional>
 
@@ -55,6 +56,10 @@ void RunHoldingInput(const std::function<void()>& work);
 // order, once Work has ended, whatever pumps (full ones too) Work runs: for a
 // short command that shows the wait cursor, so that a key given while it
 // works takes effect after it instead of being discarded by the window.
+// Input for a window that Work opens (a box, a dialog, a picker: one that did
+// not show when the outermost scope began) is not held: it reaches that
+// window, but for what a restricted pump inside holds during its wait,
+// which goes to it once that pump ends. See SetInputWindows.
 void RunKeepingInput(const std::function<void()>& work);
 // True inside RunKeepingInput: the window leaves its input to the holder.
 bool KeepingInput();
@@ -80,6 +85,15 @@ void SetHeldInputSpender(HeldInputSpender spender);
 // layer sets it (core/widgets/modal_input). Null: all waits for the unlock.
 using HeldInputRelease = bool (*)(QObject* target);
 void SetHeldInputReleaseWhileLocked(HeldInputRelease release);
+
+// How the holder tells the windows apart, for RunKeepingInput: Showing lists
+// the windows that show now, WindowOf gives the showing window an input
+// event for Target is meant for (null when it shows in none). Core knows no
+// windows; the widget layer sets them (core/widgets/modal_input). Null: a
+// command that keeps its input keeps all of it.
+using ShowingWindowsList = QList<QObject*> (*)();
+using WindowOfTarget = QObject* (*)(QObject* target);
+void SetInputWindows(ShowingWindowsList showing, WindowOfTarget windowOf);
 
 // The restricted pump runs (true inside its event processing).
 bool RestrictedPumpRunning();

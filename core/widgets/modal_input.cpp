@@ -8,6 +8,18 @@
 
 namespace core {
 
+namespace {
+
+QList<QObject*> ShowingWindows() {
+  QList<QObject*> shown;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window->isVisible()) shown << window;
+  }
+  return shown;
+}
+
+}  // namespace
+
 bool IsForTheActiveModal(QObject* target) {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !target) return false;
@@ -16,6 +28,23 @@ bool IsForTheActiveModal(QObject* target) {
   return widget && (widget == modal || modal->isAncestorOf(widget));
 }
 
-void InstallModalInputRelease() { SetHeldInputReleaseWhileLocked(&IsForTheActiveModal); }
+QObject* ShownWindowOf(QObject* target) {
+  QWindow* window = nullptr;
+  if (!target) return nullptr;
+  if (target->isWindowType()) {
+    window = static_cast<QWindow*>(target);
+  } else if (target->isWidgetType()) {
+    const QWidget* top = static_cast<QWidget*>(target)->window();
+    if (!top->isVisible()) return nullptr;
+    window = top->windowHandle();
+  }
+  while (window && window->parent()) window = window->parent();
+  return window && window->isVisible() ? window : nullptr;
+}
+
+void InstallModalInputRelease() {
+  SetHeldInputReleaseWhileLocked(&IsForTheActiveModal);
+  SetInputWindows(&ShowingWindows, &ShownWindowOf);
+}
 
 }  // namespace core

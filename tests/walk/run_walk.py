@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from walk import burn, look, panel_layout, probes, songs, sound_output, update, wait  # noqa: E402
 from walk import folder_picker, settings_view  # noqa: E402
+from walk import album_paste, queue_rows, station_page  # noqa: E402
 from walk.cddb import CddbServer  # noqa: E402
 from walk.cd_image import CdImage  # noqa: E402
 from walk import cd_image  # noqa: E402
@@ -124,10 +125,14 @@ class UserWalk:
         self.play_pause_next()
         self.queue_and_playlist()
         self.radio_offline()
+        station_page.play_station_from_its_page(self)
         self.ctrl_keys()
         self.lyrics_of_playing_song()
         self.edit_song_title()
+        queue_rows.queue_row_follows_title_edit(self)
         self.paste_album_picture()
+        album_paste.paste_over_read_only_folder_picture(self)
+        album_paste.paste_text(self)
         self.browse_album_picture()
         self.delete_song_with_file()
         self.organize_album()

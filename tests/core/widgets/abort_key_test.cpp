@@ -53,6 +53,7 @@ class AbortKeyTest : public ::testing::Test {
   void TearDown() override {
     core::PumpAllMessages();
     core::AbortRequested = false;
+    core::SetHeldInputSpender(nullptr);  // the tests after these see their own Escape
   }
 };
 

@@ -44,6 +44,7 @@ class ModalInputTest : public ::testing::Test {
     while (core::UILocked()) core::UnlockUI();
     core::PumpAllMessages();
     core::SetHeldInputReleaseWhileLocked(nullptr);
+    core::SetInputWindows(nullptr, nullptr);
   }
 };
 

@@ -185,7 +185,11 @@ void TForm1::ImagePopupPasteClick() {
   QImage picture;
   if (const QMimeData* mime = QApplication::clipboard()->mimeData(); mime && mime->hasImage())
     picture = qvariant_cast<QImage>(mime->imageData());
-  if (picture.isNull()) return;
+  // Text, files or nothing: the user hears why nothing was pasted.
+  if (picture.isNull()) {
+    core::ShowPlainMessage(QStringLiteral("The clipboard holds no picture."));
+    return;
+  }
   const QPixmap before = PanelAlbumImage->pixmap();
   PanelAlbumImage->setPixmap(QPixmap::fromImage(picture));
   QString folder, album;

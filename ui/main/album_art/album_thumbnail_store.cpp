@@ -79,6 +79,8 @@ bool TForm1::LoadImageToDatabase(const QString& file, bool always) {
         albums.SetValue(kImage, jpeg);
         albums.Post();
         stored = true;
+        // The album's header draws the stored picture: it shows the new one now, not when the album is opened again.
+        if (PanelAlbumAlbumPaint) PanelAlbumAlbumPaint->update();
       } catch (const std::exception& e) {
         IgnoringErrors([&] { albums.Cancel(); });
         qWarning("Album thumbnail not stored: %s", e.what());

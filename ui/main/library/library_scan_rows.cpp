@@ -70,45 +70,63 @@ void SetAlbumRowValues(Table& albums, const core::TTAGRec& tag, const QString& k
   albums.SetValue(QStringLiteral("released"), tag.released);
 }
 
+namespace {
+
+// The song fields in the library's order, as the songs table holds them.
+QVariantList SongRowValues(const core::TTAGRec& tag, const QString& key, const QString& path) {
+  return {key,
+          path,
+          tag.album,
+          tag.artist,
+          tag.title,
+          tag.genre,
+          tag.group,
+          tag.mood,
+          tag.year,
+          tag.track,
+          tag.tracks,
+          tag.disc,
+          tag.discs,
+          tag.bitrate,
+          tag.samplerate,
+          tag.channelmode,
+          tag.duration,
+          qlonglong(tag.filesize),
+          tag.songrating,
+          tag.albumrating,
+          tag.tempo,
+          tag.gain,  // the songs' "volume" holds the track gain
+          tag.play,
+          tag.hasart,
+          tag.hascomment,
+          tag.hasweblinks,
+          tag.haslyrics,
+          tag.hasmemo,
+          tag.hasarchive,
+          double(tag.accessed),
+          double(tag.created),
+          tag.tag,
+          tag.conductor,
+          tag.composer,
+          tag.performer,
+          tag.released,
+          tag.bpm};
+}
+
+// The song fields into Table from field First on, as far as it has fields.
+void SetSongFields(Table& table, int first, const core::TTAGRec& tag, const QString& key, const QString& path) {
+  const QVariantList values = SongRowValues(tag, key, path);
+  for (int i = 0; i < values.size() && first + i < table.FieldCount(); ++i) table.SetValue(first + i, values[i]);
+}
+
+}  // namespace
+
 void SetSongRowValues(Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path) {
-  const QVariantList values{key,
-                            path,
-                            tag.album,
-                            tag.artist,
-                            tag.title,
-                            tag.genre,
-                            tag.group,
-                            tag.mood,
-                            tag.year,
-                            tag.track,
-                            tag.tracks,
-                            tag.disc,
-                            tag.discs,
-                            tag.bitrate,
-                            tag.samplerate,
-                            tag.channelmode,
-                            tag.duration,
-                            qlonglong(tag.filesize),
-                            tag.songrating,
-                            tag.albumrating,
-                            tag.tempo,
-                            tag.gain,  // the songs' "volume" holds the track gain
-                            tag.play,
-                            tag.hasart,
-                            tag.hascomment,
-                            tag.hasweblinks,
-                            tag.haslyrics,
-                            tag.hasmemo,
-                            tag.hasarchive,
-                            double(tag.accessed),
-                            double(tag.created),
-                            tag.tag,
-                            tag.conductor,
-                            tag.composer,
-                            tag.performer,
-                            tag.released,
-                            tag.bpm};
-  for (int i = 0; i < values.size(); ++i) songs.SetValue(i, values[i]);
+  SetSongFields(songs, 0, tag, key, path);
+}
+
+void SetQueueRowSongValues(Table& queue, const core::TTAGRec& tag, const QString& key, const QString& path) {
+  SetSongFields(queue, 1, tag, key, path);  // after "position"
 }
 
 void TForm1::WriteAlbumAndSong(const core::TTAGRec& tag, const QString& folder, const QString& name) {

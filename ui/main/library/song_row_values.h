@@ -19,6 +19,10 @@ void SetAlbumRowValues(platform::db::Table& albums, const core::TTAGRec& tag, co
 // All 37 fields of the song row being edited in Songs from Tag, with Key as
 // its album key and Path as its file name.
 void SetSongRowValues(platform::db::Table& songs, const core::TTAGRec& tag, const QString& key, const QString& path);
+// The same 37 song fields of the play-queue row being edited in Queue, which
+// holds them after its "position".
+void SetQueueRowSongValues(platform::db::Table& queue, const core::TTAGRec& tag, const QString& key,
+                           const QString& path);
 
 // A converted song's record: Kept (the old file's tags) with the stream and
 // file values of the new file's own record NewFile.

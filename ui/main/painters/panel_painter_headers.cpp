@@ -29,7 +29,7 @@ void DrawStoredPicture(QPainter& canvas, const Box& picture, const platform::db:
 }  // namespace
 
 void TForm1::PaintTopPanel(TPaintBox* box, QPainter& canvas, TopLook look, const PictureDraw& picture,
-                           const QString& rating, QWidget* background) {
+                           const QString& rating) {
   if (box->width() <= 0 || box->height() <= 0) return;
   QImage bitmap(box->size(), QImage::Format_RGB32);
   bitmap.fill(MainSettingsTab->palette().color(QPalette::Window));
@@ -39,9 +39,9 @@ void TForm1::PaintTopPanel(TPaintBox* box, QPainter& canvas, TopLook look, const
   } catch (const std::exception&) {
     return;
   }
+  // The strip's buttons above the header are drawn over it by the same
+  // repaint: asking for another paint from here would never end.
   canvas.drawImage(0, 0, bitmap);
-  // The strip's buttons sit over the header: they repaint over the new picture.
-  if (background) background->update();
 }
 
 void TForm1::PanelAlbumAlbumPaintPaint(TPaintBox* box, QPainter& canvas) {
@@ -59,7 +59,7 @@ void TForm1::PanelAlbumAlbumPaintPaint(TPaintBox* box, QPainter& canvas) {
     }
     PaintTopPanel(
         box, canvas, look, [&](QPainter& c, const Box& picture) { DrawStoredPicture(c, picture, albums, "image"); },
-        HasRows(albums) ? albums.AsString(QStringLiteral("rating")) : QString(), PanelAlbumBackground);
+        HasRows(albums) ? albums.AsString(QStringLiteral("rating")) : QString());
   } catch (const std::exception&) {
   }
 }
@@ -76,7 +76,7 @@ void TForm1::PanelRadioRadioPaintPaint(TPaintBox* box, QPainter& canvas) {
     PaintTopPanel(
         box, canvas, look,
         [&](QPainter& c, const Box& picture) { DrawStoredPicture(c, picture, stations, "RealImage"); },
-        HasRows(stations) ? stations.AsString(QStringLiteral("Rating")) : QString(), PanelRadioBackground);
+        HasRows(stations) ? stations.AsString(QStringLiteral("Rating")) : QString());
   } catch (const std::exception&) {
   }
 }
@@ -94,7 +94,7 @@ void TForm1::PanelPlayRadioPanelPaintPaint(TPaintBox* box, QPainter& canvas) {
         [&](QPainter& c, const Box& picture) {
           if (!stopped) DrawPicture(c, picture, station.albumart);
         },
-        station.rating, PanelPlayRadioBackground);
+        station.rating);
   } catch (const std::exception&) {
   }
 }
@@ -113,7 +113,7 @@ void TForm1::PanelPlaylistAlbumPaintPaint(TPaintBox* box, QPainter& canvas) {
         [&](QPainter& c, const Box& picture) {
           if (!stopped) DrawPicture(c, picture, PlayingSongPicture());
         },
-        stopped ? QString() : QString::number(song.songrating), PanelPlaylistBackground);
+        stopped ? QString() : QString::number(song.songrating));
   } catch (const std::exception&) {
   }
 }

@@ -1,5 +1,5 @@
 // The header's player controls: previous, stop, next, the position and
-// volume bars, and "Goto playing album".
+// volume bars, and "Goto playing album"; and what plays, as the views ask it.
 
 #include <QAction>
 #include <QMenu>
@@ -160,6 +160,16 @@ void TForm1::HeaderPlayerVolumeMouseUp(QMouseEvent* event) {
   HeaderPlayerVolume->update();
   HeaderPlayerVolumeChange();
 }
+
+void TForm1::HeaderPlayerVolumeChange() {
+  if (AudioPlayer && HeaderPlayerVolume) AudioPlayer->SetVolume(HeaderPlayerVolume->Tag);
+}
+
+// ---- what plays, for the views -------------------------------------------------------------------------
+
+bool TForm1::PlayerPlaysWebAddress() const { return AudioPlayer && AudioPlayer->PlayType == daUrl; }
+
+bool TForm1::PlayerPlaysDirectWebUrl() const { return AudioPlayInfo && AudioPlayInfo->DirectWebURL; }
 
 // ---- goto --------------------------------------------------------------------------------------------------
 

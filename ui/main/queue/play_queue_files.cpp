@@ -18,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "ui/main/library/selection.h"
+#include "ui/main/library/song_row_values.h"
 #include "ui/main/library/tag_read_pool.h"
 #include "ui/main/player/player_info.h"
 #include "ui/main/queue/play_queue_rows.h"
@@ -73,48 +74,11 @@ bool SameFile(const QString& a, const QString& b) {
   return !canonical.isEmpty() && canonical == second.canonicalFilePath();
 }
 
-// A queue row's song fields from a file's tags, in the queue's layout: the
-// position, then the song fields in the library's order.
+// A queue row's fields from a file's tags: the position, then the song fields
+// in the library's order.
 void SetQueueSongValues(Table& queue, int position, const core::TTAGRec& tag, const QString& path) {
-  const QVariantList values{position,
-                            tag.albumindex,
-                            path,
-                            tag.album,
-                            tag.artist,
-                            tag.title,
-                            tag.genre,
-                            tag.group,
-                            tag.mood,
-                            tag.year,
-                            tag.track,
-                            tag.tracks,
-                            tag.disc,
-                            tag.discs,
-                            tag.bitrate,
-                            tag.samplerate,
-                            tag.channelmode,
-                            tag.duration,
-                            qlonglong(tag.filesize),
-                            tag.songrating,
-                            tag.albumrating,
-                            tag.tempo,
-                            tag.gain,  // "volume" holds the track gain
-                            tag.play,
-                            tag.hasart,
-                            tag.hascomment,
-                            tag.hasweblinks,
-                            tag.haslyrics,
-                            tag.hasmemo,
-                            tag.hasarchive,
-                            double(tag.accessed),
-                            double(tag.created),
-                            tag.tag,
-                            tag.conductor,
-                            tag.composer,
-                            tag.performer,
-                            tag.released,
-                            tag.bpm};
-  for (int i = 0; i < values.size() && i < queue.FieldCount(); ++i) queue.SetValue(i, values[i]);
+  queue.SetValue(0, position);
+  SetQueueRowSongValues(queue, tag, tag.albumindex, path);
 }
 
 // The row of the current song (library or queue) as the playlist formats need it.

@@ -1,8 +1,9 @@
 // One song of a tag edit: the record built from the open editors, written
-// into the file while the player has let go of it, then the song row, its
-// album row (the same album taking the new values, or a new album when the
-// key changed) and an old album left without songs, whose pictures follow
-// the new album name. A file that was not written changes no row.
+// into the file while the player has let go of it, then the file's play-queue
+// rows, the song row, its album row (the same album taking the new values, or
+// a new album when the key changed) and an old album left without songs,
+// whose pictures follow the new album name. A file that was not written
+// changes no row.
 
 #include <QFileInfo>
 
@@ -17,6 +18,7 @@
 #include "ui/main/player/player_info.h"
 #include "ui/main/settings/settings_values.h"
 #include "ui/main/tag_edit/tag_write_failure.h"
+#include "ui/main/window/ignore_errors.h"
 #include "ui/main/window/main_form.h"
 #include "ui/operations/dialogs/edit_filename_dialog.h"
 #include "ui/operations/dialogs/edit_songs_dialog.h"
@@ -150,8 +152,44 @@ bool TForm1::ApplyEditedTags(const QString& FileName, bool Multi, int Mode) {
   return true;
 }
 
+void TForm1::UpdateQueueRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New) {
+  Table& queue = Data.ACRTable3;
+  if (!queue.Active()) return;
+  const int recNo = queue.RecNo();
+  bool walked = false;
+  try {
+    if (!queue.StoredRowExists(kFileName, FileName)) return;
+    queue.DisableControls();
+    walked = true;
+    // Every row of the file (a song may be queued more than once); each keeps its position and creation.
+    for (queue.First(); !queue.Eof() && queue.RecNo() > 0; queue.Next()) {
+      if (queue.AsString(kFileName) != FileName) continue;
+      const QString key = New.albumindex.isEmpty() ? queue.AsString(kAlbumIndex) : New.albumindex;
+      const QVariant created = queue.Value(QStringLiteral("created"));
+      queue.Edit();
+      SetQueueRowSongValues(queue, New, key, FileName);
+      queue.SetValue(QStringLiteral("created"), created);
+      queue.Post();
+    }
+  } catch (const platform::db::DbError& e) {
+    qWarning("tag edit queue rows: %s", e.what());
+    IgnoringErrors([&] {
+      if (queue.Modified()) queue.Cancel();
+    });
+    TagEditNotWritten << core::ShownFileName(FileName) +
+                             QStringLiteral(": written, but the play queue could not follow (%1)").arg(e.Message());
+  }
+  if (!walked) return;
+  IgnoringErrors([&] {
+    if (recNo > 0) queue.SetRecNo(recNo);
+  });
+  queue.EnableControls();
+}
+
 void TForm1::UpdateRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New,
                                     const te::EditorFieldSet& changed) {
+  // The queue shows the file as it is now, also a song the library does not hold.
+  UpdateQueueRowsAfterTagEdit(FileName, New);
   Table& albums = Data.ACRTable1;
   Table& songs = Data.ACRTable2;
   try {

@@ -13,7 +13,8 @@ namespace ui {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Escape during a wait stops the work at once, whichever window has it.
   core::InstallAbortKey();
-  // What the user gave a dialog during a wait reaches it when the wait ends.
+  // What the user gave a dialog during a wait reaches it when the wait ends;
+  // a box a command opens while it keeps its input answers at once.
   core::InstallModalInputRelease();
 }
 

@@ -5,8 +5,9 @@
 //   2. the main window's message hook (the input gate while a long operation runs),
 //   3. the input holder of the restricted message pump, where a plain Escape
 //      asks the running work to stop and is spent (core/widgets/abort_key),
-//      and what a dialog was given during a wait reaches it when the wait
-//      ends, even inside a window's lock (core/widgets/modal_input),
+//      what a dialog was given during a wait reaches it when the wait
+//      ends, even inside a window's lock, and a box or dialog that a command
+//      keeping its input opens gets its input at once (core/widgets/modal_input),
 // and then the ordinary delivery. An exception that escapes a handler is caught
 // here and reported on stderr; the program goes on.
 

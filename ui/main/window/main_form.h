@@ -1025,12 +1025,12 @@ class TForm1 : public QWidget {
   void ApplyRadioBrowserLayout();
   // The queue's picture pane: as wide as its height, at most half the page.
   void PanelPlayListResize();
-  // Stand-ins (views/view_stand_ins.cpp) for routines of the player, which
-  // the views call and which come with that part.
-  // The player plays a web address (a station); a radio index page was played directly.
+  // What plays, as the views ask it (player/player_controls.cpp): the player
+  // plays a web address (a station); the station was started directly from
+  // its address or page (TPlayerInfo::DirectWebURL).
   virtual bool PlayerPlaysWebAddress() const;
   virtual bool PlayerPlaysDirectWebUrl() const;
-  // The header volume (HeaderPlayerVolume's Tag) goes to the player.
+  // The header volume (HeaderPlayerVolume's Tag) goes to the player (player/player_controls.cpp).
   virtual void HeaderPlayerVolumeChange();
 
   // ---- the player controls (player/player_*.cpp) ----------------------------------------------------
@@ -1341,7 +1341,7 @@ class TForm1 : public QWidget {
   void FitSongRows(TDBCtrlGrid* grid, const panel::SongRowLook& look);
   void PaintSongCell(TDBCtrlGrid* grid, const panel::SongRowLook& look, const platform::db::Table& table);
   void PaintTopPanel(TPaintBox* box, QPainter& canvas, panel::TopLook look, const panel::PictureDraw& picture,
-                     const QString& rating, QWidget* background);
+                     const QString& rating);
   // The paint only queues a logo's address; the queued step fetches it and
   // stores it in every row naming it (painters/panel_painter_follow_ups.cpp).
   void AskStationLogo(const QString& address, QSize size);
@@ -1367,9 +1367,10 @@ class TForm1 : public QWidget {
   void FillEditSongsInput(EditSongsInput& input, int& songTotal, bool& various);
   void ShowTagEditProgress(int done, int total, const QString& file);
   void EndTagEditCommand();
-  // tag_edit/tag_edit_apply.cpp: the album and song rows after FileName was written as New.
+  // tag_edit/tag_edit_apply.cpp: the queue, album and song rows after FileName was written as New.
   void UpdateRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New,
                               const tag_editor::EditorFieldSet& changed);
+  void UpdateQueueRowsAfterTagEdit(const QString& FileName, const core::TTAGRec& New);
   // cddb/cddb_lookup.cpp: one album looked up; false ends the command
   // (stopped, or no server knew the album).
   bool LookUpCddbAlbum(int index);

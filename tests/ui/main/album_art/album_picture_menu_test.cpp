@@ -3,14 +3,25 @@
 // folder's tree listed before and after, pictures read by identify, the
 // Trash by trash-list.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 
+#include "core/message_pump.h"
+#include "core/termination_signals.h"
+#include "core/widgets/modal_input.h"
 #include "tests/ui/main/album_art/album_art_fixture.h"
+#include "tests/ui/main/window/box_answers.h"
 #include "ui/operations/album_art/search_addresses.h"
 
 namespace {
@@ -54,6 +65,21 @@ class AlbumPictureMenuTest : public AlbumArtTest {
     const QString file = root + "picked/" + name;
     MakePicture(file, size, colour, format);
     return Choice{1, file, {}};
+  }
+
+  // The window shown on the page of an album over Folder whose front
+  // picture is red, its folder.jpg (made from it) read-only.
+  void ShowAlbumWithReadOnlyFolderPicture(const QString& folder) {
+    MakePicture(folder + "Album - front.jpg", QSize(100, 100), Qt::red, "JPG");
+    AddAlbum(1, "Album", "Band", folder, true);
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
+    form->ShowView(7);
+    Select("Album");
+    ASSERT_TRUE(QFileInfo::exists(folder + "folder.jpg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "folder.jpg").constData(), 0444), 0);
   }
 
   std::shared_ptr<test_support::FakeArtDialogs> art;
@@ -235,10 +261,107 @@ TEST_F(AlbumPictureMenuTest, PasteSavesTheFrontPictureInTheAlbumFolder) {
   EXPECT_EQ(StripFiles().value(0), folder + "AC-DC - front.jpg");
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-  // Nothing on the clipboard: nothing happens.
+  // No picture on the clipboard (nothing, text, a file's name): nothing is
+  // written, and the user hears why.
   QApplication::clipboard()->clear();
   form->ImagePopupPasteClick();
+  QApplication::clipboard()->setText(QStringLiteral("just some words"));
+  form->ImagePopupPasteClick();
+  auto* file = new QMimeData;
+  file->setUrls({QUrl::fromLocalFile(root + "X/Album/AC-DC - front.jpg")});
+  QApplication::clipboard()->setMimeData(file);
+  form->ImagePopupPasteClick();
   EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(messages, QStringList(3, QStringLiteral("The clipboard holds no picture.")));
+  EXPECT_TRUE(Near(Middle(Thumbnail()), Qt::green));
+}
+
+// The album's header shows a pasted picture at once, as the picture pane and
+// the grid do, also when folder.jpg is read-only and stays (before, the
+// header kept the old picture until the album was opened again). Judged by
+// what the window shows: its backing store, not a new paint.
+TEST_F(AlbumPictureMenuTest, AfterAPasteTheAlbumHeaderShowsThePastedPicture) {
+  const QString folder = root + "X/Album/";
+  ASSERT_NO_FATAL_FAILURE(ShowAlbumWithReadOnlyFolderPicture(folder));
+  const auto headerShows = [&](QColor colour) {
+    const QImage window = form->screen()->grabWindow(form->winId()).toImage();
+    const ui::TPaintBox* header = form->PanelAlbumAlbumPaint;
+    const QRect area(header->mapTo(form.get(), QPoint(0, 0)), header->size());
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+      for (int x = area.left(); x <= area.right(); x += 2) near += Near(window.pixelColor(x, y), colour) ? 1 : 0;
+    return near > 400;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return headerShows(Qt::red); }, 10000)) << "the header before";
+  for (const QColor colour : {QColor(Qt::blue), QColor(Qt::green)}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    QApplication::clipboard()->setImage(picture);
+    messages.clear();
+    form->ImagePopupPasteClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("folder.jpg: read-only")) << messages[0].toStdString();
+    EXPECT_TRUE(Near(Middle(Thumbnail()), colour));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerShows(colour); }, 10000)) << "the header kept the old picture";
+  }
+}
+
+// The paste with folder.jpg read-only shows the program's own box while it
+// keeps the window's input: the box answers Return, Escape and a click on
+// OK, and nothing stays held once the paste has ended. SIGTERM while the box
+// shows closes the box and then the window, as Exit does.
+TEST_F(AlbumPictureMenuTest, TheBoxOfAPasteOverAReadOnlyFolderPictureAnswersItsUser) {
+  const QString folder = root + "X/Album/";
+  ASSERT_NO_FATAL_FAILURE(ShowAlbumWithReadOnlyFolderPicture(folder));
+  const QByteArray kept = Bytes(folder + "folder.jpg");
+  core::InstallModalInputRelease();  // as the program's application does at start
+  form->InstallApplicationHooks();   // the program's own boxes
+  QImage picture(120, 120, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QApplication::clipboard()->setImage(picture);
+
+  test_support::BoxAnswerer user;
+  for (const auto answer :
+       {test_support::BoxAnswer::Return, test_support::BoxAnswer::Escape, test_support::BoxAnswer::Click}) {
+    SCOPED_TRACE(test_support::BoxAnswerName(answer));
+    user.Answer(answer);
+    form->ImagePopupPasteClick();
+    user.Stop();
+    EXPECT_TRUE(user.Answered().contains("folder.jpg: read-only")) << user.Answered().toStdString();
+    EXPECT_FALSE(user.Deaf()) << "the box did not take " << test_support::BoxAnswerName(answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(core::HeldInputCount(), 0);
+    EXPECT_FALSE(core::KeepingInput());
+  }
+  EXPECT_EQ(Bytes(folder + "folder.jpg"), kept);
+
+  core::TerminationSignals termination([this](int) { form->TerminationRequested(); });
+  ASSERT_TRUE(termination.Installed());
+  QString shown;
+  QTimer signalOnceShown;
+  QObject::connect(&signalOnceShown, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    signalOnceShown.stop();
+    shown = box->text();
+    ::kill(::getpid(), SIGTERM);
+  });
+  signalOnceShown.start(10);
+  bool stayed = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    stayed = true;
+    test_support::BoxAnswerer::CloseTheBox(QDialog::Accepted);
+  });
+  watchdog.start(60000);
+  form->ImagePopupPasteClick();
+  EXPECT_TRUE(shown.contains("folder.jpg: read-only")) << shown.toStdString();
+  EXPECT_FALSE(stayed) << "the box stayed through SIGTERM";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 30000)) << "the window did not close";
+  form->RemoveApplicationHooks();
+  core::SetInputWindows(nullptr, nullptr);
 }
 
 // A key given while the paste works is not delivered under its wait cursor,

@@ -107,6 +107,47 @@ TEST_F(HeaderTest, QueueHeaderDrawsOnlyInItsViewAndOnlyItsOutlineWhileStopped) {
   EXPECT_EQ(Count(elsewhere, elsewhere.rect(), [](QColor c) { return c.rgb() != kUntouched; }), 0);
 }
 
+// A header shown in its view is painted, then rests: a paint that asked for
+// another (the buttons' strip over it repainted) painted the header again and
+// again, so the window spun and its timers (a termination's steps among
+// them) waited behind the paints for good.
+TEST_F(HeaderTest, AHeaderPaintsAndThenRests) {
+  AddAlbumRow(QStringLiteral("A first"), YellowJpeg(), 3);
+  albums().First();
+  SongOfAlbum(QStringLiteral("Song"), QStringLiteral("00000001"));
+  AddStationRow(QStringLiteral("A one"), QStringLiteral("Jazz"));
+  form->DBCtrlGrid4->SelectedItem = 1;
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
+  const struct {
+    int view;
+    ui::TPaintBox* box;
+  } headers[] = {{7, form->PanelAlbumAlbumPaint},
+                 {5, form->PanelRadioRadioPaint},
+                 {2, form->PanelPlayRadioPanelPaint},
+                 {1, form->PanelPlaylistAlbumPaint}};
+  for (const auto& header : headers) {
+    SCOPED_TRACE(header.box->objectName().toStdString());
+    PaintCounter counter;
+    header.box->installEventFilter(&counter);
+    form->ShowView(header.view);
+    ASSERT_EQ(form->CurrentView(), header.view);
+    header.box->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 10000)) << "never painted";
+    // Every paint asked for is done within a few turns of the event loop.
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    const int settled = counter.paints;
+    for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, settled) << "the header went on painting";
+    header.box->removeEventFilter(&counter);
+  }
+}
+
 class PreviewTest : public HeaderTest {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QUrl>
 
 #include "platform/audio/audio_errors.h"
 #include "tests/media/playback/icy_server.h"
@@ -131,6 +132,69 @@ TEST_F(PlayerStationTest, APlaylistAddressPlaysTheFirstEntryThatAnswersAlsoWhenP
   int plsReads = 0;
   for (const test_support::ScriptedRequest& r : playlists.requests()) plsReads += r.target == "/listen.pls" ? 1 : 0;
   EXPECT_EQ(plsReads, 2);
+  Click(form->HeaderPlayerStop);
+  EXPECT_TRUE(WaitForStop());
+}
+
+// The "Playlist" view shows the pane of what plays: the queue; the playing
+// station for a station started from the station list; the web pane for a
+// station started from its page (a link to its stream followed in a web
+// pane) or played again from the playing station's page. The View menu's
+// "Playlist" and the page's tab agree.
+TEST_F(PlayerStationTest, ThePlaylistViewShowsThePaneOfWhatPlays) {
+  const QByteArray body = Mp3Body(60.0);
+  ASSERT_FALSE(body.isEmpty());
+  playback_test::IcyServer server({"icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", body, "Live", 8192, 0, 0});
+  ASSERT_NE(server.port(), 0);
+  StartWith(NoDevice(), {{1}});
+  const QString url = QStringLiteral("http://127.0.0.1:%1/stream").arg(server.port());
+  AddStation(QStringLiteral("Loopback FM"), url);
+  const auto byMenu = [this] {
+    form->ShowView(6);
+    form->MainMenuViewPlaylistClick();
+    return form->CurrentView();
+  };
+  const auto byTab = [this] {
+    form->ShowView(6);
+    form->MainPageControl->SetActivePageIndex(1);
+    return form->CurrentView();
+  };
+  const auto playing = [this] {
+    return WaitFor([this] { return player().Status == daPlaying && player().PlayType == daUrl; });
+  };
+
+  EXPECT_EQ(byMenu(), 1) << "nothing plays: the queue";
+  EXPECT_EQ(byTab(), 1);
+
+  form->ShowView(4);
+  ASSERT_TRUE(form->Data.ACRTable4.Locate(QStringLiteral("Name"), QStringLiteral("Loopback FM")));
+  form->DBCtrlGrid4->FullInvalidate();
+  Click(form->DBCtrlGrid4, form->DBCtrlGrid4->CellRect(form->DBCtrlGrid4->PanelIndex()).center());
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(playing());
+  EXPECT_FALSE(info().DirectWebURL);
+  EXPECT_EQ(byMenu(), 2) << "from the station list: the playing station";
+  EXPECT_EQ(byTab(), 2);
+
+  // The station's page links its stream (served apart: a server takes one
+  // listener at a time); the link is followed as the pane asks.
+  playback_test::IcyServer linked({"icy-name: Loop FM\r\ncontent-type: audio/mpeg\r\n", body, "Live", 8192, 0, 0});
+  ASSERT_NE(linked.port(), 0);
+  EXPECT_FALSE(form->BrowserBeforeNavigate2(form->PanelPlayRadioPanelBrowser,
+                                            QUrl(QStringLiteral("http://127.0.0.1:%1/stream").arg(linked.port()))));
+  ASSERT_TRUE(WaitFor([this] { return info().DirectWebURL && player().Status == daPlaying; }));
+  EXPECT_EQ(byMenu(), 3) << "from its page: the web pane";
+  EXPECT_EQ(byTab(), 3);
+
+  Click(form->HeaderPlayerStop);
+  ASSERT_TRUE(WaitForStop());
+  EXPECT_EQ(byMenu(), 1) << "stopped: the queue again";
+
+  form->ShowView(2);
+  ASSERT_EQ(form->CurrentView(), 2);
+  Click(form->HeaderPlayerPlay);
+  ASSERT_TRUE(playing());
+  EXPECT_EQ(byMenu(), 3) << "played again from the playing station's page: the web pane";
   Click(form->HeaderPlayerStop);
   EXPECT_TRUE(WaitForStop());
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -109,6 +111,57 @@ TEST_F(TagEditWindowTest, MenuAndCtrlEOpenTheEditorEnterSavesEscapeCancels) {
   EXPECT_EQ(form->Data.ACRTable2.Locate(QStringLiteral("filename"), songFiles[0]), true);
   EXPECT_EQ(form->Data.ACRTable2.AsString(QStringLiteral("title")), "Menu Title");
   EXPECT_FALSE(core::Busy);
+}
+
+// A saved playlist opened into the queue, then the title, artist and year of
+// one of its songs edited: the song's queue rows show the new values at once,
+// as the header does (before, they kept the old ones until the playlist was
+// opened again), each keeping its place; the other song's row stays.
+TEST_F(TagEditWindowTest, TheQueueRowsOfAnEditedSongShowItsNewTags) {
+  StartWith(NoDevice(), {{0.4, 0.4}});
+  const QString playlist = Folder(QStringLiteral("lists")) + QStringLiteral("road.m3u");
+  {
+    QFile f(playlist);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The first song twice: both its rows follow.
+    f.write(("#EXTM3U\r\n" + songFiles[0] + "\r\n" + songFiles[1] + "\r\n" + songFiles[0] + "\r\n").toUtf8());
+  }
+  ASSERT_TRUE(form->OpenPlaylistFile(playlist));
+  ASSERT_EQ(QueueFiles(), QStringList({songFiles[0], songFiles[1], songFiles[0]}));
+  const auto rows = [this] {
+    QStringList shown;
+    platform::db::Table& queue = form->Data.ACRTable3;
+    for (int recNo = 1; recNo <= queue.RecordCount(); ++recNo) {
+      queue.SetRecNo(recNo);
+      QStringList row;
+      for (const char* field : {"position", "title", "artist", "years"})
+        row << queue.AsString(QString::fromLatin1(field));
+      row << QFileInfo(queue.AsString(QStringLiteral("filename"))).fileName();
+      shown << row.join(u'|');
+    }
+    return shown.join(QStringLiteral(" / ")).toStdString();
+  };
+  ASSERT_EQ(rows(), "1|Song 1.1|Sine Band||1.flac / 2|Song 1.2|Sine Band||2.flac / 3|Song 1.1|Sine Band||1.flac");
+
+  form->ShowView(7);
+  form->DBCtrlGrid2->SelectedItems().Add(1);
+  AnswerTagDialogs([](QDialog* d) {
+    auto* editor = dynamic_cast<ui::TEditSongs1*>(d);
+    ASSERT_NE(editor, nullptr);
+    for (const auto& [field, text] : {std::pair{editor->ID3Artist, "Other Band"}, std::pair{editor->ID3Year, "1999"},
+                                      std::pair{editor->ID3Title, "New Title"}}) {
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    QTest::keyClick(editor->ID3Title, Qt::Key_Return);
+  });
+  form->MainMenuSongsEdit->trigger();
+  ASSERT_EQ(shown, QStringList{"Edit TAG properties"});
+  EXPECT_EQ(FlacTitle(songFiles[0]), "New Title");
+  EXPECT_EQ(rows(),
+            "1|New Title|Other Band|1999|1.flac / 2|Song 1.2|Sine Band||2.flac / 3|New Title|Other Band|1999|1.flac");
+  EXPECT_TRUE(form->TagEditNotWritten.isEmpty()) << form->TagEditNotWritten.join('|').toStdString();
 }
 
 TEST_F(TagEditWindowTest, GetTagFromFilenameRenumbersTheSelection) {
