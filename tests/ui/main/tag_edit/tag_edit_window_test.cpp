@@ -129,7 +129,7 @@ TEST_F(TagEditWindowTest, TheQueueRowsOfAnEditedSongShowItsNewTags) {
   ASSERT_TRUE(form->OpenPlaylistFile(playlist));
   ASSERT_EQ(QueueFiles(), QStringList({songFiles[0], songFiles[1], songFiles[0]}));
   const auto rows = [this] {
-    QStringList shown;
+    QStringList lines;
     platform::db::Table& queue = form->Data.ACRTable3;
     for (int recNo = 1; recNo <= queue.RecordCount(); ++recNo) {
       queue.SetRecNo(recNo);
@@ -137,9 +137,9 @@ TEST_F(TagEditWindowTest, TheQueueRowsOfAnEditedSongShowItsNewTags) {
       for (const char* field : {"position", "title", "artist", "years"})
         row << queue.AsString(QString::fromLatin1(field));
       row << QFileInfo(queue.AsString(QStringLiteral("filename"))).fileName();
-      shown << row.join(u'|');
+      lines << row.join(u'|');
     }
-    return shown.join(QStringLiteral(" / ")).toStdString();
+    return lines.join(QStringLiteral(" / ")).toStdString();
   };
   ASSERT_EQ(rows(), "1|Song 1.1|Sine Band||1.flac / 2|Song 1.2|Sine Band||2.flac / 3|Song 1.1|Sine Band||1.flac");
 
