@@ -1,6 +1,6 @@
 #pragma once
-// The user's Trash, as the freedesktop.org Trash specification (1.0) lays it
-// out, so file managers and trash-cli list and restore what the program put
+// The user's Trash, laid out by freedesktop.org's Trash rules (version 1.0),
+// so that file managers and trash-cli list and restore what the program put
 // there.
 //
 // Which Trash takes an entry:
