@@ -87,7 +87,9 @@ std::optional<PcmWav> ReadPcmWav(const QString& path, QString* why) {
 std::int64_t CdFramesFor(std::int64_t frames, int rate) {
   if (rate <= 0 || frames <= 0) return 0;
   if (rate == kCdRate) return frames;
-  const __int128 scaled = __int128(frames) * kCdRate;
+  // 128 bits: a frame count near the limit of 64 overflows when scaled.
+  __extension__ using Wide = __int128;
+  const Wide scaled = Wide(frames) * kCdRate;
   return std::int64_t((scaled + rate / 2) / rate);
 }
 

@@ -109,6 +109,6 @@ TEST_P(TagFacadeStrips, EveryFormatLosesTheSameAndOnlyThat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, TagFacadeStrips, ::testing::ValuesIn(Strips()),
-                         [](const ::testing::TestParamInfo<Strip>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Strip>& strip) { return std::string(strip.param.name); });
 
 }  // namespace

@@ -303,7 +303,9 @@ TEST(EncoderProcessTest, AFullDiskIsToldAsSuch) {
     Feed(encoder, format, SinePcm(format, 30.0), false);
     EXPECT_EQ(encoder.Finish(), !e.fails);
     EXPECT_EQ(encoder.DiskFullText(), full);
-    if (e.fails) EXPECT_TRUE(encoder.ErrorText().startsWith(full + "\n")) << encoder.ErrorText().toStdString();
+    if (e.fails) {
+      EXPECT_TRUE(encoder.ErrorText().startsWith(full + "\n")) << encoder.ErrorText().toStdString();
+    }
     QFile::remove(target);
   }
   // A failure with room left says nothing of the disk.
