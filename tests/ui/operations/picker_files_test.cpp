@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <iostream>
 
 #include "tests/support/fixtures.h"
@@ -54,6 +55,35 @@ TEST(PickerFiles, AnUnreadableOrMissingFolderListsNothing) {
     std::cout << "[ NOTE     ] running as root: the unreadable folder is not checked\n";
   }
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A picker's listing runs on a worker that is not waited for: one closed
+// just before the program ends may still list while the program's end
+// destroys what it made. The listing must not read any of that. The check
+// runs at the end of a fresh process, after the values its first listing
+// made have been destroyed (an exit handler registered before them runs
+// after them).
+const QString* folderAtExit = nullptr;
+
+void ListAtExit() {
+  const QStringList listed = ui::ListPickerFiles(*folderAtExit, QStringLiteral(".pls"));
+  std::_Exit(listed == QStringList{QStringLiteral("a.m3u")} ? 0 : 3);
+}
+
+TEST(PickerFiles, AListingStillRunningAtTheProgramsEndReadsNothingDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  test_support::WriteFileBytes(dir.path() + QStringLiteral("/a.m3u"), "x");
+  const QString folder = dir.path() + QLatin1Char('/');
+  EXPECT_EXIT(
+      {
+        folderAtExit = new QString(folder);
+        std::atexit(ListAtExit);
+        ui::ListPickerFiles(folder, QStringLiteral(".pls"));
+        std::exit(1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(PickerFiles, SaveNameKeepsTheFolderAndCleansTheTypedNameKeepingItsCase) {

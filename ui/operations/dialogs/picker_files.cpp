@@ -9,9 +9,11 @@ namespace ui {
 
 namespace {
 
+// Never destroyed: a picker's listing worker, which is not waited for, may
+// still read it while the program's end destroys its statics.
 const QStringList& PlaylistExtensions() {
-  static const QStringList kinds{QStringLiteral(".pls"), QStringLiteral(".m3u"), QStringLiteral(".asx")};
-  return kinds;
+  static const auto* kinds = new QStringList{QStringLiteral(".pls"), QStringLiteral(".m3u"), QStringLiteral(".asx")};
+  return *kinds;
 }
 
 }  // namespace
