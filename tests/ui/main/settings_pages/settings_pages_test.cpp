@@ -44,6 +44,13 @@ class SettingsPagesTest : public test_support::SettingsFormTest {
           if (pages->Page(i) == w) pages->SetActivePageIndex(i);
     QApplication::processEvents();
   }
+  // The folder the grabs go to, made here: tests run in any order, alone or
+  // in parallel, so none may count on another having made it.
+  static QString Shots() {
+    const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
+    QDir().mkpath(shots);
+    return shots;
+  }
 };
 
 TEST_F(SettingsPagesTest, EveryStoredValueHasItsNamedControl) {
@@ -268,8 +275,7 @@ TEST_F(SettingsPagesTest, TheSelectedTabTopAndTheTabFramesTakeTheirColours) {
   Reveal(button);
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_EQ(values().Colour(S("SettingsFormSelectedTabTopColor")), top);
-  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
-  QDir().mkpath(shots);
+  const QString shots = Shots();
   for (ui::TPageControl* pages : {form->MainPageControl, form->SettingsPageControl}) {
     SCOPED_TRACE(pages->objectName().toStdString());
     QTabBar& bar = pages->Tabs();
@@ -295,8 +301,7 @@ TEST_F(SettingsPagesTest, TheLibraryMarginsReachThePreviewAndTheAlbumGrid) {
   form->SettingsLibraryPageControl->SetActivePageIndex(0);
   // The preview's panel stands Width from its left and Height from its top;
   // the album grid leaves Width free at its right.
-  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
-  QDir().mkpath(shots);
+  const QString shots = Shots();
   const auto check = [&](int width, int height) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     const QColor face = values().Colour(S("SettingsLibraryPanelColor1"));
@@ -375,7 +380,7 @@ TEST_F(SettingsPagesTest, ThePreviewsFollowThePanelSizeTheAlbumGridTakes) {
     QApplication::processEvents();
     const QImage header = form->SettingsLibraryTopExample->grab().toImage();
     EXPECT_TRUE(library.save(
-        QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/library_preview_%1.png").arg(name)));
+        Shots() + QStringLiteral("library_preview_%1.png").arg(name)));
     form->ShowView(6);
     QApplication::processEvents();
     Seen seen{rightmost(library, values().Integer(S("SettingsLibraryPanelBorderHeight")) + 20, face),
@@ -411,8 +416,7 @@ TEST_F(SettingsPagesTest, ThePreviewsFollowThePanelSizeTheAlbumGridTakes) {
 // ran below the bottom). Each page is grabbed to PNG to look at.
 TEST_F(SettingsPagesTest, EveryPageFitsTheWindowsDefaultSize) {
   form->resize(1024, 600);
-  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
-  QDir().mkpath(shots);
+  const QString shots = Shots();
   int n = 0;
   for (int page = 0; page < 4; ++page) {
     form->SettingsPageControl->SetActivePageIndex(page);
@@ -478,8 +482,7 @@ TEST_F(SettingsPagesTest, EveryPageGrabs) {
   form->resize(1234, 850);
   values().SetColour(S("SettingsLibraryPanelColor1"), *platform::ini::ColorFromText(S("clYellow"), ui::ColourConstants()));
   form->ApplyLookSettings();
-  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
-  QDir().mkpath(shots);
+  const QString shots = Shots();
   int n = 0;
   for (int page = 0; page < 4; ++page) {
     form->SettingsPageControl->SetActivePageIndex(page);
@@ -580,8 +583,7 @@ TEST_F(SettingsPagesTest, TheFontDialogKeepsItsChoiceAndPicksAColour) {
   for (int y = 0; y < sample.height(); ++y)
     for (int x = 0; x < sample.width(); ++x) blue += QColor(sample.pixel(x, y)).blue() > 200 && QColor(sample.pixel(x, y)).red() < 80;
   EXPECT_GT(blue, 50) << "the sample is drawn in the chosen colour";
-  const QString shots = QStringLiteral(ORBELANTO_SOURCE_DIR "/build-test/settings-shots/");
-  QDir().mkpath(shots);
+  const QString shots = Shots();
   EXPECT_TRUE(dialog.grab().save(shots + S("font_dialog.png")));
 
   QColorDialog colours(QColor(Qt::darkCyan), form.get());
